@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Runtime;
+class Time;
+
+// Behaviour attached to an Object. The runtime calls the callbacks below:
+//   Awake once, when the object is first active (at AddComponent, or after Instantiate has built the
+//   whole template); OnEnable / OnDisable when the component starts or stops taking part;
+//   Start once, before its first Update; Update every frame; LateUpdate after every Update and the
+//   routines; OnDestroy when destroyed (only if it was awake); OnApplicationQuit before the runtime
+//   shuts down.
+// A constructor may already use object(): AddComponent sets it before the constructor runs.
+class Component : public Tracked {
+ public:
+  Component();
+  ~Component() override;
+
+  Object& object() const { return *object_; }
+  Transform& transform() const { return object_->transform(); }
+  Runtime& runtime() const { return object_->runtime(); }
+  const std::string& name() const { return object_->name(); }
+  const Time& time() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+  template <class T>
+  T* GetComponent() const {
+    return object_->GetComponent<T>();
+  }
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const {
+    return object_->GetComponentInParent<T>(includeInactive);
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    return object_->GetComponentInChildren<T>(includeInactive);
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    return object_->GetComponentsInChildren<T>(includeInactive);
+  }
+
+  // Routines belong to this component: they stop when it is destroyed or its object is deactivated.
+  // Starting one on an inactive object logs an error and returns a handle to none.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+
+  Handle<Component> handle() { return Handle<Component>(this); }
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class Object;
+  friend class Runtime;
+
+  Object* object_;
+  std::size_t registryIndex_ = 0;
+  bool enabled_ = true;
+  bool awake_ = false;
+  bool started_ = false;
+  bool onEnableCalled_ = false;  // between OnEnable and OnDisable
+  bool destroyRequested_ = false;
+  bool destroyed_ = false;
+};
+
+}  // namespace engine

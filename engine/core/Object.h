@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Component;
+class Runtime;
+
+namespace detail {
+// Set while a component is being constructed, so that its constructor already knows its object.
+Object*& ConstructingObject();
+}  // namespace detail
+
+// A node of the scene tree: name, tag, layer, activity, a Transform and components.
+// Made by the Runtime (CreateObject, Instantiate) and owned by it; reach objects that may go away
+// through Handle<Object>.
+class Object final : public Tracked {
+ public:
+  ~Object() override;
+
+  Runtime& runtime() const { return *runtime_; }
+  std::uint64_t id() const { return id_; }
+
+  const std::string& name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void set_layer(int layer) { layer_ = layer; }
+
+  void SetActive(bool active);
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Object* parent() const { return transform_.parent() ? &transform_.parent()->object() : nullptr; }
+
+  // The scene the object belongs to; persistent objects report the runtime's persistent scene.
+  int sceneHandle() const;
+  bool destroyRequested() const { return destroyRequested_; }
+
+  template <class T, class... A>
+  T& AddComponent(A&&... args) {
+    Object*& slot = detail::ConstructingObject();
+    Object* previous = slot;
+    slot = this;
+    std::unique_ptr<T> component;
+    try {
+      component = std::make_unique<T>(std::forward<A>(args)...);
+    } catch (...) {
+      slot = previous;
+      throw;
+    }
+    slot = previous;
+    T& ref = *component;
+    Attach(std::move(component));
+    return ref;
+  }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  template <class T>
+  bool TryGetComponent(T*& out) const {
+    out = GetComponent<T>();
+    return out != nullptr;
+  }
+  // On this object or the nearest ancestor that has one.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const {
+    for (const Object* o = this; o; o = o->parent()) {
+      if (!includeInactive && !o->activeInHierarchy()) continue;
+      if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  // Depth first, this object first.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_.children()) {
+      if (T* t = child->object().GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  Handle<Object> handle() { return Handle<Object>(this); }
+
+ private:
+  friend class Runtime;
+  friend class Transform;
+  friend class Component;
+  Object(Runtime& runtime, std::uint64_t id, std::string name, int scene);
+
+  void Attach(std::unique_ptr<Component> component);
+  void OnParentChanged(bool wasActiveInHierarchy);
+  // Brings components in line with a change of activeInHierarchy of this subtree.
+  void PropagateActivation(bool nowActive);
+
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    for (Transform* child : transform_.children())
+      child->object().CollectInChildren(out, includeInactive);
+  }
+
+  Runtime* runtime_;
+  std::uint64_t id_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  int scene_;
+  std::size_t registryIndex_ = 0;
+  bool activeSelf_ = true;
+  bool destroyRequested_ = false;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

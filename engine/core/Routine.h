@@ -1,0 +1,201 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace engine {
+
+// What a suspended routine waits for. Checked once per frame, after the Update callbacks.
+struct WaitForSeconds {
+  float seconds;  // game time: stands still at time scale 0
+};
+struct WaitForSecondsRealtime {
+  float seconds;
+};
+struct WaitFrames {
+  int frames;  // resumes that many frames later, whatever the time scale
+};
+struct NextFrame {};
+struct WaitUntil {
+  std::function<bool()> condition;
+};
+struct WaitWhile {
+  std::function<bool()> condition;
+};
+struct WaitForEndOfFrame {};  // resumes after this frame's LateUpdate, before rendering
+
+class Routine;
+class RoutineScheduler;
+class Component;
+
+namespace detail {
+
+enum class WaitKind { Frames, GameTime, RealTime, Until, While, EndOfFrame };
+
+// One started routine, shared by the chain of nested routines it runs.
+struct RoutineState {
+  std::uint64_t id = 0;
+  Component* owner = nullptr;
+  std::coroutine_handle<> leaf;
+  WaitKind kind = WaitKind::Frames;
+  double until = 0;
+  std::int64_t untilFrame = 0;
+  std::int64_t suspendFrame = 0;
+  std::function<bool()> condition;
+  bool finished = false;
+  bool stopped = false;
+  bool running = false;
+  std::exception_ptr error;
+  RoutineScheduler* scheduler = nullptr;
+};
+
+struct RoutinePromise;
+
+}  // namespace detail
+
+// A coroutine the runtime advances once per frame. Write it as a function returning Routine that
+// co_awaits the wait objects above or another Routine (which then runs to its end first).
+// Start it with Component::StartRoutine; until then it has not run at all.
+class [[nodiscard]] Routine {
+ public:
+  using promise_type = detail::RoutinePromise;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Routine& operator=(Routine&& other) noexcept {
+    if (this != &other) {
+      Destroy();
+      handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() { Destroy(); }
+
+  bool valid() const { return static_cast<bool>(handle_); }
+  Handle handle() const { return handle_; }
+
+ private:
+  void Destroy() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+  Handle handle_;
+};
+
+namespace detail {
+
+// Time and frame sources for the wait objects, from the scheduler that owns the state.
+double GameTimeOf(const RoutineState& state);
+double RealTimeOf(const RoutineState& state);
+std::int64_t FrameOf(const RoutineState& state);
+
+struct WaitAwaiter {
+  RoutineState* state;
+  WaitKind kind;
+  double until;
+  std::int64_t untilFrame;
+  std::function<bool()> condition;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) {
+    state->leaf = h;
+    state->kind = kind;
+    state->until = until;
+    state->untilFrame = untilFrame;
+    state->suspendFrame = FrameOf(*state);
+    state->condition = std::move(condition);
+  }
+  void await_resume() const noexcept {}
+};
+
+struct ChildAwaiter {
+  Routine child;
+  bool await_ready() const noexcept { return !child.valid() || child.handle().done(); }
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept;
+  void await_resume();
+};
+
+struct RoutinePromise {
+  RoutineState* state = nullptr;
+  std::coroutine_handle<> continuation;
+  std::exception_ptr error;
+
+  Routine get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
+  std::suspend_always initial_suspend() noexcept { return {}; }
+  struct FinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(Routine::Handle h) noexcept {
+      auto& p = h.promise();
+      if (p.continuation) return p.continuation;
+      if (p.state) p.state->finished = true;
+      return std::noop_coroutine();
+    }
+    void await_resume() const noexcept {}
+  };
+  FinalAwaiter final_suspend() noexcept { return {}; }
+  void return_void() {}
+  void unhandled_exception() { error = std::current_exception(); }
+
+  WaitAwaiter await_transform(WaitForSeconds w) {
+    return {state, WaitKind::GameTime, GameTimeOf(*state) + w.seconds, 0, {}};
+  }
+  WaitAwaiter await_transform(WaitForSecondsRealtime w) {
+    return {state, WaitKind::RealTime, RealTimeOf(*state) + w.seconds, 0, {}};
+  }
+  WaitAwaiter await_transform(WaitFrames w) {
+    return {state, WaitKind::Frames, 0, FrameOf(*state) + (w.frames < 1 ? 1 : w.frames), {}};
+  }
+  WaitAwaiter await_transform(NextFrame) { return {state, WaitKind::Frames, 0, FrameOf(*state) + 1, {}}; }
+  WaitAwaiter await_transform(WaitUntil w) { return {state, WaitKind::Until, 0, 0, std::move(w.condition)}; }
+  WaitAwaiter await_transform(WaitWhile w) { return {state, WaitKind::While, 0, 0, std::move(w.condition)}; }
+  WaitAwaiter await_transform(WaitForEndOfFrame) { return {state, WaitKind::EndOfFrame, 0, 0, {}}; }
+  ChildAwaiter await_transform(Routine&& child) { return {std::move(child)}; }
+};
+
+inline std::coroutine_handle<> ChildAwaiter::await_suspend(std::coroutine_handle<> parent) noexcept {
+  auto h = child.handle();
+  auto& parentPromise = Routine::Handle::from_address(parent.address()).promise();
+  h.promise().state = parentPromise.state;
+  h.promise().continuation = parent;
+  return h;  // the child starts at once
+}
+
+inline void ChildAwaiter::await_resume() {
+  if (child.valid() && child.handle().promise().error) std::rethrow_exception(child.handle().promise().error);
+}
+
+}  // namespace detail
+
+// A lambda that is a coroutine keeps its captures in the lambda object, which a temporary lambda
+// does not outlive. This keeps the lambda inside the routine's own frame:
+//   StartRoutine(MakeRoutine([this] () -> Routine { co_await NextFrame{}; ... }));
+template <class F>
+Routine MakeRoutine(F lambda) {
+  co_await lambda();
+}
+
+// Refers to a started routine; tells whether it still runs. Copyable; a default handle refers to none.
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  explicit RoutineHandle(std::weak_ptr<detail::RoutineState> state) : state_(std::move(state)) {}
+  bool running() const {
+    auto s = state_.lock();
+    return s && !s->finished && !s->stopped;
+  }
+  explicit operator bool() const { return running(); }
+  void Reset() { state_.reset(); }
+
+ private:
+  friend class RoutineScheduler;
+  std::weak_ptr<detail::RoutineState> state_;
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Event.h"
+
+namespace engine {
+namespace {
+
+TEST(Event, HandlersRunInOrderUntilUnsubscribed) {
+  Event<int> e;
+  std::vector<int> seen;
+  Subscription a = e.Subscribe([&](int v) { seen.push_back(v); });
+  Subscription b = e.Subscribe([&](int v) { seen.push_back(v * 10); });
+  e.Invoke(1);
+  a.Reset();
+  e.Invoke(2);
+  {
+    Subscription scoped = e.Subscribe([&](int v) { seen.push_back(-v); });
+    e.Invoke(3);
+  }
+  e.Invoke(4);
+  EXPECT_EQ(seen, (std::vector<int>{1, 10, 20, 30, -3, 40}));
+  EXPECT_EQ(e.size(), 1u);
+}
+
+TEST(Event, ChangesDuringAnInvokeTakeEffectSafely) {
+  Event<> e;
+  std::vector<int> seen;
+  Subscription late;
+  Subscription second;
+  Subscription first = e.Subscribe([&] {
+    seen.push_back(1);
+    second.Reset();  // removed before its turn: not called
+    if (!late.active()) late = e.Subscribe([&] { seen.push_back(3); });
+  });
+  second = e.Subscribe([&] { seen.push_back(2); });
+  e.Invoke();
+  e.Invoke();
+  EXPECT_EQ(seen, (std::vector<int>{1, 1, 3}));
+}
+
+TEST(Event, SubscriptionMayOutliveTheEvent) {
+  Subscription s;
+  {
+    Event<> e;
+    s = e.Subscribe([] {});
+    EXPECT_TRUE(s.active());
+  }
+  EXPECT_FALSE(s.active());
+  s.Reset();  // must not touch the dead event
+}
+
+TEST(Event, HandlerThrowingStopsTheRestAndLeavesTheEventUsable) {
+  Event<> e;
+  int calls = 0;
+  Subscription a = e.Subscribe([&] { throw std::runtime_error("x"); });
+  Subscription b = e.Subscribe([&] { ++calls; });
+  EXPECT_THROW(e.Invoke(), std::runtime_error);
+  EXPECT_EQ(calls, 0);
+  a.Reset();
+  e.Invoke();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(Event, OwnerDestroyedByAHandler) {
+  struct Model {
+    Event<> changed;
+  };
+  auto model = std::make_unique<Model>();
+  int after = 0;
+  Subscription kill = model->changed.Subscribe([&] { model.reset(); });
+  Subscription next = model->changed.Subscribe([&] { ++after; });
+  model->changed.Invoke();
+  EXPECT_EQ(model, nullptr);
+  EXPECT_EQ(after, 1) << "the invoke finishes on the kept core";
+}
+
+}  // namespace
+}  // namespace engine

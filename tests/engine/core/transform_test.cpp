@@ -1,0 +1,91 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/Runtime.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+namespace {
+
+void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(actual, expected, 1e-4f)))
+      << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") vs (" << expected.x << ", "
+      << expected.y << ", " << expected.z << ")";
+}
+
+TEST(Transform, ChildPoseFollowsItsParent) {
+  Runtime rt;
+  Object& parent = rt.CreateObject("parent");
+  Object& child = rt.CreateObject("child", &parent);
+  child.transform().set_localPosition({0, 0, 2});
+  parent.transform().set_position({10, 0, 0});
+  parent.transform().set_eulerAngles({0, 90, 0});
+  ExpectNear(child.transform().position(), {12, 0, 0});
+  ExpectNear(child.transform().forward(), {1, 0, 0});
+  ExpectNear(child.transform().right(), {0, 0, -1});
+  ExpectNear(parent.transform().InverseTransformPoint({12, 0, 0}), {0, 0, 2});
+
+  parent.transform().set_localScale({-1, 1, 1});  // a flipped prop
+  ExpectNear(child.transform().position(), {12, 0, 0});
+  ExpectNear(parent.transform().TransformPoint({1, 0, 0}), {10, 0, 1});
+}
+
+TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalOne) {
+  Runtime rt;
+  Object& floor = rt.CreateObject("floor");
+  floor.transform().set_position({0, 4, 0});
+  Object& prop = rt.CreateObject("prop");
+  prop.transform().set_position({1, 4, 1});
+
+  prop.transform().SetParent(&floor.transform(), true);
+  ExpectNear(prop.transform().position(), {1, 4, 1});
+  ExpectNear(prop.transform().localPosition(), {1, 0, 1});
+
+  prop.transform().SetParent(nullptr, true);
+  prop.transform().SetParent(&floor.transform(), false);
+  ExpectNear(prop.transform().position(), {1, 8, 1});
+  EXPECT_EQ(floor.transform().childCount(), 1u);
+  EXPECT_THROW(floor.transform().SetParent(&prop.transform()), std::invalid_argument);
+}
+
+TEST(Transform, LookAtFacesTheTargetAndEulerReadsBackInRange) {
+  Runtime rt;
+  Object& o = rt.CreateObject("o");
+  o.transform().set_position({0, 0, 0});
+  o.transform().LookAt(glm::vec3(-5, 0, 0));
+  ExpectNear(o.transform().forward(), {-1, 0, 0});
+  EXPECT_NEAR(o.transform().eulerAngles().y, 270.0f, 1e-3);
+}
+
+TEST(Transform, ActivityFollowsTheParentChain) {
+  Runtime rt;
+  Object& a = rt.CreateObject("a");
+  Object& b = rt.CreateObject("b", &a);
+  Object& c = rt.CreateObject("c");
+  a.SetActive(false);
+  EXPECT_FALSE(b.activeInHierarchy());
+  c.transform().SetParent(&b.transform());
+  EXPECT_FALSE(c.activeInHierarchy());
+  c.transform().SetParent(nullptr);
+  EXPECT_TRUE(c.activeInHierarchy());
+}
+
+TEST(Transform, ChildrenByIndexNameAndSiblingOrder) {
+  Runtime rt;
+  Object& root = rt.CreateObject("root");
+  Object& x = rt.CreateObject("x", &root);
+  Object& y = rt.CreateObject("y", &root);
+  rt.CreateObject("deep", &y);
+  EXPECT_EQ(&root.transform().GetChild(1), &y.transform());
+  EXPECT_EQ(root.transform().Find("y/deep")->object().name(), "deep");
+  EXPECT_EQ(root.transform().Find("z"), nullptr);
+  y.transform().SetAsFirstSibling();
+  EXPECT_EQ(&root.transform().GetChild(0), &y.transform());
+  EXPECT_EQ(x.transform().GetSiblingIndex(), 1u);
+  EXPECT_THROW(root.transform().GetChild(2), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace engine
