@@ -8,6 +8,8 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/io/DataFolders.h"
+#include "engine/io/Prefs.h"
 
 namespace {
 
@@ -45,13 +47,18 @@ int main(int argc, char** argv) {
     } else if (a == "--frames" && i + 1 < args.size()) {
       options.frames = std::strtol(args[++i].c_str(), nullptr, 10);
     } else if ((a == "--data-dir" || a == "--assets") && i + 1 < args.size()) {
-      ++i;
+      ++i;  // read by DataFolders
+    } else if (a.rfind("--data-dir=", 0) == 0 || a.rfind("--assets=", 0) == 0) {
     } else {
       std::fprintf(stderr, "brimwold: unknown argument '%s'\n", a.c_str());
       PrintUsage();
       return 2;
     }
   }
+
+  const engine::DataFolders folders = engine::DataFolders::ResolveForProcess(args);
+  engine::Prefs prefs(folders.writable / engine::Prefs::kFileName);
+  prefs.Load();
 
   engine::Runtime runtime;
   // No scene is built yet: run a few frames headless to show the engine starts and stops cleanly.
@@ -60,6 +67,7 @@ int main(int argc, char** argv) {
   loop.fixedDelta = 1.0 / 60.0;
   loop.maxFrames = options.frames >= 0 ? options.frames : 10;
   std::int64_t ran = engine::RunFrameLoop(runtime, loop);
+  prefs.Save();
   std::printf("Brimwold: ran %lld frames, exiting.\n", static_cast<long long>(ran));
   return engine::Log::ErrorCount() == 0 ? 0 : 1;
 }

@@ -34,9 +34,11 @@ void Input::BeginFrame(InputBackend& backend) {
   // Last frame's held-back touch events happened before anything polled now.
   applying_.clear();
   applying_.swap(deferred_);
-  for (const InputEvent& e : applying_) ApplyTouch(e);
+  for (const InputEvent& e : applying_)
+    ApplyTouch(e);
   applying_.clear();
-  for (const InputEvent& e : events_) Apply(e);
+  for (const InputEvent& e : events_)
+    Apply(e);
 }
 
 Touch Input::GetTouch(int index) const {
@@ -104,7 +106,8 @@ void Input::Apply(const InputEvent& e) {
       break;
     case InputEventType::FocusLost:
       // Whatever was held is released where we can no longer see it.
-      for (std::size_t i = 1; i < kKeyCodeCount; ++i) Release(static_cast<KeyCode>(i));
+      for (std::size_t i = 1; i < kKeyCodeCount; ++i)
+        Release(static_cast<KeyCode>(i));
       for (std::size_t i = 0; i < touches_.size(); ++i) {
         const Touch& t = touches_[i];
         ApplyTouch(InputEvent::TouchEvent(InputEventType::TouchCanceled, t.fingerId, t.position));
@@ -121,15 +124,20 @@ Touch* Input::FindTouch(int fingerId) {
 }
 
 bool Input::HasDeferred(int fingerId) const {
-  return std::any_of(deferred_.begin(), deferred_.end(), [&](const InputEvent& e) { return e.fingerId == fingerId; });
+  return std::any_of(deferred_.begin(), deferred_.end(),
+                     [&](const InputEvent& e) { return e.fingerId == fingerId; });
 }
 
 void Input::ApplyTouch(const InputEvent& e) {
   Touch* t = FindTouch(e.fingerId);
   const bool endedThisFrame = t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled);
   const bool ending = e.type == InputEventType::TouchEnded || e.type == InputEventType::TouchCanceled;
-  // Keep the finger's events in order, and never let a later event hide a Began or an end.
-  if (HasDeferred(e.fingerId) || endedThisFrame || (ending && t && t->phase == TouchPhase::Began)) {
+  // Keep the finger's events in order, and never let a later event hide a Began or an end. A backend
+  // that taps faster than two frames per tap for long would grow the backlog without end: past the
+  // cap, events apply at once and some edges merge.
+  const bool mustWait =
+      HasDeferred(e.fingerId) || endedThisFrame || (ending && t && t->phase == TouchPhase::Began);
+  if (mustWait && deferred_.size() < kMaxDeferred) {
     deferred_.push_back(e);
     return;
   }

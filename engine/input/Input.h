@@ -62,6 +62,7 @@ class Input {
 
  private:
   using KeySet = std::bitset<kKeyCodeCount>;
+  static constexpr std::size_t kMaxDeferred = 64;
   static std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
   bool held(KeyCode key) const { return key != KeyCode::None && (pressed_[Index(key)] || down_[Index(key)]); }
 

@@ -31,7 +31,9 @@ static_assert(!kNames.back().empty(), "every KeyCode needs a name");
 static_assert(kNames[static_cast<std::size_t>(KeyCode::Escape)] == "Escape");
 static_assert(kNames[static_cast<std::size_t>(KeyCode::Mouse0)] == "Mouse0");
 
-constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -46,7 +46,8 @@ ScriptedInput& ScriptedInput::Queue(InputEvent event) {
 
 std::size_t ScriptedInput::pendingEvents() const {
   std::size_t n = queued_.size();
-  for (const auto& [frame, events] : frames_) n += events.size();
+  for (const auto& [frame, events] : frames_)
+    n += events.size();
   return n;
 }
 
@@ -61,9 +62,11 @@ void ScriptedInput::Poll(std::vector<InputEvent>& events) {
                    " delivered late, in frame " + std::to_string(frame));
     }
     auto node = frames_.extract(frames_.begin());
-    for (InputEvent& e : node.mapped()) events.push_back(std::move(e));
+    for (InputEvent& e : node.mapped())
+      events.push_back(std::move(e));
   }
-  for (InputEvent& e : queued_) events.push_back(std::move(e));
+  for (InputEvent& e : queued_)
+    events.push_back(std::move(e));
   queued_.clear();
   if (frame > lastPolled_) lastPolled_ = frame;
 }

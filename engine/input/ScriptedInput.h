@@ -13,12 +13,12 @@ class Time;
 
 // Input for tests, written ahead frame by frame:
 //
-//   auto script = std::make_unique<ScriptedInput>(runtime.time());
-//   ScriptedInput& input = *script;              // the runtime owns it; the reference lives as long
-//   runtime.SetInputBackend(std::move(script));  // as the runtime keeps this backend
-//   input.At(1).MouseMove({10, 20}).MouseDown(0);
-//   input.At(3).MouseUp(0).Tap(KeyCode::Escape);
-//   input.Hold(KeyCode::W, 5, 9);
+//   auto owned = std::make_unique<ScriptedInput>(runtime.time());
+//   ScriptedInput* script = owned.get();  // the runtime owns it: the raw pointer is good for as long
+//   runtime.SetInputBackend(std::move(owned));  // as the runtime keeps this backend
+//   script->At(1).MouseMove({10, 20}).MouseDown(0);
+//   script->At(3).MouseUp(0).Tap(KeyCode::Escape);
+//   script->Hold(KeyCode::W, 5, 9);
 //
 // Frame numbers are the runtime's time().frameCount() (the first frame is 1). Built with the runtime's
 // Time, the script reads that clock when polled, so it may be installed at any point. Built without
@@ -38,17 +38,25 @@ class ScriptedInput : public InputBackend {
     FrameScript& MouseDown(int button) { return Event(InputEvent::MouseDown(button)); }
     FrameScript& MouseUp(int button) { return Event(InputEvent::MouseUp(button)); }
     // Moves there, then presses and releases within this frame.
-    FrameScript& Click(int button, Vec2 position) { return MouseMove(position).MouseDown(button).MouseUp(button); }
+    FrameScript& Click(int button, Vec2 position) {
+      return MouseMove(position).MouseDown(button).MouseUp(button);
+    }
     FrameScript& Scroll(float dy) { return Event(InputEvent::Scroll(Vec2(0.0f, dy))); }
     FrameScript& Scroll(Vec2 delta) { return Event(InputEvent::Scroll(delta)); }
-    FrameScript& TouchBegan(int fingerId, Vec2 position) { return Touch(InputEventType::TouchBegan, fingerId, position); }
-    FrameScript& TouchMoved(int fingerId, Vec2 position) { return Touch(InputEventType::TouchMoved, fingerId, position); }
-    FrameScript& TouchStationary(int fingerId, Vec2 position) {
-      return Touch(InputEventType::TouchStationary, fingerId, position);
+    FrameScript& TouchBegan(int fingerId, Vec2 position) {
+      return TouchAt(InputEventType::TouchBegan, fingerId, position);
     }
-    FrameScript& TouchEnded(int fingerId, Vec2 position) { return Touch(InputEventType::TouchEnded, fingerId, position); }
+    FrameScript& TouchMoved(int fingerId, Vec2 position) {
+      return TouchAt(InputEventType::TouchMoved, fingerId, position);
+    }
+    FrameScript& TouchStationary(int fingerId, Vec2 position) {
+      return TouchAt(InputEventType::TouchStationary, fingerId, position);
+    }
+    FrameScript& TouchEnded(int fingerId, Vec2 position) {
+      return TouchAt(InputEventType::TouchEnded, fingerId, position);
+    }
     FrameScript& TouchCanceled(int fingerId, Vec2 position) {
-      return Touch(InputEventType::TouchCanceled, fingerId, position);
+      return TouchAt(InputEventType::TouchCanceled, fingerId, position);
     }
     FrameScript& Text(std::string_view utf8) { return Event(InputEvent::Text(utf8)); }
     FrameScript& FocusLost() { return Event(InputEvent::FocusLost()); }
@@ -56,7 +64,7 @@ class ScriptedInput : public InputBackend {
    private:
     friend class ScriptedInput;
     FrameScript(ScriptedInput& owner, std::int64_t frame) : owner_(owner), frame_(frame) {}
-    FrameScript& Touch(InputEventType type, int fingerId, Vec2 position) {
+    FrameScript& TouchAt(InputEventType type, int fingerId, Vec2 position) {
       return Event(InputEvent::TouchEvent(type, fingerId, position));
     }
     ScriptedInput& owner_;

@@ -15,6 +15,8 @@ bool BoxCollider::RaycastShape(const Vec3& origin, const Vec3& direction, float 
   return shapes::Raycast(box_, origin, direction, maxDistance, hit);
 }
 
-bool BoxCollider::OverlapsShape(const shapes::OrientedBox& box) const { return shapes::Overlap(box_, box); }
+bool BoxCollider::OverlapsShape(const shapes::OrientedBox& box) const {
+  return shapes::Overlap(box_, box);
+}
 
 }  // namespace engine

@@ -37,6 +37,8 @@ bool CapsuleCollider::RaycastShape(const Vec3& origin, const Vec3& direction, fl
   return shapes::Raycast(capsule_, origin, direction, maxDistance, hit);
 }
 
-bool CapsuleCollider::OverlapsShape(const shapes::OrientedBox& box) const { return shapes::Overlap(capsule_, box); }
+bool CapsuleCollider::OverlapsShape(const shapes::OrientedBox& box) const {
+  return shapes::Overlap(capsule_, box);
+}
 
 }  // namespace engine

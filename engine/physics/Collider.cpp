@@ -7,9 +7,13 @@
 
 namespace engine {
 
-Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+Transform* RaycastHit::transform() const {
+  return collider ? &collider->transform() : nullptr;
+}
 
-Object* RaycastHit::object() const { return collider ? &collider->object() : nullptr; }
+Object* RaycastHit::object() const {
+  return collider ? &collider->object() : nullptr;
+}
 
 Collider::Collider() : world_(&runtime().physics()), order_(world_->NextOrder()) {}
 
@@ -17,9 +21,13 @@ Collider::~Collider() {
   if (registered_) world_->Remove(*this);
 }
 
-void Collider::OnEnable() { world_->Add(*this); }
+void Collider::OnEnable() {
+  world_->Add(*this);
+}
 
-void Collider::OnDisable() { world_->Remove(*this); }
+void Collider::OnDisable() {
+  world_->Remove(*this);
+}
 
 Bounds Collider::bounds() const {
   Refresh();
@@ -52,7 +60,8 @@ void Collider::Rebuild(std::uint32_t version) const {
 void Collider::WorldFrame(const Transform& transform, glm::mat3& axes, Vec3& absScale) {
   const Mat4& m = transform.localToWorldMatrix();
   glm::mat3 columns(m);
-  for (int i = 0; i < 3; ++i) absScale[i] = glm::length(columns[i]);
+  for (int i = 0; i < 3; ++i)
+    absScale[i] = glm::length(columns[i]);
   if (absScale.x > 1e-12f && absScale.y > 1e-12f && absScale.z > 1e-12f) {
     // Gram-Schmidt, so that a sheared frame (rotated child of a non-uniformly scaled parent) still
     // gives a true box.

@@ -20,7 +20,8 @@ bool LayerTable::Define(int layer, std::string name) {
     return false;
   }
   if (IsBuiltIn(layer)) {
-    Log::Error("Layer " + std::to_string(layer) + " is built in ('" + names_[layer] + "') and keeps its name");
+    Log::Error("Layer " + std::to_string(layer) + " is built in ('" + names_[layer] +
+               "') and keeps its name");
     return false;
   }
   if (!name.empty()) {

@@ -19,7 +19,7 @@ struct LayerMask {
   int value = 0;
 
   constexpr LayerMask() = default;
-  constexpr LayerMask(int bits) : value(bits) {}  // NOLINT: masks travel as ints
+  constexpr LayerMask(int bits) : value(bits) {}    // NOLINT: masks travel as ints
   constexpr operator int() const { return value; }  // NOLINT
 
   static constexpr LayerMask FromLayer(int layer) {
@@ -41,7 +41,7 @@ class LayerTable {
   // of range, a built-in layer, or a name another layer already has.
   bool Define(int layer, std::string name);
 
-  int NameToLayer(std::string_view name) const;  // -1 when no layer has that name
+  int NameToLayer(std::string_view name) const;   // -1 when no layer has that name
   std::string_view LayerToName(int layer) const;  // empty for unnamed or out-of-range layers
 
   // Unknown names add nothing.
@@ -49,13 +49,16 @@ class LayerTable {
   int GetMask(std::span<const std::string_view> names) const { return GetMaskOf(names); }
   int GetMask(std::span<const std::string> names) const { return GetMaskOf(names); }
 
-  static bool IsBuiltIn(int layer) { return layer == 0 || layer == 1 || layer == 2 || layer == 4 || layer == 5; }
+  static bool IsBuiltIn(int layer) {
+    return layer == 0 || layer == 1 || layer == 2 || layer == 4 || layer == 5;
+  }
 
  private:
   template <class Names>
   int GetMaskOf(const Names& names) const {
     int mask = 0;
-    for (const auto& name : names) mask |= LayerMask::FromLayer(NameToLayer(name)).value;
+    for (const auto& name : names)
+      mask |= LayerMask::FromLayer(NameToLayer(name)).value;
     return mask;
   }
 

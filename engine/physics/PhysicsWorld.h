@@ -24,6 +24,8 @@ class Collider;
 // Rays: a ray that starts inside a collider does not hit that collider; a zero direction or a negative
 // maxDistance hits nothing. Trigger colliders are skipped unless the query (or queriesHitTriggers,
 // for UseGlobal) asks for them. Without a mask, rays skip the "Ignore Raycast" layer.
+// An object passed to Runtime::Destroy is still hit until the end of the frame.
+// Main thread only: a query refreshes the cached shapes of colliders that moved.
 class PhysicsWorld {
  public:
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -52,21 +54,23 @@ class PhysicsWorld {
                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
 
   // Every hit, nearest first.
-  std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
-                                     int layerMask = kDefaultRaycastLayers,
-                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
-  std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
-                                     int layerMask = kDefaultRaycastLayers,
-                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
+  std::vector<RaycastHit> RaycastAll(
+      const Ray& ray, float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
+  std::vector<RaycastHit> RaycastAll(
+      const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+      int layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
   // The out.size() nearest hits, nearest first; returns how many were written.
   int RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> out, float maxDistance = kInfinity,
                       int layerMask = kDefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
 
   // Colliders touching or inside the box of the given half extents, turned by rotation.
-  std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents,
-                                    const Quat& rotation = Quaternion::Identity(), int layerMask = kAllLayers,
-                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
+  std::vector<Collider*> OverlapBox(
+      const Vec3& center, const Vec3& halfExtents, const Quat& rotation = Quaternion::Identity(),
+      int layerMask = kAllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) const;
   // The first out.size() of them in creation order; returns how many were written.
   int OverlapBoxNonAlloc(const Vec3& center, const Vec3& halfExtents, std::span<Collider*> out,
                          const Quat& rotation = Quaternion::Identity(), int layerMask = kAllLayers,

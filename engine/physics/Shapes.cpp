@@ -13,7 +13,9 @@ float SqrDistanceToLocalBox(const Vec3& p, const Vec3& halfExtents) {
   return glm::dot(outside, outside);
 }
 
-Vec3 ToBoxSpace(const OrientedBox& box, const Vec3& p) { return glm::transpose(box.axes) * (p - box.center); }
+Vec3 ToBoxSpace(const OrientedBox& box, const Vec3& p) {
+  return glm::transpose(box.axes) * (p - box.center);
+}
 
 float SqrDistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
   Vec3 ab = b - a;
@@ -39,19 +41,23 @@ bool RaySphereEntry(const Vec3& center, float radius, const Vec3& origin, const 
 
 Aabb BoundsOf(const OrientedBox& box) {
   glm::mat3 a = box.axes;
-  for (int i = 0; i < 3; ++i) a[i] = glm::abs(a[i]);
+  for (int i = 0; i < 3; ++i)
+    a[i] = glm::abs(a[i]);
   Vec3 reach = a * box.halfExtents;
   return {box.center - reach, box.center + reach};
 }
 
-Aabb BoundsOf(const Sphere& sphere) { return {sphere.center - Vec3(sphere.radius), sphere.center + Vec3(sphere.radius)}; }
+Aabb BoundsOf(const Sphere& sphere) {
+  return {sphere.center - Vec3(sphere.radius), sphere.center + Vec3(sphere.radius)};
+}
 
 Aabb BoundsOf(const Capsule& capsule) {
   Vec3 r(capsule.radius);
   return {glm::min(capsule.a, capsule.b) - r, glm::max(capsule.a, capsule.b) + r};
 }
 
-bool Raycast(const OrientedBox& box, const Vec3& origin, const Vec3& direction, float maxDistance, ShapeHit& hit) {
+bool Raycast(const OrientedBox& box, const Vec3& origin, const Vec3& direction, float maxDistance,
+             ShapeHit& hit) {
   glm::mat3 toLocal = glm::transpose(box.axes);
   Vec3 o = toLocal * (origin - box.center);
   Vec3 d = toLocal * direction;
@@ -82,7 +88,8 @@ bool Raycast(const OrientedBox& box, const Vec3& origin, const Vec3& direction, 
   return true;
 }
 
-bool Raycast(const Sphere& sphere, const Vec3& origin, const Vec3& direction, float maxDistance, ShapeHit& hit) {
+bool Raycast(const Sphere& sphere, const Vec3& origin, const Vec3& direction, float maxDistance,
+             ShapeHit& hit) {
   if (!(sphere.radius > 0.0f)) return false;
   Vec3 m = origin - sphere.center;
   if (glm::dot(m, m) < sphere.radius * sphere.radius) return false;
@@ -177,7 +184,8 @@ bool Overlap(const OrientedBox& a, const OrientedBox& b) {
 }
 
 bool Overlap(const Sphere& sphere, const OrientedBox& box) {
-  return SqrDistanceToLocalBox(ToBoxSpace(box, sphere.center), box.halfExtents) <= sphere.radius * sphere.radius;
+  return SqrDistanceToLocalBox(ToBoxSpace(box, sphere.center), box.halfExtents) <=
+         sphere.radius * sphere.radius;
 }
 
 bool Overlap(const Capsule& capsule, const OrientedBox& box) {

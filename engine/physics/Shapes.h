@@ -41,8 +41,10 @@ Aabb BoundsOf(const OrientedBox& box);
 Aabb BoundsOf(const Sphere& sphere);
 Aabb BoundsOf(const Capsule& capsule);
 
-bool Raycast(const OrientedBox& box, const Vec3& origin, const Vec3& direction, float maxDistance, ShapeHit& hit);
-bool Raycast(const Sphere& sphere, const Vec3& origin, const Vec3& direction, float maxDistance, ShapeHit& hit);
+bool Raycast(const OrientedBox& box, const Vec3& origin, const Vec3& direction, float maxDistance,
+             ShapeHit& hit);
+bool Raycast(const Sphere& sphere, const Vec3& origin, const Vec3& direction, float maxDistance,
+             ShapeHit& hit);
 bool Raycast(const Capsule& capsule, const Vec3& origin, const Vec3& direction, float maxDistance,
              ShapeHit& hit);
 

@@ -18,6 +18,8 @@ bool SphereCollider::RaycastShape(const Vec3& origin, const Vec3& direction, flo
   return shapes::Raycast(sphere_, origin, direction, maxDistance, hit);
 }
 
-bool SphereCollider::OverlapsShape(const shapes::OrientedBox& box) const { return shapes::Overlap(sphere_, box); }
+bool SphereCollider::OverlapsShape(const shapes::OrientedBox& box) const {
+  return shapes::Overlap(sphere_, box);
+}
 
 }  // namespace engine

@@ -17,7 +17,8 @@ void Screen::set_fullScreen(bool fullScreen) {
 
 void Screen::SetResolution(int width, int height, bool fullScreen, int refreshRate) {
   if (width < 1 || height < 1) {
-    Log::Warning("Screen.SetResolution: ignored the size " + std::to_string(width) + "x" + std::to_string(height));
+    Log::Warning("Screen.SetResolution: ignored the size " + std::to_string(width) + "x" +
+                 std::to_string(height));
     return;
   }
   const bool resized = width != width_ || height != height_;

@@ -1,0 +1,521 @@
+#pragma once
+
+// Saved records and JSON.
+//
+// A record lists its saved fields once, in the order they are written:
+//
+//   struct PropState {
+//     int Id = -1;
+//     PropType Type = PropType::None;
+//     std::vector<int> Seats;
+//     glm::vec3 Pos{};
+//     BRIMWOLD_FIELDS(PropState, Id, (Type, "PropType"), Seats, Pos)
+//   };
+//
+// A field is either the member's name (the JSON key is the same text) or `(Member, "JsonKey")`.
+// The macro may sit in any access section; private members can be listed. A record that derives from
+// another record uses BRIMWOLD_FIELDS_DERIVED(Type, Base, ...): the base's fields come first.
+//
+// Supported field types: bool, every integer type, float, double, std::string, enums (as their
+// integer values), glm::vec2 {"x","y"}, glm::vec3 {"x","y","z"}, std::vector, std::array,
+// std::optional and std::unique_ptr (null when empty), and records.
+//
+// Extension points, for types that are not records:
+//   - BRIMWOLD_EXTERNAL_FIELDS(Type, fields...) at global namespace scope lists the fields of a type
+//     you cannot edit (for example a colour struct with r, g, b, a); it is then written as an object.
+//   - A full specialisation of engine::JsonCodec<T> with
+//       static void Write(const T& value, engine::ordered_json& out);
+//       static void Read(const engine::ordered_json& in, T& value, engine::JsonReader& reader);
+//     gives any other shape; Read reports bad input with reader.Fail(...), and reads nested values
+//     with reader.Read / ReadField / ReadElement so that errors name their path.
+//
+// Reading: a missing key keeps the value the field has (the constructor's, for a fresh record);
+// unknown keys are ignored; null for a record, list or float keeps the value; null for an optional
+// or unique_ptr makes it empty. Any other mismatch is a JsonError naming the JSON path, such as
+// `$.TavernModelBase.PropStates[3].X: expected a number, found a string`.
+//
+// Floats are written as the shortest text that reads back to the same float. Non-finite floats and
+// doubles are written as null (JSON has no such numbers). Turn trees into text with DumpJson (ToJson
+// does), not ordered_json::dump, whose number text is not always the shortest.
+
+#include <array>
+#include <cmath>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+using ordered_json = nlohmann::ordered_json;
+
+// A load error. what() is "path: message"; for text that is not JSON the path is empty and the
+// message carries the parser's line and column.
+class JsonError : public std::runtime_error {
+ public:
+  JsonError(std::string path, std::string message);
+
+  const std::string& path() const { return path_; }
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string path_;
+  std::string message_;
+};
+
+// Walks a document into values and keeps the JSON path for error messages.
+class JsonReader {
+ public:
+  template <class T>
+  void Read(const ordered_json& in, T& value);
+  template <class T>
+  void ReadField(std::string_view key, const ordered_json& in, T& value);
+  template <class T>
+  void ReadElement(std::size_t index, const ordered_json& in, T& value);
+
+  // Throws JsonError at the current path. `key` views passed to ReadField must stay alive until then.
+  [[noreturn]] void Fail(std::string_view message) const;
+  [[noreturn]] void FailExpected(std::string_view expected, const ordered_json& found) const;
+  std::string Path() const;
+
+  // "a string", "an array", "null", "true", or the number itself.
+  static std::string Describe(const ordered_json& value);
+
+ private:
+  struct Segment {
+    std::string_view key;
+    std::size_t index = 0;
+    bool isIndex = false;
+  };
+  std::vector<Segment> path_;
+};
+
+// The codec of a type. Specialise it for types that need their own JSON shape (see the top).
+template <class T>
+struct JsonCodec;
+
+// Non-intrusive field lists, filled by BRIMWOLD_EXTERNAL_FIELDS.
+template <class T>
+struct JsonFields;
+
+template <class T>
+concept HasJsonCodec = requires {
+  sizeof(JsonCodec<T>);
+};
+
+// The door through which the library reaches the field list of records whose macro sits in a
+// private section.
+struct JsonAccess {
+  template <class T>
+  static constexpr bool IsRecord() {
+    if constexpr (requires { typename T::BrimwoldRecord; }) {
+      return std::is_same_v<typename T::BrimwoldRecord, T>;
+    } else {
+      return false;
+    }
+  }
+
+  template <class T, class Visit>
+  static void Fields(T& self, Visit&& visit) {
+    std::remove_const_t<T>::BrimwoldFields(self, visit);
+  }
+};
+
+template <class T>
+concept JsonRecord = JsonAccess::IsRecord<T>();
+
+template <class T>
+concept JsonExternalRecord = requires {
+  sizeof(JsonFields<T>);
+};
+
+// The value a float is written as: the double nearest to the float's shortest round-trip text, so
+// 0.1f is written as 0.1 instead of 0.10000000149011612. Non-finite values pass through.
+double ShortestFloatAsDouble(float value);
+
+// The float a JSON number reads as, or nothing when it is beyond the range of a float.
+std::optional<float> NumberAsFloat(double value);
+
+namespace json_detail {
+
+template <class T>
+inline constexpr bool kAlwaysFalse = false;
+
+template <class T>
+void Write(const T& value, ordered_json& out) {
+  static_assert(HasJsonCodec<T>,
+                "This type has no JSON codec: list its fields with BRIMWOLD_FIELDS(ItsOwnType, ...) inside "
+                "it or BRIMWOLD_EXTERNAL_FIELDS, or specialise engine::JsonCodec");
+  JsonCodec<T>::Write(value, out);
+}
+
+// Finds `key`, trying first the slot after the previous match: documents we wrote have the keys in
+// the order they are read.
+const ordered_json* FindKey(const ordered_json::object_t& object, std::string_view key, std::size_t& hint);
+
+void ReadIntegerValue(const ordered_json& in, JsonReader& reader, bool isSigned, int digits,
+                      std::int64_t& signedOut, std::uint64_t& unsignedOut);
+
+template <class Self, class Visit>
+void VisitFields(Self& self, Visit&& visit) {
+  using T = std::remove_const_t<Self>;
+  if constexpr (JsonRecord<T>) {
+    JsonAccess::Fields(self, visit);
+  } else {
+    JsonFields<T>::Visit(self, visit);
+  }
+}
+
+[[noreturn]] void ThrowParseError(const nlohmann::json::exception& error);
+ordered_json ParseOrThrow(std::string_view text);
+
+}  // namespace json_detail
+
+template <class T>
+void JsonReader::Read(const ordered_json& in, T& value) {
+  static_assert(HasJsonCodec<T>,
+                "This type has no JSON codec: list its fields with BRIMWOLD_FIELDS(ItsOwnType, ...) inside "
+                "it or BRIMWOLD_EXTERNAL_FIELDS, or specialise engine::JsonCodec");
+  JsonCodec<T>::Read(in, value, *this);
+}
+
+template <class T>
+void JsonReader::ReadField(std::string_view key, const ordered_json& in, T& value) {
+  path_.push_back(Segment{key, 0, false});
+  Read(in, value);
+  path_.pop_back();
+}
+
+template <class T>
+void JsonReader::ReadElement(std::size_t index, const ordered_json& in, T& value) {
+  path_.push_back(Segment{{}, index, true});
+  Read(in, value);
+  path_.pop_back();
+}
+
+// ---- Codecs ---------------------------------------------------------------------------------------
+
+template <>
+struct JsonCodec<bool> {
+  static void Write(bool value, ordered_json& out) { out = value; }
+  static void Read(const ordered_json& in, bool& value, JsonReader& reader) {
+    if (!in.is_boolean()) reader.FailExpected("true or false", in);
+    value = in.get<bool>();
+  }
+};
+
+template <class T>
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct JsonCodec<T> {
+  static void Write(T value, ordered_json& out) {
+    if constexpr (std::is_signed_v<T>) {
+      out = static_cast<std::int64_t>(value);
+    } else {
+      out = static_cast<std::uint64_t>(value);
+    }
+  }
+  static void Read(const ordered_json& in, T& value, JsonReader& reader) {
+    std::int64_t s = 0;
+    std::uint64_t u = 0;
+    json_detail::ReadIntegerValue(in, reader, std::is_signed_v<T>, std::numeric_limits<T>::digits, s, u);
+    value = std::is_signed_v<T> ? static_cast<T>(s) : static_cast<T>(u);
+  }
+};
+
+template <class T>
+requires std::is_enum_v<T>
+struct JsonCodec<T> {
+  using Underlying = std::underlying_type_t<T>;
+  static void Write(T value, ordered_json& out) {
+    JsonCodec<Underlying>::Write(static_cast<Underlying>(value), out);
+  }
+  static void Read(const ordered_json& in, T& value, JsonReader& reader) {
+    Underlying raw{};
+    JsonCodec<Underlying>::Read(in, raw, reader);
+    value = static_cast<T>(raw);
+  }
+};
+
+template <>
+struct JsonCodec<float> {
+  static void Write(float value, ordered_json& out);
+  static void Read(const ordered_json& in, float& value, JsonReader& reader);
+};
+
+template <>
+struct JsonCodec<double> {
+  static void Write(double value, ordered_json& out);
+  static void Read(const ordered_json& in, double& value, JsonReader& reader);
+};
+
+template <>
+struct JsonCodec<std::string> {
+  static void Write(const std::string& value, ordered_json& out) { out = value; }
+  static void Read(const ordered_json& in, std::string& value, JsonReader& reader) {
+    if (!in.is_string()) reader.FailExpected("a string", in);
+    value = in.get_ref<const std::string&>();
+  }
+};
+
+template <class T, class Allocator>
+struct JsonCodec<std::vector<T, Allocator>> {
+  static void Write(const std::vector<T, Allocator>& value, ordered_json& out) {
+    out = ordered_json::array();
+    auto& array = out.get_ref<ordered_json::array_t&>();
+    array.resize(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i)
+      json_detail::Write(static_cast<const T&>(value[i]), array[i]);
+  }
+  static void Read(const ordered_json& in, std::vector<T, Allocator>& value, JsonReader& reader) {
+    if (in.is_null()) return;
+    if (!in.is_array()) reader.FailExpected("an array", in);
+    const auto& array = in.get_ref<const ordered_json::array_t&>();
+    std::vector<T, Allocator> items;
+    items.reserve(array.size());
+    for (std::size_t i = 0; i < array.size(); ++i) {
+      T item{};
+      reader.ReadElement(i, array[i], item);
+      items.push_back(std::move(item));
+    }
+    value = std::move(items);
+  }
+};
+
+// A shorter list fills the first elements and leaves the rest as they were; a longer one is an error.
+template <class T, std::size_t N>
+struct JsonCodec<std::array<T, N>> {
+  static void Write(const std::array<T, N>& value, ordered_json& out) {
+    out = ordered_json::array();
+    auto& array = out.get_ref<ordered_json::array_t&>();
+    array.resize(N);
+    for (std::size_t i = 0; i < N; ++i)
+      json_detail::Write(value[i], array[i]);
+  }
+  static void Read(const ordered_json& in, std::array<T, N>& value, JsonReader& reader) {
+    if (in.is_null()) return;
+    if (!in.is_array()) reader.FailExpected("an array", in);
+    const auto& array = in.get_ref<const ordered_json::array_t&>();
+    if (array.size() > N) {
+      reader.Fail("expected at most " + std::to_string(N) + " elements, found " +
+                  std::to_string(array.size()));
+    }
+    for (std::size_t i = 0; i < array.size(); ++i) {
+      T item{};
+      reader.ReadElement(i, array[i], item);
+      value[i] = std::move(item);
+    }
+  }
+};
+
+// Present values are read into a fresh T, so their missing keys take T's constructor values.
+template <class T>
+struct JsonCodec<std::optional<T>> {
+  static void Write(const std::optional<T>& value, ordered_json& out) {
+    if (value) {
+      json_detail::Write(*value, out);
+    } else {
+      out = nullptr;
+    }
+  }
+  static void Read(const ordered_json& in, std::optional<T>& value, JsonReader& reader) {
+    if (in.is_null()) {
+      value.reset();
+      return;
+    }
+    T item{};
+    reader.Read(in, item);
+    value = std::move(item);
+  }
+};
+
+template <class T>
+struct JsonCodec<std::unique_ptr<T>> {
+  static void Write(const std::unique_ptr<T>& value, ordered_json& out) {
+    if (value) {
+      json_detail::Write(*value, out);
+    } else {
+      out = nullptr;
+    }
+  }
+  static void Read(const ordered_json& in, std::unique_ptr<T>& value, JsonReader& reader) {
+    if (in.is_null()) {
+      value.reset();
+      return;
+    }
+    auto item = std::make_unique<T>();
+    reader.Read(in, *item);
+    value = std::move(item);
+  }
+};
+
+template <class T>
+requires(JsonRecord<T> || JsonExternalRecord<T>) struct JsonCodec<T> {
+  static void Write(const T& value, ordered_json& out) {
+    out = ordered_json::object();
+    json_detail::VisitFields(value, [&out](std::string_view key, const auto& field) {
+      json_detail::Write(field, out[std::string(key)]);
+    });
+  }
+  static void Read(const ordered_json& in, T& value, JsonReader& reader) {
+    if (in.is_null()) return;
+    if (!in.is_object()) reader.FailExpected("an object", in);
+    const auto& object = in.get_ref<const ordered_json::object_t&>();
+    std::size_t hint = 0;
+    json_detail::VisitFields(value, [&](std::string_view key, auto& field) {
+      if (const ordered_json* found = json_detail::FindKey(object, key, hint))
+        reader.ReadField(key, *found, field);
+    });
+  }
+};
+
+// ---- Entry points ---------------------------------------------------------------------------------
+
+template <class T>
+ordered_json ToJsonValue(const T& value) {
+  ordered_json out;
+  json_detail::Write(value, out);
+  return out;
+}
+
+// Compact, one line, numbers in their shortest round-trip text. Invalid UTF-8 in strings is replaced
+// by U+FFFD instead of failing the save. Use it instead of ordered_json::dump, whose number text is
+// not always the shortest.
+std::string DumpJson(const ordered_json& value);
+
+template <class T>
+std::string ToJson(const T& value) {
+  return DumpJson(ToJsonValue(value));
+}
+
+// The document as stored in a file: ToJson plus a line break.
+template <class T>
+std::string ToJsonDocument(const T& value) {
+  std::string text = ToJson(value);
+  text.push_back('\n');
+  return text;
+}
+
+// Reads `in` over `value`: fields whose keys are missing keep their values. Throws JsonError; on an
+// error `value` may be partly read.
+template <class T>
+void ReadInto(const ordered_json& in, T& value) {
+  JsonReader reader;
+  try {
+    reader.Read(in, value);
+  } catch (const nlohmann::json::exception& e) {
+    // From a hand-written codec; the reader still holds the path where it happened.
+    reader.Fail(e.what());
+  }
+}
+
+// A fresh T read from text. Throws JsonError (also for text that is not JSON).
+template <class T>
+T FromJson(std::string_view text) {
+  ordered_json document = json_detail::ParseOrThrow(text);
+  T value{};
+  ReadInto(document, value);
+  return value;
+}
+
+// Like FromJson, into `out`; on failure `out` is unchanged, the error text goes to *error and the
+// result is false.
+template <class T>
+bool TryFromJson(std::string_view text, T& out, std::string* error = nullptr) {
+  try {
+    T value = FromJson<T>(text);
+    out = std::move(value);
+    return true;
+  } catch (const JsonError& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+// Parses any document; never throws. On failure the message (with line and column) goes to *error.
+std::optional<ordered_json> ParseJson(std::string_view text, std::string* error = nullptr);
+
+}  // namespace engine
+
+// ---- Field-list macros ----------------------------------------------------------------------------
+
+#define BRIMWOLD_DETAIL_CAT(a, b) BRIMWOLD_DETAIL_CAT_(a, b)
+#define BRIMWOLD_DETAIL_CAT_(a, b) a##b
+
+// 1 when the argument is parenthesised, else 0.
+#define BRIMWOLD_DETAIL_IS_PAREN(x) BRIMWOLD_DETAIL_IS_PAREN_CHECK(BRIMWOLD_DETAIL_IS_PAREN_PROBE x)
+#define BRIMWOLD_DETAIL_IS_PAREN_PROBE(...) ~, 1,
+#define BRIMWOLD_DETAIL_IS_PAREN_CHECK(...) BRIMWOLD_DETAIL_IS_PAREN_CHECK_N(__VA_ARGS__, 0, ~)
+#define BRIMWOLD_DETAIL_IS_PAREN_CHECK_N(a, n, ...) n
+
+// Up to 256 fields.
+#define BRIMWOLD_DETAIL_PARENS ()
+#define BRIMWOLD_DETAIL_EXPAND(...) \
+  BRIMWOLD_DETAIL_EXPAND4(          \
+      BRIMWOLD_DETAIL_EXPAND4(BRIMWOLD_DETAIL_EXPAND4(BRIMWOLD_DETAIL_EXPAND4(__VA_ARGS__))))
+#define BRIMWOLD_DETAIL_EXPAND4(...) \
+  BRIMWOLD_DETAIL_EXPAND3(           \
+      BRIMWOLD_DETAIL_EXPAND3(BRIMWOLD_DETAIL_EXPAND3(BRIMWOLD_DETAIL_EXPAND3(__VA_ARGS__))))
+#define BRIMWOLD_DETAIL_EXPAND3(...) \
+  BRIMWOLD_DETAIL_EXPAND2(           \
+      BRIMWOLD_DETAIL_EXPAND2(BRIMWOLD_DETAIL_EXPAND2(BRIMWOLD_DETAIL_EXPAND2(__VA_ARGS__))))
+#define BRIMWOLD_DETAIL_EXPAND2(...) \
+  BRIMWOLD_DETAIL_EXPAND1(           \
+      BRIMWOLD_DETAIL_EXPAND1(BRIMWOLD_DETAIL_EXPAND1(BRIMWOLD_DETAIL_EXPAND1(__VA_ARGS__))))
+#define BRIMWOLD_DETAIL_EXPAND1(...) __VA_ARGS__
+#define BRIMWOLD_DETAIL_FOR_EACH(macro, ...) \
+  __VA_OPT__(BRIMWOLD_DETAIL_EXPAND(BRIMWOLD_DETAIL_FOR_EACH_HELPER(macro, __VA_ARGS__)))
+#define BRIMWOLD_DETAIL_FOR_EACH_HELPER(macro, first, ...) \
+  macro(first) __VA_OPT__(BRIMWOLD_DETAIL_FOR_EACH_AGAIN BRIMWOLD_DETAIL_PARENS(macro, __VA_ARGS__))
+#define BRIMWOLD_DETAIL_FOR_EACH_AGAIN() BRIMWOLD_DETAIL_FOR_EACH_HELPER
+
+#define BRIMWOLD_DETAIL_FIELD(field) \
+  BRIMWOLD_DETAIL_CAT(BRIMWOLD_DETAIL_FIELD_, BRIMWOLD_DETAIL_IS_PAREN(field))(field)
+#define BRIMWOLD_DETAIL_FIELD_0(member) brimwold_visit_(#member, brimwold_self_.member);
+#define BRIMWOLD_DETAIL_FIELD_1(pair) BRIMWOLD_DETAIL_FIELD_NAMED pair
+#define BRIMWOLD_DETAIL_FIELD_NAMED(member, key) \
+  brimwold_visit_(::std::string_view(key), brimwold_self_.member);
+
+// Inside a record: its own type, then its saved fields in order.
+#define BRIMWOLD_FIELDS(Type, ...)                                                           \
+  friend struct ::engine::JsonAccess;                                                        \
+  using BrimwoldRecord = Type;                                                               \
+  template <class BrimwoldSelf, class BrimwoldVisit>                                         \
+  static void BrimwoldFields(BrimwoldSelf& brimwold_self_, BrimwoldVisit& brimwold_visit_) { \
+    BRIMWOLD_DETAIL_FOR_EACH(BRIMWOLD_DETAIL_FIELD, __VA_ARGS__)                             \
+  }
+
+// Inside a record derived from the record Base: Base's fields are written first.
+#define BRIMWOLD_FIELDS_DERIVED(Type, Base, ...)                                                        \
+  friend struct ::engine::JsonAccess;                                                                   \
+  using BrimwoldRecord = Type;                                                                          \
+  template <class BrimwoldSelf, class BrimwoldVisit>                                                    \
+  static void BrimwoldFields(BrimwoldSelf& brimwold_self_, BrimwoldVisit& brimwold_visit_) {            \
+    static_assert(::engine::JsonRecord<Base>, "the base of a derived record must list its own fields"); \
+    using BrimwoldBaseRef = ::std::conditional_t<::std::is_const_v<BrimwoldSelf>, const Base&, Base&>;  \
+    ::engine::JsonAccess::Fields(static_cast<BrimwoldBaseRef>(brimwold_self_), brimwold_visit_);        \
+    BRIMWOLD_DETAIL_FOR_EACH(BRIMWOLD_DETAIL_FIELD, __VA_ARGS__)                                        \
+  }
+
+// At global namespace scope, for a type that cannot carry BRIMWOLD_FIELDS itself.
+#define BRIMWOLD_EXTERNAL_FIELDS(Type, ...)                                           \
+  template <>                                                                         \
+  struct engine::JsonFields<Type> {                                                   \
+    template <class BrimwoldSelf, class BrimwoldVisit>                                \
+    static void Visit(BrimwoldSelf& brimwold_self_, BrimwoldVisit& brimwold_visit_) { \
+      BRIMWOLD_DETAIL_FOR_EACH(BRIMWOLD_DETAIL_FIELD, __VA_ARGS__)                    \
+    }                                                                                 \
+  };
+
+BRIMWOLD_EXTERNAL_FIELDS(glm::vec2, x, y)
+BRIMWOLD_EXTERNAL_FIELDS(glm::vec3, x, y, z)

@@ -1,0 +1,235 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+namespace {
+
+bool Finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool ByOrder(const Collider* c, std::uint64_t order) {
+  return c->creationOrder() < order;
+}
+
+// The coarse slab test against a cached world box; `inverse` holds huge values instead of infinities,
+// so a ray lying in a face plane gives 0 * huge rather than NaN.
+[[gnu::always_inline]] inline bool CrossesBox(const shapes::Aabb& box, const Vec3& origin,
+                                              const Vec3& inverse, float limit) {
+  Vec3 t1 = (box.min - origin) * inverse;
+  Vec3 t2 = (box.max - origin) * inverse;
+  Vec3 near = glm::min(t1, t2);
+  Vec3 far = glm::max(t1, t2);
+  float entry = std::max(std::max(near.x, near.y), std::max(near.z, 0.0f));
+  float exit = std::min(std::min(far.x, far.y), std::min(far.z, limit));
+  return entry <= exit;
+}
+
+bool Touch(const shapes::Aabb& a, const shapes::Aabb& b) {
+  return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&
+         a.min.z <= b.max.z && a.max.z >= b.min.z;
+}
+
+}  // namespace
+
+PhysicsWorld::~PhysicsWorld() {
+  // Colliders normally leave before the world; any left over must not reach back into it.
+  for (Collider* c : colliders_)
+    c->registered_ = false;
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+  if (collider.registered_) return;
+  if (colliders_.empty() || colliders_.back()->creationOrder() < collider.creationOrder()) {
+    colliders_.push_back(&collider);
+  } else {
+    auto at = std::lower_bound(colliders_.begin(), colliders_.end(), collider.creationOrder(), ByOrder);
+    colliders_.insert(at, &collider);
+  }
+  collider.registered_ = true;
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+  if (!collider.registered_) return;
+  auto at = std::lower_bound(colliders_.begin(), colliders_.end(), collider.creationOrder(), ByOrder);
+  if (at != colliders_.end() && *at == &collider) colliders_.erase(at);
+  collider.registered_ = false;
+}
+
+void PhysicsWorld::SyncTransforms() {
+  for (Collider* c : colliders_)
+    c->Refresh();
+}
+
+bool PhysicsWorld::Prepare(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                           RayQuery& query) const {
+  const Vec3& d = ray.direction();
+  if (d == Vector3::zero || !(maxDistance >= 0.0f) || !Finite(ray.origin()) || !Finite(d)) return false;
+  constexpr float kHuge = 1e30f;
+  query.origin = ray.origin();
+  query.direction = d;
+  for (int axis = 0; axis < 3; ++axis) {
+    query.inverse[axis] = d[axis] != 0.0f ? 1.0f / d[axis] : (std::signbit(d[axis]) ? -kHuge : kHuge);
+  }
+  query.maxDistance = maxDistance;
+  query.layerMask = layerMask;
+  query.triggers = HitsTriggers(triggers);
+  return true;
+}
+
+template <class Visit>
+void PhysicsWorld::Cast(const RayQuery& query, float& limit, Visit&& visit) const {
+  const LayerMask mask(query.layerMask);
+  for (Collider* c : colliders_) {
+    if (!mask.Contains(c->object().layer()) || (c->isTrigger_ && !query.triggers)) continue;
+    c->Refresh();
+    if (!CrossesBox(c->broad_, query.origin, query.inverse, limit)) continue;
+    shapes::ShapeHit hit;
+    if (c->RaycastShape(query.origin, query.direction, limit, hit)) visit(*c, hit);
+  }
+}
+
+namespace {
+
+RaycastHit MakeHit(Collider& collider, const shapes::ShapeHit& found, const Vec3& origin,
+                   const Vec3& direction) {
+  RaycastHit hit;
+  hit.collider = &collider;
+  hit.distance = found.distance;
+  hit.point = origin + direction * found.distance;
+  hit.normal = found.normal;
+  return hit;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, int layerMask,
+                           QueryTriggerInteraction triggers) const {
+  RayQuery query;
+  if (!Prepare(ray, maxDistance, layerMask, triggers, query)) return false;
+  Collider* nearest = nullptr;
+  shapes::ShapeHit best;
+  float limit = maxDistance;
+  // Colliders come in creation order, so on a tie the strict test keeps the older one.
+  Cast(query, limit, [&](Collider& c, const shapes::ShapeHit& found) {
+    if (nearest && !(found.distance < best.distance)) return;
+    nearest = &c;
+    best = found;
+    limit = found.distance;
+  });
+  if (!nearest) return false;
+  if (hit) *hit = MakeHit(*nearest, best, query.origin, query.direction);
+  return true;
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                           QueryTriggerInteraction triggers) const {
+  return Raycast(Ray(origin, direction), nullptr, maxDistance, layerMask, triggers);
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                           int layerMask, QueryTriggerInteraction triggers) const {
+  return Raycast(Ray(origin, direction), &hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                                 QueryTriggerInteraction triggers) const {
+  std::vector<RaycastHit> hits;
+  RayQuery query;
+  if (!Prepare(ray, maxDistance, layerMask, triggers, query)) return hits;
+  float limit = maxDistance;
+  Cast(query, limit, [&](Collider& c, const shapes::ShapeHit& found) {
+    hits.push_back(MakeHit(c, found, query.origin, query.direction));
+  });
+  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.collider->creationOrder() < b.collider->creationOrder();
+  });
+  return hits;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 int layerMask, QueryTriggerInteraction triggers) const {
+  return RaycastAll(Ray(origin, direction), maxDistance, layerMask, triggers);
+}
+
+int PhysicsWorld::RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> out, float maxDistance, int layerMask,
+                                  QueryTriggerInteraction triggers) const {
+  RayQuery query;
+  if (out.empty() || !Prepare(ray, maxDistance, layerMask, triggers, query)) return 0;
+  const std::size_t capacity = out.size();
+  std::size_t count = 0;
+  float limit = maxDistance;
+  Cast(query, limit, [&](Collider& c, const shapes::ShapeHit& found) {
+    // After every kept hit at the same distance: those colliders are older.
+    std::size_t at = count;
+    while (at > 0 && out[at - 1].distance > found.distance)
+      --at;
+    if (at >= capacity) return;
+    for (std::size_t i = std::min(count, capacity - 1); i > at; --i)
+      out[i] = out[i - 1];
+    out[at] = MakeHit(c, found, query.origin, query.direction);
+    if (count < capacity) ++count;
+    if (count == capacity) limit = out[capacity - 1].distance;  // farther hits could not get in
+  });
+  return static_cast<int>(count);
+}
+
+template <class Visit>
+void PhysicsWorld::Overlap(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, int layerMask,
+                           QueryTriggerInteraction triggers, Visit&& visit) const {
+  if (!Finite(center) || !Finite(halfExtents)) return;
+  shapes::OrientedBox box;
+  box.center = center;
+  box.axes = glm::mat3_cast(Quaternion::Normalize(rotation));
+  box.halfExtents = glm::abs(halfExtents);
+  const shapes::Aabb reach = shapes::BoundsOf(box);
+  const LayerMask mask(layerMask);
+  const bool hitTriggers = HitsTriggers(triggers);
+  for (Collider* c : colliders_) {
+    if (!mask.Contains(c->object().layer()) || (c->isTrigger_ && !hitTriggers)) continue;
+    c->Refresh();
+    if (!Touch(c->aabb_, reach) || !c->OverlapsShape(box)) continue;
+    if (!visit(*c)) return;
+  }
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents,
+                                                const Quat& rotation, int layerMask,
+                                                QueryTriggerInteraction triggers) const {
+  std::vector<Collider*> found;
+  Overlap(center, halfExtents, rotation, layerMask, triggers, [&](Collider& c) {
+    found.push_back(&c);
+    return true;
+  });
+  return found;
+}
+
+int PhysicsWorld::OverlapBoxNonAlloc(const Vec3& center, const Vec3& halfExtents, std::span<Collider*> out,
+                                     const Quat& rotation, int layerMask,
+                                     QueryTriggerInteraction triggers) const {
+  std::size_t count = 0;
+  if (out.empty()) return 0;
+  Overlap(center, halfExtents, rotation, layerMask, triggers, [&](Collider& c) {
+    out[count++] = &c;
+    return count < out.size();
+  });
+  return static_cast<int>(count);
+}
+
+bool PhysicsWorld::CheckBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, int layerMask,
+                            QueryTriggerInteraction triggers) const {
+  bool any = false;
+  Overlap(center, halfExtents, rotation, layerMask, triggers, [&](Collider&) {
+    any = true;
+    return false;
+  });
+  return any;
+}
+
+}  // namespace engine
