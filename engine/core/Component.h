@@ -72,8 +72,10 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class Runtime;
+  friend class RoutineScheduler;
 
   Object* object_;
+  int routineCount_ = 0;  // started by this component and not yet cleaned up
   std::size_t registryIndex_ = 0;
   bool enabled_ = true;
   bool awake_ = false;

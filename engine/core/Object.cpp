@@ -22,13 +22,6 @@ Object::~Object() {
     child->parent_ = nullptr;
 }
 
-bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = o->parent()) {
-    if (!o->activeSelf_) return false;
-  }
-  return true;
-}
-
 int Object::sceneHandle() const {
   const Object* root = this;
   while (root->parent())
@@ -38,34 +31,32 @@ int Object::sceneHandle() const {
 
 void Object::SetActive(bool active) {
   if (active == activeSelf_) return;
-  bool parentActive = !parent() || parent()->activeInHierarchy();
   activeSelf_ = active;
-  if (parentActive) PropagateActivation(active);
+  RefreshHierarchy();
 }
 
-void Object::OnParentChanged(bool wasActiveInHierarchy) {
-  bool now = activeInHierarchy();
-  if (now != wasActiveInHierarchy) PropagateActivation(now);
+void Object::OnParentChanged() {
+  RefreshHierarchy();
 }
 
-void Object::PropagateActivation(bool nowActive) {
-  // Children that are inactive themselves do not change.
+void Object::RefreshHierarchy() {
+  const Object* p = parent();
+  bool now = activeSelf_ && (!p || p->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];
     if (c.destroyed_) continue;
-    if (nowActive) {
-      runtime_->Awaken(c);
+    if (now) {
+      runtime_->Awaken(c);  // skips OnEnable if a callback has deactivated us again
     } else {
       runtime_->DisableComponent(c);
       runtime_->routines().StopAll(&c);
     }
-    if (activeInHierarchy() != nowActive) return;  // a callback changed it again
   }
   std::vector<Transform*> children = transform_.children_;
-  for (Transform* child : children) {
-    Object& o = child->object();
-    if (o.activeSelf_) o.PropagateActivation(nowActive);
-  }
+  for (Transform* child : children)
+    child->object().RefreshHierarchy();
 }
 
 void Object::Attach(std::unique_ptr<Component> component) {

@@ -40,7 +40,7 @@ class Object final : public Tracked {
 
   void SetActive(bool active);
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -124,9 +124,9 @@ class Object final : public Tracked {
   Object(Runtime& runtime, std::uint64_t id, std::string name, int scene);
 
   void Attach(std::unique_ptr<Component> component);
-  void OnParentChanged(bool wasActiveInHierarchy);
-  // Brings components in line with a change of activeInHierarchy of this subtree.
-  void PropagateActivation(bool nowActive);
+  void OnParentChanged();
+  // Recomputes activeInHierarchy down the subtree and tells the components that changed.
+  void RefreshHierarchy();
 
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -146,6 +146,7 @@ class Object final : public Tracked {
   int scene_;
   std::size_t registryIndex_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -1,5 +1,6 @@
 #include "engine/core/RoutineScheduler.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -44,6 +45,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   auto state = std::make_shared<detail::RoutineState>();
   state->id = ++nextId_;
   state->owner = owner;
+  if (owner) ++owner->routineCount_;
   state->scheduler = this;
   state->leaf = routine.handle();
   routine.handle().promise().state = state.get();
@@ -82,6 +84,7 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
+  if (owner && owner->routineCount_ == 0) return;
   for (auto& e : entries_) {
     if (e.state->owner == owner && !e.state->finished) {
       e.state->stopped = true;
@@ -161,15 +164,15 @@ void RoutineScheduler::Collect() {
   while (dirty_) {
     dirty_ = false;
     std::vector<Entry> dead;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-      if (it->state->finished || it->state->stopped) {
-        it->state->stopped = true;
-        dead.push_back(std::move(*it));
-        it = entries_.erase(it);
-      } else {
-        ++it;
-      }
+    auto live = std::stable_partition(entries_.begin(), entries_.end(),
+                                      [](const Entry& e) { return !e.state->finished && !e.state->stopped; });
+    for (auto it = live; it != entries_.end(); ++it) {
+      it->state->stopped = true;
+      if (Component* owner = it->state->owner) --owner->routineCount_;
+      it->state->owner = nullptr;
+      dead.push_back(std::move(*it));
     }
+    entries_.erase(live, entries_.end());
     // Destroying frames runs their locals' destructors, which may stop or start routines.
     dead.clear();
   }

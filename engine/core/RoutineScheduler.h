@@ -31,6 +31,20 @@ class RoutineScheduler {
 
   const Time& time() const { return time_; }
 
+  // Holds back the clean-up of stopped routines while many are stopped at once (a scene unload).
+  class Batch {
+   public:
+    explicit Batch(RoutineScheduler& s) : s_(s) { ++s_.stepping_; }
+    ~Batch() {
+      if (--s_.stepping_ == 0) s_.Collect();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    RoutineScheduler& s_;
+  };
+
  private:
   struct Entry {
     std::shared_ptr<detail::RoutineState> state;

@@ -79,28 +79,21 @@ Object& Runtime::CreateObject(std::string name, Object* parent) {
 
 Object& Runtime::Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
                              Object* parent) {
-  BeginDeferAwake();
-  Object* made = nullptr;
-  try {
-    Object& root = NewObject(prefab.name + "(Clone)", parent);
-    made = &root;
-    root.transform().SetPositionAndRotation(position, rotation);
-    if (prefab.build) prefab.build(root);
-  } catch (...) {
-    if (made) DestroyNow(*made);
-    EndDeferAwake();
-    throw;
-  }
-  EndDeferAwake();
-  return *made;
+  return Build(prefab, parent,
+               [&](Object& root) { root.transform().SetPositionAndRotation(position, rotation); });
 }
 
 Object& Runtime::Instantiate(const Prefab& prefab, Object* parent) {
+  return Build(prefab, parent, [](Object&) {});
+}
+
+Object& Runtime::Build(const Prefab& prefab, Object* parent, const std::function<void(Object&)>& place) {
   BeginDeferAwake();
   Object* made = nullptr;
   try {
     Object& root = NewObject(prefab.name + "(Clone)", parent);
     made = &root;
+    place(root);
     if (prefab.build) prefab.build(root);
   } catch (...) {
     if (made) DestroyNow(*made);
@@ -114,6 +107,7 @@ Object& Runtime::Instantiate(const Prefab& prefab, Object* parent) {
 void Runtime::Register(Component& component) {
   component.registryIndex_ = behaviours_.size();
   behaviours_.push_back(&component);
+  pendingStart_.push_back(&component);
   if (deferAwake_ > 0) {
     pendingAwake_.push_back(&component);
   } else if (component.object().activeInHierarchy()) {
@@ -187,7 +181,15 @@ void Runtime::DestroyImmediate(Component& c) {
     }
   }
   behaviours_[c.registryIndex_] = nullptr;
+  ForgetPendingStart(c);
   needsCompact_ = true;
+}
+
+void Runtime::ForgetPendingStart(Component& c) {
+  if (c.started_) return;
+  for (auto& p : pendingStart_) {
+    if (p == &c) p = nullptr;
+  }
 }
 
 void Runtime::DestroyAllChildren(Object& parent) {
@@ -230,6 +232,7 @@ void Runtime::DestroyNow(Object& object) {
     for (auto& c : o->components_) {
       c->MarkDead();
       behaviours_[c->registryIndex_] = nullptr;
+      ForgetPendingStart(*c);
     }
     o->MarkDead();
     graveyard_.push_back(std::move(objects_[o->registryIndex_]));
@@ -283,12 +286,14 @@ void Runtime::Frame(double realDeltaSeconds) {
 
   // Components added during this frame wait for the next one.
   const std::size_t count = behaviours_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = behaviours_[i];
+  const std::size_t starting = pendingStart_.size();
+  for (std::size_t i = 0; i < starting; ++i) {
+    Component* c = pendingStart_[i];
     if (!c || c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     Guard(c, "Start", [c] { c->Start(); });
   }
+  std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = behaviours_[i];
     if (!c || !c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;

@@ -145,6 +145,7 @@ class Runtime {
     throw std::logic_error("Template '" + prefab.name + "' has no component of the requested type");
   }
   Object& NewObject(std::string name, Object* parent);
+  Object& Build(const Prefab& prefab, Object* parent, const std::function<void(Object&)>& place);
   void Register(Component& component);
   void Awaken(Component& component);  // Awake then OnEnable, as the object's state allows
   void EnableComponent(Component& component);
@@ -152,6 +153,7 @@ class Runtime {
   void BeginDeferAwake() { ++deferAwake_; }
   void EndDeferAwake();
   void DestroyNow(Object& object);
+  void ForgetPendingStart(Component& component);
   void CollectSubtree(Object& object, std::vector<Object*>& out);
   void ProcessDestroyQueue();
   void Compact();
@@ -172,6 +174,7 @@ class Runtime {
   std::vector<std::unique_ptr<Object>> objects_;  // creation order; null where destroyed
   std::vector<Component*> behaviours_;            // creation order; null where destroyed
   std::vector<Component*> pendingAwake_;
+  std::vector<Component*> pendingStart_;  // not started yet; null where destroyed
   std::vector<Handle<Object>> destroyQueue_;
   std::vector<Handle<Component>> componentDestroyQueue_;
   std::vector<std::unique_ptr<Object>> graveyard_;

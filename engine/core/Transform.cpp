@@ -202,7 +202,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   glm::vec3 worldPos = position();
   glm::quat worldRot = rotation();
   glm::vec3 worldScale = lossyScale();
-  bool wasActive = object_->activeInHierarchy();
 
   Detach();
   if (parent) {
@@ -220,7 +219,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       s[i] = parentScale[i] != 0 ? worldScale[i] / parentScale[i] : worldScale[i];
     set_localScale(s);
   }
-  object_->OnParentChanged(wasActive);
+  object_->OnParentChanged();
 }
 
 Transform& Transform::root() {

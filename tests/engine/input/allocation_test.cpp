@@ -1,30 +1,9 @@
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-
-// Counts every allocation of this test program, so that a test can say "none in here". GCC sees the
-// malloc behind new and the free behind delete and takes the pair for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -62,11 +41,11 @@ TEST(InputAllocation, NoneOnceWarmedUp) {
   BusyBackend backend;
   for (int i = 0; i < 8; ++i)
     input.BeginFrame(backend);
-  const long before = gAllocations.load();
+  testsupport::AllocationScope allocations;
   for (int i = 0; i < 400; ++i)
     input.BeginFrame(backend);
-  EXPECT_EQ(gAllocations.load() - before, 0);
-  EXPECT_GT(before, 0) << "the counter counts";
+  EXPECT_EQ(allocations.count(), 0u);
+  EXPECT_GT(testsupport::AllocationsOnThisThread(), 0u) << "the counter counts";
 }
 
 }  // namespace
