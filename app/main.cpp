@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/io/DataFolders.h"
 #include "engine/io/Prefs.h"
+#include "game/core/GameServices.h"
 
 namespace {
 
@@ -61,12 +62,19 @@ int main(int argc, char** argv) {
   prefs.Load();
 
   engine::Runtime runtime;
+  GameServices services;
+  services.random = &runtime.random();
+  services.prefs = &prefs;
+  services.folders = folders;
+  services.runtime = &runtime;
+  GameServices::Install(&services);
   // No scene is built yet: run a few frames headless to show the engine starts and stops cleanly.
   std::puts("Brimwold: the game's scenes are not built yet; running the engine headless for a few frames.");
   engine::LoopOptions loop;
   loop.fixedDelta = 1.0 / 60.0;
   loop.maxFrames = options.frames >= 0 ? options.frames : 10;
   std::int64_t ran = engine::RunFrameLoop(runtime, loop);
+  GameServices::Install(nullptr);
   prefs.Save();
   std::printf("Brimwold: ran %lld frames, exiting.\n", static_cast<long long>(ran));
   return engine::Log::ErrorCount() == 0 ? 0 : 1;
