@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/core/Runtime.h"
+
 namespace {
 GameServices* installed = nullptr;
 }  // namespace
@@ -29,4 +31,14 @@ engine::Prefs& GameServices::Prefs() {
   GameServices& s = Current();
   if (!s.prefs) throw std::logic_error("The game services have no preferences");
   return *s.prefs;
+}
+
+float GameServices::GameTime() {
+  if (!installed || !installed->runtime) return 0.0f;
+  return installed->runtime->time().time();
+}
+
+float GameServices::DeltaTime() {
+  if (!installed || !installed->runtime) return 0.0f;
+  return installed->runtime->time().deltaTime();
 }

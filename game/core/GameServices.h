@@ -25,6 +25,12 @@ struct GameServices {
   };
   // The running engine, when there is one (scene code); models must not need it.
   engine::Runtime* runtime = nullptr;
+  // The device's language as the platform names it ("English", "French", "ChineseTraditional"...);
+  // empty when unknown. The first settings take their language and keyboard layout from it.
+  std::string systemLanguage;
+  // Applies one of the engine's numbered graphics quality levels (with the expensive changes); none
+  // when the platform has no quality levels.
+  std::function<void(int level)> applyQualityLevel;
 
   // The installed services; throws std::logic_error when none are installed.
   static GameServices& Current();
@@ -38,4 +44,8 @@ struct GameServices {
   static std::string PersistentDataPath() { return Current().folders.persistentDataPath(); }
   static std::string StreamingAssetsPath() { return Current().folders.streamingAssetsPath(); }
   static std::chrono::system_clock::time_point Now() { return Current().clock(); }
+  // The running engine's game time since start and this frame's game-time step; 0 without a running
+  // engine (or without services).
+  static float GameTime();
+  static float DeltaTime();
 };

@@ -1,0 +1,174 @@
+#include "game/building/StructureModel.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/io/Format.h"
+#include "game/core/AllSavableModels.h"
+#include "game/core/GameServices.h"
+
+namespace {
+
+constexpr const char* kInitialLayoutFile = "initialLayout.json";
+constexpr int kHighestStorey = 5;
+
+template <class Record>
+Record* FirstMatch(std::vector<Record>& list, const engine::Vec3& position) {
+  for (auto& record : list) {
+    if (StructureModel::AreClose(record.Position, position, StructureModel::MatchDistance)) return &record;
+  }
+  return nullptr;
+}
+
+template <class Record>
+void RemoveFirstMatch(std::vector<Record>& list, const engine::Vec3& position) {
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (StructureModel::AreClose(it->Position, position, StructureModel::MatchDistance)) {
+      list.erase(it);
+      return;
+    }
+  }
+}
+
+bool IsFinite(const engine::Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+StructureModel* StructureModel::I() {
+  return AllSavableModels::I ? AllSavableModels::I->StructureModel() : nullptr;
+}
+
+StructureModel StructureModel::CreateInitialModel(bool hasInitialLayout) {
+  StructureModel model;
+  if (!hasInitialLayout) return model;
+  const std::string path = GameServices::StreamingAssetsPath() + "/" + kInitialLayoutFile;
+  auto text = engine::Files::ReadAllText(path);
+  if (!text) throw std::runtime_error("The starting layout " + path + " cannot be read");
+  model = engine::FromJson<StructureModel>(*text);
+  model.ValidateLoaded();
+  return model;
+}
+
+void StructureModel::Init(bool /*isFirstTime*/) {}
+
+void StructureModel::AddWall(TavernData::StructureType structureType, const engine::Vec3& position,
+                             int rotation, TavernData::WallType back, TavernData::WallType front) {
+  TavernData::WallData wall;
+  wall.StructureType = structureType;
+  wall.Position = position;
+  wall.WallType0 = back;
+  wall.WallType1 = front;
+  wall.Rotation = rotation;
+  wall.Level = CalculateLevel(position.y);
+  WallDataList.push_back(wall);
+}
+
+void StructureModel::RemoveWall(const engine::Vec3& position) {
+  RemoveFirstMatch(WallDataList, position);
+}
+
+void StructureModel::ChangeWallStructure(const engine::Vec3& position,
+                                         TavernData::StructureType structureType) {
+  if (auto* wall = GetWallData(position)) wall->StructureType = structureType;
+}
+
+void StructureModel::ChangeWallPaint(const engine::Vec3& position, std::optional<TavernData::WallType> wall0,
+                                     std::optional<TavernData::WallType> wall1) {
+  auto* wall = GetWallData(position);
+  if (!wall) return;
+  if (wall0) wall->WallType0 = *wall0;
+  if (wall1) wall->WallType1 = *wall1;
+}
+
+TavernData::WallData* StructureModel::GetWallData(const engine::Vec3& position) {
+  return FirstMatch(WallDataList, position);
+}
+
+void StructureModel::AddFloor(const engine::Vec3& position, TavernData::FloorType floorType) {
+  TavernData::FloorData floor;
+  floor.Position = position;
+  floor.FloorType = floorType;
+  FloorDataList.push_back(floor);
+}
+
+void StructureModel::RemoveFloor(const engine::Vec3& position) {
+  RemoveFirstMatch(FloorDataList, position);
+}
+
+TavernData::FloorData* StructureModel::GetFloorData(const engine::Vec3& position) {
+  return FirstMatch(FloorDataList, position);
+}
+
+int StructureModel::CalculateLevel(float height) {
+  return static_cast<int>(std::floor((height + 0.05f) * 0.25f));
+}
+
+bool StructureModel::AreClose(const engine::Vec3& a, const engine::Vec3& b, float distance) {
+  return std::fabs(a.x - b.x) < distance && std::fabs(a.y - b.y) < 1.0f && std::fabs(a.z - b.z) < distance;
+}
+
+bool StructureModel::AreCloseXZ(float x, float z, const engine::Vec3& b, float distance) {
+  return std::fabs(x - b.x) < distance && std::fabs(z - b.z) < distance;
+}
+
+float StructureModel::GetManhattanDistance(const engine::Vec3& a, const engine::Vec3& b) {
+  return GetManhattanDistance(a.x, a.y, a.z, b.x, b.y, b.z);
+}
+
+float StructureModel::GetManhattanDistance(float x1, float y1, float z1, float x2, float y2, float z2) {
+  return std::fabs(x1 - x2) + std::fabs(y1 - y2) + std::fabs(z1 - z2);
+}
+
+void StructureModel::ValidateLoaded() {
+  int droppedWalls = 0;
+  int fixedLevels = 0;
+  std::vector<TavernData::WallData> walls;
+  walls.reserve(WallDataList.size());
+  for (auto wall : WallDataList) {
+    const int type = static_cast<int>(wall.StructureType);
+    const int paint0 = static_cast<int>(wall.WallType0);
+    const int paint1 = static_cast<int>(wall.WallType1);
+    if (type <= 0 || type >= TavernData::kStructureTypeCount || paint0 < 0 ||
+        paint0 >= TavernData::kWallTypeCount || paint1 < 0 || paint1 >= TavernData::kWallTypeCount ||
+        !IsFinite(wall.Position)) {
+      ++droppedWalls;
+      continue;
+    }
+    if (wall.Level < 0 || wall.Level > kHighestStorey) {
+      const int level = CalculateLevel(wall.Position.y);
+      if (level < 0 || level > kHighestStorey) {
+        ++droppedWalls;
+        continue;
+      }
+      wall.Level = level;
+      ++fixedLevels;
+    }
+    walls.push_back(wall);
+  }
+  WallDataList = std::move(walls);
+
+  int droppedFloors = 0;
+  std::vector<TavernData::FloorData> floors;
+  floors.reserve(FloorDataList.size());
+  for (const auto& floor : FloorDataList) {
+    const int type = static_cast<int>(floor.FloorType);
+    const int level = floor.Level();
+    if (type < 0 || type >= TavernData::kFloorTypeCount || !IsFinite(floor.Position) || level < 0 ||
+        level > kHighestStorey) {
+      ++droppedFloors;
+      continue;
+    }
+    floors.push_back(floor);
+  }
+  FloorDataList = std::move(floors);
+
+  if (droppedWalls > 0 || droppedFloors > 0 || fixedLevels > 0) {
+    engine::Log::Error(engine::Format(
+        "Structure of the save: dropped {0} walls and {1} floor tiles with unknown values, fixed {2} storeys",
+        droppedWalls, droppedFloors, fixedLevels));
+  }
+}

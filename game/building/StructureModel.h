@@ -1,0 +1,62 @@
+#pragma once
+
+// The saved building of one tavern: every wall-like segment and every covered floor tile. Storeys
+// stand 4 units apart; CalculateLevel maps a height to a storey for the whole game.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/io/Json.h"
+#include "engine/math/Vector.h"
+#include "game/core/TavernData.h"
+
+class StructureModel {
+ public:
+  static constexpr const char* PlayerPrefsKey = "StructureModel";
+  // The tolerance of "the same wall, tile, node or pillar".
+  static constexpr float MatchDistance = 0.01f;
+
+  std::vector<TavernData::WallData> WallDataList;
+  std::vector<TavernData::FloorData> FloorDataList;
+
+  // Raised by the wall editor after the building was rebuilt, a floor tile changed or the viewed
+  // storey changed.
+  engine::Event<> OnStructureUpdated;
+
+  // The model of the selected tavern type of the current save root, or nullptr.
+  static StructureModel* I();
+
+  // With true, the starting room of data/initialLayout.json (a model document; throws when it cannot
+  // be read); with false, an empty model.
+  static StructureModel CreateInitialModel(bool hasInitialLayout);
+  // Does nothing; called after the model was created or loaded.
+  void Init(bool isFirstTime);
+
+  // Matching is AreClose with MatchDistance; the first record in list order wins.
+  void AddWall(TavernData::StructureType structureType, const engine::Vec3& position, int rotation,
+               TavernData::WallType back, TavernData::WallType front);
+  void RemoveWall(const engine::Vec3& position);
+  void ChangeWallStructure(const engine::Vec3& position, TavernData::StructureType structureType);
+  void ChangeWallPaint(const engine::Vec3& position, std::optional<TavernData::WallType> wall0,
+                       std::optional<TavernData::WallType> wall1);
+  TavernData::WallData* GetWallData(const engine::Vec3& position);
+  void AddFloor(const engine::Vec3& position, TavernData::FloorType floorType);
+  void RemoveFloor(const engine::Vec3& position);
+  TavernData::FloorData* GetFloorData(const engine::Vec3& position);
+
+  // floor((h + 0.05) * 0.25).
+  static int CalculateLevel(float height);
+  // |dx| < d, |dy| < 1, |dz| < d, all strict: positions on different storeys never match.
+  static bool AreClose(const engine::Vec3& a, const engine::Vec3& b, float distance);
+  static bool AreCloseXZ(float x, float z, const engine::Vec3& b, float distance);
+  static float GetManhattanDistance(const engine::Vec3& a, const engine::Vec3& b);
+  static float GetManhattanDistance(float x1, float y1, float z1, float x2, float y2, float z2);
+
+  // Range checks of a loaded save: records with unknown structure, paint or covering values are
+  // dropped, storeys outside 0..5 are recomputed from the height.
+  void ValidateLoaded();
+
+  BRIMWOLD_FIELDS(StructureModel, WallDataList, FloorDataList)
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+// The hotel's part of the catalogue: beds, wardrobes and small hotel furniture (their catalogue ids
+// are part of the catalogue's id map), the occupancy curve and the bed-count multiplier. Read with
+// the catalogue (its "hotelSettings" object); HotelSettings::I() is the catalogue's.
+
+#include <vector>
+
+#include "engine/io/Json.h"
+#include "engine/math/AnimationCurve.h"
+#include "game/core/VisualSettings.h"
+
+enum class HotelPropType {
+  SimpleBed = 0,
+  SimpleWardrobe = 1,
+  Basin = 2,
+  Clock = 3,
+  SmallWritingTable = 4,
+  BigWritingTable = 5,
+  Panel = 6,
+  BedsideTable = 7,
+  Mirror = 8,
+};
+
+struct HotelPropInfo : VisualSettings::PropInfo {
+  ::HotelPropType HotelPropType = ::HotelPropType::SimpleBed;
+  int Stars = 0;
+
+  BRIMWOLD_FIELDS_DERIVED(HotelPropInfo, VisualSettings::PropInfo, HotelPropType, Stars)
+};
+
+class HotelSettings {
+ public:
+  using HotelPropInfo = ::HotelPropInfo;
+  using HotelPropType = ::HotelPropType;
+
+  struct CurveKey {
+    float time = 0;
+    float value = 0;
+    float inTangent = 0;
+    float outTangent = 0;
+
+    BRIMWOLD_FIELDS(CurveKey, time, value, inTangent, outTangent)
+  };
+
+  std::vector<HotelPropInfo> BedInfos;
+  std::vector<HotelPropInfo> WardrobeInfos;
+  std::vector<HotelPropInfo> MiscInfos;
+  // Keys of the occupancy curve, over the ratio of bed price to room value.
+  std::vector<CurveKey> PercentOfCostToRoiDayKeys;
+
+  // The catalogue's hotel settings (VisualSettings::I()).
+  static const HotelSettings* I();
+
+  const engine::AnimationCurve& PercentOfCostToRoiDay() const { return percentOfCostToRoiDay_; }
+  // 1, 1.5, 2, 2.5 for 1 to 4 beds; 3 for any other count.
+  static float GetCostMultiplierBasedOnNumberOfBeds(int numberOfBeds);
+  // The hotel entry of a catalogue id, or nullptr.
+  const HotelPropInfo* FindHotelPropInfo(int prefabId) const;
+
+  // Builds the curve from its keys; the catalogue calls it after reading.
+  void Prepare();
+
+  BRIMWOLD_FIELDS(HotelSettings, BedInfos, WardrobeInfos, MiscInfos,
+                  (PercentOfCostToRoiDayKeys, "PercentOfCostToRoiDay"))
+
+ private:
+  engine::AnimationCurve percentOfCostToRoiDay_;
+};

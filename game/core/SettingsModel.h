@@ -1,0 +1,59 @@
+#pragma once
+
+// The player's settings, shared by every game on the device, stored as one JSON text in the
+// preferences under "SettingsModel".
+
+#include <string_view>
+
+#include "engine/core/Event.h"
+#include "engine/io/Json.h"
+#include "game/ui/LocalizationModel.h"
+
+class SettingsModel {
+ public:
+  enum class TimeFormatType { American = 0, European = 1 };
+
+  static constexpr const char* PrefsKey = "SettingsModel";
+  // The developer tools' cheat keys need Left Shift while this is true.
+  static inline bool RequireLeftShift = true;
+
+  // Saved, in this order. A new record holds zero values; SetInitialState gives the defaults.
+  float MusicVolume = 0;
+  float SfxVolume = 0;
+  int ChosenQualityLevel = 0;
+  bool ShowLightsInEditMode = false;
+  bool ShowHeatingInEditMode = false;
+  bool IsFullscreen = false;
+  int ChosenResolutionWidth = 0;
+  int ChosenResolutionHeight = 0;
+  int ChosenRefreshRate = 0;
+  LocalizationModel::LanguageType ChosenLanguage = LocalizationModel::LanguageType::English;
+  LocalizationModel::KeyboardType KeyboardType = LocalizationModel::KeyboardType::Qwerty;
+  TimeFormatType TimeFormat = TimeFormatType::American;
+
+  // Raised by the settings screen after it changed the resolution.
+  engine::Event<> OnScreenResolutionChanged;
+
+  // Made on first use: the stored text when the preferences hold one (its missing keys keep the
+  // zero values; values out of range are clamped with one logged error), else the defaults. A
+  // stored text that cannot be read is logged and replaced by the defaults.
+  static SettingsModel* I();
+
+  // The defaults; applies the default quality level at once.
+  void SetInitialState();
+  // Stores the level and applies it.
+  void SetQuality(int level);
+  // Writes the record to the preferences and the preference file (atomically).
+  void Save() const;
+
+  // The default language for a device language name ("French", "ChineseTraditional", ...).
+  static LocalizationModel::LanguageType LanguageFromSystemLanguage(std::string_view systemLanguage);
+  static LocalizationModel::KeyboardType KeyboardFromSystemLanguage(std::string_view systemLanguage);
+
+  BRIMWOLD_FIELDS(SettingsModel, MusicVolume, SfxVolume, ChosenQualityLevel, ShowLightsInEditMode,
+                  ShowHeatingInEditMode, IsFullscreen, ChosenResolutionWidth, ChosenResolutionHeight,
+                  ChosenRefreshRate, ChosenLanguage, KeyboardType, TimeFormat)
+
+ private:
+  void ClampLoaded();
+};

@@ -1,0 +1,61 @@
+#include "game/core/TimeModel.h"
+
+#include <algorithm>
+
+#include "engine/io/Culture.h"
+#include "game/core/AllSavableModels.h"
+#include "game/core/GameServices.h"
+#include "game/core/TavernModel.h"
+#include "game/progression/EventsModel.h"
+#include "game/ui/TutorialModel.h"
+
+TimeModel* TimeModel::I() {
+  return AllSavableModels::I ? AllSavableModels::I->TimeModel.get() : nullptr;
+}
+
+int TimeModel::StartingDateId() {
+  return engine::CivilDateTime::FromLocalTime(GameServices::Now()).DayOfYear();
+}
+
+void TimeModel::Init(bool isFirstTime, bool isTutorialFinished) {
+  if (isFirstTime) {
+    CurrentDateId = StartingDateId();
+    DayTimer = FirstDayStartTime;
+  } else if (isTutorialFinished) {
+    DayTimer = DayDuration;
+    IsWaitingForNewDay = true;
+    IsDayEnded = true;
+  }
+}
+
+void TimeModel::TickDayTimer(const std::function<void()>& onDayEndCallback, float deltaTime) {
+  const TutorialModel* tutorial = TutorialModel::I();
+  if (tutorial && tutorial->IsFinished) DayTimer += deltaTime;
+  DayTimer = std::clamp(DayTimer, 0.0f, static_cast<float>(DayDuration));
+  if (DayTimer >= DayDuration && !IsDayEnded) {
+    IsDayEnded = true;
+    if (onDayEndCallback) onDayEndCallback();
+  }
+}
+
+void TimeModel::TickDayTimer(const std::function<void()>& onDayEndCallback) {
+  TickDayTimer(onDayEndCallback, GameServices::DeltaTime());
+}
+
+void TimeModel::StartNewDay() {
+  IsWaitingForNewDay = false;
+  IsDayEnded = false;
+  DaysPassed += 1;
+  CurrentDateId += 1;
+  DayTimer -= DayDuration;
+  if (::EventsModel* events = ::EventsModel::I()) events->OnNewDayStart(CurrentDateId);
+  if (::TavernModel* tavern = ::TavernModel::I()) tavern->StartNewDay();
+}
+
+float TimeModel::TimePassedInThisWeek() const {
+  return DayTimer + static_cast<float>((DaysPassed % 7) * DayDuration);
+}
+
+float TimeModel::TimeRemainingInThisWeek() const {
+  return DayDuration - DayTimer + static_cast<float>((6 - DaysPassed % 7) * DayDuration);
+}

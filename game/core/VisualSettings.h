@@ -1,0 +1,197 @@
+#pragma once
+
+// The catalogue of everything buyable, read from data/catalogue.json: prop entries by catalogue id,
+// barrels, kitchen, quest and hotel entries, and the colours code picks by name. Asset fields
+// (icons, templates) hold asset names; the scenes resolve them.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/io/Json.h"
+#include "engine/math/Color.h"
+#include "game/characters/DrinksModel.h"
+#include "game/core/AllSavableModels.h"
+#include "game/core/TavernData.h"
+#include "game/progression/QuestsData.h"
+#include "game/progression/TechTreeModel.h"
+
+class HotelSettings;
+
+class VisualSettings {
+ public:
+  using ResearchType = TechTreeModel::TechTreeResearchType;
+
+  static constexpr const char* FileName = "catalogue.json";
+  static constexpr int FireplacePrefabId = 1104;
+  static constexpr const char* GoldTextCode = "#FFCF00";
+  static constexpr const char* GreenTextCode = "#C6F000";
+  static constexpr const char* RedTextCode = "#FF1111";
+  static constexpr const char* BoboGrayCode = "#B0B0B0";
+  static constexpr const char* BronzeCode = "#FF5500";
+  static constexpr const char* DessertColorCode = "#FFFF77";
+  static constexpr const char* MainCourseColorCode = "#FF7777";
+  static constexpr const char* SoupColorCode = "#77FF77";
+
+  struct PropInfo {
+    TavernData::PropType PropType = TavernData::PropType::Seat;
+    ResearchType ResearchRequirement{};
+    int PrefabId = 0;
+    std::string LocalizationKey;
+    int Width = 0;
+    int Height = 0;
+    bool HasNumberOfPeople = false;
+    int NumberOfPeople = 0;
+    bool IsPlacedNearPillars = false;
+    bool IsPlacedNearWalls = false;
+    bool IsHighProp = false;
+    std::string Icon;
+    int Price = 0;
+    int Quality = 0;
+    bool ShouldRiseWhenMoved = false;
+    bool ShouldHaveArrowsInGrid = false;
+    std::string Prefab;
+    FurnitureColor DefaultColor = FurnitureColor::None;
+
+    virtual ~PropInfo() = default;
+    PropInfo() = default;
+    PropInfo(const PropInfo&) = default;
+    PropInfo& operator=(const PropInfo&) = default;
+    PropInfo(PropInfo&&) = default;
+    PropInfo& operator=(PropInfo&&) = default;
+
+    // The name in the current language.
+    const std::string& Name() const;
+    // True while the research requirement is not done.
+    bool IsLocked() const;
+    // Price x the sell share, halves to even.
+    int SellPrice() const;
+
+    BRIMWOLD_FIELDS(PropInfo, PropType, ResearchRequirement, PrefabId, LocalizationKey, Width, Height,
+                    HasNumberOfPeople, NumberOfPeople, IsPlacedNearPillars, IsPlacedNearWalls, IsHighProp,
+                    Icon, Price, Quality, ShouldRiseWhenMoved, ShouldHaveArrowsInGrid, Prefab, DefaultColor)
+  };
+
+  struct KitchenPropInfo : PropInfo {
+    TavernData::KitchenPropType KitchenPropType = TavernData::KitchenPropType::Crate;
+
+    BRIMWOLD_FIELDS_DERIVED(KitchenPropInfo, PropInfo, KitchenPropType)
+  };
+
+  struct QuestPropInfo : PropInfo {
+    QuestsData::QuestRewardId RequiredQuest{};
+
+    BRIMWOLD_FIELDS_DERIVED(QuestPropInfo, PropInfo, RequiredQuest)
+  };
+
+  struct BarrelPropInfo {
+    int Id = 0;
+    std::string LocalizationKey;
+    int Capacity = 0;
+    std::string Icon;
+    std::string DrinkIcon;
+    int Price = 0;
+    bool IsTripleBarrel = false;
+    bool IsStealable = false;
+    ResearchType ResearchRequirement{};
+    std::vector<DrinksModel::DrinkType> DrinkTypes;
+
+    const std::string& Name() const;
+    bool IsLocked() const;
+
+    BRIMWOLD_FIELDS(BarrelPropInfo, Id, LocalizationKey, Capacity, Icon, DrinkIcon, Price, IsTripleBarrel,
+                    IsStealable, ResearchRequirement, DrinkTypes)
+  };
+
+  // Colours, as "#RRGGBB" or "#RRGGBBAA" in the file.
+  engine::Color BuyGoldColor;
+  engine::Color UpgradeGreen;
+  engine::Color BoboGray;
+  engine::Color Red;
+  engine::Color RoyalColor;
+  engine::Color Orange;
+
+  std::vector<PropInfo> SittingPropInfos;
+  std::vector<PropInfo> TablePropInfos;
+  std::vector<PropInfo> DecorationPropInfos;
+  std::vector<PropInfo> LightPropInfos;
+  std::vector<KitchenPropInfo> KitchenPropInfos;
+  std::vector<PropInfo> BarPropInfos;
+  std::vector<PropInfo> SpecialPropInfos;
+  std::vector<PropInfo> CarpetPropInfos;
+  std::vector<QuestPropInfo> QuestPropInfos;
+  std::vector<PropInfo> StairsPropInfos;
+  std::vector<BarrelPropInfo> BarrelInfos;
+  std::vector<BarrelPropInfo> BarrelInfosWinter;
+  std::vector<BarrelPropInfo> BarrelInfosBeach;
+
+  VisualSettings();
+  ~VisualSettings();
+  VisualSettings(const VisualSettings&) = delete;
+  VisualSettings& operator=(const VisualSettings&) = delete;
+
+  // The catalogue of the run, loaded from the read-only data folder on first use. Throws when the
+  // file is missing or invalid.
+  static VisualSettings* I();
+  // Replaces the single instance (tests); nullptr forgets it so the next I() loads the file again.
+  static void SetInstance(std::unique_ptr<VisualSettings> settings);
+  // Reads a catalogue document and builds the id map. Throws engine::JsonError for a document that
+  // cannot be read and std::runtime_error "Prefab ID {0} already in the dict" for a repeated id.
+  static std::unique_ptr<VisualSettings> FromJson(std::string_view text);
+  static std::unique_ptr<VisualSettings> LoadFile(const std::string& path);
+
+  // Throws std::out_of_range for an id that is not in the catalogue.
+  const PropInfo& GetPropInfo(int prefabId) const;
+  // nullptr for an id that is not in the catalogue.
+  const PropInfo* FindPropInfo(int prefabId) const;
+  // Throws "Prefab with type {0} doesn't exist!".
+  const KitchenPropInfo& GetKitchenPropInfo(TavernData::KitchenPropType type) const;
+  // Throws "Quest prop for id {0} doesn't exist!".
+  const QuestPropInfo& GetQuestPropInfo(QuestsData::QuestRewardId questId) const;
+  // nullptr when nothing matches.
+  const BarrelPropInfo* GetBarrelInfo(int id, AllSavableModels::TavernType tavernType) const;
+  // 0 above 80, 1 above 60, 2 above 40, 3 above 20, else 4.
+  static int GetMoodIcon(int mood);
+
+  bool IsStairs(int prefabId) const;
+  bool IsCarpet(int prefabId) const;
+  bool IsBed(int prefabId) const;
+  bool IsQuestProp(int prefabId) const;
+  // IsHighProp, and placed against pillars or walls.
+  bool IsPlacedHigh(int prefabId) const;
+  // Ids with IsPlacedNearPillars of the seat, table, decoration and light entries, in that order.
+  std::vector<int> PropsThatNeedToBeNextToPillars() const;
+  // The text of "tooltip_customers" with the icons of common, rare, gold and royal guests.
+  static std::string GetCustomersTooltipMessage();
+  // Every id, in the order tables, seats, decorations, special, carpets, quest, bars, lights,
+  // kitchen, stairs, hotel beds, wardrobes, other hotel entries. Nothing (with an error logged) when
+  // an id repeats; shouldPrint also logs the sorted ids.
+  std::optional<std::vector<int>> GetAllPrefabIds(bool shouldPrint) const;
+  // The hotel settings linked to this catalogue (the file's "hotelSettings"); never null once built.
+  const HotelSettings* hotelSettings() const { return hotelSettings_.get(); }
+
+  BRIMWOLD_FIELDS(VisualSettings, (BuyGoldColorText, "BuyGoldColor"), (UpgradeGreenText, "UpgradeGreen"),
+                  (BoboGrayText, "BoboGray"), (RedText, "Red"), (RoyalColorText, "RoyalColor"),
+                  (OrangeText, "Orange"), SittingPropInfos, TablePropInfos, DecorationPropInfos,
+                  LightPropInfos, KitchenPropInfos, BarPropInfos, SpecialPropInfos, CarpetPropInfos,
+                  QuestPropInfos, StairsPropInfos, BarrelInfos, BarrelInfosWinter, BarrelInfosBeach,
+                  (hotelSettings_, "hotelSettings"))
+
+ private:
+  void BuildDictionary();
+  void ResolveColors();
+
+  std::string BuyGoldColorText;
+  std::string UpgradeGreenText;
+  std::string BoboGrayText;
+  std::string RedText;
+  std::string RoyalColorText;
+  std::string OrangeText;
+
+  std::unique_ptr<HotelSettings> hotelSettings_;
+  std::unordered_map<int, const PropInfo*> propInfoDictionary;
+};

@@ -1,0 +1,856 @@
+#include "game/progression/QuestTaskData.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/io/Format.h"
+#include "engine/math/Mathf.h"
+#include "game/characters/DrinksModel.h"
+#include "game/core/StatsModel.h"
+#include "game/core/TavernModel.h"
+#include "game/core/TemporaryModel.h"
+#include "game/core/TimeModel.h"
+#include "game/core/VisualSettings.h"
+#include "game/progression/EventsModel.h"
+#include "game/progression/TechTreeModel.h"
+#include "game/staff/StaffModel.h"
+#include "game/ui/LocalizationModel.h"
+
+namespace {
+
+constexpr std::string_view kMoneyIcon = "<sprite index=0>";
+constexpr std::string_view kGoldIcon = "<sprite index=2>";
+constexpr std::string_view kRoyalIcon = "<sprite index=3>";
+constexpr std::string_view kGuestsPerDayIcon = "<sprite index=4>";
+constexpr std::string_view kRareIcon = "<sprite index=5>";
+constexpr std::string_view kStarIcon = "<sprite index=7>";
+
+int CountProps(const PlacedPropsView* props, PropType type) {
+  return props ? props->CountPlacedProps(type) : 0;
+}
+
+const DayFinancialData* Today() {
+  const StatsModel* stats = StatsModel::I();
+  if (!stats || stats->DayFinancialData.empty()) return nullptr;
+  return &stats->DayFinancialData.back();
+}
+
+// Today's record once the day is over; nothing before.
+const DayFinancialData* DayEndedRecord() {
+  const TimeModel* time = TimeModel::I();
+  return time && time->IsDayEnded ? Today() : nullptr;
+}
+
+int ServedCustomers(const DayFinancialData& day) {
+  return day.CustomersServedCommon + day.CustomersServedRare + day.CustomersServedGold +
+         day.CustomersServedRoyal;
+}
+
+float AverageStars() {
+  const FoodsModel* foods = FoodsModel::I();
+  return foods ? foods->GetAverageStars() : 0.0f;
+}
+
+int GuestsPerDay() {
+  const TavernModel* tavern = TavernModel::I();
+  if (!tavern) return 0;
+  return engine::Mathf::RoundToInt(tavern->PeoplePerMinute() *
+                                   static_cast<float>(TimeModel::PeoplePerMinuteMultiplier()));
+}
+
+// The catalogue id of the first table for 8 people, -1 when the catalogue has none.
+int TableFor8PrefabId() {
+  for (const VisualSettings::PropInfo& table : VisualSettings::I()->TablePropInfos)
+    if (table.NumberOfPeople == 8) return table.PrefabId;
+  return -1;
+}
+
+}  // namespace
+
+// ---- PropStatesView ------------------------------------------------------------------------------------
+
+PropStatesView::PropStatesView(const std::vector<PropState>& props, KitchenKindOf kitchenKindOf)
+    : props_(props), kitchenKindOf_(std::move(kitchenKindOf)) {}
+
+PropStatesView::PropStatesView(const std::vector<PropState>& props)
+    : PropStatesView(props, [](int prefabId) -> std::optional<TavernData::KitchenPropType> {
+        for (const VisualSettings::KitchenPropInfo& info : VisualSettings::I()->KitchenPropInfos)
+          if (info.PrefabId == prefabId) return info.KitchenPropType;
+        return std::nullopt;
+      }) {}
+
+int PropStatesView::CountPlacedProps(TavernData::PropType type) const {
+  return static_cast<int>(std::count_if(props_.begin(), props_.end(), [type](const PropState& p) {
+    return p.Id != TavernModel::FakePropId && p.PropType == type;
+  }));
+}
+
+int PropStatesView::CountPlacedPropsWithPrefabId(int prefabId) const {
+  return static_cast<int>(std::count_if(props_.begin(), props_.end(), [prefabId](const PropState& p) {
+    return p.Id != TavernModel::FakePropId && p.PrefabId == prefabId;
+  }));
+}
+
+int PropStatesView::CountPlacedKitchenProps(TavernData::KitchenPropType kind) const {
+  return static_cast<int>(std::count_if(props_.begin(), props_.end(), [&](const PropState& p) {
+    return p.Id != TavernModel::FakePropId && p.PropType == TavernData::PropType::KitchenProp &&
+           kitchenKindOf_(p.PrefabId) == kind;
+  }));
+}
+
+// ---- Base --------------------------------------------------------------------------------------------
+
+QuestTaskData::QuestTaskData(QuestTaskType type, std::string textKey, int points)
+    : Type(type), Points(points), TextKey(std::move(textKey)) {}
+
+void QuestTaskData::Update(const PlacedPropsView* /*tavernController*/) {}
+
+std::string QuestTaskData::GetProgressText() const {
+  return {};
+}
+
+std::string QuestTaskData::GetTaskText() const {
+  return {};
+}
+
+std::string QuestTaskData::ProgressTextA() const {
+  return engine::Format("{0}/{1}", engine::Mathf::Clamp(VariableCurrent, 0, VariableNeeded), VariableNeeded);
+}
+
+std::string QuestTaskData::ProgressTextB(std::string_view icon) const {
+  return engine::Format("{0}{1}/{2}{3}", engine::Mathf::Clamp(VariableCurrent, 0, VariableNeeded), icon,
+                        VariableNeeded, icon);
+}
+
+std::string QuestTaskData::ProgressTextC() const {
+  return engine::Format("{0}/{1}", VariableCurrent, VariableNeeded);
+}
+
+std::string QuestTaskData::ProgressTextD() const {
+  return IsCompleted ? "1/1" : "0/1";
+}
+
+std::string QuestTaskData::TaskTextWithTarget() const {
+  return engine::Format(LocalizationModel::GetText(TextKey), VariableNeeded);
+}
+
+std::string QuestTaskData::TaskTextWithTargetAndIcon(std::string_view icon) const {
+  return engine::Format(LocalizationModel::GetText(TextKey), VariableNeeded, icon);
+}
+
+std::string QuestTaskData::TaskTextPlain() const {
+  return LocalizationModel::GetText(TextKey);
+}
+
+void QuestTaskData::CountUpToTarget(int count) {
+  VariableCurrent = std::min(count, VariableNeeded);
+  if (VariableCurrent >= VariableNeeded) IsCompleted = true;
+}
+
+void QuestTaskData::CompleteWhenTargetReached() {
+  if (VariableCurrent >= VariableNeeded) IsCompleted = true;
+}
+
+// ---- The kinds ---------------------------------------------------------------------------------------
+
+QuestTaskDataTablesOwned::QuestTaskDataTablesOwned() : QuestTaskData(QuestTaskType::TablesOwned, {}, 0) {}
+QuestTaskDataTablesOwned::QuestTaskDataTablesOwned(std::string textKey, int points, int tablesNeeded)
+    : QuestTaskData(QuestTaskType::TablesOwned, std::move(textKey), points) {
+  VariableNeeded = tablesNeeded;
+}
+void QuestTaskDataTablesOwned::Update(const PlacedPropsView* tavernController) {
+  if (IsCompleted) return;
+  CountUpToTarget(CountProps(tavernController, PropType::Table));
+}
+std::string QuestTaskDataTablesOwned::GetProgressText() const {
+  return ProgressTextA();
+}
+std::string QuestTaskDataTablesOwned::GetTaskText() const {
+  return TaskTextWithTarget();
+}
+
+QuestTaskDataSeatsOwned::QuestTaskDataSeatsOwned() : QuestTaskData(QuestTaskType::SeatsOwned, {}, 0) {}
+QuestTaskDataSeatsOwned::QuestTaskDataSeatsOwned(std::string textKey, int points, int seatsNeeded)
+    : QuestTaskData(QuestTaskType::SeatsOwned, std::move(textKey), points) {
+  VariableNeeded = seatsNeeded;
+}
+void QuestTaskDataSeatsOwned::Update(const PlacedPropsView* tavernController) {
+  if (IsCompleted) return;
+  CountUpToTarget(CountProps(tavernController, PropType::Seat));
+}
+std::string QuestTaskDataSeatsOwned::GetProgressText() const {
+  return ProgressTextA();
+}
+std::string QuestTaskDataSeatsOwned::GetTaskText() const {
+  return TaskTextWithTarget();
+}
+
+QuestTaskDataCustomersServed::QuestTaskDataCustomersServed()
+    : QuestTaskData(QuestTaskType::CustomersServed, {}, 0) {}
+QuestTaskDataCustomersServed::QuestTaskDataCustomersServed(std::string textKey, int points,
+                                                           int customersNeeded)
+    : QuestTaskData(QuestTaskType::CustomersServed, std::move(textKey), points) {
+  VariableNeeded = customersNeeded;
+}
+void QuestTaskDataCustomersServed::Update(const PlacedPropsView* /*tavernController*/) {
+  CompleteWhenTargetReached();
+}
+std::string QuestTaskDataCustomersServed::GetProgressText() const {
+  return ProgressTextA();
+}
+std::string QuestTaskDataCustomersServed::GetTaskText() const {
+  return TaskTextWithTarget();
+}
+
+QuestTaskDataPrepareXFoodYTimes::QuestTaskDataPrepareXFoodYTimes()
+    : QuestTaskData(QuestTaskType::PrepareXFoodYTimes, {}, 0) {}
+QuestTaskDataPrepareXFoodYTimes::QuestTaskDataPrepareXFoodYTimes(std::string textKey, int points,
+                                                                 FoodsModel::FoodType foodNeeded,
+                                                                 int amountNeeded)
+    : QuestTaskData(QuestTaskType::PrepareXFoodYTimes, std::move(textKey), points) {
+  FoodType = foodNeeded;
+  VariableNeeded = amountNeeded;
+}
+void QuestTaskDataPrepareXFoodYTimes::Update(const PlacedPropsView* /*tavernController*/) {
+  CompleteWhenTargetReached();
+}
+std::string QuestTaskDataPrepareXFoodYTimes::GetProgressText() const {
+  return ProgressTextA();
+}
+std::string QuestTaskDataPrepareXFoodYTimes::GetTaskText() const {
+  return engine::Format(LocalizationModel::GetText(TextKey), FoodsModel::FoodTypeToName(FoodType, true),
+                        VariableNeeded);
+}
+
+QuestTaskDataOrganizeEvent::QuestTaskDataOrganizeEvent()
+    : QuestTaskData(QuestTaskType::OrganizeEvent, {}, 0) {}
+QuestTaskDataOrganizeEvent::QuestTaskDataOrganizeEvent(std::string textKey, int points)
+    : QuestTaskData(QuestTaskType::OrganizeEvent, std::move(textKey), points) {
+  VariableNeeded = 1;
+}
+void QuestTaskDataOrganizeEvent::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  const EventsModel* events = EventsModel::I();
+  if (events && events->IsEventInProgress()) {
+    IsCompleted = true;
+    VariableCurrent = 1;
+  }
+}
+std::string QuestTaskDataOrganizeEvent::GetProgressText() const {
+  return ProgressTextA();
+}
+std::string QuestTaskDataOrganizeEvent::GetTaskText() const {
+  return TaskTextPlain();
+}
+
+QuestTaskDataHaveHotelRooms::QuestTaskDataHaveHotelRooms()
+    : QuestTaskData(QuestTaskType::HaveHotelRooms, {}, 0) {}
+QuestTaskDataHaveHotelRooms::QuestTaskDataHaveHotelRooms(std::string textKey, int points, int roomsNeeded)
+    : QuestTaskData(QuestTaskType::HaveHotelRooms, std::move(textKey), points) {
+  VariableNeeded = roomsNeeded;
+}
+void QuestTaskDataHaveHotelRooms::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  const TemporaryModel* temporary = TemporaryModel::I();
+  VariableCurrent = temporary ? static_cast<int>(temporary->AllRoomData.size()) : 0;
+  if (VariableCurrent >= VariableNeeded) IsCompleted = true;
+}
+std::string QuestTaskDataHaveHotelRooms::GetProgressText() const {
+  return ProgressTextA();
+}
+std::string QuestTaskDataHaveHotelRooms::GetTaskText() const {
+  return TaskTextWithTarget();
+}
+
+QuestTaskDataHaveAverageStars::QuestTaskDataHaveAverageStars()
+    : QuestTaskData(QuestTaskType::HaveAverageStars, {}, 0) {}
+QuestTaskDataHaveAverageStars::QuestTaskDataHaveAverageStars(std::string textKey, int points,
+                                                             float starsNeeded)
+    : QuestTaskData(QuestTaskType::HaveAverageStars, std::move(textKey), points) {
+  VariableNeededFloat = starsNeeded;
+}
+void QuestTaskDataHaveAverageStars::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  const float average = AverageStars();
+  if (average >= VariableNeededFloat ||
+      engine::ToStringF(average, 2) == engine::ToStringF(VariableNeededFloat, 2))
+    IsCompleted = true;
+}
+std::string QuestTaskDataHaveAverageStars::GetProgressText() const {
+  return engine::Format("{0:F2}{1}/{2:F2}{3}", AverageStars(), kStarIcon, VariableNeededFloat, kStarIcon);
+}
+std::string QuestTaskDataHaveAverageStars::GetTaskText() const {
+  return engine::Format(LocalizationModel::GetText(TextKey), engine::ToStringF(VariableNeededFloat, 2),
+                        kStarIcon);
+}
+
+QuestTaskDataOwnCarpets::QuestTaskDataOwnCarpets() : QuestTaskData(QuestTaskType::OwnCarpets, {}, 0) {}
+QuestTaskDataOwnCarpets::QuestTaskDataOwnCarpets(std::string textKey, int points, int carpetsNeeded)
+    : QuestTaskData(QuestTaskType::OwnCarpets, std::move(textKey), points) {
+  VariableNeeded = carpetsNeeded;
+}
+void QuestTaskDataOwnCarpets::Update(const PlacedPropsView* tavernController) {
+  if (IsCompleted) return;
+  CountUpToTarget(CountProps(tavernController, PropType::Carpet));
+}
+std::string QuestTaskDataOwnCarpets::GetProgressText() const {
+  return ProgressTextA();
+}
+std::string QuestTaskDataOwnCarpets::GetTaskText() const {
+  return TaskTextWithTarget();
+}
+
+QuestTaskDataOwnDecoration::QuestTaskDataOwnDecoration()
+    : QuestTaskData(QuestTaskType::OwnDecoration, {}, 0) {}
+QuestTaskDataOwnDecoration::QuestTaskDataOwnDecoration(std::string textKey, int points, int decorationNeeded)
+    : QuestTaskData(QuestTaskType::OwnDecoration, std::move(textKey), points) {
+  VariableNeeded = decorationNeeded;
+}
+void QuestTaskDataOwnDecoration::Update(const PlacedPropsView* tavernController) {
+  if (IsCompleted) return;
+  CountUpToTarget(CountProps(tavernController, PropType::Decoration));
+}
+std::string QuestTaskDataOwnDecoration::GetProgressText() const {
+  return ProgressTextA();
+}
+std::string QuestTaskDataOwnDecoration::GetTaskText() const {
+  return TaskTextWithTarget();
+}
+
+QuestTaskDataAllStaffHappy::QuestTaskDataAllStaffHappy()
+    : QuestTaskData(QuestTaskType::AllStaffHappy, {}, 0) {}
+QuestTaskDataAllStaffHappy::QuestTaskDataAllStaffHappy(std::string textKey, int points)
+    : QuestTaskData(QuestTaskType::AllStaffHappy, std::move(textKey), points) {}
+void QuestTaskDataAllStaffHappy::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  const StaffModel* staff = StaffModel::I();
+  if (!staff) return;
+  if (std::all_of(staff->StaffInfos.begin(), staff->StaffInfos.end(),
+                  [](const StaffInfo& s) { return s.Mood > 80; }))
+    IsCompleted = true;
+}
+std::string QuestTaskDataAllStaffHappy::GetProgressText() const {
+  return std::string();
+}
+std::string QuestTaskDataAllStaffHappy::GetTaskText() const {
+  return TaskTextPlain();
+}
+
+QuestTaskDataServeRareCustomers::QuestTaskDataServeRareCustomers()
+    : QuestTaskData(QuestTaskType::ServeRareCustomers, {}, 0) {}
+QuestTaskDataServeRareCustomers::QuestTaskDataServeRareCustomers(std::string textKey, int points,
+                                                                 int customersNeeded)
+    : QuestTaskData(QuestTaskType::ServeRareCustomers, std::move(textKey), points) {
+  VariableNeeded = customersNeeded;
+}
+void QuestTaskDataServeRareCustomers::Update(const PlacedPropsView* /*tavernController*/) {
+  CompleteWhenTargetReached();
+}
+std::string QuestTaskDataServeRareCustomers::GetProgressText() const {
+  return ProgressTextB(kRareIcon);
+}
+std::string QuestTaskDataServeRareCustomers::GetTaskText() const {
+  return TaskTextWithTargetAndIcon(kRareIcon);
+}
+
+QuestTaskDataServeGoldCustomers::QuestTaskDataServeGoldCustomers()
+    : QuestTaskData(QuestTaskType::ServeGoldCustomers, {}, 0) {}
+QuestTaskDataServeGoldCustomers::QuestTaskDataServeGoldCustomers(std::string textKey, int points,
+                                                                 int customersNeeded)
+    : QuestTaskData(QuestTaskType::ServeGoldCustomers, std::move(textKey), points) {
+  VariableNeeded = customersNeeded;
+}
+void QuestTaskDataServeGoldCustomers::Update(const PlacedPropsView* /*tavernController*/) {
+  CompleteWhenTargetReached();
+}
+std::string QuestTaskDataServeGoldCustomers::GetProgressText() const {
+  return ProgressTextB(kGoldIcon);
+}
+std::string QuestTaskDataServeGoldCustomers::GetTaskText() const {
+  return TaskTextWithTargetAndIcon(kGoldIcon);
+}
+
+QuestTaskDataServeRoyalCustomers::QuestTaskDataServeRoyalCustomers()
+    : QuestTaskData(QuestTaskType::ServeRoyalCustomers, {}, 0) {}
+QuestTaskDataServeRoyalCustomers::QuestTaskDataServeRoyalCustomers(std::string textKey, int points,
+                                                                   int customersNeeded)
+    : QuestTaskData(QuestTaskType::ServeRoyalCustomers, std::move(textKey), points) {
+  VariableNeeded = customersNeeded;
+}
+void QuestTaskDataServeRoyalCustomers::Update(const PlacedPropsView* /*tavernController*/) {
+  CompleteWhenTargetReached();
+}
+std::string QuestTaskDataServeRoyalCustomers::GetProgressText() const {
+  return ProgressTextB(kRoyalIcon);
+}
+std::string QuestTaskDataServeRoyalCustomers::GetTaskText() const {
+  return TaskTextWithTargetAndIcon(kRoyalIcon);
+}
+
+QuestTaskDataOwnTablesFor8::QuestTaskDataOwnTablesFor8()
+    : QuestTaskData(QuestTaskType::OwnTablesFor8, {}, 0) {}
+QuestTaskDataOwnTablesFor8::QuestTaskDataOwnTablesFor8(std::string textKey, int points, int tablesNeeded)
+    : QuestTaskData(QuestTaskType::OwnTablesFor8, std::move(textKey), points) {
+  VariableNeeded = tablesNeeded;
+}
+void QuestTaskDataOwnTablesFor8::Update(const PlacedPropsView* tavernController) {
+  if (IsCompleted) return;
+  const int prefabId = TableFor8PrefabId();
+  CountUpToTarget(
+      prefabId < 0 || !tavernController ? 0 : tavernController->CountPlacedPropsWithPrefabId(prefabId));
+}
+std::string QuestTaskDataOwnTablesFor8::GetProgressText() const {
+  return ProgressTextA();
+}
+std::string QuestTaskDataOwnTablesFor8::GetTaskText() const {
+  return TaskTextWithTarget();
+}
+
+QuestTaskDataEarnMoreThanXInDay::QuestTaskDataEarnMoreThanXInDay()
+    : QuestTaskData(QuestTaskType::EarnMoreThanXInDay, {}, 0) {}
+QuestTaskDataEarnMoreThanXInDay::QuestTaskDataEarnMoreThanXInDay(std::string textKey, int points,
+                                                                 int moneyNeeded)
+    : QuestTaskData(QuestTaskType::EarnMoreThanXInDay, std::move(textKey), points) {
+  VariableNeeded = moneyNeeded;
+}
+void QuestTaskDataEarnMoreThanXInDay::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  const DayFinancialData* today = Today();
+  VariableCurrent = today ? today->TotalIncome() : 0;
+  if (VariableCurrent >= VariableNeeded) IsCompleted = true;
+}
+std::string QuestTaskDataEarnMoreThanXInDay::GetProgressText() const {
+  return ProgressTextB(kMoneyIcon);
+}
+std::string QuestTaskDataEarnMoreThanXInDay::GetTaskText() const {
+  return TaskTextWithTargetAndIcon(kMoneyIcon);
+}
+
+QuestTaskDataServeMoreThanXCustomersInDay::QuestTaskDataServeMoreThanXCustomersInDay()
+    : QuestTaskData(QuestTaskType::ServeMoreThanXCustomersInDay, {}, 0) {}
+QuestTaskDataServeMoreThanXCustomersInDay::QuestTaskDataServeMoreThanXCustomersInDay(std::string textKey,
+                                                                                     int points,
+                                                                                     int customersNeeded)
+    : QuestTaskData(QuestTaskType::ServeMoreThanXCustomersInDay, std::move(textKey), points) {
+  VariableNeeded = customersNeeded;
+}
+void QuestTaskDataServeMoreThanXCustomersInDay::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  const DayFinancialData* today = Today();
+  VariableCurrent = today ? ServedCustomers(*today) : 0;
+  if (VariableCurrent >= VariableNeeded) IsCompleted = true;
+}
+std::string QuestTaskDataServeMoreThanXCustomersInDay::GetProgressText() const {
+  return ProgressTextA();
+}
+std::string QuestTaskDataServeMoreThanXCustomersInDay::GetTaskText() const {
+  return TaskTextWithTarget();
+}
+
+QuestTaskDataFinishResearch::QuestTaskDataFinishResearch()
+    : QuestTaskData(QuestTaskType::FinishResearch, {}, 0) {}
+QuestTaskDataFinishResearch::QuestTaskDataFinishResearch(std::string textKey, int points,
+                                                         int currentResearches)
+    : QuestTaskData(QuestTaskType::FinishResearch, std::move(textKey), points) {
+  VariableCurrent = currentResearches;
+}
+void QuestTaskDataFinishResearch::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  const TechTreeModel* research = TechTreeModel::I();
+  if (research && static_cast<int>(research->ResearchedTechs.size()) > VariableCurrent) IsCompleted = true;
+}
+std::string QuestTaskDataFinishResearch::GetProgressText() const {
+  return std::string();
+}
+std::string QuestTaskDataFinishResearch::GetTaskText() const {
+  return TaskTextPlain();
+}
+
+QuestTaskDataHaveStarHotelRoom::QuestTaskDataHaveStarHotelRoom()
+    : QuestTaskData(QuestTaskType::HaveStarHotelRoom, {}, 0) {}
+QuestTaskDataHaveStarHotelRoom::QuestTaskDataHaveStarHotelRoom(std::string textKey, int points,
+                                                               int starsNeeded)
+    : QuestTaskData(QuestTaskType::HaveStarHotelRoom, std::move(textKey), points) {
+  VariableNeeded = starsNeeded;
+}
+void QuestTaskDataHaveStarHotelRoom::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  int best = 0;
+  if (const TemporaryModel* temporary = TemporaryModel::I())
+    for (const RoomData& room : temporary->AllRoomData)
+      best = std::max(best, room.NumberOfStars());
+  VariableCurrent = std::min(best, VariableNeeded);
+  if (best >= VariableNeeded) IsCompleted = true;
+}
+std::string QuestTaskDataHaveStarHotelRoom::GetProgressText() const {
+  return ProgressTextC();
+}
+std::string QuestTaskDataHaveStarHotelRoom::GetTaskText() const {
+  return TaskTextWithTarget();
+}
+
+QuestTaskDataHaveStarMeal::QuestTaskDataHaveStarMeal() : QuestTaskData(QuestTaskType::HaveStarMeal, {}, 0) {}
+QuestTaskDataHaveStarMeal::QuestTaskDataHaveStarMeal(std::string textKey, int points, int starsNeeded)
+    : QuestTaskData(QuestTaskType::HaveStarMeal, std::move(textKey), points) {
+  VariableNeeded = starsNeeded;
+}
+void QuestTaskDataHaveStarMeal::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  int best = 0;
+  if (const FoodsModel* foods = FoodsModel::I())
+    for (int level : foods->LevelValues)
+      best = std::max(best, level);
+  VariableCurrent = std::min(best, VariableNeeded);
+  if (best >= VariableNeeded) IsCompleted = true;
+}
+std::string QuestTaskDataHaveStarMeal::GetProgressText() const {
+  return ProgressTextC();
+}
+std::string QuestTaskDataHaveStarMeal::GetTaskText() const {
+  return TaskTextWithTarget();
+}
+
+QuestTaskDataServeOnlyDessertsWholeDay::QuestTaskDataServeOnlyDessertsWholeDay()
+    : QuestTaskData(QuestTaskType::ServeOnlyDessertsWholeDay, {}, 0) {}
+QuestTaskDataServeOnlyDessertsWholeDay::QuestTaskDataServeOnlyDessertsWholeDay(std::string textKey,
+                                                                               int points)
+    : QuestTaskData(QuestTaskType::ServeOnlyDessertsWholeDay, std::move(textKey), points) {}
+void QuestTaskDataServeOnlyDessertsWholeDay::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  if (const DayFinancialData* today = DayEndedRecord())
+    IsCompleted = today->DessertsServed > 0 && today->MainCoursesServed == 0 && today->SoupsServed == 0;
+}
+std::string QuestTaskDataServeOnlyDessertsWholeDay::GetProgressText() const {
+  return std::string();
+}
+std::string QuestTaskDataServeOnlyDessertsWholeDay::GetTaskText() const {
+  return TaskTextPlain();
+}
+
+QuestTaskDataServeOnlyMainCoursesWholeDay::QuestTaskDataServeOnlyMainCoursesWholeDay()
+    : QuestTaskData(QuestTaskType::ServeOnlyMainCoursesWholeDay, {}, 0) {}
+QuestTaskDataServeOnlyMainCoursesWholeDay::QuestTaskDataServeOnlyMainCoursesWholeDay(std::string textKey,
+                                                                                     int points)
+    : QuestTaskData(QuestTaskType::ServeOnlyMainCoursesWholeDay, std::move(textKey), points) {}
+void QuestTaskDataServeOnlyMainCoursesWholeDay::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  if (const DayFinancialData* today = DayEndedRecord())
+    IsCompleted = today->MainCoursesServed > 0 && today->DessertsServed == 0 && today->SoupsServed == 0;
+}
+std::string QuestTaskDataServeOnlyMainCoursesWholeDay::GetProgressText() const {
+  return std::string();
+}
+std::string QuestTaskDataServeOnlyMainCoursesWholeDay::GetTaskText() const {
+  return TaskTextPlain();
+}
+
+QuestTaskDataServeOnlySoupsWholeDay::QuestTaskDataServeOnlySoupsWholeDay()
+    : QuestTaskData(QuestTaskType::ServeOnlySoupsWholeDay, {}, 0) {}
+QuestTaskDataServeOnlySoupsWholeDay::QuestTaskDataServeOnlySoupsWholeDay(std::string textKey, int points)
+    : QuestTaskData(QuestTaskType::ServeOnlySoupsWholeDay, std::move(textKey), points) {}
+void QuestTaskDataServeOnlySoupsWholeDay::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  if (const DayFinancialData* today = DayEndedRecord())
+    IsCompleted = today->SoupsServed > 0 && today->DessertsServed == 0 && today->MainCoursesServed == 0;
+}
+std::string QuestTaskDataServeOnlySoupsWholeDay::GetProgressText() const {
+  return std::string();
+}
+std::string QuestTaskDataServeOnlySoupsWholeDay::GetTaskText() const {
+  return TaskTextPlain();
+}
+
+QuestTaskDataLevelUpEmployee::QuestTaskDataLevelUpEmployee()
+    : QuestTaskData(QuestTaskType::LevelUpEmployee, {}, 0) {}
+QuestTaskDataLevelUpEmployee::QuestTaskDataLevelUpEmployee(std::string textKey, int points)
+    : QuestTaskData(QuestTaskType::LevelUpEmployee, std::move(textKey), points) {
+  VariableNeeded = 1;
+}
+void QuestTaskDataLevelUpEmployee::Update(const PlacedPropsView* /*tavernController*/) {}
+std::string QuestTaskDataLevelUpEmployee::GetProgressText() const {
+  return std::string();
+}
+std::string QuestTaskDataLevelUpEmployee::GetTaskText() const {
+  return TaskTextPlain();
+}
+
+QuestTaskDataBuyIngredients::QuestTaskDataBuyIngredients()
+    : QuestTaskData(QuestTaskType::BuyIngredients, {}, 0) {}
+QuestTaskDataBuyIngredients::QuestTaskDataBuyIngredients(std::string textKey, int points,
+                                                         int ingredientsNeeded)
+    : QuestTaskData(QuestTaskType::BuyIngredients, std::move(textKey), points) {
+  VariableNeeded = ingredientsNeeded;
+}
+void QuestTaskDataBuyIngredients::Update(const PlacedPropsView* /*tavernController*/) {
+  CompleteWhenTargetReached();
+}
+std::string QuestTaskDataBuyIngredients::GetProgressText() const {
+  return ProgressTextA();
+}
+std::string QuestTaskDataBuyIngredients::GetTaskText() const {
+  return TaskTextWithTarget();
+}
+
+QuestTaskDataRefillLitersOfDrinks::QuestTaskDataRefillLitersOfDrinks()
+    : QuestTaskData(QuestTaskType::RefillLitersOfDrinks, {}, 0) {}
+QuestTaskDataRefillLitersOfDrinks::QuestTaskDataRefillLitersOfDrinks(std::string textKey, int points,
+                                                                     int litersNeeded)
+    : QuestTaskData(QuestTaskType::RefillLitersOfDrinks, std::move(textKey), points) {
+  VariableNeeded = litersNeeded;
+}
+void QuestTaskDataRefillLitersOfDrinks::Update(const PlacedPropsView* /*tavernController*/) {
+  CompleteWhenTargetReached();
+}
+std::string QuestTaskDataRefillLitersOfDrinks::GetProgressText() const {
+  return ProgressTextA();
+}
+std::string QuestTaskDataRefillLitersOfDrinks::GetTaskText() const {
+  return TaskTextWithTarget();
+}
+
+QuestTaskDataOwnDecorationsOfType::QuestTaskDataOwnDecorationsOfType()
+    : QuestTaskData(QuestTaskType::OwnDecorationsOfType, {}, 0) {}
+QuestTaskDataOwnDecorationsOfType::QuestTaskDataOwnDecorationsOfType(std::string textKey, int points,
+                                                                     int prefabIdNeeded, int decorationNeeded)
+    : QuestTaskData(QuestTaskType::OwnDecorationsOfType, std::move(textKey), points) {
+  PrefabIdNeeded = prefabIdNeeded;
+  VariableNeeded = decorationNeeded;
+}
+void QuestTaskDataOwnDecorationsOfType::Update(const PlacedPropsView* tavernController) {
+  if (IsCompleted) return;
+  CountUpToTarget(tavernController ? tavernController->CountPlacedPropsWithPrefabId(PrefabIdNeeded) : 0);
+}
+std::string QuestTaskDataOwnDecorationsOfType::GetProgressText() const {
+  return ProgressTextA();
+}
+std::string QuestTaskDataOwnDecorationsOfType::GetTaskText() const {
+  return TaskTextWithTarget();
+}
+
+QuestTaskDataSpendMoneyInDay::QuestTaskDataSpendMoneyInDay()
+    : QuestTaskData(QuestTaskType::SpendMoneyInDay, {}, 0) {}
+QuestTaskDataSpendMoneyInDay::QuestTaskDataSpendMoneyInDay(std::string textKey, int points, int moneyNeeded)
+    : QuestTaskData(QuestTaskType::SpendMoneyInDay, std::move(textKey), points) {
+  VariableNeeded = moneyNeeded;
+}
+void QuestTaskDataSpendMoneyInDay::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  const DayFinancialData* today = Today();
+  VariableCurrent = today ? today->TotalOutcome() : 0;
+  if (VariableCurrent >= VariableNeeded) IsCompleted = true;
+}
+std::string QuestTaskDataSpendMoneyInDay::GetProgressText() const {
+  return ProgressTextB(kMoneyIcon);
+}
+std::string QuestTaskDataSpendMoneyInDay::GetTaskText() const {
+  return TaskTextWithTargetAndIcon(kMoneyIcon);
+}
+
+QuestTaskDataReachCustomersPerDay::QuestTaskDataReachCustomersPerDay()
+    : QuestTaskData(QuestTaskType::ReachCustomersPerDay, {}, 0) {}
+QuestTaskDataReachCustomersPerDay::QuestTaskDataReachCustomersPerDay(std::string textKey, int points,
+                                                                     int customersPerDayNeeded)
+    : QuestTaskData(QuestTaskType::ReachCustomersPerDay, std::move(textKey), points) {
+  VariableNeeded = customersPerDayNeeded;
+}
+void QuestTaskDataReachCustomersPerDay::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  VariableCurrent = GuestsPerDay();
+  if (VariableCurrent >= VariableNeeded) IsCompleted = true;
+}
+std::string QuestTaskDataReachCustomersPerDay::GetProgressText() const {
+  return ProgressTextB(kGuestsPerDayIcon);
+}
+std::string QuestTaskDataReachCustomersPerDay::GetTaskText() const {
+  return TaskTextWithTargetAndIcon(kGuestsPerDayIcon);
+}
+
+QuestTaskDataDefendAgainstThieves::QuestTaskDataDefendAgainstThieves()
+    : QuestTaskData(QuestTaskType::DefendAgainstThieves, {}, 0) {}
+QuestTaskDataDefendAgainstThieves::QuestTaskDataDefendAgainstThieves(std::string textKey, int points)
+    : QuestTaskData(QuestTaskType::DefendAgainstThieves, std::move(textKey), points) {}
+void QuestTaskDataDefendAgainstThieves::Update(const PlacedPropsView* /*tavernController*/) {}
+std::string QuestTaskDataDefendAgainstThieves::GetProgressText() const {
+  return std::string();
+}
+std::string QuestTaskDataDefendAgainstThieves::GetTaskText() const {
+  return TaskTextPlain();
+}
+
+QuestTaskDataBuyBarrel::QuestTaskDataBuyBarrel() : QuestTaskData(QuestTaskType::BuyBarrel, {}, 0) {}
+QuestTaskDataBuyBarrel::QuestTaskDataBuyBarrel(std::string textKey, int points, int drinkTypeNeeded)
+    : QuestTaskData(QuestTaskType::BuyBarrel, std::move(textKey), points) {
+  VariableNeeded = drinkTypeNeeded;
+}
+void QuestTaskDataBuyBarrel::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  const DrinksModel* drinks = DrinksModel::I();
+  if (drinks && drinks->IsBarrelUnlocked(static_cast<DrinksModel::DrinkType>(VariableNeeded)))
+    IsCompleted = true;
+}
+std::string QuestTaskDataBuyBarrel::GetProgressText() const {
+  return ProgressTextD();
+}
+std::string QuestTaskDataBuyBarrel::GetTaskText() const {
+  return engine::Format(
+      LocalizationModel::GetText(TextKey),
+      DrinksModel::GetColoredDrinkName(static_cast<DrinksModel::DrinkType>(VariableNeeded), true));
+}
+
+QuestTaskDataBuyAdventurerTable::QuestTaskDataBuyAdventurerTable()
+    : QuestTaskData(QuestTaskType::BuyAdventurerTable, {}, 0) {}
+QuestTaskDataBuyAdventurerTable::QuestTaskDataBuyAdventurerTable(std::string textKey, int points)
+    : QuestTaskData(QuestTaskType::BuyAdventurerTable, std::move(textKey), points) {}
+void QuestTaskDataBuyAdventurerTable::Update(const PlacedPropsView* tavernController) {
+  if (IsCompleted) return;
+  if (CountProps(tavernController, PropType::AdventurersTable) > 0) IsCompleted = true;
+}
+std::string QuestTaskDataBuyAdventurerTable::GetProgressText() const {
+  return ProgressTextD();
+}
+std::string QuestTaskDataBuyAdventurerTable::GetTaskText() const {
+  return TaskTextPlain();
+}
+
+QuestTaskDataBuyProp::QuestTaskDataBuyProp() : QuestTaskData(QuestTaskType::BuyProp, {}, 0) {}
+QuestTaskDataBuyProp::QuestTaskDataBuyProp(std::string textKey, int points, int prefabIdNeeded)
+    : QuestTaskData(QuestTaskType::BuyProp, std::move(textKey), points) {
+  PrefabIdNeeded = prefabIdNeeded;
+}
+void QuestTaskDataBuyProp::Update(const PlacedPropsView* tavernController) {
+  if (IsCompleted) return;
+  if (tavernController && tavernController->CountPlacedPropsWithPrefabId(PrefabIdNeeded) > 0)
+    IsCompleted = true;
+}
+std::string QuestTaskDataBuyProp::GetProgressText() const {
+  return ProgressTextD();
+}
+std::string QuestTaskDataBuyProp::GetTaskText() const {
+  return TaskTextPlain();
+}
+
+QuestTaskDataHireMusicians::QuestTaskDataHireMusicians()
+    : QuestTaskData(QuestTaskType::HireMusicians, {}, 0) {}
+QuestTaskDataHireMusicians::QuestTaskDataHireMusicians(std::string textKey, int points)
+    : QuestTaskData(QuestTaskType::HireMusicians, std::move(textKey), points) {}
+void QuestTaskDataHireMusicians::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  const TavernModel* tavern = TavernModel::I();
+  if (tavern && !tavern->ScheduledMusicians.empty()) IsCompleted = true;
+}
+std::string QuestTaskDataHireMusicians::GetProgressText() const {
+  return std::string();
+}
+std::string QuestTaskDataHireMusicians::GetTaskText() const {
+  return TaskTextPlain();
+}
+
+QuestTaskDataHireChef::QuestTaskDataHireChef() : QuestTaskData(QuestTaskType::HireChef, {}, 0) {}
+QuestTaskDataHireChef::QuestTaskDataHireChef(std::string textKey, int points)
+    : QuestTaskData(QuestTaskType::HireChef, std::move(textKey), points) {}
+void QuestTaskDataHireChef::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  const StaffModel* staff = StaffModel::I();
+  if (staff && staff->NumberOfStaffHired(StaffType::Chef) >= 1) IsCompleted = true;
+}
+std::string QuestTaskDataHireChef::GetProgressText() const {
+  return std::string();
+}
+std::string QuestTaskDataHireChef::GetTaskText() const {
+  return TaskTextPlain();
+}
+
+QuestTaskDataChangeTavernName::QuestTaskDataChangeTavernName()
+    : QuestTaskData(QuestTaskType::ChangeTavernName, {}, 0) {}
+QuestTaskDataChangeTavernName::QuestTaskDataChangeTavernName(std::string textKey, int points)
+    : QuestTaskData(QuestTaskType::ChangeTavernName, std::move(textKey), points) {}
+void QuestTaskDataChangeTavernName::Update(const PlacedPropsView* /*tavernController*/) {
+  if (IsCompleted) return;
+  const TavernModel* tavern = TavernModel::I();
+  if (tavern && tavern->TavernName != TavernModel::DefaultTavernName) IsCompleted = true;
+}
+std::string QuestTaskDataChangeTavernName::GetProgressText() const {
+  return std::string();
+}
+std::string QuestTaskDataChangeTavernName::GetTaskText() const {
+  return TaskTextPlain();
+}
+
+std::unique_ptr<QuestTaskData> QuestTaskData::CreateOfType(QuestTaskType type) {
+  switch (type) {
+    case QuestTaskType::TablesOwned:
+      return std::make_unique<QuestTaskDataTablesOwned>();
+    case QuestTaskType::SeatsOwned:
+      return std::make_unique<QuestTaskDataSeatsOwned>();
+    case QuestTaskType::CustomersServed:
+      return std::make_unique<QuestTaskDataCustomersServed>();
+    case QuestTaskType::PrepareXFoodYTimes:
+      return std::make_unique<QuestTaskDataPrepareXFoodYTimes>();
+    case QuestTaskType::OrganizeEvent:
+      return std::make_unique<QuestTaskDataOrganizeEvent>();
+    case QuestTaskType::HaveHotelRooms:
+      return std::make_unique<QuestTaskDataHaveHotelRooms>();
+    case QuestTaskType::HaveAverageStars:
+      return std::make_unique<QuestTaskDataHaveAverageStars>();
+    case QuestTaskType::OwnCarpets:
+      return std::make_unique<QuestTaskDataOwnCarpets>();
+    case QuestTaskType::OwnDecoration:
+      return std::make_unique<QuestTaskDataOwnDecoration>();
+    case QuestTaskType::AllStaffHappy:
+      return std::make_unique<QuestTaskDataAllStaffHappy>();
+    case QuestTaskType::ServeRareCustomers:
+      return std::make_unique<QuestTaskDataServeRareCustomers>();
+    case QuestTaskType::ServeGoldCustomers:
+      return std::make_unique<QuestTaskDataServeGoldCustomers>();
+    case QuestTaskType::ServeRoyalCustomers:
+      return std::make_unique<QuestTaskDataServeRoyalCustomers>();
+    case QuestTaskType::OwnTablesFor8:
+      return std::make_unique<QuestTaskDataOwnTablesFor8>();
+    case QuestTaskType::EarnMoreThanXInDay:
+      return std::make_unique<QuestTaskDataEarnMoreThanXInDay>();
+    case QuestTaskType::ServeMoreThanXCustomersInDay:
+      return std::make_unique<QuestTaskDataServeMoreThanXCustomersInDay>();
+    case QuestTaskType::FinishResearch:
+      return std::make_unique<QuestTaskDataFinishResearch>();
+    case QuestTaskType::HaveStarHotelRoom:
+      return std::make_unique<QuestTaskDataHaveStarHotelRoom>();
+    case QuestTaskType::HaveStarMeal:
+      return std::make_unique<QuestTaskDataHaveStarMeal>();
+    case QuestTaskType::ServeOnlyDessertsWholeDay:
+      return std::make_unique<QuestTaskDataServeOnlyDessertsWholeDay>();
+    case QuestTaskType::ServeOnlyMainCoursesWholeDay:
+      return std::make_unique<QuestTaskDataServeOnlyMainCoursesWholeDay>();
+    case QuestTaskType::ServeOnlySoupsWholeDay:
+      return std::make_unique<QuestTaskDataServeOnlySoupsWholeDay>();
+    case QuestTaskType::LevelUpEmployee:
+      return std::make_unique<QuestTaskDataLevelUpEmployee>();
+    case QuestTaskType::BuyIngredients:
+      return std::make_unique<QuestTaskDataBuyIngredients>();
+    case QuestTaskType::RefillLitersOfDrinks:
+      return std::make_unique<QuestTaskDataRefillLitersOfDrinks>();
+    case QuestTaskType::OwnDecorationsOfType:
+      return std::make_unique<QuestTaskDataOwnDecorationsOfType>();
+    case QuestTaskType::SpendMoneyInDay:
+      return std::make_unique<QuestTaskDataSpendMoneyInDay>();
+    case QuestTaskType::ReachCustomersPerDay:
+      return std::make_unique<QuestTaskDataReachCustomersPerDay>();
+    case QuestTaskType::DefendAgainstThieves:
+      return std::make_unique<QuestTaskDataDefendAgainstThieves>();
+    case QuestTaskType::BuyBarrel:
+      return std::make_unique<QuestTaskDataBuyBarrel>();
+    case QuestTaskType::BuyAdventurerTable:
+      return std::make_unique<QuestTaskDataBuyAdventurerTable>();
+    case QuestTaskType::BuyProp:
+      return std::make_unique<QuestTaskDataBuyProp>();
+    case QuestTaskType::HireMusicians:
+      return std::make_unique<QuestTaskDataHireMusicians>();
+    case QuestTaskType::HireChef:
+      return std::make_unique<QuestTaskDataHireChef>();
+    case QuestTaskType::ChangeTavernName:
+      return std::make_unique<QuestTaskDataChangeTavernName>();
+    case QuestTaskType::None:
+    case QuestTaskType::SendAdventurers:
+      break;
+  }
+  return nullptr;
+}
