@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/io/DataFolders.h"
 #include "engine/io/Prefs.h"
+#include "engine/platform/SystemLanguage.h"
 #include "game/core/GameServices.h"
 
 namespace {
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   services.prefs = &prefs;
   services.folders = folders;
   services.runtime = &runtime;
+  services.systemLanguage = engine::SystemLanguage();
   GameServices::Install(&services);
   // No scene is built yet: run a few frames headless to show the engine starts and stops cleanly.
   std::puts("Brimwold: the game's scenes are not built yet; running the engine headless for a few frames.");

@@ -36,7 +36,8 @@ constexpr int kN = 200;
 
 PathfindingObstacle Cells(int x0, int y0, int x1, int y1, int margin) {
   engine::Bounds box;
-  box.SetMinMax(Vec3(y0 * 0.2f + 0.05f, -0.1f, x0 * 0.2f + 0.05f), Vec3(y1 * 0.2f + 0.15f, 2.0f, x1 * 0.2f + 0.15f));
+  box.SetMinMax(Vec3(y0 * 0.2f + 0.05f, -0.1f, x0 * 0.2f + 0.05f),
+                Vec3(y1 * 0.2f + 0.15f, 2.0f, x1 * 0.2f + 0.15f));
   return {box, margin};
 }
 Vec3 Centre(int x, int y) {
@@ -102,7 +103,7 @@ struct PeerGraph {
   explicit PeerGraph(const PathfindingCore& core) {
     std::vector<std::pair<int, int>> edges;
     std::vector<EdgeCost> costs;
-    static const int d[8][3] = {{0, -1, 10}, {0, 1, 10},  {1, 0, 10},  {-1, 0, 10},
+    static const int d[8][3] = {{0, -1, 10}, {0, 1, 10},   {1, 0, 10}, {-1, 0, 10},
                                 {1, -1, 14}, {-1, -1, 14}, {1, 1, 14}, {-1, 1, 14}};
     for (int x = 0; x < kN; ++x) {
       for (int y = 0; y < kN; ++y) {
@@ -124,7 +125,9 @@ struct FoundGoal {};
 class Manhattan : public boost::astar_heuristic<Graph, float> {
  public:
   explicit Manhattan(int goal) : gx_(goal / kN), gy_(goal % kN) {}
-  float operator()(int v) const { return static_cast<float>(std::abs(v / kN - gx_) + std::abs(v % kN - gy_)); }
+  float operator()(int v) const {
+    return static_cast<float>(std::abs(v / kN - gx_) + std::abs(v % kN - gy_));
+  }
 
  private:
   int gx_, gy_;
@@ -156,14 +159,13 @@ struct PeerSearch {
     examined = 0;
     auto index = boost::get(boost::vertex_index, g);
     try {
-      boost::astar_search(
-          g, start, Manhattan(goal),
-          boost::weight_map(boost::get(&EdgeCost::weight, g))
-              .predecessor_map(boost::make_iterator_property_map(predecessor.begin(), index))
-              .distance_map(boost::make_iterator_property_map(distance.begin(), index))
-              .rank_map(boost::make_iterator_property_map(rank.begin(), index))
-              .color_map(boost::make_iterator_property_map(color.begin(), index))
-              .visitor(GoalVisitor(goal, &examined)));
+      boost::astar_search(g, start, Manhattan(goal),
+                          boost::weight_map(boost::get(&EdgeCost::weight, g))
+                              .predecessor_map(boost::make_iterator_property_map(predecessor.begin(), index))
+                              .distance_map(boost::make_iterator_property_map(distance.begin(), index))
+                              .rank_map(boost::make_iterator_property_map(rank.begin(), index))
+                              .color_map(boost::make_iterator_property_map(color.begin(), index))
+                              .visitor(GoalVisitor(goal, &examined)));
     } catch (const FoundGoal&) {
       return distance[static_cast<std::size_t>(goal)];
     }
@@ -202,7 +204,8 @@ void Report(benchmark::State& state, const std::vector<double>& ours, const std:
   state.counters["peer_ms"] = p;
   state.counters["ratio"] = p > 0.0 ? o / p : 0.0;
   // The fastest runs: what each search costs when the machine leaves it alone.
-  const double omin = *std::min_element(ours.begin(), ours.end()), pmin = *std::min_element(peer.begin(), peer.end());
+  const double omin = *std::min_element(ours.begin(), ours.end()),
+               pmin = *std::min_element(peer.begin(), peer.end());
   state.counters["ours_min_ms"] = omin;
   state.counters["peer_min_ms"] = pmin;
   state.counters["min_ratio"] = pmin > 0.0 ? omin / pmin : 0.0;
@@ -335,6 +338,8 @@ void HundredSearchesAtOnce(benchmark::State& state) {
   state.counters["ours_one_by_one_ms"] = Median(oursOneByOne);
   state.counters["peer_one_by_one_ms"] = Median(peerOneByOne);
   state.counters["at_once_share"] = Median(oursAtOnce) / Median(oursOneByOne);
+  state.counters["at_once_share_min"] = *std::min_element(oursAtOnce.begin(), oursAtOnce.end()) /
+                                        *std::min_element(oursOneByOne.begin(), oursOneByOne.end());
   state.counters["ours_cells"] = oursCells / n;
   state.counters["peer_cells"] = peerCells / n;
   state.counters["ours_cost"] = oursCost / n;
@@ -343,7 +348,7 @@ void HundredSearchesAtOnce(benchmark::State& state) {
   state.counters["agent_bytes"] = static_cast<double>(agents[0]->SearchMemoryBytes());
   state.SetLabel("d_100_at_once");
 }
-BENCHMARK(HundredSearchesAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(HundredSearchesAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(25);
 
 // Prints the usual table, then the figures side by side.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -368,8 +373,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("%-16s %9.3f %9.3f %7.3f   (one after another)\n", "d_100_one_by_one",
                     Get(c, "ours_one_by_one_ms") / per, Get(c, "peer_one_by_one_ms") / per,
                     Get(c, "ours_one_by_one_ms") / Get(c, "peer_one_by_one_ms"));
-        std::printf("d: at once / one by one = %.3f with %.0f workers; %.0f bytes per searching agent\n",
-                    Get(c, "at_once_share"), Get(c, "workers"), Get(c, "agent_bytes"));
+        std::printf(
+            "d: at once / one by one = %.3f (fastest runs %.3f) with %.0f workers; %.0f bytes per "
+            "searching agent\n",
+            Get(c, "at_once_share"), Get(c, "at_once_share_min"), Get(c, "workers"), Get(c, "agent_bytes"));
       }
     }
   }

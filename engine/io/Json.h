@@ -363,8 +363,12 @@ template <class T>
 requires(JsonRecord<T> || JsonExternalRecord<T>) struct JsonCodec<T> {
   static void Write(const T& value, ordered_json& out) {
     out = ordered_json::object();
-    json_detail::VisitFields(value, [&out](std::string_view key, const auto& field) {
-      json_detail::Write(field, out[std::string(key)]);
+    // Field names are unique, so append in order instead of looking each key up.
+    auto& object = out.get_ref<ordered_json::object_t&>();
+    using Members = ordered_json::object_t::Container;
+    json_detail::VisitFields(value, [&object](std::string_view key, const auto& field) {
+      object.Members::emplace_back(std::string(key), ordered_json());
+      json_detail::Write(field, object.back().second);
     });
   }
   static void Read(const ordered_json& in, T& value, JsonReader& reader) {

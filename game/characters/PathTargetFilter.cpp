@@ -27,7 +27,8 @@ engine::Vec3 PathTargetFilter::FilterTheTargetPosition(const engine::PhysicsWorl
     float distance;
   };
   Candidate candidates[4];
-  const engine::Vec3 offsets[4] = {{1.5f, 0.0f, 0.0f}, {-1.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.5f}, {0.0f, 0.0f, -1.5f}};
+  const engine::Vec3 offsets[4] = {
+      {1.5f, 0.0f, 0.0f}, {-1.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.5f}, {0.0f, 0.0f, -1.5f}};
   for (int i = 0; i < 4; ++i) {
     const engine::Vec3 p = master->FindClosestWalkableNodePosition(pos + offsets[i]);
     candidates[i] = {p, engine::Vector3::Distance(pos, p)};

@@ -189,7 +189,8 @@ bool Query(const engine::Vec3& pos1, const engine::Vec3& pos2) {
     const int topFloor = PathfindingFloorOf(v.top.y);
     const int bottomFloor = PathfindingFloorOf(v.bottom.y);
     v.upTo = topFloor == stairs.Level + 1 ? Vertex{topFloor, v.downFrom} : RegionOf(*master, topFloor, v.top);
-    v.downTo = bottomFloor == stairs.Level ? Vertex{bottomFloor, v.upFrom} : RegionOf(*master, bottomFloor, v.bottom);
+    v.downTo = bottomFloor == stairs.Level ? Vertex{bottomFloor, v.upFrom}
+                                           : RegionOf(*master, bottomFloor, v.bottom);
   }
   s.target = RegionOf(*master, pos2);
   s.targetPoint = pos2;
@@ -209,7 +210,7 @@ void PathUtilityProxy::SetStairsSource(IStairsSource* source) {
 }
 
 PathUtilityProxy::PathToTarget PathUtilityProxy::GetPathToTarget(const engine::Vec3& pos1,
-                                                                  const engine::Vec3& pos2) {
+                                                                 const engine::Vec3& pos2) {
   const bool reachable = Query(pos1, pos2);
   return {reachable, TheState().stairsResult};
 }

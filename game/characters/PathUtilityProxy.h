@@ -23,7 +23,9 @@ class PathUtilityProxy {
   static PathToTarget GetPathToTarget(const engine::Vec3& pos1, const engine::Vec3& pos2);
   static bool IsPathPossible(const engine::Vec3& pos1, const engine::Vec3& pos2);
   // Where a staircase stands, for cost estimates.
-  static engine::Vec3 GetStairsMiddlePosition(const IRouteStairs& stairs) { return stairs.GetStairsPosition(); }
+  static engine::Vec3 GetStairsMiddlePosition(const IRouteStairs& stairs) {
+    return stairs.GetStairsPosition();
+  }
   // The chain of the last successful query.
   static const std::vector<RouteStairs>& stairsResult();
 

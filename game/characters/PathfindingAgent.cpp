@@ -21,14 +21,14 @@ struct PathfindingAgent::Job final : PathfindingWorkers::Job {
   std::shared_ptr<PathfindingLayerChannel> layers;
   engine::Vec3 from{0.0f, 0.0f, 0.0f};
   engine::Vec3 to{0.0f, 0.0f, 0.0f};
-  std::atomic<bool> stop{false};
+  std::atomic<bool> shouldTerminateThread{false};
   // Results, read once the job is done.
   std::vector<engine::Vec3> result;
   PathfindingSearch::Outcome outcome = PathfindingSearch::Outcome::NoPath;
 
   void Run() noexcept override {
     try {
-      outcome = search.GetPath(*layers, from, to, stop, result);
+      outcome = search.GetPath(*layers, from, to, shouldTerminateThread, result);
     } catch (const std::exception& e) {
       result.clear();
       outcome = PathfindingSearch::Outcome::NoPath;
@@ -45,7 +45,7 @@ PathfindingAgent::~PathfindingAgent() {
 }
 
 bool PathfindingAgent::StopAndWait() {
-  job_->stop.store(true, std::memory_order_relaxed);
+  job_->shouldTerminateThread.store(true, std::memory_order_relaxed);
   inFlight_ = false;
   if (workers_->Withdraw(*job_)) return false;
   workers_->Wait(*job_);
@@ -82,13 +82,18 @@ void PathfindingAgent::SearchPath() {
 void PathfindingAgent::SearchPathFrom(const engine::Vec3& currentPosition) {
   Collect();
   if (inFlight_) Publish(StopAndWait());
-  currentPosition_ = currentPosition;
-  pending_ = true;
   PathfindingMaster* master = PathfindingMaster::I;
   std::shared_ptr<PathfindingLayerChannel> layers =
       master ? master->GetLayers(PathfindingFloorOf(currentPosition.y)) : nullptr;
+  if (layers && !job_) {
+    auto job = std::make_unique<Job>();
+    job->result.reserve(kPathReserve);
+    path_.reserve(kPathReserve);
+    job_ = std::move(job);
+  }
+  currentPosition_ = currentPosition;
   if (!layers) {
-    // No grid to search on this floor: a search that finds nothing.
+    // No grid to search on this floor: a search that finds nothing, published at once.
     if (!master) engine::Log::Error("PathfindingAgent::SearchPath: no PathfindingMaster in the scene");
     hasPath_ = false;
     lastExpanded_ = 0;
@@ -97,17 +102,13 @@ void PathfindingAgent::SearchPathFrom(const engine::Vec3& currentPosition) {
     shouldFilterPath_ = true;
     return;
   }
-  if (!job_) {
-    job_ = std::make_unique<Job>();
-    job_->result.reserve(kPathReserve);
-    path_.reserve(kPathReserve);
-  }
   workers_ = master->GetWorkers();
   job_->layers = std::move(layers);
   job_->from = currentPosition;
   job_->to = Destination;
-  job_->stop.store(false, std::memory_order_relaxed);
+  job_->shouldTerminateThread.store(false, std::memory_order_relaxed);
   discardResult_ = false;
+  pending_ = true;
   inFlight_ = true;
   workers_->Submit(*job_);
 }
@@ -143,14 +144,19 @@ std::vector<engine::Vec3>& PathfindingAgent::GetRemainingPath() {
 void PathfindingAgent::ResetPath() {
   Collect();
   hasPath_ = false;
-  if (inFlight_) {
-    job_->stop.store(true, std::memory_order_relaxed);
-    discardResult_ = true;
+  if (!inFlight_) return;
+  // The search of a destination given up must not bring its walk back when it ends.
+  job_->shouldTerminateThread.store(true, std::memory_order_relaxed);
+  discardResult_ = true;
+  if (workers_->Withdraw(*job_)) {
+    inFlight_ = false;
+    Publish(false);
   }
 }
 
 std::size_t PathfindingAgent::SearchMemoryBytes() const {
   std::size_t bytes = (path_.capacity() + emptyPath_.capacity()) * sizeof(engine::Vec3);
-  if (job_) bytes += sizeof(Job) + PathfindingSearch::ArrayBytes() + job_->result.capacity() * sizeof(engine::Vec3);
+  if (job_)
+    bytes += sizeof(Job) + PathfindingSearch::ArrayBytes() + job_->result.capacity() * sizeof(engine::Vec3);
   return bytes;
 }

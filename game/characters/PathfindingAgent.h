@@ -75,8 +75,8 @@ class PathfindingAgent {
   engine::Vec3 currentPosition_{0.0f, 0.0f, 0.0f};
   bool hasPath_ = false;
   bool pending_ = false;
-  bool inFlight_ = false;        // a job is submitted and its result not yet taken
-  bool discardResult_ = false;   // ResetPath stopped the job in flight
+  bool inFlight_ = false;       // a job is submitted and its result not yet taken
+  bool discardResult_ = false;  // ResetPath stopped the job in flight
   bool shouldFilterPath_ = false;
   int lastExpanded_ = 0;
   float lastPathCost_ = 0.0f;

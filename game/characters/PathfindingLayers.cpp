@@ -12,7 +12,9 @@ int PathfindingGeometry::ClampedCellOf(float offset) {
 
 PathfindingCell FindClosestWalkableCell(const PathfindingCells& cells, PathfindingCell c) {
   using G = PathfindingGeometry;
-  auto walkable = [&](int x, int y) { return (cells[G::Index(G::Clamp(x), G::Clamp(y))] & G::kBlocked) == 0; };
+  auto walkable = [&](int x, int y) {
+    return (cells[G::Index(G::Clamp(x), G::Clamp(y))] & G::kBlocked) == 0;
+  };
   if (walkable(c.x, c.y)) return c;
   for (int r = 1; r < G::GridWidth; ++r) {
     for (int dx = -r; dx <= r; ++dx) {

@@ -77,7 +77,8 @@ PathfindingCell PathfindingMaster::FindClosestWalkableNodeIndex(int level, const
 
 engine::Vec3 PathfindingMaster::NodeIndexToWorldPosition(int level, int x, int y) const {
   const PathfindingCore* core = GetGrid(level);
-  return core ? core->NodeIndexToWorldPosition(x, y) : engine::Vec3(0.0f, 4.0f * static_cast<float>(level), 0.0f);
+  return core ? core->NodeIndexToWorldPosition(x, y)
+              : engine::Vec3(0.0f, 4.0f * static_cast<float>(level), 0.0f);
 }
 
 bool PathfindingMaster::GetIsNonWalkable(int level, int x, int y) const {

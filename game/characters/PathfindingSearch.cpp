@@ -164,16 +164,15 @@ PathfindingSearch::Outcome PathfindingSearch::GetPath(const PathfindingLayerChan
       if (st & kHigherCost) gNew += static_cast<float>(CostHigher);
       const float fNew =
           gNew + static_cast<float>(std::abs(cx + s.dx - target.x) + std::abs(cy + s.dy - target.y));
-      const std::uint8_t reached =
-          static_cast<std::uint8_t>((st & kLayerBits) | kOpen | (k << kStepShift));
+      const std::uint8_t reached = static_cast<std::uint8_t>((st & kLayerBits) | kOpen | (k << kStepShift));
       if (!(st & kOpen)) {
         g[n] = gNew;
         f[n] = fNew;
         state[n] = reached;
         push(n, fNew);
       } else if (fNew < f[n]) {
-        // An improved open node keeps its place in the heap. This is rare enough (a few times in a
-        // search across a furnished floor) that finding its entry beats tracking every entry's place.
+        // An improved open node keeps its place in the heap. This is rare (some tens of times in a
+        // search across a furnished floor), so finding its entry beats tracking every entry's place.
         g[n] = gNew;
         f[n] = fNew;
         state[n] = reached;

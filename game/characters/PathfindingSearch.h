@@ -12,10 +12,10 @@
 // The A* search over one floor's layers, with the arrays it works in. A walking agent's searcher owns
 // one and runs it on a worker; benchmarks and tests may run it on their own thread.
 //
-// The search is kept exactly as the game has always walked: steps cost 10 straight and 14 diagonal,
-// 1000 more into a higher-cost cell, the heuristic is the Manhattan distance in cells without the step
-// scale, neighbours are tried in a fixed order, ties in the heap go left and an improved open node
-// keeps its heap place. So the same grid and endpoints always give the same path.
+// Characters must keep walking the routes they always took, so the search is kept exactly: steps cost
+// 10 straight and 14 diagonal, 1000 more into a higher-cost cell, the heuristic is the Manhattan
+// distance in cells without the step scale, neighbours are tried in a fixed order, ties in the heap go
+// left and an improved open node keeps its heap place. The same grid and endpoints give the same path.
 class PathfindingSearch {
  public:
   static constexpr int CostStraight = 10;
@@ -26,7 +26,7 @@ class PathfindingSearch {
 
   enum class Outcome { Found, NoPath, Stopped };
 
-  // Allocates the arrays (about 0.7 MB); nothing is allocated per search afterwards, except the path
+  // Allocates the arrays (about 0.85 MB); nothing is allocated per search afterwards, except the path
   // list when it must grow beyond any path before it.
   PathfindingSearch();
   PathfindingSearch(const PathfindingSearch&) = delete;
@@ -43,8 +43,10 @@ class PathfindingSearch {
   float pathCost() const { return pathCost_; }
   // Bytes of the search arrays.
   static constexpr std::size_t ArrayBytes() {
-    return static_cast<std::size_t>(PathfindingGeometry::PaddedCells) * (sizeof(float) * 2 + sizeof(std::uint8_t)) +
-           static_cast<std::size_t>(HeapSlots) * sizeof(float) + static_cast<std::size_t>(MaxHeap) * sizeof(std::int32_t);
+    return static_cast<std::size_t>(PathfindingGeometry::PaddedCells) *
+               (sizeof(float) * 2 + sizeof(std::uint8_t)) +
+           static_cast<std::size_t>(HeapSlots) * sizeof(float) +
+           static_cast<std::size_t>(MaxHeap) * sizeof(std::int32_t);
   }
 
  private:

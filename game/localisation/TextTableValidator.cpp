@@ -1,7 +1,12 @@
 #include "game/localisation/TextTableValidator.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <regex>
 #include <set>
 #include <unordered_map>
 
@@ -86,6 +91,195 @@ std::string LowerAscii(std::string_view text) {
   for (char& c : out)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
+}
+
+std::string OrderList(const std::vector<int>& numbers) {
+  std::vector<std::string> names;
+  for (int n : numbers)
+    names.push_back(engine::Format("{{{0}}}", n));
+  return Join(names);
+}
+
+// A short piece of text as a fault names it: at most `limit` characters, line breaks shown as \n.
+std::string Shown(std::string_view text, std::size_t limit = 40) {
+  std::string out;
+  std::size_t characters = 0;
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool continuation = (byte & 0xC0) == 0x80;
+    if (!continuation && characters++ == limit) break;
+    if (text[i] == '\n')
+      out += "\\n";
+    else
+      out += text[i];
+  }
+  if (i < text.size()) out += "...";
+  return out;
+}
+
+int CountOf(std::string_view text, std::string_view part) {
+  if (part.empty()) return 0;
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))
+    ++n;
+  return n;
+}
+
+bool StartsWithCapital(std::string_view text) {
+  if (text.empty()) return false;
+  int32_t at = 0;
+  UChar32 c = 0;
+  U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), at, static_cast<int32_t>(text.size()), c);
+  return c >= 0 && (u_isupper(c) || u_istitle(c));
+}
+
+// The first part of `text` that `pattern` finds, if any.
+std::optional<std::string> Search(const std::regex& pattern, const std::string& text) {
+  std::smatch match;
+  if (!std::regex_search(text, match, pattern)) return std::nullopt;
+  return match.str();
+}
+
+using Problems = std::vector<TextTableProblem>;
+
+// The keys a rule names, with EveryKey spelt out in the reference's order.
+std::vector<std::string> RuleKeys(const TextRule& rule, const TextTable& english) {
+  if (std::find(rule.keys.begin(), rule.keys.end(), TextRule::EveryKey) == rule.keys.end()) return rule.keys;
+  std::vector<std::string> keys;
+  for (const TextTable::Entry* entry : english.Entries())
+    keys.push_back(entry->first);
+  return keys;
+}
+
+// The placeholder order that the rules want for `key`, and faults of the rules themselves.
+void CheckPlaceholderOrder(const std::string& key, const std::string& text, const std::string& reference,
+                           const TextTableValidator::Markup& markup,
+                           const TextTableValidator::Markup& expected, const TextTableRules& rules,
+                           Problems& problems) {
+  if (Sorted(markup.placeholders) != Sorted(expected.placeholders)) return;  // reported as a set already
+  const auto listed = rules.placeholderOrder.find(key);
+  if (listed == rules.placeholderOrder.end()) {
+    if (markup.placeholders != expected.placeholders) {
+      problems.push_back({rules.language, key,
+                          engine::Format("placeholders in the order {0}, they keep the English order {1}",
+                                         OrderList(markup.placeholders), OrderList(expected.placeholders))});
+    }
+    return;
+  }
+  if (Sorted(listed->second) != Sorted(expected.placeholders)) {
+    problems.push_back({rules.language, key,
+                        engine::Format("the translation rules order the placeholders {0}, English has {1}",
+                                       OrderList(listed->second), PlaceholderList(expected.placeholders))});
+    return;
+  }
+  if ((rules.complete || text != reference) && markup.placeholders != listed->second) {
+    problems.push_back({rules.language, key,
+                        engine::Format("placeholders in the order {0}, this language puts them {1}",
+                                       OrderList(markup.placeholders), OrderList(listed->second))});
+  }
+}
+
+void CheckTextRule(const TextRule& rule, const std::regex& pattern, const TextTable& english,
+                   const TextTable& table, const TextTableRules& rules, Problems& problems) {
+  const std::string& language = rules.language;
+  if (rule.kind == TextRule::Kind::CountTexts) {
+    if (!rules.complete) return;
+    std::vector<std::string> holding;
+    for (const TextTable::Entry* entry : table.Entries()) {
+      if (std::regex_search(entry->second, pattern)) holding.push_back(entry->first);
+    }
+    if (static_cast<int>(holding.size()) != rule.count) {
+      problems.push_back({language, "",
+                          engine::Format("{0}: {1} texts hold /{2}/, the rules want {3} ({4})", rule.why,
+                                         holding.size(), rule.pattern, rule.count, Join(holding))});
+    }
+    return;
+  }
+
+  const std::vector<std::string> keys = RuleKeys(rule, english);
+  if (rule.kind == TextRule::Kind::OnlyKeys) {
+    const std::set<std::string> listed(keys.begin(), keys.end());
+    for (const TextTable::Entry* entry : english.Entries()) {
+      const std::string* text = table.Find(entry->first);
+      if (text == nullptr || (!rules.complete && *text == entry->second)) continue;
+      const std::optional<std::string> found = Search(pattern, *text);
+      if (listed.contains(entry->first) && !found) {
+        problems.push_back({language, entry->first,
+                            engine::Format("{0} (the text should hold /{1}/)", rule.why, rule.pattern)});
+      } else if (!listed.contains(entry->first) && found) {
+        problems.push_back({language, entry->first,
+                            engine::Format("{0} (only the listed texts hold /{1}/, this one at \"{2}\")",
+                                           rule.why, rule.pattern, Shown(*found))});
+      }
+    }
+    return;
+  }
+
+  for (const std::string& key : keys) {
+    const std::string* text = table.Find(key);
+    const std::string* reference = english.Find(key);
+    if (text == nullptr || reference == nullptr || (!rules.complete && *text == *reference)) continue;
+    switch (rule.kind) {
+      case TextRule::Kind::Matches:
+        if (!std::regex_search(*text, pattern)) {
+          problems.push_back(
+              {language, key, engine::Format("{0} (the text should hold /{1}/)", rule.why, rule.pattern)});
+        }
+        break;
+      case TextRule::Kind::Lacks:
+        if (const std::optional<std::string> found = Search(pattern, *text)) {
+          problems.push_back({language, key,
+                              engine::Format("{0} (the text should not hold /{1}/, found \"{2}\")", rule.why,
+                                             rule.pattern, Shown(*found))});
+        }
+        break;
+      case TextRule::Kind::SameCount: {
+        const int a = CountOf(*text, rule.pattern);
+        const int b = CountOf(*text, rule.other);
+        if (a != b) {
+          problems.push_back({language, key,
+                              engine::Format("{0} ({1} \"{2}\" but {3} \"{4}\")", rule.why, a, rule.pattern,
+                                             b, rule.other)});
+        }
+        break;
+      }
+      case TextRule::Kind::StartsCapital:
+        if (!StartsWithCapital(*text)) {
+          problems.push_back(
+              {language, key, engine::Format("{0} (begins with \"{1}\")", rule.why, Shown(*text, 8))});
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// The rules themselves: every key they name is a key of the reference, every pattern reads.
+std::vector<std::optional<std::regex>> CompileRules(const TextTable& english, const TextTableRules& rules,
+                                                    Problems& problems) {
+  for (const auto& [key, order] : rules.placeholderOrder) {
+    if (!english.Contains(key))
+      problems.push_back({rules.language, key, "the translation rules name a key that English lacks"});
+  }
+  std::vector<std::optional<std::regex>> patterns;
+  for (const TextRule& rule : rules.textRules) {
+    for (const std::string& key : rule.keys) {
+      if (key != TextRule::EveryKey && !english.Contains(key))
+        problems.push_back({rules.language, key, "the translation rules name a key that English lacks"});
+    }
+    patterns.emplace_back();
+    if (rule.kind == TextRule::Kind::SameCount || rule.kind == TextRule::Kind::StartsCapital) continue;
+    try {
+      patterns.back().emplace(rule.pattern, std::regex::ECMAScript);
+    } catch (const std::regex_error& error) {
+      problems.push_back({rules.language, "",
+                          engine::Format("the rule \"{0}\" has a pattern that does not read: /{1}/ ({2})",
+                                         rule.why, rule.pattern, error.what())});
+    }
+  }
+  return patterns;
 }
 
 }  // namespace
@@ -209,6 +403,7 @@ std::vector<TextTableProblem> TextTableValidator::CheckTable(const TextTable& en
                                                              const TextTableRules& rules) {
   const std::string& language = rules.language;
   std::vector<TextTableProblem> problems;
+  const std::vector<std::optional<std::regex>> patterns = CompileRules(english, rules, problems);
   for (const TextTable::Entry* entry : table.Entries()) {
     if (!english.Contains(entry->first))
       problems.push_back({language, entry->first, "no such key in English"});
@@ -239,6 +434,7 @@ std::vector<TextTableProblem> TextTableValidator::CheckTable(const TextTable& en
            engine::Format("placeholders {0}, English has {1}", PlaceholderList(markup.placeholders),
                           PlaceholderList(expected.placeholders))});
     }
+    CheckPlaceholderOrder(key, *text, reference, markup, expected, rules, problems);
     if (!Contains(rules.markupMayDiffer, key)) {
       if (Sorted(markup.colors) != Sorted(expected.colors)) {
         problems.push_back({language, key,
@@ -268,6 +464,35 @@ std::vector<TextTableProblem> TextTableValidator::CheckTable(const TextTable& en
       if (!equal && listed) problems.push_back({language, key, "languages.json keeps this text English"});
     }
   }
+  for (std::size_t i = 0; i < rules.textRules.size(); ++i) {
+    if (patterns[i].has_value() || rules.textRules[i].kind == TextRule::Kind::SameCount ||
+        rules.textRules[i].kind == TextRule::Kind::StartsCapital) {
+      CheckTextRule(rules.textRules[i], patterns[i].value_or(std::regex()), english, table, rules, problems);
+    }
+  }
+  return problems;
+}
+
+std::vector<TextTableProblem> TextTableValidator::CompareLists(const TextTableRules& manifest,
+                                                               const TextTableRules& expected) {
+  std::vector<TextTableProblem> problems;
+  const auto compare = [&](const std::vector<std::string>& have, const std::vector<std::string>& want,
+                           std::string_view extra, std::string_view lacking) {
+    const std::set<std::string> haveSet(have.begin(), have.end());
+    const std::set<std::string> wantSet(want.begin(), want.end());
+    for (const std::string& key : haveSet) {
+      if (!wantSet.contains(key)) problems.push_back({manifest.language, key, std::string(extra)});
+    }
+    for (const std::string& key : wantSet) {
+      if (!haveSet.contains(key)) problems.push_back({manifest.language, key, std::string(lacking)});
+    }
+  };
+  compare(manifest.sameAsEnglish, expected.sameAsEnglish,
+          "languages.json keeps this text English, the translation rules do not",
+          "the translation rules keep this text English, languages.json does not list it");
+  compare(manifest.markupMayDiffer, expected.markupMayDiffer,
+          "languages.json lets the markup of this text differ, the translation rules do not",
+          "the translation rules let the markup of this text differ, languages.json does not list it");
   return problems;
 }
 

@@ -6,6 +6,7 @@
 #include "game/localisation/TextTableValidator.h"
 #include "game/localisation/TextTables.h"
 #include "tests/game/localisation/LocalisationTestData.h"
+#include "tests/game/localisation/TranslationRuleBook.h"
 
 using Language = LocalizationModel::LanguageType;
 using Markup = TextTableValidator::Markup;
@@ -27,12 +28,12 @@ TextTableRules Loose(std::string language) {
   return rules;
 }
 
-TextTableRules RulesFrom(const nlohmann::ordered_json& entry) {
-  TextTableRules rules;
-  rules.language = entry["language"];
-  rules.complete = entry["complete"];
-  rules.sameAsEnglish = entry["sameAsEnglish"].get<std::vector<std::string>>();
-  rules.markupMayDiffer = entry["markupMayDiffer"].get<std::vector<std::string>>();
+TextTableRules Listing(std::string language, bool complete, std::vector<std::string> sameAsEnglish,
+                       std::vector<std::string> markupMayDiffer) {
+  TextTableRules rules = Loose(std::move(language));
+  rules.complete = complete;
+  rules.sameAsEnglish = std::move(sameAsEnglish);
+  rules.markupMayDiffer = std::move(markupMayDiffer);
   return rules;
 }
 
@@ -176,7 +177,7 @@ TEST(TextTableValidatorTranslation, MarkupMayDifferWhereTheManifestSaysSo) {
                                                     "a_lines": "+{0}{1}，客人多等待{2}秒"})",
                                                 "zh");
   EXPECT_EQ(TextTableValidator::CheckTable(english, chinese, Loose("ChineseSimplified")).size(), 2u);
-  TextTableRules rules{"ChineseSimplified", false, {}, {"a_colour", "a_lines"}};
+  const TextTableRules rules = Listing("ChineseSimplified", false, {}, {"a_colour", "a_lines"});
   EXPECT_EQ(Problems(TextTableValidator::CheckTable(english, chinese, rules)), "");
   // Placeholders never may differ.
   const TextTable lost = TextTable::FromJson(R"({"a_colour": "<color=#FFFFFF>高</color>",
@@ -190,7 +191,7 @@ TEST(TextTableValidatorTranslation, CompleteTableKeepsEnglishOnlyWhereListed) {
       TextTable::FromJson(R"({"a_bar": "Bar", "a_tables": "Tables", "a_hotel": "Hotel"})", "en");
   const TextTable spanish =
       TextTable::FromJson(R"({"a_bar": "Bar", "a_tables": "Tables", "a_hotel": "Hotel"})", "es");
-  TextTableRules rules{"Spanish", false, {"a_bar", "a_hotel"}, {}};
+  TextTableRules rules = Listing("Spanish", false, {"a_bar", "a_hotel"}, {});
   EXPECT_EQ(Problems(TextTableValidator::CheckTable(english, spanish, rules)), "");  // not complete yet
   EXPECT_EQ(TextTableValidator::KeysEqualToEnglish(english, spanish).size(), 3u);
 
@@ -232,11 +233,12 @@ TEST(CompiledTables, ManifestListsTheLanguagesInEnumerationOrder) {
 // markup; a table the manifest marks complete keeps English only where it says so.
 TEST(CompiledTables, EveryTablePassesTheValidator) {
   const auto manifest = localisationtest::LanguageManifest();
+  const auto book = localisationtest::RuleBook();
   const TextTable& english = KeysEnglish::Dict();
   EXPECT_EQ(Problems(TextTableValidator::CheckReference(english)), "");
   for (int i = 0; i < LocalizationModel::LanguageCount; ++i) {
     const auto language = static_cast<Language>(i);
-    const TextTableRules rules = RulesFrom(manifest[i]);
+    const TextTableRules rules = localisationtest::ShippedRules(manifest[i], book);
     const TextTable& table = TextTables::Get(language);
     EXPECT_EQ(table.size(), 720u) << rules.language;
     EXPECT_EQ(Problems(TextTableValidator::CheckTable(english, table, rules)), "") << rules.language;

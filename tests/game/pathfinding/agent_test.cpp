@@ -269,12 +269,15 @@ TEST(PathfindingAgent, ManyAgentsSearchWhileTheFloorIsRebuilt) {
     scene.Rebuild(0, tavern);
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
+  int found = 0;
   for (int i = 0; i < kAgents; ++i) {
     ASSERT_TRUE(WaitForPath(*agents[i]));
     EXPECT_EQ(agents[i]->GetRemainingPath(), expected[i]) << i;
+    found += !expected[i].empty();
   }
+  EXPECT_GT(found, kAgents / 2);
 
-  // Changing layouts: whatever a search saw, its path is made of single steps and ends at a target cell.
+  // Changing layouts: whatever a search saw, its path is made of single steps to the target's cell.
   std::vector<PathfindingObstacle> other = tavern;
   other.push_back(S::Cells(0, 100, 0, 101, 150, 1));
   for (int i = 0; i < kAgents; ++i)
@@ -286,6 +289,9 @@ TEST(PathfindingAgent, ManyAgentsSearchWhileTheFloorIsRebuilt) {
   for (int i = 0; i < kAgents; ++i) {
     ASSERT_TRUE(WaitForPath(*agents[i]));
     const std::vector<Vec3>& path = agents[i]->GetRemainingPath();
+    if (!path.empty() && !expected[i].empty()) {
+      EXPECT_EQ(path.back(), expected[i].back()) << i;
+    }
     for (std::size_t k = 1; k < path.size(); ++k) {
       EXPECT_LE(std::abs(path[k].x - path[k - 1].x), 0.21f);
       EXPECT_LE(std::abs(path[k].z - path[k - 1].z), 0.21f);

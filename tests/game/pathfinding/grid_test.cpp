@@ -29,8 +29,8 @@ std::vector<PathfindingObstacle> AllBlockedBut(int level, const std::set<std::pa
 }
 
 TEST(PathfindingGrid, FloorOfAHeight) {
-  const std::pair<float, int> cases[] = {{0.0f, 0}, {-0.05f, 0}, {-0.06f, -1}, {3.94f, 0},
-                                         {3.96f, 1}, {4.0f, 1},  {8.5f, 2},    {23.9f, 5}};
+  const std::pair<float, int> cases[] = {{0.0f, 0},  {-0.05f, 0}, {-0.06f, -1}, {3.94f, 0},
+                                         {3.96f, 1}, {4.0f, 1},   {8.5f, 2},    {23.9f, 5}};
   for (auto [height, floor] : cases)
     EXPECT_EQ(PathfindingFloorOf(height), floor) << height;
 }
@@ -46,13 +46,13 @@ TEST(PathfindingGrid, PointsToCellsAndBack) {
     PathfindingCell cell;
   };
   const Case cases[] = {
-      {{0.05f, 0.0f, 0.05f}, {0, 0}},        // just inside the origin
-      {{-0.05f, 0.0f, -0.05f}, {0, 0}},      // just outside: clamped
-      {{-500.0f, 0.0f, -500.0f}, {0, 0}},    // far outside
-      {{500.0f, 0.0f, 1e30f}, {199, 199}},   // far outside the other way
-      {{0.3f, 0.0f, 1.1f}, {5, 1}},          // x is the row along z, y the column along x
-      {{0.3f, 57.0f, 1.1f}, {5, 1}},         // height ignored
-      {{39.99f, 0.0f, 0.1f}, {0, 199}},      // last column
+      {{0.05f, 0.0f, 0.05f}, {0, 0}},       // just inside the origin
+      {{-0.05f, 0.0f, -0.05f}, {0, 0}},     // just outside: clamped
+      {{-500.0f, 0.0f, -500.0f}, {0, 0}},   // far outside
+      {{500.0f, 0.0f, 1e30f}, {199, 199}},  // far outside the other way
+      {{0.3f, 0.0f, 1.1f}, {5, 1}},         // x is the row along z, y the column along x
+      {{0.3f, 57.0f, 1.1f}, {5, 1}},        // height ignored
+      {{39.99f, 0.0f, 0.1f}, {0, 199}},     // last column
       {{nan, 0.0f, nan}, {0, 0}},
   };
   for (const Case& c : cases) {
@@ -93,10 +93,19 @@ TEST(PathfindingGrid, RebuildMarksBlockedAndHigherCostCells) {
         {11, 16, false, false},
         {8, 8, false, true},
         {7, 7, false, false}}},
-      {"a seat has no margin", 0, {Scene::Cells(0, 20, 20, 21, 21, 0)}, {{20, 20, true, true}, {19, 20, false, false}}},
+      {"a seat has no margin",
+       0,
+       {Scene::Cells(0, 20, 20, 21, 21, 0)},
+       {{20, 20, true, true}, {19, 20, false, false}}},
       {"a shelf above the floor does not block it", 0, {{shelf, 1}}, {{12, 12, false, false}}},
-      {"a box of the floor below does not block floor 1", 1, {Scene::Cells(0, 10, 10, 12, 12, 1)}, {{11, 11, false, false}}},
-      {"stairs block the floor they stand on", 0, {{stairs, 1}}, {{12, 12, true, true}, {9, 12, false, true}}},
+      {"a box of the floor below does not block floor 1",
+       1,
+       {Scene::Cells(0, 10, 10, 12, 12, 1)},
+       {{11, 11, false, false}}},
+      {"stairs block the floor they stand on",
+       0,
+       {{stairs, 1}},
+       {{12, 12, true, true}, {9, 12, false, true}}},
       {"stairs block the floor above", 1, {{stairs, 1}}, {{12, 12, true, true}}},
       {"margins are clamped to the grid",
        0,
@@ -135,18 +144,22 @@ TEST(PathfindingGrid, RegionsAreEightConnected) {
   PathfindingCore& core = scene.core(0);
   // Two walls across the floor that meet only corner to corner, at (50, 100) and (51, 99).
   scene.Rebuild(0, {PathfindingScene::Cells(0, 50, 0, 50, 99), PathfindingScene::Cells(0, 51, 100, 51, 199)});
-  EXPECT_TRUE(core.IsPathPossible(PathfindingScene::Centre(0, 10, 150), PathfindingScene::Centre(0, 150, 10)));
+  EXPECT_TRUE(
+      core.IsPathPossible(PathfindingScene::Centre(0, 10, 150), PathfindingScene::Centre(0, 150, 10)));
   EXPECT_EQ(core.GetColor(0, 0), 1) << "the first region of the scan";
   EXPECT_EQ(core.GetColor(50, 0), 0) << "blocked cells have no region";
 
   // Closing the corner splits the floor; regions are numbered in scan order.
-  scene.Rebuild(0, {PathfindingScene::Cells(0, 50, 0, 50, 100), PathfindingScene::Cells(0, 51, 100, 51, 199)});
-  EXPECT_FALSE(core.IsPathPossible(PathfindingScene::Centre(0, 10, 150), PathfindingScene::Centre(0, 150, 10)));
+  scene.Rebuild(0,
+                {PathfindingScene::Cells(0, 50, 0, 50, 100), PathfindingScene::Cells(0, 51, 100, 51, 199)});
+  EXPECT_FALSE(
+      core.IsPathPossible(PathfindingScene::Centre(0, 10, 150), PathfindingScene::Centre(0, 150, 10)));
   EXPECT_EQ(core.GetColor(0, 0), 1);
   EXPECT_EQ(core.GetColor(199, 199), 2);
 
   // Margins cost more but never separate: a corridor all margin stays one region with its ends.
-  scene.Rebuild(0, {PathfindingScene::Cells(0, 100, 0, 100, 99, 3), PathfindingScene::Cells(0, 100, 101, 100, 199, 3)});
+  scene.Rebuild(
+      0, {PathfindingScene::Cells(0, 100, 0, 100, 99, 3), PathfindingScene::Cells(0, 100, 101, 100, 199, 3)});
   EXPECT_TRUE(core.IsHigherCost(100, 100));
   EXPECT_TRUE(core.IsPathPossible(PathfindingScene::Centre(0, 0, 0), PathfindingScene::Centre(0, 199, 0)));
   // A point inside an obstacle counts from its nearest walkable cell.

@@ -45,15 +45,15 @@ struct Tavern : PathfindingScene {
 
   Tavern() : PathfindingScene(3) {
     Rebuild(0, {});
-    Rebuild(1, {S::Cells(1, 100, 0, 101, 199, 1), S::Cells(1, 40, 150, 40, 170), S::Cells(1, 60, 150, 60, 170),
-                S::Cells(1, 41, 150, 59, 150), S::Cells(1, 41, 170, 59, 170)});
+    Rebuild(1, {S::Cells(1, 100, 0, 101, 199, 1), S::Cells(1, 40, 150, 40, 170),
+                S::Cells(1, 60, 150, 60, 170), S::Cells(1, 41, 150, 59, 150), S::Cells(1, 41, 170, 59, 170)});
     Rebuild(2, {});
     PathUtilityProxy::SetStairsSource(&hub);
   }
 
   // Stairs from floor `at` (the record's Level unless given) to the floor above.
-  FakeStairs& Add(const std::string& id, std::optional<int> level, PathfindingCell bottom, PathfindingCell top,
-                  int at = -1) {
+  FakeStairs& Add(const std::string& id, std::optional<int> level, PathfindingCell bottom,
+                  PathfindingCell top, int at = -1) {
     const int l = at >= 0 ? at : level.value_or(0);
     const Vec3 b = S::Centre(l, bottom.x, bottom.y), t = S::Centre(l + 1, top.x, top.y);
     engine::Object& o = rt.CreateObject("Stairs " + id);
@@ -74,10 +74,10 @@ struct Tavern : PathfindingScene {
 
 TEST(PathUtilityProxy, ChainsStaircasesFloorToFloor) {
   Tavern t;
-  t.Add("A", 0, {20, 20}, {20, 25});    // floor 0 to the south part of floor 1
-  t.Add("B", 1, {30, 30}, {30, 35});    // south part of floor 1 to floor 2
+  t.Add("A", 0, {20, 20}, {20, 25});      // floor 0 to the south part of floor 1
+  t.Add("B", 1, {30, 30}, {30, 35});      // south part of floor 1 to floor 2
   t.Add("C", 0, {150, 150}, {150, 155});  // floor 0 to the north part of floor 1
-  t.Add("D", 0, {20, 180}, {25, 180});  // floor 0 to the south part of floor 1, far east
+  t.Add("D", 0, {20, 180}, {25, 180});    // floor 0 to the south part of floor 1, far east
   struct Case {
     const char* name;
     Vec3 from, to;
@@ -90,8 +90,10 @@ TEST(PathUtilityProxy, ChainsStaircasesFloorToFloor) {
       {"down from floor 1 to floor 0", S::Centre(1, 150, 180), S::Centre(0, 10, 10), true, "C"},
       {"down, across and up twice", S::Centre(1, 150, 180), S::Centre(2, 10, 10), true, "C D B"},
       {"the staircase nearer the start first (west)", S::Centre(0, 30, 30), S::Centre(1, 50, 100), true, "A"},
-      {"the staircase nearer the start first (east)", S::Centre(0, 30, 170), S::Centre(1, 50, 100), true, "D"},
-      {"the other part of floor 1 is one staircase away", S::Centre(1, 10, 10), S::Centre(1, 190, 10), true, "A C"},
+      {"the staircase nearer the start first (east)", S::Centre(0, 30, 170), S::Centre(1, 50, 100), true,
+       "D"},
+      {"the other part of floor 1 is one staircase away", S::Centre(1, 10, 10), S::Centre(1, 190, 10), true,
+       "A C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,6 +128,7 @@ TEST(PathUtilityProxy, StaircasesThatGoAwayOrHaveNoRecord) {
 
   // Destroyed, not yet noticed by the cache: it takes no part.
   const auto chain = PathUtilityProxy::GetPathToTarget(from, to).stairs;
+  ASSERT_EQ(chain.size(), 2u);
   t.rt.DestroyImmediate(b.object());
   EXPECT_FALSE(PathUtilityProxy::IsPathPossible(from, to));
   EXPECT_FALSE(chain[1].Exists()) << "a walker sees the staircase has gone";

@@ -18,7 +18,13 @@ namespace {
 class ReferenceSearch {
  public:
   ReferenceSearch(const PathfindingCore& core, bool siftImproved = false)
-      : core_(core), sift_(siftImproved), grid_(40000), open_(40000), closed_(40000), heapX_(40000), heapY_(40000) {}
+      : core_(core),
+        sift_(siftImproved),
+        grid_(40000),
+        open_(40000),
+        closed_(40000),
+        heapX_(40000),
+        heapY_(40000) {}
 
   bool Run(const Vec3& from, const Vec3& to, std::vector<Vec3>& path) {
     path.clear();
@@ -40,7 +46,7 @@ class ReferenceSearch {
       closed_[cx * 200 + cy] = 1;
       ++expanded;
       if (cx == tx_ && cy == ty_) break;
-      static const int d[8][3] = {{0, -1, 10}, {0, 1, 10},  {1, 0, 10},  {-1, 0, 10},
+      static const int d[8][3] = {{0, -1, 10}, {0, 1, 10},   {1, 0, 10}, {-1, 0, 10},
                                   {1, -1, 14}, {-1, -1, 14}, {1, 1, 14}, {-1, 1, 14}};
       bool allowed[8];
       for (int k = 0; k < 8; ++k) {
@@ -247,7 +253,8 @@ TEST(PathfindingSearch, EdgeCases) {
        {{100, 90}, {100, 110}},
        {{100, 98}, {100, 104}}},
       {"a margin is crossed when there is no room, 1000 more per cell",
-       {S::Cells(0, 0, 100, 98, 101, 0), S::Cells(0, 102, 100, 199, 101, 0), S::Cells(0, 90, 100, 95, 101, 8)},
+       {S::Cells(0, 0, 100, 98, 101, 0), S::Cells(0, 102, 100, 199, 101, 0),
+        S::Cells(0, 90, 100, 95, 101, 8)},
        {100, 90},
        {100, 110},
        Outcome::Found,
@@ -274,7 +281,8 @@ TEST(PathfindingSearch, EdgeCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     scene.Rebuild(0, c.obstacles);
-    const auto outcome = Search(search, scene.core(0), S::Centre(0, c.from.x, c.from.y), S::Centre(0, c.to.x, c.to.y), path);
+    const auto outcome =
+        Search(search, scene.core(0), S::Centre(0, c.from.x, c.from.y), S::Centre(0, c.to.x, c.to.y), path);
     ASSERT_EQ(outcome, c.outcome);
     if (c.cost >= 0.0f) {
       EXPECT_EQ(search.pathCost(), c.cost);
@@ -311,11 +319,13 @@ TEST(PathfindingSearch, ATargetInAnotherRegionExhaustsTheRegion) {
                     PathfindingScene::Cells(0, 50, 49, 59, 49), PathfindingScene::Cells(0, 50, 60, 59, 60)});
   PathfindingSearch search;
   std::vector<Vec3> path{Vec3(1.0f)};
-  EXPECT_EQ(Search(search, scene.core(0), PathfindingScene::Centre(0, 55, 55), PathfindingScene::Centre(0, 5, 5), path),
+  EXPECT_EQ(Search(search, scene.core(0), PathfindingScene::Centre(0, 55, 55),
+                   PathfindingScene::Centre(0, 5, 5), path),
             PathfindingSearch::Outcome::NoPath);
   EXPECT_TRUE(path.empty());
   EXPECT_EQ(search.expanded(), 100);
-  EXPECT_EQ(Search(search, scene.core(0), PathfindingScene::Centre(0, 5, 5), PathfindingScene::Centre(0, 55, 55), path),
+  EXPECT_EQ(Search(search, scene.core(0), PathfindingScene::Centre(0, 5, 5),
+                   PathfindingScene::Centre(0, 55, 55), path),
             PathfindingSearch::Outcome::NoPath);
   EXPECT_EQ(search.expanded(), 40000 - 144);
 }

@@ -22,8 +22,8 @@ struct FilterScene : PathfindingScene {
       Wall(Vec3(30.0f + side, 1.5f, 30.0f), Vec3(0.1f, 3.0f, 1.1f));
       Wall(Vec3(30.0f, 1.5f, 30.0f + side), Vec3(1.1f, 3.0f, 0.1f));
     }
-    Rebuild(0, {S::Cells(0, 100, 0, 101, 199), S::Cells(0, 102, 40, 110, 60),
-                S::Cells(0, 145, 145, 154, 154)});
+    Rebuild(0,
+            {S::Cells(0, 100, 0, 101, 199), S::Cells(0, 102, 40, 110, 60), S::Cells(0, 145, 145, 154, 154)});
   }
   void Wall(const Vec3& centre, const Vec3& size) {
     engine::Object& o = rt.CreateObject("Wall");
@@ -44,7 +44,8 @@ TEST(PathTargetFilter, MovesTargetsOutOfObstaclesWithinSight) {
   const Case cases[] = {
       {"a walkable target stays", Vec3(5.03f, 0.0f, 5.07f), Vec3(5.03f, 0.0f, 5.07f)},
       {"inside a table: the nearest walkable cell in sight", Vec3(10.1f, 0.0f, 21.3f), S::Centre(0, 111, 45)},
-      {"against the wall: the clear side, of the points 1.5 away", Vec3(10.1f, 0.0f, 20.45f), S::Centre(0, 111, 48)},
+      {"against the wall: the clear side, of the points 1.5 away", Vec3(10.1f, 0.0f, 20.45f),
+       S::Centre(0, 111, 48)},
       {"walled in on all sides: unchanged", Vec3(30.0f, 0.0f, 30.0f), Vec3(30.0f, 0.0f, 30.0f)},
   };
   for (const Case& c : cases) {
@@ -58,7 +59,8 @@ TEST(PathTargetFilter, MovesTargetsOutOfObstaclesWithinSight) {
 
 TEST(PathTargetFilter, WithoutGridsTheTargetStays) {
   engine::Runtime rt;
-  EXPECT_EQ(PathTargetFilter::FilterTheTargetPosition(rt.physics(), Vec3(1.0f, 0.0f, 2.0f)), Vec3(1.0f, 0.0f, 2.0f));
+  EXPECT_EQ(PathTargetFilter::FilterTheTargetPosition(rt.physics(), Vec3(1.0f, 0.0f, 2.0f)),
+            Vec3(1.0f, 0.0f, 2.0f));
 }
 
 }  // namespace
