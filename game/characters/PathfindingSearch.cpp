@@ -39,7 +39,6 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 PathfindingSearch::PathfindingSearch()
     : g_(new float[G::PaddedCells]),
-      f_(new float[G::PaddedCells]),
       state_(new std::uint8_t[G::PaddedCells]),
       heapF_(new float[HeapSlots]),
       heapCell_(new std::int32_t[MaxHeap]) {
@@ -65,7 +64,6 @@ PathfindingSearch::Outcome PathfindingSearch::GetPath(const PathfindingLayerChan
 
   float* const g = g_.get();
   std::uint8_t* const state = state_.get();
-  float* const f = f_.get();
   float* const heapF = heapF_.get();
   std::int32_t* const heapCell = heapCell_.get();
   int count = 0;
@@ -129,8 +127,7 @@ PathfindingSearch::Outcome PathfindingSearch::GetPath(const PathfindingLayerChan
   for (int c = 0; c < G::PaddedCells; ++c)
     state[c] = static_cast<std::uint8_t>(snapshot->cells[c] << kLayerShift);
   g[startIndex] = 0.0f;
-  f[startIndex] = static_cast<float>(std::abs(start.x - target.x) + std::abs(start.y - target.y));
-  push(startIndex, f[startIndex]);
+  push(startIndex, static_cast<float>(std::abs(start.x - target.x) + std::abs(start.y - target.y)));
   state[startIndex] |= static_cast<std::uint8_t>(kOpen | (kNoStep << kStepShift));
 
   if (stop.load(std::memory_order_relaxed)) return Outcome::Stopped;
@@ -162,19 +159,17 @@ PathfindingSearch::Outcome PathfindingSearch::GetPath(const PathfindingLayerChan
       if (st & (kClosed | kBlocked)) continue;
       float gNew = gCurrent + static_cast<float>(s.cost);
       if (st & kHigherCost) gNew += static_cast<float>(CostHigher);
-      const float fNew =
-          gNew + static_cast<float>(std::abs(cx + s.dx - target.x) + std::abs(cy + s.dy - target.y));
+      const float h = static_cast<float>(std::abs(cx + s.dx - target.x) + std::abs(cy + s.dy - target.y));
+      const float fNew = gNew + h;
       const std::uint8_t reached = static_cast<std::uint8_t>((st & kLayerBits) | kOpen | (k << kStepShift));
       if (!(st & kOpen)) {
         g[n] = gNew;
-        f[n] = fNew;
         state[n] = reached;
         push(n, fNew);
-      } else if (fNew < f[n]) {
+      } else if (fNew < g[n] + h) {  // the open node's F, as it was computed when it was stored
         // An improved open node keeps its place in the heap. This is rare (some tens of times in a
         // search across a furnished floor), so finding its entry beats tracking every entry's place.
         g[n] = gNew;
-        f[n] = fNew;
         state[n] = reached;
         for (int i = 0; i < count; ++i) {
           if (heapCell[i] == n) {

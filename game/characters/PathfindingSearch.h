@@ -26,7 +26,7 @@ class PathfindingSearch {
 
   enum class Outcome { Found, NoPath, Stopped };
 
-  // Allocates the arrays (about 0.85 MB); nothing is allocated per search afterwards, except the path
+  // Allocates the arrays (about 0.7 MB); nothing is allocated per search afterwards, except the path
   // list when it must grow beyond any path before it.
   PathfindingSearch();
   PathfindingSearch(const PathfindingSearch&) = delete;
@@ -44,7 +44,7 @@ class PathfindingSearch {
   // Bytes of the search arrays.
   static constexpr std::size_t ArrayBytes() {
     return static_cast<std::size_t>(PathfindingGeometry::PaddedCells) *
-               (sizeof(float) * 2 + sizeof(std::uint8_t)) +
+               (sizeof(float) + sizeof(std::uint8_t)) +
            static_cast<std::size_t>(HeapSlots) * sizeof(float) +
            static_cast<std::size_t>(MaxHeap) * sizeof(std::int32_t);
   }
@@ -53,9 +53,9 @@ class PathfindingSearch {
   // F of the heap entries has room for the children's children of every entry, read a level ahead.
   static constexpr int HeapSlots = 2 * MaxHeap + 8;
 
-  // Per cell (padded index): G, F, and the open and closed flags with the step the cell was reached by.
+  // Per cell (padded index): G, and the open and closed flags with the step the cell was reached by.
+  // A cell's F is G + H, the same sum each time it is made.
   std::unique_ptr<float[]> g_;
-  std::unique_ptr<float[]> f_;
   std::unique_ptr<std::uint8_t[]> state_;
   // The open list: a binary min-heap on F, as F and cell of each entry. Each entry's F is kept equal
   // to its cell's, so that the heap is ordered without reading the cells.
