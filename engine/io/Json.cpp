@@ -368,6 +368,34 @@ void AppendValue(std::string& out, const ordered_json& value) {
 
 }  // namespace
 
+namespace json_detail {
+void AppendNull(std::string& out) {
+  out += "null";
+}
+void AppendBool(std::string& out, bool value) {
+  out += value ? "true" : "false";
+}
+void AppendInt(std::string& out, std::int64_t value) {
+  AppendNumber(out, value);
+}
+void AppendUInt(std::string& out, std::uint64_t value) {
+  AppendNumber(out, value);
+}
+void AppendFloat(std::string& out, float value) {
+  ::engine::AppendDouble(out,
+                         std::isfinite(value) ? ShortestFloatAsDouble(value) : static_cast<double>(value));
+}
+void AppendDouble(std::string& out, double value) {
+  ::engine::AppendDouble(out, value);
+}
+void AppendString(std::string& out, std::string_view value) {
+  ::engine::AppendString(out, value);
+}
+void AppendTree(std::string& out, const ordered_json& value) {
+  AppendValue(out, value);
+}
+}  // namespace json_detail
+
 std::string DumpJson(const ordered_json& value) {
   std::string out;
   AppendValue(out, value);

@@ -35,8 +35,8 @@
 // `$.TavernModelBase.PropStates[3].X: expected a number, found a string`.
 //
 // Floats are written as the shortest text that reads back to the same float. Non-finite floats and
-// doubles are written as null (JSON has no such numbers). Turn trees into text with DumpJson (ToJson
-// does), not ordered_json::dump, whose number text is not always the shortest.
+// doubles are written as null (JSON has no such numbers). ToJson writes a record's text directly; turn
+// trees into text with DumpJson, not ordered_json::dump, whose number text is not always the shortest.
 
 #include <array>
 #include <cmath>
@@ -161,6 +161,37 @@ void Write(const T& value, ordered_json& out) {
   JsonCodec<T>::Write(value, out);
 }
 
+// Text of single values, exactly as DumpJson prints them; used to write records without a tree.
+void AppendNull(std::string& out);
+void AppendBool(std::string& out, bool value);
+void AppendInt(std::string& out, std::int64_t value);
+void AppendUInt(std::string& out, std::uint64_t value);
+void AppendFloat(std::string& out, float value);
+void AppendDouble(std::string& out, double value);
+void AppendString(std::string& out, std::string_view value);
+void AppendTree(std::string& out, const ordered_json& value);
+
+template <class Codec, class T>
+concept HasTextWriter = requires(const T& value, std::string& out) {
+  Codec::WriteText(value, out);
+};
+
+// Writes the text of `value` straight into `out`; codecs without a text writer (user
+// specialisations) go through their tree.
+template <class T>
+void WriteText(const T& value, std::string& out) {
+  static_assert(HasJsonCodec<T>,
+                "This type has no JSON codec: list its fields with BRIMWOLD_FIELDS(ItsOwnType, ...) inside "
+                "it or BRIMWOLD_EXTERNAL_FIELDS, or specialise engine::JsonCodec");
+  if constexpr (HasTextWriter<JsonCodec<T>, T>) {
+    JsonCodec<T>::WriteText(value, out);
+  } else {
+    ordered_json tree;
+    JsonCodec<T>::Write(value, tree);
+    AppendTree(out, tree);
+  }
+}
+
 // Finds `key`, trying first the slot after the previous match: documents we wrote have the keys in
 // the order they are read.
 const ordered_json* FindKey(const ordered_json::object_t& object, std::string_view key, std::size_t& hint);
@@ -210,6 +241,7 @@ void JsonReader::ReadElement(std::size_t index, const ordered_json& in, T& value
 template <>
 struct JsonCodec<bool> {
   static void Write(bool value, ordered_json& out) { out = value; }
+  static void WriteText(bool value, std::string& out) { json_detail::AppendBool(out, value); }
   static void Read(const ordered_json& in, bool& value, JsonReader& reader) {
     if (!in.is_boolean()) reader.FailExpected("true or false", in);
     value = in.get<bool>();
@@ -223,6 +255,13 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct JsonCodec<T> 
       out = static_cast<std::int64_t>(value);
     } else {
       out = static_cast<std::uint64_t>(value);
+    }
+  }
+  static void WriteText(T value, std::string& out) {
+    if constexpr (std::is_signed_v<T>) {
+      json_detail::AppendInt(out, static_cast<std::int64_t>(value));
+    } else {
+      json_detail::AppendUInt(out, static_cast<std::uint64_t>(value));
     }
   }
   static void Read(const ordered_json& in, T& value, JsonReader& reader) {
@@ -240,6 +279,9 @@ struct JsonCodec<T> {
   static void Write(T value, ordered_json& out) {
     JsonCodec<Underlying>::Write(static_cast<Underlying>(value), out);
   }
+  static void WriteText(T value, std::string& out) {
+    JsonCodec<Underlying>::WriteText(static_cast<Underlying>(value), out);
+  }
   static void Read(const ordered_json& in, T& value, JsonReader& reader) {
     Underlying raw{};
     JsonCodec<Underlying>::Read(in, raw, reader);
@@ -250,18 +292,21 @@ struct JsonCodec<T> {
 template <>
 struct JsonCodec<float> {
   static void Write(float value, ordered_json& out);
+  static void WriteText(float value, std::string& out) { json_detail::AppendFloat(out, value); }
   static void Read(const ordered_json& in, float& value, JsonReader& reader);
 };
 
 template <>
 struct JsonCodec<double> {
   static void Write(double value, ordered_json& out);
+  static void WriteText(double value, std::string& out) { json_detail::AppendDouble(out, value); }
   static void Read(const ordered_json& in, double& value, JsonReader& reader);
 };
 
 template <>
 struct JsonCodec<std::string> {
   static void Write(const std::string& value, ordered_json& out) { out = value; }
+  static void WriteText(const std::string& value, std::string& out) { json_detail::AppendString(out, value); }
   static void Read(const ordered_json& in, std::string& value, JsonReader& reader) {
     if (!in.is_string()) reader.FailExpected("a string", in);
     value = in.get_ref<const std::string&>();
@@ -276,6 +321,14 @@ struct JsonCodec<std::vector<T, Allocator>> {
     array.resize(value.size());
     for (std::size_t i = 0; i < value.size(); ++i)
       json_detail::Write(static_cast<const T&>(value[i]), array[i]);
+  }
+  static void WriteText(const std::vector<T, Allocator>& value, std::string& out) {
+    out += '[';
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (i > 0) out += ',';
+      json_detail::WriteText(static_cast<const T&>(value[i]), out);
+    }
+    out += ']';
   }
   static void Read(const ordered_json& in, std::vector<T, Allocator>& value, JsonReader& reader) {
     if (in.is_null()) return;
@@ -301,6 +354,14 @@ struct JsonCodec<std::array<T, N>> {
     array.resize(N);
     for (std::size_t i = 0; i < N; ++i)
       json_detail::Write(value[i], array[i]);
+  }
+  static void WriteText(const std::array<T, N>& value, std::string& out) {
+    out += '[';
+    for (std::size_t i = 0; i < N; ++i) {
+      if (i > 0) out += ',';
+      json_detail::WriteText(value[i], out);
+    }
+    out += ']';
   }
   static void Read(const ordered_json& in, std::array<T, N>& value, JsonReader& reader) {
     if (in.is_null()) return;
@@ -328,6 +389,13 @@ struct JsonCodec<std::optional<T>> {
       out = nullptr;
     }
   }
+  static void WriteText(const std::optional<T>& value, std::string& out) {
+    if (value) {
+      json_detail::WriteText(*value, out);
+    } else {
+      json_detail::AppendNull(out);
+    }
+  }
   static void Read(const ordered_json& in, std::optional<T>& value, JsonReader& reader) {
     if (in.is_null()) {
       value.reset();
@@ -346,6 +414,13 @@ struct JsonCodec<std::unique_ptr<T>> {
       json_detail::Write(*value, out);
     } else {
       out = nullptr;
+    }
+  }
+  static void WriteText(const std::unique_ptr<T>& value, std::string& out) {
+    if (value) {
+      json_detail::WriteText(*value, out);
+    } else {
+      json_detail::AppendNull(out);
     }
   }
   static void Read(const ordered_json& in, std::unique_ptr<T>& value, JsonReader& reader) {
@@ -370,6 +445,18 @@ requires(JsonRecord<T> || JsonExternalRecord<T>) struct JsonCodec<T> {
       object.Members::emplace_back(std::string(key), ordered_json());
       json_detail::Write(field, object.back().second);
     });
+  }
+  static void WriteText(const T& value, std::string& out) {
+    out += '{';
+    bool first = true;
+    json_detail::VisitFields(value, [&out, &first](std::string_view key, const auto& field) {
+      if (!first) out += ',';
+      first = false;
+      json_detail::AppendString(out, key);
+      out += ':';
+      json_detail::WriteText(field, out);
+    });
+    out += '}';
   }
   static void Read(const ordered_json& in, T& value, JsonReader& reader) {
     if (in.is_null()) return;
@@ -397,9 +484,12 @@ ordered_json ToJsonValue(const T& value) {
 // not always the shortest.
 std::string DumpJson(const ordered_json& value);
 
+// The same text as DumpJson(ToJsonValue(value)), written without building the tree.
 template <class T>
 std::string ToJson(const T& value) {
-  return DumpJson(ToJsonValue(value));
+  std::string out;
+  json_detail::WriteText(value, out);
+  return out;
 }
 
 // The document as stored in a file: ToJson plus a line break.
