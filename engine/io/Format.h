@@ -101,8 +101,8 @@ requires(std::constructible_from<FormatArg, const Args&>&&...) void FormatTo(std
   FormatTo(out, format, std::span<const FormatArg>(list));
 }
 
-// One value with a number format ("F1", "D2", "G", "" ...), as a format item "{0:spec}" would
-// write it. Strings and bools ignore the spec.
+// One value with a number format ("F1", "D2", "G", "" ...), as a format item "{0:F1}" would
+// write it. Strings and bools ignore the number format.
 std::string FormatValue(const FormatArg& value, std::string_view spec);
 
 // The general format. A float gives its shortest round-trip text, rounded to 7 significant digits
