@@ -1,19 +1,13 @@
 #include <cmath>
 
 #include <gtest/gtest.h>
-#include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/Runtime.h"
 #include "engine/math/Vector.h"
+#include "tests/support/VecNear.h"
 
 namespace engine {
 namespace {
-
-void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
-  EXPECT_TRUE(glm::all(glm::epsilonEqual(actual, expected, 1e-4f)))
-      << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") vs (" << expected.x << ", "
-      << expected.y << ", " << expected.z << ")";
-}
 
 TEST(Transform, ChildPoseFollowsItsParent) {
   Runtime rt;
@@ -22,14 +16,14 @@ TEST(Transform, ChildPoseFollowsItsParent) {
   child.transform().set_localPosition({0, 0, 2});
   parent.transform().set_position({10, 0, 0});
   parent.transform().set_eulerAngles({0, 90, 0});
-  ExpectNear(child.transform().position(), {12, 0, 0});
-  ExpectNear(child.transform().forward(), {1, 0, 0});
-  ExpectNear(child.transform().right(), {0, 0, -1});
-  ExpectNear(parent.transform().InverseTransformPoint({12, 0, 0}), {0, 0, 2});
+  EXPECT_TRUE(testsupport::VecNear(child.transform().position(), {12, 0, 0}, 1e-4f));
+  EXPECT_TRUE(testsupport::VecNear(child.transform().forward(), {1, 0, 0}, 1e-4f));
+  EXPECT_TRUE(testsupport::VecNear(child.transform().right(), {0, 0, -1}, 1e-4f));
+  EXPECT_TRUE(testsupport::VecNear(parent.transform().InverseTransformPoint({12, 0, 0}), {0, 0, 2}, 1e-4f));
 
   parent.transform().set_localScale({-1, 1, 1});  // a flipped prop
-  ExpectNear(child.transform().position(), {12, 0, 0});
-  ExpectNear(parent.transform().TransformPoint({1, 0, 0}), {10, 0, 1});
+  EXPECT_TRUE(testsupport::VecNear(child.transform().position(), {12, 0, 0}, 1e-4f));
+  EXPECT_TRUE(testsupport::VecNear(parent.transform().TransformPoint({1, 0, 0}), {10, 0, 1}, 1e-4f));
 }
 
 TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalOne) {
@@ -40,12 +34,12 @@ TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalOne) {
   prop.transform().set_position({1, 4, 1});
 
   prop.transform().SetParent(&floor.transform(), true);
-  ExpectNear(prop.transform().position(), {1, 4, 1});
-  ExpectNear(prop.transform().localPosition(), {1, 0, 1});
+  EXPECT_TRUE(testsupport::VecNear(prop.transform().position(), {1, 4, 1}, 1e-4f));
+  EXPECT_TRUE(testsupport::VecNear(prop.transform().localPosition(), {1, 0, 1}, 1e-4f));
 
   prop.transform().SetParent(nullptr, true);
   prop.transform().SetParent(&floor.transform(), false);
-  ExpectNear(prop.transform().position(), {1, 8, 1});
+  EXPECT_TRUE(testsupport::VecNear(prop.transform().position(), {1, 8, 1}, 1e-4f));
   EXPECT_EQ(floor.transform().childCount(), 1u);
   EXPECT_THROW(floor.transform().SetParent(&prop.transform()), std::invalid_argument);
 }
@@ -55,7 +49,7 @@ TEST(Transform, LookAtFacesTheTargetAndEulerReadsBackInRange) {
   Object& o = rt.CreateObject("o");
   o.transform().set_position({0, 0, 0});
   o.transform().LookAt(glm::vec3(-5, 0, 0));
-  ExpectNear(o.transform().forward(), {-1, 0, 0});
+  EXPECT_TRUE(testsupport::VecNear(o.transform().forward(), {-1, 0, 0}, 1e-4f));
   EXPECT_NEAR(o.transform().eulerAngles().y, 270.0f, 1e-3);
 }
 

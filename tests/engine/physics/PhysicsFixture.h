@@ -8,16 +8,13 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
+#include "tests/support/VecNear.h"
 
 namespace engine::testutil {
 
+// Physics results carry float error from the pose matrices.
 inline ::testing::AssertionResult Near(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
-  if (std::abs(actual.x - expected.x) <= tolerance && std::abs(actual.y - expected.y) <= tolerance &&
-      std::abs(actual.z - expected.z) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within " << tolerance
-         << " of (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
+  return testsupport::VecNear(actual, expected, tolerance);
 }
 
 // A runtime and shorthands to put colliders into its world.
