@@ -8,6 +8,7 @@
 #include "engine/math/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ Runtime::Runtime()
       input_(std::make_unique<Input>()),
       physics_(std::make_unique<PhysicsWorld>()),
       screen_(std::make_unique<Screen>()),
+      renderScene_(std::make_unique<RenderScene>()),
       renderer_(std::make_unique<NullRenderBackend>()),
       audio_(std::make_unique<NullAudioBackend>()) {}
 

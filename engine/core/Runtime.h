@@ -25,6 +25,7 @@ class InputBackend;
 class PhysicsWorld;
 class Screen;
 class RenderBackend;
+class RenderScene;
 class AudioBackend;
 
 // A template for Instantiate: builds a fresh object tree (components, children) on the root it is
@@ -57,6 +58,8 @@ class Runtime {
   PhysicsWorld& physics() { return *physics_; }
   Screen& screen() { return *screen_; }
   RenderBackend& renderer() { return *renderer_; }
+  // What the renderer draws: cameras, meshes, lights and the interface's layers.
+  RenderScene& renderScene() { return *renderScene_; }
   void SetRenderBackend(std::unique_ptr<RenderBackend> backend);
   AudioBackend& audio() { return *audio_; }
   void SetAudioBackend(std::unique_ptr<AudioBackend> backend);
@@ -168,6 +171,7 @@ class Runtime {
   std::unique_ptr<Input> input_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<Screen> screen_;
+  std::unique_ptr<RenderScene> renderScene_;
   std::unique_ptr<RenderBackend> renderer_;
   std::unique_ptr<AudioBackend> audio_;
 
