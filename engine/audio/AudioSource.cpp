@@ -19,7 +19,46 @@ void AudioSource::set_volume(float volume) {
 
 float AudioSource::effectiveVolume() const {
   if (mute_) return 0.0f;
-  return volume_ * (group_ ? group_->effectiveVolume() : 1.0f);
+  return volume_ * fadeLevel() * (group_ ? group_->effectiveVolume() : 1.0f);
+}
+
+void AudioSource::SetFade(float from, float to, float seconds, bool stopAtEnd) {
+  fadeFrom_ = from;
+  fadeTo_ = to >= 0.0f ? (to <= 1.0f ? to : 1.0f) : 0.0f;
+  fadeSeconds_ = seconds > 0.0f ? seconds : 0.0f;  // NaN and negative finish at once
+  fadeStart_ = time().unscaledTimeAsDouble();
+  stopWhenFaded_ = stopAtEnd;
+}
+
+float AudioSource::fadeLevel() const {
+  if (fadeSeconds_ <= 0.0f) return fadeTo_;
+  const double t = (time().unscaledTimeAsDouble() - fadeStart_) / fadeSeconds_;
+  if (t >= 1.0) return fadeTo_;
+  return fadeFrom_ + (fadeTo_ - fadeFrom_) * static_cast<float>(t > 0.0 ? t : 0.0);
+}
+
+bool AudioSource::fadedOut() const {
+  return stopWhenFaded_ && time().unscaledTimeAsDouble() >= fadeStart_ + fadeSeconds_;
+}
+
+void AudioSource::FadeIn(float seconds) {
+  if (!CanPlay("FadeIn") || !clip_) return;
+  SetFade(0.0f, 1.0f, seconds, false);
+  StartPlaying();
+}
+
+void AudioSource::FadeOut(float seconds) {
+  if (!engaged_) return;
+  SetFade(fadeLevel(), 0.0f, seconds, true);
+  if (fadedOut()) Stop();
+}
+
+void AudioSource::FadeTo(float level, float seconds) {
+  SetFade(fadeLevel(), level, seconds, false);
+}
+
+void AudioSource::Update() {
+  if (engaged_ && fadedOut()) Stop();
 }
 
 bool AudioSource::CanPlay(const char* what) const {
@@ -31,6 +70,11 @@ bool AudioSource::CanPlay(const char* what) const {
 
 void AudioSource::Play() {
   if (!CanPlay("Play") || !clip_) return;
+  SetFade(1.0f, 1.0f, 0.0f, false);
+  StartPlaying();
+}
+
+void AudioSource::StartPlaying() {
   paused_ = false;
   engaged_ = true;
   runtime().audio().Play(*this);
@@ -38,6 +82,9 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
   paused_ = false;
+  stopWhenFaded_ = false;
+  fadeFrom_ = fadeTo_ = 1.0f;
+  fadeSeconds_ = 0.0f;
   if (engaged_) Silence();
 }
 
@@ -69,7 +116,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
 }
 
 bool AudioSource::isPlaying() const {
-  return engaged_ && !paused_ && runtime().audio().IsPlaying(*this);
+  return engaged_ && !paused_ && !fadedOut() && runtime().audio().IsPlaying(*this);
 }
 
 void AudioSource::OnEnable() {

@@ -50,16 +50,31 @@ class AudioSource : public Component {
   void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
   bool isPlaying() const;
 
-  // What the listener hears for volume 1: 0 when muted, else volume() times the mixer chain.
+  // Fades run in real time and scale everything the source plays; Play and Stop end them.
+  // Plays the clip as Play does, rising from silence to full volume over `seconds`.
+  void FadeIn(float seconds);
+  // Falls to silence over `seconds`, then stops as Stop does; 0 stops at once.
+  void FadeOut(float seconds);
+  // Moves to `level` (0..1) of full volume over `seconds`; what plays goes on.
+  void FadeTo(float level, float seconds);
+  // The fade's share of the volume now (1 without a fade).
+  float fadeLevel() const;
+
+  // What the listener hears for volume 1: 0 when muted, else volume() times the fade and the mixer
+  // chain.
   float effectiveVolume() const;
 
  protected:
   void OnEnable() override;
+  void Update() override;
   void OnDisable() override;
 
  private:
   bool CanPlay(const char* what) const;
+  void StartPlaying();
   void Silence();
+  void SetFade(float from, float to, float seconds, bool stopAtEnd);
+  bool fadedOut() const;
 
   std::shared_ptr<AudioClip> clip_;
   std::shared_ptr<AudioMixerGroup> group_;
@@ -70,6 +85,11 @@ class AudioSource : public Component {
   bool playOnAwake_ = true;
   bool paused_ = false;
   bool engaged_ = false;  // the backend may hold sounds of this source
+  float fadeFrom_ = 1.0f;
+  float fadeTo_ = 1.0f;
+  float fadeSeconds_ = 0.0f;
+  double fadeStart_ = 0.0;  // unscaled time
+  bool stopWhenFaded_ = false;
 };
 
 }  // namespace engine

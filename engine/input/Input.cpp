@@ -11,6 +11,7 @@ Input::Input() {
   applying_.reserve(8);
   touches_.reserve(10);
   inputString_.reserve(32);
+  composition_.reserve(64);
 }
 
 void Input::BeginFrame(InputBackend& backend) {
@@ -103,8 +104,20 @@ void Input::Apply(const InputEvent& e) {
       break;
     case InputEventType::Text:
       inputString_ += e.text;
+      composition_.clear();
+      compositionCursor_ = 0;
+      break;
+    case InputEventType::Composition:
+      composition_ = e.text;
+      compositionCursor_ = e.cursor;
+      break;
+    case InputEventType::FocusGained:
+      hasFocus_ = true;
       break;
     case InputEventType::FocusLost:
+      hasFocus_ = false;
+      composition_.clear();
+      compositionCursor_ = 0;
       // Whatever was held is released where we can no longer see it.
       for (std::size_t i = 1; i < kKeyCodeCount; ++i)
         Release(static_cast<KeyCode>(i));

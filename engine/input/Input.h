@@ -52,6 +52,12 @@ class Input {
   bool anyKey() const { return (pressed_ | down_).any(); }
   bool anyKeyDown() const { return down_.any(); }
   const std::string& inputString() const { return inputString_; }
+  // The input method's text being composed, kept until it changes, is committed (a Text event) or
+  // focus goes; empty when nothing is being composed. The caret is in characters.
+  const std::string& compositionString() const { return composition_; }
+  int compositionCursor() const { return compositionCursor_; }
+  // Whether the window has the keyboard focus (true until a backend says otherwise).
+  bool hasFocus() const { return hasFocus_; }
 
   bool mousePresent() const { return mousePresent_; }
   bool touchSupported() const { return touchSupported_; }
@@ -79,6 +85,9 @@ class Input {
   Vec2 mouse_{0.0f, 0.0f};
   Vec2 scroll_{0.0f, 0.0f};
   std::string inputString_;
+  std::string composition_;
+  int compositionCursor_ = 0;
+  bool hasFocus_ = true;
   std::vector<Touch> touches_;
   std::vector<InputEvent> events_;
   std::vector<InputEvent> deferred_;  // touch events held back for the next frame

@@ -16,6 +16,15 @@ class InputBackend {
   // What the device offers; read by Input on every poll.
   virtual bool mousePresent() const { return true; }
   virtual bool touchSupported() const { return false; }
+
+  // A text field asks for typed text while it has the focus, and says where its caret is (pixels,
+  // origin bottom left) so that an input method opens its window beside it. Text events may come
+  // without the request too (desktop windows start with text input on).
+  virtual void StartTextInput(Vec2 caretPosition, Vec2 caretSize) {
+    (void)caretPosition;
+    (void)caretSize;
+  }
+  virtual void StopTextInput() {}
 };
 
 // No device at all: headless runs.

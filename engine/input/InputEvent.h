@@ -34,7 +34,9 @@ enum class InputEventType : std::uint8_t {
   TouchEnded,
   TouchCanceled,
   Text,
+  Composition,
   FocusLost,
+  FocusGained,
 };
 
 // Something that happened between two frames, as a backend reports it. Pixel positions have their
@@ -47,7 +49,9 @@ struct InputEvent {
   int fingerId = 0;             // Touch*
   Vec2 position{0.0f, 0.0f};    // MouseMove, Touch*
   Vec2 delta{0.0f, 0.0f};       // Scroll: x sideways, y up (away from the user) positive
-  std::string text;             // Text: UTF-8
+  std::string text;             // Text, Composition: UTF-8
+  int cursor = 0;               // Composition: caret, in characters from the start of `text`
+  int selectionLength = 0;      // Composition: characters selected from the caret on
 
   static InputEvent KeyDown(KeyCode key, bool repeat = false) {
     InputEvent e;
@@ -99,9 +103,24 @@ struct InputEvent {
     e.text = utf8;
     return e;
   }
+  // What an input method shows while a character is being composed (pinyin, kana, jamo); empty
+  // when the composition ends. The typed result then comes as Text.
+  static InputEvent Composition(std::string_view utf8, int cursor = 0, int selectionLength = 0) {
+    InputEvent e;
+    e.type = InputEventType::Composition;
+    e.text = utf8;
+    e.cursor = cursor;
+    e.selectionLength = selectionLength;
+    return e;
+  }
   static InputEvent FocusLost() {
     InputEvent e;
     e.type = InputEventType::FocusLost;
+    return e;
+  }
+  static InputEvent FocusGained() {
+    InputEvent e;
+    e.type = InputEventType::FocusGained;
     return e;
   }
 };

@@ -59,7 +59,11 @@ class ScriptedInput : public InputBackend {
       return TouchAt(InputEventType::TouchCanceled, fingerId, position);
     }
     FrameScript& Text(std::string_view utf8) { return Event(InputEvent::Text(utf8)); }
+    FrameScript& Composition(std::string_view utf8, int cursor = 0) {
+      return Event(InputEvent::Composition(utf8, cursor));
+    }
     FrameScript& FocusLost() { return Event(InputEvent::FocusLost()); }
+    FrameScript& FocusGained() { return Event(InputEvent::FocusGained()); }
 
    private:
     friend class ScriptedInput;
@@ -96,6 +100,17 @@ class ScriptedInput : public InputBackend {
 
   void Poll(std::vector<InputEvent>& events) override;
 
+  // What a text field last asked for.
+  void StartTextInput(Vec2 caretPosition, Vec2 caretSize) override {
+    textInputActive_ = true;
+    caretPosition_ = caretPosition;
+    caretSize_ = caretSize;
+  }
+  void StopTextInput() override { textInputActive_ = false; }
+  bool textInputActive() const { return textInputActive_; }
+  Vec2 caretPosition() const { return caretPosition_; }
+  Vec2 caretSize() const { return caretSize_; }
+
  private:
   void Add(std::int64_t frame, InputEvent event);
 
@@ -106,6 +121,9 @@ class ScriptedInput : public InputBackend {
   std::vector<InputEvent> queued_;
   bool mousePresent_ = true;
   bool touchSupported_ = false;
+  bool textInputActive_ = false;
+  Vec2 caretPosition_{0.0f, 0.0f};
+  Vec2 caretSize_{0.0f, 0.0f};
 };
 
 }  // namespace engine
