@@ -106,6 +106,13 @@ bool SdlMixerAudioBackend::Preload(const AudioClip& clip) {
   return ChunkFor(clip) != nullptr;
 }
 
+bool SdlMixerAudioBackend::Preload(const AudioClipLibrary& library) {
+  bool all = true;
+  for (const std::string& name : library.names())
+    all = Preload(*library.Get(name)) && all;
+  return all;
+}
+
 int SdlMixerAudioBackend::TakeChannel() {
   for (std::size_t i = 0; i < busy_.size(); ++i) {
     if (!busy_[i]) {
