@@ -36,6 +36,10 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(const Options& 
     g_deviceOpen = false;
     return fail(std::string("no audio: ") + SDL_GetError());
   }
+  // SDL_mixer marks a paused channel with the tick count, and a pause in SDL's first millisecond
+  // would be marked 0, which reads as not paused.
+  while (SDL_GetTicks() == 0)
+    SDL_Delay(1);
   if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, options.outputChannels, options.bufferFrames) !=
       0) {
     std::string why = std::string("cannot open the audio device: ") + Mix_GetError();
