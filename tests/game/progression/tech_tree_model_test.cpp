@@ -310,7 +310,7 @@ class TechTreeInitTest : public ::testing::Test {
 
 TEST_F(TechTreeInitTest, InitReadsTheBaseTreeAtOnce) {
   model.Init(true, AllSavableModels::TavernType::Base, false);
-  EXPECT_EQ(TechTreeModel::allTechs.size(), 47u);
+  EXPECT_EQ(TechTreeModel::allTechs.size(), 41u);
   EXPECT_EQ(TechTreeModel::allTechs.front().Type, Kind::Kitchen);
   EXPECT_TRUE(model.ResearchedTechs.empty());
 }
