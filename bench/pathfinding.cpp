@@ -23,11 +23,11 @@
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 
 #include "engine/core/Runtime.h"
-#include "game/characters/PathfindingAgent.h"
-#include "game/characters/PathfindingCore.h"
-#include "game/characters/PathfindingMaster.h"
-#include "game/characters/PathfindingSearch.h"
-#include "game/characters/PathfindingWorkers.h"
+#include "game/characters/pathfinding/PathfindingAgent.h"
+#include "game/characters/pathfinding/PathfindingCore.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
+#include "game/characters/pathfinding/PathfindingSearch.h"
+#include "game/characters/pathfinding/PathfindingWorkers.h"
 
 namespace {
 
