@@ -369,10 +369,6 @@ std::string AllSavableModels::ToDocument() const {
   return engine::ToJsonDocument(*this);
 }
 
-engine::ordered_json AllSavableModels::ToJsonTree() const {
-  return engine::ToJsonValue(*this);
-}
-
 bool AllSavableModels::Save(bool isAutoSave, std::string_view customName) const {
   return SaveToDevice(engine::ToJson(*this), isAutoSave, customName);
 }

@@ -134,8 +134,6 @@ class AllSavableModels {
 
   // The document: one line, keys in declaration order, then a line break.
   std::string ToDocument() const;
-  // The same document as a JSON tree.
-  engine::ordered_json ToJsonTree() const;
   // Writes the autosave or the named save `customName` (a validated name). False when the write
   // failed; the previous file is then still in place.
   bool Save(bool isAutoSave, std::string_view customName = {}) const;
