@@ -21,6 +21,8 @@
 #include "engine/io/Json.h"
 #include "engine/io/Prefs.h"
 #include "engine/math/Random.h"
+#include "game/characters/DrinksModel.h"
+#include "game/characters/FoodsModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
 #include "game/core/SingleInstances.h"
@@ -93,7 +95,7 @@ AllSavableModels& LargeTavern() {
     tavern.AddNewPropState(state);
   }
   for (auto& day : root.StatsModelBase->DayFinancialData) {
-    for (int reason = 1; reason < TavernData::kSummaryItemCount; ++reason)
+    for (int reason = 1; reason < engine::EnumCount<SummaryItem>; ++reason)
       day.FinancialItems.emplace_back(static_cast<SummaryItem>(reason), reason % 2 ? 1234 : -567);
     for (int customer = 0; customer < kCustomersPerDay; ++customer) {
       LogData log(customer, customer % 6);

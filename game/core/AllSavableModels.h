@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/io/Json.h"
 
 class TavernModel;
@@ -36,7 +37,7 @@ class TimeModel;
 
 class AllSavableModels {
  public:
-  enum class TavernType { Base = 0, Winter = 1, Beach = 2, Town = 3 };
+  BRIMWOLD_MEMBER_ENUM(TavernType, Base = 0, Winter = 1, Beach = 2, Town = 3)
 
   static constexpr int CurrentVersion = 7;
   static constexpr const char* AutoSaveFileName = "save_autosave_full";

@@ -5,13 +5,14 @@
 
 #include <string_view>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Event.h"
 #include "engine/io/Json.h"
 #include "game/ui/LocalizationModel.h"
 
 class SettingsModel {
  public:
-  enum class TimeFormatType { American = 0, European = 1 };
+  BRIMWOLD_MEMBER_ENUM(TimeFormatType, American = 0, European = 1)
 
   static constexpr const char* PrefsKey = "SettingsModel";
   // The developer tools' cheat keys need Left Shift while this is true.

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Format.h"
+#include "engine/io/LoadRepairs.h"
 #include "engine/math/Mathf.h"
 #include "game/characters/DrinksModel.h"
 #include "game/characters/Economy.h"
@@ -120,35 +121,24 @@ void TavernModel::StartNewDay() {
 }
 
 void TavernModel::ValidateLoaded() {
-  int dropped = 0;
-  int fixed = 0;
+  engine::LoadRepairs repairs("The tavern of the save");
   std::unordered_set<int> seen;
-  std::vector<PropState> kept;
-  kept.reserve(PropStates.size());
-  for (auto state : PropStates) {
-    const int type = static_cast<int>(state.PropType);
-    if (type < 0 || type >= TavernData::kPropTypeCount || state.Level < 0 || state.Level > kHighestStorey ||
-        !seen.insert(state.Id).second) {
-      ++dropped;
-      continue;
-    }
-    const int color = static_cast<int>(state.Color);
-    if (color < 0 || color >= TavernData::kFurnitureColorCount) {
-      state.Color = FurnitureColor::None;
-      ++fixed;
-    }
+  repairs.DropIf(PropStates, [&seen](const PropState& state) {
+    return !engine::IsValidEnum(state.PropType) || state.Level < 0 || state.Level > kHighestStorey ||
+           !seen.insert(state.Id).second;
+  });
+  for (auto& state : PropStates) {
+    repairs.Correct(state.Color, FurnitureColor::None);
     if (state.Rotation != 0 && state.Rotation != 90 && state.Rotation != 180 && state.Rotation != 270) {
       state.Rotation = 0;
-      ++fixed;
+      repairs.Corrected();
     }
     if (state.Width < 1 || state.Height < 1) {
       state.Width = std::max(state.Width, 1);
       state.Height = std::max(state.Height, 1);
-      ++fixed;
+      repairs.Corrected();
     }
-    kept.push_back(state);
   }
-  PropStates = std::move(kept);
 
   // Ids handed out later must not collide with the loaded ones.
   int highestUsed = 0;
@@ -157,30 +147,18 @@ void TavernModel::ValidateLoaded() {
   }
   if (HighestPropId <= highestUsed) {
     HighestPropId = highestUsed + 1;
-    ++fixed;
+    repairs.Corrected();
   }
   // The removal price counts down from this total; below the count it would pay the player.
   const int removables = static_cast<int>(RemovableObjects.size());
-  if (NumberOfRemovableObjectsTotal < removables) {
-    NumberOfRemovableObjectsTotal = removables;
-    ++fixed;
-  }
-  if (DeltaDrinkPrice < 0) {
-    DeltaDrinkPrice = 0;
-    ++fixed;
-  }
-  const auto before = ScheduledMusicians.size();
-  std::erase_if(ScheduledMusicians, [](const MusicianSchedule& booking) {
-    const int band = static_cast<int>(booking.BandType);
-    const int color = static_cast<int>(booking.Color);
-    return band <= 0 || band >= kBandTypeCount || color < 0 || color >= kMusicianClothesColorCount;
+  repairs.Clamp(NumberOfRemovableObjectsTotal, removables,
+                std::max(NumberOfRemovableObjectsTotal, removables));
+  repairs.Clamp(DeltaDrinkPrice, 0, std::max(DeltaDrinkPrice, 0));
+  repairs.DropIf(ScheduledMusicians, [](const MusicianSchedule& booking) {
+    return booking.BandType == BandType::None || !engine::IsValidEnum(booking.BandType) ||
+           !engine::IsValidEnum(booking.Color);
   });
-  dropped += static_cast<int>(before - ScheduledMusicians.size());
-  if (dropped > 0 || fixed > 0) {
-    engine::Log::Error(engine::Format(
-        "Tavern of the save: dropped {0} props or band bookings with unknown values, corrected {1} values",
-        dropped, fixed));
-  }
+  repairs.Report();
 }
 
 // ---- Props -----------------------------------------------------------------------------------------
@@ -544,7 +522,7 @@ int TavernModel::FloorToServeToLevel(FloorToServeEnum floorToServe) {
       value <= static_cast<int>(FloorToServeEnum::Sixth)) {
     return value - 1;
   }
-  throw std::runtime_error(engine::Format("No level for enum {0}", TavernData::EnumName(floorToServe)));
+  throw std::runtime_error(engine::Format("No level for enum {0}", engine::EnumName(floorToServe)));
 }
 
 // ---- Bands -----------------------------------------------------------------------------------------

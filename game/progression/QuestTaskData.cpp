@@ -6,6 +6,7 @@
 #include "engine/io/Format.h"
 #include "engine/math/Mathf.h"
 #include "game/characters/DrinksModel.h"
+#include "game/characters/FoodsModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
@@ -205,8 +206,7 @@ std::string QuestTaskDataCustomersServed::GetTaskText() const {
 QuestTaskDataPrepareXFoodYTimes::QuestTaskDataPrepareXFoodYTimes()
     : QuestTaskData(QuestTaskType::PrepareXFoodYTimes, {}, 0) {}
 QuestTaskDataPrepareXFoodYTimes::QuestTaskDataPrepareXFoodYTimes(std::string textKey, int points,
-                                                                 FoodsModel::FoodType foodNeeded,
-                                                                 int amountNeeded)
+                                                                 ::FoodType foodNeeded, int amountNeeded)
     : QuestTaskData(QuestTaskType::PrepareXFoodYTimes, std::move(textKey), points) {
   FoodType = foodNeeded;
   VariableNeeded = amountNeeded;
@@ -685,16 +685,14 @@ QuestTaskDataBuyBarrel::QuestTaskDataBuyBarrel(std::string textKey, int points, 
 void QuestTaskDataBuyBarrel::Update(const PlacedPropsView* /*tavernController*/) {
   if (IsCompleted) return;
   const DrinksModel* drinks = DrinksModel::I();
-  if (drinks && drinks->IsBarrelUnlocked(static_cast<DrinksModel::DrinkType>(VariableNeeded)))
-    IsCompleted = true;
+  if (drinks && drinks->IsBarrelUnlocked(static_cast<::DrinkType>(VariableNeeded))) IsCompleted = true;
 }
 std::string QuestTaskDataBuyBarrel::GetProgressText() const {
   return ProgressTextD();
 }
 std::string QuestTaskDataBuyBarrel::GetTaskText() const {
-  return engine::Format(
-      LocalizationModel::GetText(TextKey),
-      DrinksModel::GetColoredDrinkName(static_cast<DrinksModel::DrinkType>(VariableNeeded), true));
+  return engine::Format(LocalizationModel::GetText(TextKey),
+                        DrinksModel::GetColoredDrinkName(static_cast<::DrinkType>(VariableNeeded), true));
 }
 
 QuestTaskDataBuyAdventurerTable::QuestTaskDataBuyAdventurerTable()

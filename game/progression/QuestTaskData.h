@@ -10,50 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/io/Json.h"
-#include "game/characters/FoodsModel.h"
+#include "game/characters/FoodTypes.h"
 #include "game/core/TavernData.h"
 
-enum class QuestTaskType {
-  None = 0,
-  TablesOwned = 1,
-  SeatsOwned = 2,
-  CustomersServed = 3,
-  PrepareXFoodYTimes = 4,
-  OrganizeEvent = 5,
-  HaveHotelRooms = 6,
-  HaveAverageStars = 7,
-  OwnCarpets = 8,
-  OwnDecoration = 9,
-  AllStaffHappy = 10,
-  ServeRareCustomers = 11,
-  ServeGoldCustomers = 12,
-  ServeRoyalCustomers = 13,
-  OwnTablesFor8 = 14,
-  EarnMoreThanXInDay = 15,
-  ServeMoreThanXCustomersInDay = 16,
-  FinishResearch = 17,
-  HaveStarHotelRoom = 18,
-  HaveStarMeal = 19,
-  ServeOnlyDessertsWholeDay = 20,
-  ServeOnlyMainCoursesWholeDay = 21,
-  ServeOnlySoupsWholeDay = 22,
-  LevelUpEmployee = 23,
-  SendAdventurers = 24,
-  BuyIngredients = 25,
-  RefillLitersOfDrinks = 26,
-  OwnDecorationsOfType = 27,
-  SpendMoneyInDay = 28,
-  ReachCustomersPerDay = 29,
-  DefendAgainstThieves = 30,
-  BuyBarrel = 31,
-  BuyAdventurerTable = 32,
-  BuyProp = 33,
-  HireMusicians = 34,
-  HireChef = 35,
-  ChangeTavernName = 36,
-};
-inline constexpr int kLastQuestTaskType = 36;
+BRIMWOLD_ENUM(QuestTaskType, None = 0, TablesOwned = 1, SeatsOwned = 2, CustomersServed = 3,
+              PrepareXFoodYTimes = 4, OrganizeEvent = 5, HaveHotelRooms = 6, HaveAverageStars = 7,
+              OwnCarpets = 8, OwnDecoration = 9, AllStaffHappy = 10, ServeRareCustomers = 11,
+              ServeGoldCustomers = 12, ServeRoyalCustomers = 13, OwnTablesFor8 = 14, EarnMoreThanXInDay = 15,
+              ServeMoreThanXCustomersInDay = 16, FinishResearch = 17, HaveStarHotelRoom = 18,
+              HaveStarMeal = 19, ServeOnlyDessertsWholeDay = 20, ServeOnlyMainCoursesWholeDay = 21,
+              ServeOnlySoupsWholeDay = 22, LevelUpEmployee = 23, SendAdventurers = 24, BuyIngredients = 25,
+              RefillLitersOfDrinks = 26, OwnDecorationsOfType = 27, SpendMoneyInDay = 28,
+              ReachCustomersPerDay = 29, DefendAgainstThieves = 30, BuyBarrel = 31, BuyAdventurerTable = 32,
+              BuyProp = 33, HireMusicians = 34, HireChef = 35, ChangeTavernName = 36)
 
 // What the tasks and the quest generator read of the tavern scene's hub: the props placed in the
 // scene, without the shop's preview prop. The hub implements it over its prop controllers;
@@ -94,7 +65,7 @@ class QuestTaskData {
   int VariableNeeded = 0;
   float VariableNeededFloat = 0;
   int VariableCurrent = 0;
-  FoodsModel::FoodType FoodType = FoodsModel::FoodType::None;
+  ::FoodType FoodType = ::FoodType::None;
   int PrefabIdNeeded = 0;
   bool IsNew = false;
 
@@ -164,8 +135,7 @@ class QuestTaskDataCustomersServed : public QuestTaskData {
 class QuestTaskDataPrepareXFoodYTimes : public QuestTaskData {
  public:
   QuestTaskDataPrepareXFoodYTimes();
-  QuestTaskDataPrepareXFoodYTimes(std::string textKey, int points, FoodsModel::FoodType foodNeeded,
-                                  int amountNeeded);
+  QuestTaskDataPrepareXFoodYTimes(std::string textKey, int points, ::FoodType foodNeeded, int amountNeeded);
   void Update(const PlacedPropsView* tavernController) override;
   std::string GetProgressText() const override;
   std::string GetTaskText() const override;

@@ -9,6 +9,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
 #include "game/characters/DrinksModel.h"
+#include "game/characters/FoodsModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
 #include "game/core/StatsModel.h"
@@ -24,7 +25,7 @@
 #include "game/ui/LocalizationModel.h"
 
 using QuestsData::QuestRewardId;
-using Food = FoodsModel::FoodType;
+using Food = ::FoodType;
 using Research = TechTreeModel::TechTreeResearchType;
 
 namespace {
@@ -262,8 +263,7 @@ void QuestsModel::ValidateLoaded() {
     const std::size_t before = ClaimedRewards->size();
     std::vector<QuestRewardId> claimed;
     for (QuestRewardId id : *ClaimedRewards) {
-      const int v = static_cast<int>(id);
-      if (v <= 0 || v > QuestsData::kLastQuestRewardId) continue;
+      if (id == QuestRewardId::None || !engine::IsValidEnum(id)) continue;
       if (std::find(claimed.begin(), claimed.end(), id) == claimed.end()) claimed.push_back(id);
     }
     if (claimed.size() != before)
@@ -279,9 +279,8 @@ void QuestsModel::ValidateLoaded() {
       ActiveQuests->resize(MaxActiveQuests);
     }
   }
-  std::erase_if(QuestTypesAlreadySeen, [](QuestTaskType t) {
-    return static_cast<int>(t) <= 0 || static_cast<int>(t) > kLastQuestTaskType;
-  });
+  std::erase_if(QuestTypesAlreadySeen,
+                [](QuestTaskType t) { return t == QuestTaskType::None || !engine::IsValidEnum(t); });
   QuestPoints = std::max(QuestPoints, 0);
   NumberOfQuestsEver = std::max(NumberOfQuestsEver, 0);
 }
@@ -404,9 +403,7 @@ std::unique_ptr<QuestTaskData> QuestsModel::GetNextQuest(const PlacedPropsView* 
     return std::find(QuestTypesAlreadySeen.begin(), QuestTypesAlreadySeen.end(), type) !=
            QuestTypesAlreadySeen.end();
   };
-  auto barrelUnlocked = [drinks](DrinksModel::DrinkType drink) {
-    return drinks && drinks->IsBarrelUnlocked(drink);
-  };
+  auto barrelUnlocked = [drinks](::DrinkType drink) { return drinks && drinks->IsBarrelUnlocked(drink); };
   // A party's dish can be served and the tavern's prestige is above the party's.
   auto partyPossible = [&](TavernData::PartyType type) {
     if (!events || !tavern) return false;
@@ -580,14 +577,14 @@ std::unique_ptr<QuestTaskData> QuestsModel::GetNextQuest(const PlacedPropsView* 
   if (!hasAdventurerTable && done(Research::Adventures) && !seen(QuestTaskType::BuyAdventurerTable))
     add(std::make_unique<QuestTaskDataBuyAdventurerTable>("quest_task_BuyAdventurerTable", 5), MustDoWeight);
   if (podiums == 0 && done(Research::Musicians)) buyProp(54);
-  auto buyBarrel = [&](DrinksModel::DrinkType drink, Research kind) {
+  auto buyBarrel = [&](::DrinkType drink, Research kind) {
     if (!barrelUnlocked(drink) && done(kind))
       add(std::make_unique<QuestTaskDataBuyBarrel>("quest_task_BuyBarrel", 3, static_cast<int>(drink)),
           MustDoWeight);
   };
-  buyBarrel(DrinksModel::DrinkType::Lemonade, Research::Lemonade);
-  buyBarrel(DrinksModel::DrinkType::Wine, Research::Wine);
-  buyBarrel(DrinksModel::DrinkType::Ale, Research::Ale);
+  buyBarrel(::DrinkType::Lemonade, Research::Lemonade);
+  buyBarrel(::DrinkType::Wine, Research::Wine);
+  buyBarrel(::DrinkType::Ale, Research::Ale);
   if (done(Research::Musicians) && podiums >= 1 && tavern && tavern->ScheduledMusicians.empty() &&
       !seen(QuestTaskType::HireMusicians))
     add(std::make_unique<QuestTaskDataHireMusicians>("quest_task_HireMusicians", 5), MustDoWeight);

@@ -151,7 +151,7 @@ StaffInfo StaffUtil::GenerateNew(StaffType type, engine::SystemRandom& rnd, int 
                                  bool isGold) {
   if (type != StaffType::Bartender && type != StaffType::Waitress && type != StaffType::Chef &&
       type != StaffType::Scientist) {
-    throw std::runtime_error(engine::Format("No generator for staff type {0}", TavernData::EnumName(type)));
+    throw std::runtime_error(engine::Format("No generator for staff type {0}", engine::EnumName(type)));
   }
   StaffInfo info = GenerateBasicInfo(level, name, bodyId, materialId, trait);
   info.Type = type;

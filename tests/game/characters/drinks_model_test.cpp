@@ -284,11 +284,8 @@ TEST_F(DrinksInGameTest, LoadingDropsBarsWhoseBarIsGoneAndCorrectsTheRest) {
       R"({"DrinkType":6,"Amount":500,"Capacity":150,"BarrelId":0},{"DrinkType":1,"Amount":-4,"Capacity":50,"BarrelId":1},)"
       R"({"DrinkType":1,"Amount":5,"Capacity":50,"BarrelId":9},{"DrinkType":33,"Amount":5,"Capacity":50,"BarrelId":2}]},)"
       R"({"Id":77,"UnlockedBarrels":[0],"DrinkInfos":[]}]})");
-  const int version = root.LatestSaveFileVersion;
-  root.LatestSaveFileVersion = 0;  // as during every load
   engine::LogCapture log;
-  loaded.Init(false, tavern());
-  root.LatestSaveFileVersion = version;
+  loaded.Init(false, tavern(), 0);  // the root reads 0 during every load
   EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
   ASSERT_EQ(loaded.BarInfos.size(), 1u);
   EXPECT_EQ(loaded.BarInfos[0].UnlockedBarrels, (std::vector<int>{0, 1}));

@@ -164,8 +164,7 @@ TEST_F(FoodsModelTest, DishesUnlockByTheKitchenPropsOwned) {
     }
     for (Kit k : c.owned)
       Place(k);
-    EXPECT_EQ(FoodsModel::IsFoodTypeLocked(c.food, t, quests()), c.locked)
-        << FoodsModel::FoodTypeEnumName(c.food);
+    EXPECT_EQ(FoodsModel::IsFoodTypeLocked(c.food, t, quests()), c.locked) << engine::EnumName(c.food);
   }
   try {
     FoodsModel::IsFoodTypeLocked(Food::None, tavern(), quests());
@@ -200,7 +199,7 @@ TEST_F(FoodsModelTest, ARandomUnlockedDishIsOneOfTheUnlocked) {
   std::set<Food> seen;
   for (int i = 0; i < 200; ++i) {
     const Food f = foods().GetRandomUnlockedFood();
-    EXPECT_TRUE(crateFoods.count(f)) << FoodsModel::FoodTypeEnumName(f);
+    EXPECT_TRUE(crateFoods.count(f)) << engine::EnumName(f);
     seen.insert(f);
   }
   EXPECT_EQ(seen, crateFoods);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/io/Format.h"
+#include "game/characters/FoodsModel.h"
 #include "game/localisation/LabelFont.h"
 #include "game/localisation/TextFormat.h"
 #include "game/localisation/TextPlaceholders.h"
