@@ -373,8 +373,9 @@ std::string DrinksModel::DrinkTypeToName(DrinkType drinkType) {
 
 std::string DrinksModel::GetColoredDrinkName(DrinkType drinkType, bool shouldBeLowercase) {
   std::string name = DrinkTypeToName(drinkType);
-  const LocalizationModel::LanguageType language = LocalizationModel::I()->Language;
-  if (shouldBeLowercase && language != LocalizationModel::LanguageType::German)
+  const LanguageType language = LocalizationModel::I()->Language;
+  const LanguageInfo* info = FindLanguageInfo(language);
+  if (shouldBeLowercase && (!info || info->lowercasesNames))
     name = DateTimeUtil::CultureFor(language).ToLower(name);
   return "<color=#" + GetColorHex(drinkType) + ">" + name + "</color>";
 }

@@ -698,8 +698,9 @@ std::string FoodsModel::FoodTypeToName(FoodType food, bool shouldBeLowercase) {
   std::string name = dish ? LocalizationModel::GetText(dish->key) : std::string();
   if (name.empty())
     throw std::runtime_error(engine::Format("Food type {0} doesn't have a name", engine::EnumName(food)));
-  const LocalizationModel::LanguageType language = LocalizationModel::I()->Language;
-  if (shouldBeLowercase && language != LocalizationModel::LanguageType::German)
+  const LanguageType language = LocalizationModel::I()->Language;
+  const LanguageInfo* info = FindLanguageInfo(language);
+  if (shouldBeLowercase && (!info || info->lowercasesNames))
     name = DateTimeUtil::CultureFor(language).ToLower(name);
   return name;
 }

@@ -43,7 +43,7 @@ constexpr std::pair<Food, QuestRewardId> kLockedFoods[] = {
     {Food::FishStew, QuestRewardId::FishStew},
 };
 
-LocalizationModel::LanguageType CurrentLanguage() {
+LanguageType CurrentLanguage() {
   return LocalizationModel::I()->Language;
 }
 
@@ -113,7 +113,7 @@ void QuestsModel::PopulateQuestRewards() {
   using namespace QuestsData;
   // The elite employees are the same on every build: one generator seeded with 0, in this order.
   const StaffSettings& settings = *StaffSettings::I();
-  const LocalizationModel::LanguageType language = CurrentLanguage();
+  const LanguageType language = CurrentLanguage();
   const auto& male = settings.MaleNames(language);
   const auto& female = settings.FemaleNames(language);
   auto name = [](const std::vector<std::string>& names, std::size_t index) {

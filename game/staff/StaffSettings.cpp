@@ -8,6 +8,7 @@
 #include "engine/io/Json.h"
 #include "game/core/GameServices.h"
 #include "game/core/SingleInstances.h"
+#include "game/ui/LocalizationModel.h"
 
 namespace {
 
@@ -217,8 +218,8 @@ void StaffSettings::Validate() const {
     Require(names->size() >= 12, "name lists need at least 12 names");
 }
 
-const std::vector<std::string>& StaffSettings::MaleNames(LocalizationModel::LanguageType language) const {
-  using L = LocalizationModel::LanguageType;
+const std::vector<std::string>& StaffSettings::MaleNames(LanguageType language) const {
+  using L = LanguageType;
   switch (language) {
     case L::ChineseSimplified:
       return MaleNamesChineseSimplified;
@@ -233,8 +234,8 @@ const std::vector<std::string>& StaffSettings::MaleNames(LocalizationModel::Lang
   }
 }
 
-const std::vector<std::string>& StaffSettings::FemaleNames(LocalizationModel::LanguageType language) const {
-  using L = LocalizationModel::LanguageType;
+const std::vector<std::string>& StaffSettings::FemaleNames(LanguageType language) const {
+  using L = LanguageType;
   switch (language) {
     case L::ChineseSimplified:
       return FemaleNamesChineseSimplified;

@@ -11,6 +11,7 @@
 #include "game/core/TimeModel.h"
 #include "game/staff/StaffModel.h"
 #include "game/staff/StaffSettings.h"
+#include "game/ui/LocalizationModel.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ void StaffUtil::RegenerateStaffToNewFormat(StaffInfo& oldStaff) {
 }
 
 std::vector<StaffInfo> StaffUtil::GenerateDayCandidates(StaffType type, int dateId, int stage,
-                                                        LocalizationModel::LanguageType language) {
+                                                        LanguageType language) {
   const StaffSettings& settings = *StaffSettings::I();
   const std::int32_t seed = dateId + 1;
   engine::SystemRandom rnd(seed);
@@ -271,8 +272,7 @@ std::vector<StaffInfo> StaffUtil::GenerateDayCandidates(StaffType type, int date
   return candidates;
 }
 
-std::vector<StaffInfo> StaffUtil::GenerateDayCandidates(StaffType type,
-                                                        LocalizationModel::LanguageType language) {
+std::vector<StaffInfo> StaffUtil::GenerateDayCandidates(StaffType type, LanguageType language) {
   const TimeModel* clock = TimeModel::I();
   const TavernModel* tavern = TavernModel::I();
   return GenerateDayCandidates(type, clock ? clock->CurrentDateId : 0, tavern ? tavern->Stage() : 0,

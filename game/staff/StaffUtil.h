@@ -5,7 +5,7 @@
 
 #include "engine/math/Random.h"
 #include "game/core/TavernData.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/localisation/Language.h"
 
 // Generators of employee records: a basic record, the stat layout of each staff type, the random
 // spread of skill points, the gold variant, the day's hire candidates and the conversion of records
@@ -39,10 +39,10 @@ class StaffUtil {
   // The four hire candidates of a staff type: the same date, stage and language always give the
   // same candidates.
   static std::vector<StaffInfo> GenerateDayCandidates(StaffType type, int dateId, int stage,
-                                                      LocalizationModel::LanguageType language);
+                                                      ::LanguageType language);
   // Today's candidates: the day clock's date id and the tavern's stage of the current save root.
   static std::vector<StaffInfo> GenerateDayCandidates(StaffType type,
-                                                      LocalizationModel::LanguageType language);
+                                                      ::LanguageType language);
   // ...in the interface language.
   static std::vector<StaffInfo> GenerateDayCandidates(StaffType type);
 

@@ -186,7 +186,7 @@ TEST(DrinksModel, ColouredNamesAreLowerCaseExceptInGerman) {
   EXPECT_EQ(DrinksModel::GetColoredDrinkName(Drink::Water, true), "<color=#3EA5CF>water</color>");
   EXPECT_EQ(DrinksModel::GetColoredDrinkName(Drink::Water, false), "<color=#3EA5CF>Water</color>");
   EXPECT_EQ(DrinksModel::DrinkTypeToName(Drink::None), "");
-  LocalizationModel::I()->Language = LocalizationModel::LanguageType::German;
+  LocalizationModel::I()->Language = LanguageType::German;
   const std::string name = DrinksModel::DrinkTypeToName(Drink::Water);
   EXPECT_EQ(DrinksModel::GetColoredDrinkName(Drink::Water, true), "<color=#3EA5CF>" + name + "</color>");
   EXPECT_THROW(DrinksModel::DrinkTypeToName(static_cast<Drink>(21)), std::runtime_error);

@@ -494,7 +494,7 @@ TEST_F(FoodsModelTest, NamesKeysAndColours) {
   EXPECT_EQ(FoodsModel::GetRecipeString(Food::Ham), "1<sprite index=17> 1<sprite index=10>");
   EXPECT_EQ(FoodsModel::GetRecipeString(Food::DrumstickBucket), "2<sprite index=11>");
   EXPECT_THROW(FoodsModel::FoodTypeToName(Food::None, false), std::runtime_error);
-  LocalizationModel::I()->Language = LocalizationModel::LanguageType::German;
+  LocalizationModel::I()->Language = LanguageType::German;
   EXPECT_EQ(FoodsModel::FoodTypeToName(Food::Ham, true), LocalizationModel::GetText("food_ham"));
   EXPECT_EQ(FoodsModel::Recipes.size(), 21u);
   EXPECT_EQ(FoodsModel::Recipes.at(Food::Ham),

@@ -1,4 +1,5 @@
 #include "game/staff/StaffSettings.h"
+#include "game/ui/LocalizationModel.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-using Language = LocalizationModel::LanguageType;
+using Language = LanguageType;
 
 class StaffSettingsTest : public ::testing::Test {
  protected:

@@ -1,4 +1,4 @@
-#include "game/localisation/TextFormat.h"
+#include "game/ui/TextFormat.h"
 
 #include <vector>
 
