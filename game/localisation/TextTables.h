@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/localisation/EmbeddedTextTables.h"
-#include "game/localisation/TextTable.h"
 #include "game/localisation/Language.h"
+#include "game/localisation/TextTable.h"
 
 // The twelve text tables, one per language. A table is built from its compiled language file the
 // first time it is read and is then kept unchanged; a table that is never read is never built.

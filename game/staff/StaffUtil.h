@@ -41,8 +41,7 @@ class StaffUtil {
   static std::vector<StaffInfo> GenerateDayCandidates(StaffType type, int dateId, int stage,
                                                       ::LanguageType language);
   // Today's candidates: the day clock's date id and the tavern's stage of the current save root.
-  static std::vector<StaffInfo> GenerateDayCandidates(StaffType type,
-                                                      ::LanguageType language);
+  static std::vector<StaffInfo> GenerateDayCandidates(StaffType type, ::LanguageType language);
   // ...in the interface language.
   static std::vector<StaffInfo> GenerateDayCandidates(StaffType type);
 
