@@ -11,6 +11,19 @@
 // to its models and saves it while it is torn down. Whoever tears that scene down calls
 // ReleaseRetired() afterwards; the main menu may call it at any time since no scene uses the models
 // there.
+//
+// The models reach each other only where the game's design names the call, each through the other's
+// I() of this root:
+//   quest board hooks   DrinksModel::RefillDrink -> QuestsModel::OnRefillDrink (litres added);
+//                       FoodsModel::BuyIngredient, AddRewardIngredients -> OnIngredientsBought;
+//                       StaffModel level-up -> OnEmployeeLevelUp; the scenes call OnCustomerServed,
+//                       OnFoodPrepared, OnDefendedAgainstThief and OnNewDayStart
+//   money               every ChangeMoney -> StatsModel::OnChangeMoney (by reason); money moves from
+//                       FoodsModel (ingredients), StaffModel (salaries), EventsModel (party reward)
+//   the new day         TimeModel -> EventsModel, TavernModel -> StaffModel, StatsModel (DayCycle.h)
+//   the guest rate      TavernModel::PeoplePerMinute adds research, bars, staff, bands and the menu
+//                       (GuestRate.h)
+//   prices              Economy reads the party in progress, the drink price increase and the stars
 
 #include <chrono>
 #include <memory>

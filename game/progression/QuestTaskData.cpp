@@ -7,6 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "game/characters/DrinksModel.h"
 #include "game/characters/FoodsModel.h"
+#include "game/core/GuestRate.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
@@ -53,10 +54,7 @@ float AverageStars() {
 }
 
 int GuestsPerDay() {
-  const TavernModel* tavern = TavernModel::I();
-  if (!tavern) return 0;
-  return engine::Mathf::RoundToInt(tavern->PeoplePerMinute() *
-                                   static_cast<float>(TimeModel::PeoplePerMinuteMultiplier()));
+  return GuestRate::RoundedGuestsPerDay(TavernModel::I());
 }
 
 // The catalogue id of the first table for 8 people, -1 when the catalogue has none.

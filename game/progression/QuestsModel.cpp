@@ -12,6 +12,7 @@
 #include "game/characters/FoodsModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
+#include "game/core/GuestRate.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
@@ -395,10 +396,7 @@ std::unique_ptr<QuestTaskData> QuestsModel::GetNextQuest(const PlacedPropsView* 
   const bool hotelUnlocked = research && research->IsHotelUnlocked();
   const int chefs = staff ? staff->NumberOfStaffHired(StaffType::Chef) : 0;
   const int daysPassed = time ? time->DaysPassed : 0;
-  const int guestsPerDay =
-      tavern ? engine::Mathf::RoundToInt(tavern->PeoplePerMinute() *
-                                         static_cast<float>(TimeModel::PeoplePerMinuteMultiplier()))
-             : 0;
+  const int guestsPerDay = GuestRate::RoundedGuestsPerDay(tavern);
   auto seen = [this](QuestTaskType type) {
     return std::find(QuestTypesAlreadySeen.begin(), QuestTypesAlreadySeen.end(), type) !=
            QuestTypesAlreadySeen.end();

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Format.h"
+#include "game/core/GuestRate.h"
 #include "game/core/SingleInstances.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
@@ -240,7 +241,7 @@ TechTreeModel::TechNameKey TechTreeModel::GetTechNameKey(TechTreeResearchType ki
   auto plain = [](std::string_view key) { return TechNameKey{key, TechNameKey::ArgKind::None, 0.0f, 0}; };
   auto guests = [](float perMinute) {
     return TechNameKey{"techTree_guestsPerMin", TechNameKey::ArgKind::Float,
-                       perMinute * static_cast<float>(TimeModel::PeoplePerMinuteMultiplier()), 0};
+                       GuestRate::GuestsPerDay(perMinute), 0};
   };
   auto waitress = [](int count) {
     return TechNameKey{"techTree_waitress", TechNameKey::ArgKind::Int, 0.0f, count};

@@ -79,6 +79,12 @@ StaffInfo Generate(StaffType type, engine::SystemRandom& rnd, int level, const s
 
 StaffInfo StaffUtil::GenerateBasicInfo(int level, const std::string& name, int bodyId, int materialId,
                                        TraitEnum trait) {
+  const StaffModel* roster = StaffModel::I();
+  return GenerateBasicInfo(level, name, bodyId, materialId, trait, roster ? roster->PeopleHiredEver : 0);
+}
+
+StaffInfo StaffUtil::GenerateBasicInfo(int level, const std::string& name, int bodyId, int materialId,
+                                       TraitEnum trait, int nextId) {
   StaffInfo info;
   info.Name = name;
   info.BodyId = bodyId;
@@ -86,8 +92,7 @@ StaffInfo StaffUtil::GenerateBasicInfo(int level, const std::string& name, int b
   info.Level = level;
   info.PortraitSpriteId = materialId;
   info.Mood = StaffModel::MaxMood;
-  const StaffModel* roster = StaffModel::I();
-  info.Id = roster ? roster->PeopleHiredEver : 0;
+  info.Id = nextId;
   info.Traits = {trait};
   info.FloorToServe = FloorToServeEnum::AllFloors;
   return info;

@@ -16,8 +16,11 @@ class StaffUtil {
 
   static constexpr int CandidatesPerDay = 4;
 
-  // Name, looks and level as given, portrait = material, mood 100, the id the next hire will carry,
-  // the one trait, all floors.
+  // Name, looks and level as given, portrait = material, mood 100, the id the next hire will carry
+  // (nextId, StaffModel::PeopleHiredEver), the one trait, all floors.
+  static StaffInfo GenerateBasicInfo(int level, const std::string& name, int bodyId, int materialId,
+                                     TraitEnum trait, int nextId);
+  // As above with the next id of the current save root's roster (0 without one).
   static StaffInfo GenerateBasicInfo(int level, const std::string& name, int bodyId, int materialId,
                                      TraitEnum trait);
   static StaffInfo GenerateNewWaitress(engine::SystemRandom& rnd, int level, const std::string& name,
