@@ -74,10 +74,13 @@ class QuestTaskData {
   QuestTaskData(const QuestTaskData&) = default;
   QuestTaskData& operator=(const QuestTaskData&) = default;
 
-  // Measures progress; tavernController may be null (nothing placed).
+  // Measures progress; tavernController may be null (nothing placed). The kinds that the hooks count
+  // only complete at their target here; the others measure in their own Update.
   virtual void Update(const PlacedPropsView* tavernController);
-  virtual std::string GetProgressText() const;
-  virtual std::string GetTaskText() const;
+  // The board's texts, in the form of the kind's row (QuestTaskData.cpp: one row per kind gives its
+  // class, progress form, text form and icon).
+  std::string GetProgressText() const;
+  std::string GetTaskText() const;
 
   // A task of the kind's class with default fields; nothing for None and SendAdventurers.
   static std::unique_ptr<QuestTaskData> CreateOfType(QuestTaskType type);
@@ -110,8 +113,6 @@ class QuestTaskDataTablesOwned : public QuestTaskData {
   QuestTaskDataTablesOwned();
   QuestTaskDataTablesOwned(std::string textKey, int points, int tablesNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataSeatsOwned : public QuestTaskData {
@@ -119,26 +120,18 @@ class QuestTaskDataSeatsOwned : public QuestTaskData {
   QuestTaskDataSeatsOwned();
   QuestTaskDataSeatsOwned(std::string textKey, int points, int seatsNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataCustomersServed : public QuestTaskData {
  public:
   QuestTaskDataCustomersServed();
   QuestTaskDataCustomersServed(std::string textKey, int points, int customersNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataPrepareXFoodYTimes : public QuestTaskData {
  public:
   QuestTaskDataPrepareXFoodYTimes();
   QuestTaskDataPrepareXFoodYTimes(std::string textKey, int points, ::FoodType foodNeeded, int amountNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataOrganizeEvent : public QuestTaskData {
@@ -146,8 +139,6 @@ class QuestTaskDataOrganizeEvent : public QuestTaskData {
   QuestTaskDataOrganizeEvent();
   QuestTaskDataOrganizeEvent(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataHaveHotelRooms : public QuestTaskData {
@@ -155,8 +146,6 @@ class QuestTaskDataHaveHotelRooms : public QuestTaskData {
   QuestTaskDataHaveHotelRooms();
   QuestTaskDataHaveHotelRooms(std::string textKey, int points, int roomsNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataHaveAverageStars : public QuestTaskData {
@@ -164,8 +153,6 @@ class QuestTaskDataHaveAverageStars : public QuestTaskData {
   QuestTaskDataHaveAverageStars();
   QuestTaskDataHaveAverageStars(std::string textKey, int points, float starsNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataOwnCarpets : public QuestTaskData {
@@ -173,8 +160,6 @@ class QuestTaskDataOwnCarpets : public QuestTaskData {
   QuestTaskDataOwnCarpets();
   QuestTaskDataOwnCarpets(std::string textKey, int points, int carpetsNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataOwnDecoration : public QuestTaskData {
@@ -182,8 +167,6 @@ class QuestTaskDataOwnDecoration : public QuestTaskData {
   QuestTaskDataOwnDecoration();
   QuestTaskDataOwnDecoration(std::string textKey, int points, int decorationNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataAllStaffHappy : public QuestTaskData {
@@ -191,35 +174,24 @@ class QuestTaskDataAllStaffHappy : public QuestTaskData {
   QuestTaskDataAllStaffHappy();
   QuestTaskDataAllStaffHappy(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeRareCustomers : public QuestTaskData {
  public:
   QuestTaskDataServeRareCustomers();
   QuestTaskDataServeRareCustomers(std::string textKey, int points, int customersNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeGoldCustomers : public QuestTaskData {
  public:
   QuestTaskDataServeGoldCustomers();
   QuestTaskDataServeGoldCustomers(std::string textKey, int points, int customersNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeRoyalCustomers : public QuestTaskData {
  public:
   QuestTaskDataServeRoyalCustomers();
   QuestTaskDataServeRoyalCustomers(std::string textKey, int points, int customersNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataOwnTablesFor8 : public QuestTaskData {
@@ -227,8 +199,6 @@ class QuestTaskDataOwnTablesFor8 : public QuestTaskData {
   QuestTaskDataOwnTablesFor8();
   QuestTaskDataOwnTablesFor8(std::string textKey, int points, int tablesNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataEarnMoreThanXInDay : public QuestTaskData {
@@ -236,8 +206,6 @@ class QuestTaskDataEarnMoreThanXInDay : public QuestTaskData {
   QuestTaskDataEarnMoreThanXInDay();
   QuestTaskDataEarnMoreThanXInDay(std::string textKey, int points, int moneyNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeMoreThanXCustomersInDay : public QuestTaskData {
@@ -245,8 +213,6 @@ class QuestTaskDataServeMoreThanXCustomersInDay : public QuestTaskData {
   QuestTaskDataServeMoreThanXCustomersInDay();
   QuestTaskDataServeMoreThanXCustomersInDay(std::string textKey, int points, int customersNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataFinishResearch : public QuestTaskData {
@@ -254,8 +220,6 @@ class QuestTaskDataFinishResearch : public QuestTaskData {
   QuestTaskDataFinishResearch();
   QuestTaskDataFinishResearch(std::string textKey, int points, int currentResearches);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataHaveStarHotelRoom : public QuestTaskData {
@@ -263,8 +227,6 @@ class QuestTaskDataHaveStarHotelRoom : public QuestTaskData {
   QuestTaskDataHaveStarHotelRoom();
   QuestTaskDataHaveStarHotelRoom(std::string textKey, int points, int starsNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataHaveStarMeal : public QuestTaskData {
@@ -272,8 +234,6 @@ class QuestTaskDataHaveStarMeal : public QuestTaskData {
   QuestTaskDataHaveStarMeal();
   QuestTaskDataHaveStarMeal(std::string textKey, int points, int starsNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeOnlyDessertsWholeDay : public QuestTaskData {
@@ -281,8 +241,6 @@ class QuestTaskDataServeOnlyDessertsWholeDay : public QuestTaskData {
   QuestTaskDataServeOnlyDessertsWholeDay();
   QuestTaskDataServeOnlyDessertsWholeDay(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeOnlyMainCoursesWholeDay : public QuestTaskData {
@@ -290,8 +248,6 @@ class QuestTaskDataServeOnlyMainCoursesWholeDay : public QuestTaskData {
   QuestTaskDataServeOnlyMainCoursesWholeDay();
   QuestTaskDataServeOnlyMainCoursesWholeDay(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeOnlySoupsWholeDay : public QuestTaskData {
@@ -299,8 +255,6 @@ class QuestTaskDataServeOnlySoupsWholeDay : public QuestTaskData {
   QuestTaskDataServeOnlySoupsWholeDay();
   QuestTaskDataServeOnlySoupsWholeDay(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataLevelUpEmployee : public QuestTaskData {
@@ -308,26 +262,18 @@ class QuestTaskDataLevelUpEmployee : public QuestTaskData {
   QuestTaskDataLevelUpEmployee();
   QuestTaskDataLevelUpEmployee(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataBuyIngredients : public QuestTaskData {
  public:
   QuestTaskDataBuyIngredients();
   QuestTaskDataBuyIngredients(std::string textKey, int points, int ingredientsNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataRefillLitersOfDrinks : public QuestTaskData {
  public:
   QuestTaskDataRefillLitersOfDrinks();
   QuestTaskDataRefillLitersOfDrinks(std::string textKey, int points, int litersNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataOwnDecorationsOfType : public QuestTaskData {
@@ -336,8 +282,6 @@ class QuestTaskDataOwnDecorationsOfType : public QuestTaskData {
   QuestTaskDataOwnDecorationsOfType(std::string textKey, int points, int prefabIdNeeded,
                                     int decorationNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataSpendMoneyInDay : public QuestTaskData {
@@ -345,8 +289,6 @@ class QuestTaskDataSpendMoneyInDay : public QuestTaskData {
   QuestTaskDataSpendMoneyInDay();
   QuestTaskDataSpendMoneyInDay(std::string textKey, int points, int moneyNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataReachCustomersPerDay : public QuestTaskData {
@@ -354,8 +296,6 @@ class QuestTaskDataReachCustomersPerDay : public QuestTaskData {
   QuestTaskDataReachCustomersPerDay();
   QuestTaskDataReachCustomersPerDay(std::string textKey, int points, int customersPerDayNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataDefendAgainstThieves : public QuestTaskData {
@@ -363,8 +303,6 @@ class QuestTaskDataDefendAgainstThieves : public QuestTaskData {
   QuestTaskDataDefendAgainstThieves();
   QuestTaskDataDefendAgainstThieves(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataBuyBarrel : public QuestTaskData {
@@ -372,8 +310,6 @@ class QuestTaskDataBuyBarrel : public QuestTaskData {
   QuestTaskDataBuyBarrel();
   QuestTaskDataBuyBarrel(std::string textKey, int points, int drinkTypeNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataBuyAdventurerTable : public QuestTaskData {
@@ -381,8 +317,6 @@ class QuestTaskDataBuyAdventurerTable : public QuestTaskData {
   QuestTaskDataBuyAdventurerTable();
   QuestTaskDataBuyAdventurerTable(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataBuyProp : public QuestTaskData {
@@ -390,8 +324,6 @@ class QuestTaskDataBuyProp : public QuestTaskData {
   QuestTaskDataBuyProp();
   QuestTaskDataBuyProp(std::string textKey, int points, int prefabIdNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataHireMusicians : public QuestTaskData {
@@ -399,8 +331,6 @@ class QuestTaskDataHireMusicians : public QuestTaskData {
   QuestTaskDataHireMusicians();
   QuestTaskDataHireMusicians(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataHireChef : public QuestTaskData {
@@ -408,8 +338,6 @@ class QuestTaskDataHireChef : public QuestTaskData {
   QuestTaskDataHireChef();
   QuestTaskDataHireChef(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataChangeTavernName : public QuestTaskData {
@@ -417,6 +345,4 @@ class QuestTaskDataChangeTavernName : public QuestTaskData {
   QuestTaskDataChangeTavernName();
   QuestTaskDataChangeTavernName(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
