@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchUtil.h"
 #include "engine/io/DataFolders.h"
 #include "engine/io/Files.h"
 #include "engine/io/Json.h"
@@ -113,21 +114,11 @@ AllSavableModels& LargeTavern() {
   return root;
 }
 
-double Ms(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using bench::Ms;
+
 void Report(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& peer,
             std::size_t bytes) {
-  const double o = Median(ours), p = Median(peer);
-  state.counters["ours_ms"] = o;
-  state.counters["peer_ms"] = p;
-  state.counters["ratio"] = p > 0.0 ? o / p : 0.0;
+  bench::ReportMedians(state, ours, peer);
   state.counters["doc_kB"] = static_cast<double>(bytes) / 1024.0;
 }
 
