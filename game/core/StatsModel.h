@@ -136,7 +136,7 @@ class StatsModel {
   void OnChangeMoney(int value, SummaryItem reason);
   // A customer finished: counted by class (common, rare, gold, royal); a type of no class counts
   // nowhere. The customer code maps its type to the class.
-  enum class CustomerClass { None, Common, Rare, Gold, Royal };
+  BRIMWOLD_MEMBER_ENUM(CustomerClass, None, Common, Rare, Gold, Royal)
   void OnCustomerServed(CustomerClass customerClass);
   void OnMealServed(FoodType foodType);
 

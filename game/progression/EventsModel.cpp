@@ -189,8 +189,7 @@ void EventsModel::ReduceCustomerRemaining(StatsModel::CustomerClass customerClas
   }
   if (!counter) {
     throw std::invalid_argument(
-        engine::Format("No rarity for customer type {0}",
-                       customerClass == StatsModel::CustomerClass::Common ? "Common" : "None"));
+        engine::Format("No rarity for customer type {0}", engine::EnumName(customerClass)));
   }
   const int before = CustomersRemainingToday();
   if (*counter > 0) --*counter;
