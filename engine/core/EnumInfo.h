@@ -8,8 +8,8 @@
 //   BRIMWOLD_MEMBER_ENUM(Step, Start = 0, End = 1)           // inside a class
 //
 // This declares `enum class DrinkType : int { None = 0, Beer = 1, Wine = 2 };` and its description.
-// Explicit values are optional; when given, the build checks that they count up from 0 in the
-// order listed, so the description and the values cannot part. Then:
+// Explicit values are optional and plain numbers; when given, the build checks that they count up
+// from 0 in the order listed, so the description and the values cannot part. Then:
 //
 //   engine::EnumCount<DrinkType>          3
 //   engine::IsValidEnum(value)            false for any number the enum does not name
@@ -41,7 +41,8 @@ namespace enum_detail {
 template <class E>
 struct Ignore {
   E value;
-  constexpr Ignore(E v) : value(v) {}  // NOLINT(google-explicit-constructor): the cast above needs it
+  // Implicit, for the cast above.
+  constexpr Ignore(E v) : value(v) {}
   template <class Any>
   constexpr Ignore& operator=(Any) {
     return *this;
@@ -57,7 +58,7 @@ constexpr std::string_view TrimName(std::string_view text) {
   return text.substr(0, end);
 }
 
-// The list text of the macro split at its top-level commas.
+// The list text of the macro split at its commas (explicit values are plain numbers).
 template <std::size_t N>
 constexpr std::array<std::string_view, N> SplitNames(std::string_view list) {
   std::array<std::string_view, N> names{};
