@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
-#include "game/characters/PathfindingSearch.h"
+#include "game/characters/pathfinding/PathfindingSearch.h"
 
 class PathfindingWorkers;
 

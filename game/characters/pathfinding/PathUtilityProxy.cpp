@@ -1,11 +1,11 @@
-#include "game/characters/PathUtilityProxy.h"
+#include "game/characters/pathfinding/PathUtilityProxy.h"
 
 #include <cmath>
 #include <cstddef>
 #include <utility>
 
-#include "game/characters/PathfindingFloor.h"
-#include "game/characters/PathfindingMaster.h"
+#include "game/characters/pathfinding/PathfindingFloor.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
 #include "game/core/SingleInstances.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "game/characters/PathfindingMaster.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
 
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/characters/PathfindingFloor.h"
-#include "game/characters/PathfindingWorkers.h"
+#include "game/characters/pathfinding/PathfindingFloor.h"
+#include "game/characters/pathfinding/PathfindingWorkers.h"
 
 PathfindingMaster* PathfindingMaster::I = nullptr;
 

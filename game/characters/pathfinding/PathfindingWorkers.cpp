@@ -1,4 +1,4 @@
-#include "game/characters/PathfindingWorkers.h"
+#include "game/characters/pathfinding/PathfindingWorkers.h"
 
 #include <algorithm>
 

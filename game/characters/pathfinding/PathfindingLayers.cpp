@@ -1,4 +1,4 @@
-#include "game/characters/PathfindingLayers.h"
+#include "game/characters/pathfinding/PathfindingLayers.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/math/Vector.h"
-#include "game/characters/PathfindingLayers.h"
+#include "game/characters/pathfinding/PathfindingLayers.h"
 
 // The A* search over one floor's layers, with the arrays it works in. A walking agent's searcher owns
 // one and runs it on a worker; benchmarks and tests may run it on their own thread.

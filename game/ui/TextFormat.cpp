@@ -1,8 +1,8 @@
-#include "game/localisation/TextFormat.h"
+#include "game/ui/TextFormat.h"
 
 #include <vector>
 
-#include "game/core/TimeModel.h"
+#include "game/core/GuestRate.h"
 #include "game/localisation/TextPlaceholders.h"
 
 std::string TextFormat::LabelText(std::string_view key, std::span<const std::string> parameters) {
@@ -33,6 +33,5 @@ std::string TextFormat::Money(int amount) {
 }
 
 std::string TextFormat::GuestsPerDay(float guestsPerMinute) {
-  const float perDay = guestsPerMinute * static_cast<float>(TimeModel::PeoplePerMinuteMultiplier());
-  return engine::Format("{0:F1}", perDay);
+  return engine::Format("{0:F1}", GuestRate::GuestsPerDay(guestsPerMinute));
 }

@@ -1,9 +1,9 @@
-#include "game/characters/PathTargetFilter.h"
+#include "game/characters/pathfinding/PathTargetFilter.h"
 
 #include <utility>
 
 #include "engine/physics/PhysicsWorld.h"
-#include "game/characters/PathfindingMaster.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
 
 namespace {
 // The sight test: from half a unit above pos, toward the candidate lifted by half a unit.

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "game/characters/PathfindingFloor.h"
-#include "tests/game/pathfinding/PathfindingFixture.h"
+#include "game/characters/pathfinding/PathfindingFloor.h"
+#include "tests/game/characters/pathfinding/PathfindingFixture.h"
 
 namespace pathfinding_test {
 namespace {

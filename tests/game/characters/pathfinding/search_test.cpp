@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/characters/PathfindingSearch.h"
-#include "tests/game/pathfinding/PathfindingFixture.h"
+#include "game/characters/pathfinding/PathfindingSearch.h"
+#include "tests/game/characters/pathfinding/PathfindingFixture.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace pathfinding_test {

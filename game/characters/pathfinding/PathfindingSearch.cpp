@@ -1,4 +1,4 @@
-#include "game/characters/PathfindingSearch.h"
+#include "game/characters/pathfinding/PathfindingSearch.h"
 
 #include <algorithm>
 #include <bit>

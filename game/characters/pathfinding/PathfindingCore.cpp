@@ -1,4 +1,4 @@
-#include "game/characters/PathfindingCore.h"
+#include "game/characters/pathfinding/PathfindingCore.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Bounds.h"
-#include "game/characters/PathfindingLayers.h"
+#include "game/characters/pathfinding/PathfindingLayers.h"
 
 // An obstacle of a floor rebuild: a collider box and the margin, in cells, around it that costs more
 // to walk through.

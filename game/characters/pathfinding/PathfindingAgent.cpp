@@ -1,4 +1,4 @@
-#include "game/characters/PathfindingAgent.h"
+#include "game/characters/pathfinding/PathfindingAgent.h"
 
 #include <exception>
 #include <string>
@@ -6,9 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "game/characters/PathfindingFloor.h"
-#include "game/characters/PathfindingMaster.h"
-#include "game/characters/PathfindingWorkers.h"
+#include "game/characters/pathfinding/PathfindingFloor.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
+#include "game/characters/pathfinding/PathfindingWorkers.h"
 
 namespace {
 // Enough for the paths across a furnished floor; longer ones grow the lists once.

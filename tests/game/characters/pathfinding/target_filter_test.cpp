@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Physics.h"
-#include "game/characters/PathTargetFilter.h"
-#include "tests/game/pathfinding/PathfindingFixture.h"
+#include "game/characters/pathfinding/PathTargetFilter.h"
+#include "tests/game/characters/pathfinding/PathfindingFixture.h"
 
 namespace pathfinding_test {
 namespace {

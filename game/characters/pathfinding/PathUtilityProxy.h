@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/math/Vector.h"
-#include "game/characters/RouteStairs.h"
+#include "game/characters/pathfinding/RouteStairs.h"
 
 // Answers, without searching cells, whether one point of the tavern can be reached from another and
 // through which staircases: on one floor by the region colours of the floor's grid, across floors by

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "game/characters/PathfindingSearch.h"
-#include "game/characters/PathfindingWorkers.h"
-#include "tests/game/pathfinding/PathfindingFixture.h"
+#include "game/characters/pathfinding/PathfindingSearch.h"
+#include "game/characters/pathfinding/PathfindingWorkers.h"
+#include "tests/game/characters/pathfinding/PathfindingFixture.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace pathfinding_test {

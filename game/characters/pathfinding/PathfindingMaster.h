@@ -1,5 +1,17 @@
 #pragma once
 
+// Path finding: the face of this folder.
+//   PathfindingMaster (this header)   the scene's floor grids: rebuilds, walkability and region
+//                                     queries by point or cell, the workers
+//   PathfindingAgent                  one walking agent's searches: start, poll, take the path
+//   PathUtilityProxy                  reachability across floors and the staircases to take, without
+//                                     searching cells
+//   PathTargetFilter                  where an agent asked to go to a point is really sent
+//   RouteStairs, IRouteStairs         what routes read of a placed staircase
+// Behind them: PathfindingCore (one floor's grid), PathfindingLayers (the cell layers and their
+// published snapshots), PathfindingSearch (the A* search and its arrays), PathfindingWorkers (the
+// threads). Only the agent's searches leave the main thread.
+
 #include <memory>
 #include <span>
 #include <vector>
@@ -7,7 +19,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Bounds.h"
-#include "game/characters/PathfindingCore.h"
+#include "game/characters/pathfinding/PathfindingCore.h"
 
 class PathfindingWorkers;
 

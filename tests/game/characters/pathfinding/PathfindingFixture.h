@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
-#include "game/characters/PathUtilityProxy.h"
-#include "game/characters/PathfindingAgent.h"
-#include "game/characters/PathfindingCore.h"
-#include "game/characters/PathfindingMaster.h"
+#include "game/characters/pathfinding/PathUtilityProxy.h"
+#include "game/characters/pathfinding/PathfindingAgent.h"
+#include "game/characters/pathfinding/PathfindingCore.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
 #include "tests/support/GameTestServices.h"
 
 namespace pathfinding_test {
