@@ -121,6 +121,9 @@ class BridgeHost {
 // a class stays unbound; there is no activity and nothing is ever posted.
 class NullBridgeHost final : public BridgeHost {
  public:
+  using BridgeHost::CallStatic;
+  using BridgeHost::CallStaticBool;
+
   BridgeClassRef FindClass(std::string_view className) override;
   void CallStatic(const BridgeClassRef& cls, std::string_view method,
                   std::span<const BridgeArg> args) override;

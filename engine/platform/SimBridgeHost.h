@@ -63,6 +63,9 @@ struct SimBridgeCall {
 
 class SimBridgeHost final : public BridgeHost {
  public:
+  using BridgeHost::CallStatic;
+  using BridgeHost::CallStaticBool;
+
   static constexpr const char* kKozerilAdBridge = "com.kvo.kozerilad.KozerilADBridge";
   static constexpr const char* kCsjBridge = "com.kvo.csjsdk.CSJAdBridge";
   static constexpr const char* kGdtBridge = "com.vexa.gdtsdkbridge.GDTADBridge";
