@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -46,19 +47,38 @@ class RoutineScheduler {
   };
 
  private:
+  friend void detail::Suspend(RoutineScheduler&, std::coroutine_handle<>, detail::WaitKind, double) noexcept;
+  friend void detail::Suspend(RoutineScheduler&, std::coroutine_handle<>, detail::WaitKind,
+                              std::function<bool()>&&) noexcept;
+
+  // A started routine, in start order. Its wait and where it goes on lie here rather than in its
+  // state, so that the check of a frame runs down one array and touches a routine only when it is due.
   struct Entry {
-    std::shared_ptr<detail::RoutineState> state;
+    double until = 0;                     // GameTime, RealTime
+    std::int64_t untilFrame = INT64_MAX;  // Frames
+    std::int64_t suspendFrame = 0;        // a wait is never over in the frame it began
+    std::coroutine_handle<> leaf;         // the innermost nested routine, where it goes on
+    detail::RoutineState* state = nullptr;
+    detail::WaitKind kind = detail::WaitKind::Frames;
+    bool live = true;       // neither finished nor stopped
+    bool suspended = true;  // false after a resume that did not reach a wait: the routine ended
+    std::shared_ptr<detail::RoutineState> shared;  // the handles watch this
     Routine root;
   };
-  void Resume(detail::RoutineState& state, Routine::Handle root);
+  Entry& BeginWait(std::coroutine_handle<> leaf, detail::WaitKind kind);
+  [[gnu::always_inline]] inline void Resume(std::size_t index);
+  [[gnu::noinline]] void Finished(Entry& entry);
+  void MarkStopped(detail::RoutineState& state);
   void Collect();
-  bool Ready(const detail::RoutineState& state, bool endOfFrame);
 
   const Time& time_;
   std::vector<Entry> entries_;
+  std::vector<Entry> dead_;  // kept for its capacity
   std::uint64_t nextId_ = 0;
+  std::size_t resuming_ = 0;  // the entry whose routine runs
   int stepping_ = 0;
   bool dirty_ = false;
+  bool endOfFrameWaits_ = false;  // some routine began waiting for the end of a frame
 };
 
 }  // namespace engine
