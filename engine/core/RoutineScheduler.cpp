@@ -21,25 +21,23 @@ std::string Describe(std::exception_ptr error) {
   }
 }
 
-constexpr std::size_t kPrefetch = 4;
-
 }  // namespace
 
 namespace detail {
 
 void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
              double amount) noexcept {
-  RoutineScheduler::Entry& entry = scheduler.BeginWait(leaf, kind);
+  RoutineScheduler::Wait& wait = scheduler.BeginWait(leaf, kind);
   const Time& time = scheduler.time_;
   switch (kind) {
     case WaitKind::Frames:
-      entry.untilFrame = time.frameCount() + static_cast<std::int64_t>(amount);
+      wait.until = static_cast<double>(time.frameCount()) + amount;
       break;
     case WaitKind::GameTime:
-      entry.until = time.timeAsDouble() + amount;
+      wait.until = time.timeAsDouble() + amount;
       break;
     case WaitKind::RealTime:
-      entry.until = time.unscaledTimeAsDouble() + amount;
+      wait.until = time.unscaledTimeAsDouble() + amount;
       break;
     case WaitKind::EndOfFrame:
       scheduler.endOfFrameWaits_ = true;
@@ -52,18 +50,19 @@ void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind
 
 void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
              std::function<bool()>&& condition) noexcept {
-  scheduler.BeginWait(leaf, kind).state->condition = std::move(condition);
+  scheduler.BeginWait(leaf, kind);
+  scheduler.entries_[scheduler.resuming_].state->condition = std::move(condition);
 }
 
 }  // namespace detail
 
-RoutineScheduler::Entry& RoutineScheduler::BeginWait(std::coroutine_handle<> leaf, detail::WaitKind kind) {
-  Entry& entry = entries_[resuming_];
-  entry.leaf = leaf;
-  entry.kind = kind;
-  entry.suspendFrame = time_.frameCount();
-  entry.suspended = true;
-  return entry;
+RoutineScheduler::Wait& RoutineScheduler::BeginWait(std::coroutine_handle<> leaf, detail::WaitKind kind) {
+  entries_[resuming_].leaf = leaf;
+  Wait& wait = waits_[resuming_];
+  wait.kind = kind;
+  wait.suspendFrame = time_.frameCount();
+  wait.suspended = true;
+  return wait;
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -74,15 +73,13 @@ inline void RoutineScheduler::Resume(std::size_t index) {
   // A routine may start another, whose first steps run inside this resume.
   const std::size_t outer = resuming_;
   resuming_ = index;
-  entries_[index].suspended = false;
+  waits_[index].suspended = false;
   ++stepping_;
   entries_[index].leaf.resume();
   --stepping_;
   resuming_ = outer;
-  // Started routines may have moved the entries; the index is still this one's.
-  if (index >= entries_.size()) return;
-  Entry& entry = entries_[index];
-  if (!entry.suspended) Finished(entry);
+  // Started routines may have moved the lists; the index is still this one's.
+  if (index < waits_.size() && !waits_[index].suspended) Finished(index);
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
@@ -95,6 +92,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   routine.handle().promise().state = state.get();
   routine.handle().promise().scheduler = this;
   RoutineHandle handle{std::weak_ptr<detail::RoutineState>(state)};
+  waits_.emplace_back();
   Entry entry;
   entry.leaf = routine.handle();
   entry.state = state.get();
@@ -106,10 +104,10 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   return handle;
 }
 
-void RoutineScheduler::Finished(Entry& entry) {
-  detail::RoutineState& state = *entry.state;
+void RoutineScheduler::Finished(std::size_t index) {
+  detail::RoutineState& state = *entries_[index].state;
   if (!state.stopped) {
-    entry.live = false;
+    waits_[index].live = false;
     dirty_ = true;
   }
   if (state.error) {
@@ -123,7 +121,7 @@ void RoutineScheduler::MarkStopped(detail::RoutineState& state) {
   // Finished or stopped routines are waiting for Collect, or gone from the list already.
   if (state.finished || state.stopped) return;
   state.stopped = true;
-  entries_[state.slot].live = false;
+  waits_[state.slot].live = false;
   dirty_ = true;
 }
 
@@ -134,76 +132,68 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 
 void RoutineScheduler::StopAll(const Component* owner) {
   if (owner && owner->routineCount_ == 0) return;
-  for (auto& e : entries_) {
-    if (e.live && e.state->owner == owner) MarkStopped(*e.state);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (waits_[i].live && entries_[i].state->owner == owner) MarkStopped(*entries_[i].state);
   }
   if (stepping_ == 0) Collect();
 }
 
 void RoutineScheduler::StopEverything() {
-  for (auto& e : entries_) {
+  for (auto& e : entries_)
     e.state->stopped = true;
-    e.live = false;
-  }
   dirty_ = true;
   // Frames being destroyed may stop further routines; loop until nothing is left.
   while (!entries_.empty()) {
+    waits_.clear();
     std::vector<Entry> dead;
     dead.swap(entries_);
   }
 }
 
+bool RoutineScheduler::Poll(std::size_t index) {
+  detail::RoutineState& state = *entries_[index].state;
+  bool ready = false;
+  try {
+    if (waits_[index].kind == detail::WaitKind::Until) {
+      ready = state.condition && state.condition();
+    } else {
+      ready = !state.condition || !state.condition();
+    }
+  } catch (const std::exception& error) {
+    Log::Exception(std::string(error.what()) + " in a routine's wait condition");
+    MarkStopped(state);
+    return false;
+  } catch (...) {
+    Log::Exception("unknown exception in a routine's wait condition");
+    MarkStopped(state);
+    return false;
+  }
+  if (ready) state.condition = nullptr;  // its captures need not outlive the wait
+  return ready;
+}
+
 void RoutineScheduler::Step() {
   using detail::WaitKind;
+  static_assert(static_cast<int>(WaitKind::Frames) == 0 && static_cast<int>(WaitKind::GameTime) == 1 &&
+                static_cast<int>(WaitKind::RealTime) == 2);
   ++stepping_;
   const std::int64_t frame = time_.frameCount();
-  const double gameTime = time_.timeAsDouble();
-  const double realTime = time_.unscaledTimeAsDouble();
+  const double now[] = {static_cast<double>(frame), time_.timeAsDouble(), time_.unscaledTimeAsDouble()};
   // Routines started on the way run up to their first wait at once and are checked next frame.
-  const std::size_t count = entries_.size();
-  for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
-    // Frames lie wherever they were allocated: ask for those a few routines ahead.
-    if (i + kPrefetch < count && i + kPrefetch < entries_.size())
-      __builtin_prefetch(entries_[i + kPrefetch].leaf.address());
-    const Entry& e = entries_[i];
-    if (!e.live || e.suspendFrame >= frame) continue;
-    bool ready = false;
-    switch (e.kind) {
-      case WaitKind::Frames:
-        ready = frame >= e.untilFrame;
-        break;
-      case WaitKind::GameTime:
-        ready = gameTime >= e.until;
-        break;
-      case WaitKind::RealTime:
-        ready = realTime >= e.until;
-        break;
-      case WaitKind::Until:
-      case WaitKind::While: {
-        detail::RoutineState& state = *e.state;
-        try {
-          if (e.kind == WaitKind::Until) {
-            ready = state.condition && state.condition();
-          } else {
-            ready = !state.condition || !state.condition();
-          }
-          if (ready) state.condition = nullptr;  // its captures need not outlive the wait
-        } catch (const std::exception& error) {
-          Log::Exception(std::string(error.what()) + " in a routine's wait condition");
-          MarkStopped(state);
-          continue;
-        } catch (...) {
-          Log::Exception("unknown exception in a routine's wait condition");
-          MarkStopped(state);
-          continue;
-        }
-        break;
-      }
-      case WaitKind::EndOfFrame:
-        break;
+  const std::size_t count = waits_.size();
+  for (std::size_t i = 0; i < count && i < waits_.size(); ++i) {
+    const Wait& w = waits_[i];
+    if (!w.live || w.suspendFrame >= frame) continue;
+    bool ready;
+    if (w.kind <= WaitKind::RealTime) {
+      ready = now[static_cast<int>(w.kind)] >= w.until;
+    } else if (w.kind == WaitKind::EndOfFrame) {
+      continue;
+    } else {
+      ready = Poll(i);
     }
     // A condition may have stopped this very routine.
-    if (ready && entries_[i].live) Resume(i);
+    if (ready && waits_[i].live) Resume(i);
   }
   --stepping_;
   if (stepping_ == 0) Collect();
@@ -213,10 +203,10 @@ void RoutineScheduler::StepEndOfFrame() {
   if (!endOfFrameWaits_) return;
   endOfFrameWaits_ = false;
   ++stepping_;
-  const std::size_t count = entries_.size();
-  for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
-    const Entry& e = entries_[i];
-    if (e.live && e.kind == detail::WaitKind::EndOfFrame) Resume(i);
+  const std::size_t count = waits_.size();
+  for (std::size_t i = 0; i < count && i < waits_.size(); ++i) {
+    const Wait& w = waits_[i];
+    if (w.live && w.kind == detail::WaitKind::EndOfFrame) Resume(i);
   }
   --stepping_;
   if (stepping_ == 0) Collect();
@@ -232,8 +222,11 @@ void RoutineScheduler::Collect() {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       Entry& e = entries_[i];
-      if (e.live) {
-        if (kept != i) entries_[kept] = std::move(e);
+      if (waits_[i].live) {
+        if (kept != i) {
+          entries_[kept] = std::move(e);
+          waits_[kept] = waits_[i];
+        }
         entries_[kept].state->slot = kept;
         ++kept;
         continue;
@@ -244,6 +237,7 @@ void RoutineScheduler::Collect() {
       dead_.push_back(std::move(e));
     }
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+    waits_.resize(kept);
     dead_.clear();
   }
   --stepping_;
@@ -251,8 +245,8 @@ void RoutineScheduler::Collect() {
 
 std::size_t RoutineScheduler::count() const {
   std::size_t n = 0;
-  for (auto& e : entries_)
-    n += e.live ? 1 : 0;
+  for (const Wait& w : waits_)
+    n += w.live ? 1 : 0;
   return n;
 }
 

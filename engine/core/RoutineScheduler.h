@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,27 +52,32 @@ class RoutineScheduler {
   friend void detail::Suspend(RoutineScheduler&, std::coroutine_handle<>, detail::WaitKind,
                               std::function<bool()>&&) noexcept;
 
-  // A started routine, in start order. Its wait and where it goes on lie here rather than in its
-  // state, so that the check of a frame runs down one array and touches a routine only when it is due.
-  struct Entry {
-    double until = 0;                     // GameTime, RealTime
-    std::int64_t untilFrame = INT64_MAX;  // Frames
-    std::int64_t suspendFrame = 0;        // a wait is never over in the frame it began
-    std::coroutine_handle<> leaf;         // the innermost nested routine, where it goes on
-    detail::RoutineState* state = nullptr;
+  // What a started routine waits for, in start order. The waits lie apart from the rest, so that
+  // the check of a frame runs down one small array and touches a routine only when it is due.
+  struct Wait {
+    double until = INFINITY;        // the frame (Frames) or clock value (GameTime, RealTime) it waits for
+    std::int64_t suspendFrame = 0;  // a wait is never over in the frame it began
     detail::WaitKind kind = detail::WaitKind::Frames;
     bool live = true;       // neither finished nor stopped
     bool suspended = true;  // false after a resume that did not reach a wait: the routine ended
+  };
+  // The rest of a started routine, at the same index as its wait.
+  struct Entry {
+    std::coroutine_handle<> leaf;  // the innermost nested routine, where it goes on
+    detail::RoutineState* state = nullptr;
     std::shared_ptr<detail::RoutineState> shared;  // the handles watch this
     Routine root;
   };
-  Entry& BeginWait(std::coroutine_handle<> leaf, detail::WaitKind kind);
+  Wait& BeginWait(std::coroutine_handle<> leaf, detail::WaitKind kind);
   [[gnu::always_inline]] inline void Resume(std::size_t index);
-  [[gnu::noinline]] void Finished(Entry& entry);
+  [[gnu::noinline]] void Finished(std::size_t index);
+  // Whether the condition of a WaitUntil or WaitWhile lets the routine go on; stops it if it throws.
+  [[gnu::noinline]] bool Poll(std::size_t index);
   void MarkStopped(detail::RoutineState& state);
   void Collect();
 
   const Time& time_;
+  std::vector<Wait> waits_;
   std::vector<Entry> entries_;
   std::vector<Entry> dead_;  // kept for its capacity
   std::uint64_t nextId_ = 0;
