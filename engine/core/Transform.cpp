@@ -12,10 +12,17 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-  if (dirty_) return;  // a dirty node's subtree is dirty already
+  if (dirty_) return;  // a dirty node's subtree is dirty already, and its watchers know
   dirty_ = true;
+  for (TransformWatcher* watcher : watchers_)
+    watcher->OnWorldPoseChanged();
   for (Transform* child : children_)
     child->MarkDirty();
+}
+
+void Transform::RemoveWatcher(TransformWatcher* watcher) {
+  auto it = std::find(watchers_.begin(), watchers_.end(), watcher);
+  if (it != watchers_.end()) watchers_.erase(it);
 }
 
 void Transform::set_localPosition(const glm::vec3& p) {
