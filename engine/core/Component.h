@@ -80,12 +80,20 @@ class Component : public Tracked {
 
   // Whether the component takes part: enabled, on an object active in the hierarchy, not destroyed.
   // Kept up to date by every change of those, so that the frame loop need not visit the object.
-  void RefreshTakesPart() { takesPart_ = enabled_ && !destroyed_ && object_->activeInHierarchy_; }
+  void RefreshTakesPart() {
+    takesPart_ = enabled_ && !destroyed_ && object_->activeInHierarchy_;
+    ticks_ = takesPart_ && started_;
+  }
+  void MarkStarted() {
+    started_ = true;
+    ticks_ = takesPart_;
+  }
 
   // Packed so that a component's own fields start within the cache line of its vtable pointer,
   // which the frame loop reads anyway.
   static constexpr std::uint32_t kNotListed = UINT32_MAX;
-  bool takesPart_ = false;  // read by the frame loop for every listed component every frame
+  bool ticks_ = false;  // takes part and has started: read by the frame loop every frame
+  bool takesPart_ = false;
   bool started_ = false;
   bool enabled_ = true;
   bool awake_ = false;

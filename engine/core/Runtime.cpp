@@ -307,23 +307,23 @@ void Runtime::Frame(double realDeltaSeconds) {
   for (std::size_t i = 0; i < starting; ++i) {
     Component* c = pendingStart_[i];
     if (!c || c->started_ || !c->takesPart_) continue;
-    c->started_ = true;
+    c->MarkStarted();
     Guard(c, "Start", [c] { c->Start(); });
   }
   std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
-  // takesPart_ follows enabled, activeInHierarchy and destruction as they change, so these loops
+  // ticks_ follows enabled, activeInHierarchy, destruction and Start as they change, so these loops
   // touch only the components they call.
   const std::size_t updating = updates_.size();
   for (std::size_t i = 0; i < updating; ++i) {
     Component* c = updates_[i];
-    if (!c || !c->takesPart_ || !c->started_) continue;
+    if (!c || !c->ticks_) continue;
     Guard(c, "Update", [c] { c->Update(); });
   }
   routines_.Step();
   const std::size_t lateUpdating = lateUpdates_.size();
   for (std::size_t i = 0; i < lateUpdating; ++i) {
     Component* c = lateUpdates_[i];
-    if (!c || !c->takesPart_ || !c->started_) continue;
+    if (!c || !c->ticks_) continue;
     Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
   }
 
