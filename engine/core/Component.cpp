@@ -20,6 +20,15 @@ void Component::operator delete(void* p, std::size_t size) noexcept {
   ComponentPool::Free(p, size);
 }
 
+void* Component::operator new(std::size_t size, std::align_val_t alignment) {
+  if (!detail::ConstructingObject()) throw std::logic_error(kMadeElsewhere);
+  return ::operator new(size, alignment);
+}
+
+void Component::operator delete(void* p, std::size_t size, std::align_val_t alignment) noexcept {
+  ::operator delete(p, size, alignment);
+}
+
 Component::Component() : object_(detail::ConstructingObject()) {
   if (!object_) throw std::logic_error(kMadeElsewhere);
 }

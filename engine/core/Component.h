@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ class Component : public Tracked {
   // From the runtime's component pool (see ComponentPool), found through the object being built.
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
+  // Types aligned beyond the pool's 16 bytes come from the heap.
+  static void* operator new(std::size_t size, std::align_val_t alignment);
+  static void operator delete(void* p, std::size_t size, std::align_val_t alignment) noexcept;
 
   Object& object() const { return *object_; }
   Transform& transform() const { return object_->transform(); }

@@ -21,6 +21,10 @@ bool ByOrder(const Collider* c, std::uint64_t order) {
 // before its leaf must change. Colliders that never moved get none.
 constexpr float kMovingMargin = 0.25f;
 
+bool HasNaN(const shapes::Aabb& box) {
+  return glm::any(glm::isnan(box.min)) || glm::any(glm::isnan(box.max));
+}
+
 bool Touch(const shapes::Aabb& a, const shapes::Aabb& b) {
   return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&
          a.min.z <= b.max.z && a.max.z >= b.min.z;
@@ -75,6 +79,13 @@ void PhysicsWorld::Flush() const {
     if (!c) continue;
     c->queued_ = false;
     c->Refresh();
+    // A shape at a NaN pose is hit by no ray; in the tree its box would spread NaN to the boxes above
+    // it and hide its neighbours.
+    if (HasNaN(c->broad_)) {
+      if (c->leaf_ != AabbTree::kNone) tree_.Remove(c->leaf_);
+      c->leaf_ = AabbTree::kNone;
+      continue;
+    }
     if (c->leaf_ == AabbTree::kNone) {
       c->leaf_ = tree_.Insert(c, c->broad_, 0.0f);
     } else {

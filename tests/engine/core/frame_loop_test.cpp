@@ -1,6 +1,7 @@
 // The frame loop keeps lists of the components that override Update and LateUpdate, a cached
 // taking-part flag per component, and the routines' waits in one array. These cases change those
 // while a frame runs over them.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -403,6 +404,9 @@ TEST_F(RoutinesDuringTheFrame, DeactivatingTheOwnerFromAnotherRoutineStopsItsRou
 struct Big : Component {
   char payload[2000] = {};
 };
+struct alignas(64) Aligned : Component {
+  float lanes[16] = {};
+};
 struct Throws : Component {
   Throws() { throw std::runtime_error("cannot build"); }
 };
@@ -414,9 +418,12 @@ TEST(ComponentPool, SlotsAreReusedAndReturnedWhenConstructionFails) {
   Host& first = o.AddComponent<Host>();
   Big& big = o.AddComponent<Big>();
   big.payload[1999] = 'x';
+  Aligned& aligned = o.AddComponent<Aligned>();
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&aligned) % 64, 0u);
   EXPECT_THROW(o.AddComponent<Throws>(), std::runtime_error);
   rt.DestroyImmediate(first);
   rt.DestroyImmediate(big);
+  rt.DestroyImmediate(aligned);
   rt.Frame(kFrame);  // releases the memory
   EXPECT_EQ(rt.componentPool().liveSlots(), before);
   o.AddComponent<Host>();

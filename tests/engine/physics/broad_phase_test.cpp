@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -197,8 +198,9 @@ TEST_F(PhysicsTest, RandomChangesGiveTheAnswersOfAPlainTestOfEveryCollider) {
       Object* o = pick();
       if (!o) continue;
       Transform& t = o->transform();
-      switch (dice.Roll(14)) {
+      switch (dice.Roll(15)) {
         case 0:
+          if (std::isnan(t.position().x)) t.set_position({});
           t.set_position(t.position() + Vec3(dice.Between(-0.3f, 0.3f), 0, dice.Between(-0.3f, 0.3f)));
           break;
         case 1:
@@ -244,6 +246,9 @@ TEST_F(PhysicsTest, RandomChangesGiveTheAnswersOfAPlainTestOfEveryCollider) {
         case 12:
           if (auto* c = o->GetComponent<Collider>()) c->set_isTrigger(!c->isTrigger());
           break;
+        case 13:  // lost to bad arithmetic; the next move brings it back
+          t.set_position({std::nanf(""), 0, 0});
+          break;
         default:
           make(dice.Roll(2) == 0 ? o : nullptr);
       }
@@ -288,8 +293,9 @@ TEST_F(PhysicsTest, RandomChangesGiveTheAnswersOfAPlainTestOfEveryCollider) {
     const auto leaves = static_cast<unsigned>(world.broadPhase().leafCount());
     ASSERT_LE(world.broadPhase().height(), 2 * static_cast<int>(std::bit_width(leaves)) + 1)
         << "batch " << batch;
-    ASSERT_EQ(world.broadPhase().leafCount(), static_cast<int>(world.colliders().size()))
-        << "batch " << batch;
+    const auto placed = std::count_if(world.colliders().begin(), world.colliders().end(),
+                                      [](Collider* c) { return !std::isnan(c->bounds().center().x); });
+    ASSERT_EQ(world.broadPhase().leafCount(), placed) << "batch " << batch;
   }
   EXPECT_EQ(rays, 1800);
 }
