@@ -1,5 +1,6 @@
 // Cost of one frame of the engine loop with many live components and routines, against the floor
-// of the same work: a plain loop of virtual calls over a vector.
+// of the same work: plain loops over a vector, one whose calls the compiler inlines away and one of
+// true virtual calls.
 #include <memory>
 #include <vector>
 
