@@ -87,6 +87,32 @@ TEST_F(PhysicsTest, RaysAfterCollidersMoveResizeLeaveAndAreDestroyedInOneFrame) 
   EXPECT_EQ(world.broadPhase().leafCount(), static_cast<int>(world.colliders().size()));
 }
 
+// Bad arithmetic elsewhere can leave a NaN in a pose or a shape value: such a collider is hit by no
+// ray, neither through the world nor on its own, and hides none of the others.
+TEST_F(PhysicsTest, CollidersAtANaNPlaceAreHitByNoRay) {
+  const float nan = std::nanf("");
+  Box("near", {0, 0, 2});
+  Object& box = Box("box", {0, 0, 4}).object();
+  SphereCollider& ball = Place("ball", {0, 0, 6}).AddComponent<SphereCollider>();
+  CapsuleCollider& pill = Place("pill", {0, 0, 8}).AddComponent<CapsuleCollider>();
+  Box("far", {0, 0, 10});
+  ASSERT_EQ(Names(world.RaycastAll(kAlongZ)),
+            (std::vector<std::string>{"near", "box", "ball", "pill", "far"}));
+
+  box.transform().set_position({nan, 0, 4});
+  ball.set_center({0, nan, 0});
+  pill.transform().set_position({0, 0, nan});
+  EXPECT_EQ(Names(world.RaycastAll(kAlongZ)), (std::vector<std::string>{"near", "far"}));
+  RaycastHit hit;
+  for (Collider* c : world.colliders()) {
+    if (c->object().name() != "near" && c->object().name() != "far") {
+      EXPECT_FALSE(c->Raycast(kAlongZ, 100, hit)) << c->object().name();
+    }
+  }
+  box.transform().set_position({0, 0, 4});
+  EXPECT_EQ(Names(world.RaycastAll(kAlongZ)), (std::vector<std::string>{"near", "box", "far"}));
+}
+
 // Twelve boxes whose faces lie at one distance from the ray: whichever the tree visits first, the
 // older wins, also after they have moved through the tree and come back.
 TEST_F(PhysicsTest, TiesGoToTheOlderColliderWhateverTheTreeVisitsFirst) {
