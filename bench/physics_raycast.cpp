@@ -1,9 +1,11 @@
 // Cost of RaycastNonAlloc over a floor of 2,000 boxes, against the floor of what any linear query
 // could cost: the same rays tested by a plain loop over precomputed world boxes. And the upkeep of
 // the broad phase when 50 of the boxes move every frame, against the ray it saves.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -135,8 +137,9 @@ void MoveFiftyThenOneRay(benchmark::State& state) {
 }
 BENCHMARK(MoveFiftyThenOneRay)->Unit(benchmark::kMicrosecond);
 
-// ...against the same ray by the plain loop, with no upkeep at all: when this costs more, the 50
-// moves cost less than the one ray saves.
+// ...against the same ray by the plain loop, with no upkeep at all (not even the moved shapes'
+// refresh, which any query needs): when this costs more, the 50 moves cost less than the one ray
+// saves.
 void PlainBoundsOneRay(benchmark::State& state) {
   Scene scene;
   std::vector<engine::Bounds> boxes;
@@ -154,5 +157,33 @@ void PlainBoundsOneRay(benchmark::State& state) {
   }
 }
 BENCHMARK(PlainBoundsOneRay)->Unit(benchmark::kMicrosecond);
+
+// ...and against the work the linear scan did in such a frame: the same moves, the moved colliders'
+// shapes refreshed, and the plain loop over every box.
+void MoveFiftyThenPlainBoundsOneRay(benchmark::State& state) {
+  Scene scene;
+  std::vector<engine::Bounds> boxes;
+  std::vector<std::size_t> moved;
+  std::span<engine::Collider* const> colliders = scene.rt.physics().colliders();
+  for (std::size_t i = 0; i < colliders.size(); ++i) {
+    boxes.push_back(colliders[i]->bounds());
+    if (std::find(scene.movers.begin(), scene.movers.end(), &colliders[i]->object()) != scene.movers.end())
+      moved.push_back(i);
+  }
+  long total = 0;
+  std::size_t k = 0;
+  for (auto _ : state) {
+    scene.MoveMovers();
+    for (std::size_t i : moved)
+      boxes[i] = colliders[i]->bounds();
+    const engine::Ray& ray = scene.rays[k++ % scene.rays.size()];
+    for (const engine::Bounds& b : boxes) {
+      float distance = 0.0f;
+      if (b.IntersectRay(ray, &distance)) ++total;
+    }
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(MoveFiftyThenPlainBoundsOneRay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
