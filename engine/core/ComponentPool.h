@@ -11,9 +11,10 @@ namespace engine {
 // component made after another tends to lie after it, as the loop visits them.
 //
 // Sizes up to kLargestSlot come from blocks of slots of one size (16-byte aligned), reused when
-// freed; larger ones from the heap. Blocks go back to the heap only with the pool, which must outlive its
-// components (the runtime destroys them all first). Main thread only. Builds with AddressSanitizer take every
-// component from the heap, so that a component used after it was freed is still reported.
+// freed; larger ones from the heap. Blocks go back to the heap only with the pool, which must
+// outlive its components (the runtime destroys them all first). Main thread only. Builds with
+// AddressSanitizer take every component from the heap, so that a component used after it was
+// freed is still reported.
 class ComponentPool {
  public:
   static constexpr std::size_t kLargestSlot = 512;
