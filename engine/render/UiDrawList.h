@@ -8,6 +8,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/ResourceToken.h"
+
 namespace engine {
 
 class RenderTexture;
@@ -20,6 +22,7 @@ struct Image2D {
   std::vector<std::uint8_t> rgba;  // width * height * 4, rows bottom to top
   std::uint64_t version = 0;
   bool smooth = true;  // linear filtering; false for pixel-exact sampling
+  ResourceToken token;  // for the backends' texture caches, which are keyed by address
 };
 
 struct UiVertex {
