@@ -162,8 +162,8 @@ void GlRenderBackend::Render(Runtime& runtime) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
   }
-  if (capturesWaiting()) Capture(w, h);
   if (overlay_) overlay_();
+  if (capturesWaiting()) Capture(w, h);
   window_.Swap();
   if (frame_ % kSweepEvery == 0) Sweep();
 }
