@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ColorSpace.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderBatch.h"
@@ -70,6 +71,7 @@ Material& MeshRenderer::material() {
 void MeshRenderer::set_instanceColor(const Color& color) {
   if (color == instanceColor_) return;
   instanceColor_ = color;
+  linearColor_ = ToLinear(color);
   if (batch_) batch_->Write(slot_);
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <glm/vec4.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
@@ -59,6 +61,7 @@ class MeshRenderer : public Component {
   std::shared_ptr<Mesh> mesh_;
   std::shared_ptr<Material> material_;
   Color instanceColor_ = Color::white;
+  glm::vec4 linearColor_{1.0f, 1.0f, 1.0f, 1.0f};  // instanceColor_ in linear light, for the batch
   ShadowCastingMode shadowCasting_ = ShadowCastingMode::On;
   bool ownMaterial_ = false;  // material_ was made for this renderer by material()
   bool registered_ = false;

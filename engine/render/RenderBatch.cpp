@@ -1,7 +1,6 @@
 #include "engine/render/RenderBatch.h"
 
 #include "engine/core/Object.h"
-#include "engine/render/ColorSpace.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -40,7 +39,7 @@ void RenderBatch::Write(std::size_t index) {
   d.row0 = glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]);
   d.row1 = glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]);
   d.row2 = glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]);
-  d.color = ToLinear(r.instanceColor());
+  d.color = r.linearColor_;
   seenVersions_[index] = t.worldVersion();
   ++version_;
 }

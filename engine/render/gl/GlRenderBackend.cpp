@@ -346,6 +346,21 @@ void GlRenderBackend::BindInstances(GLuint buffer, std::size_t firstInstance) {
     glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), Offset(base + i * sizeof(glm::vec4)));
 }
 
+void GlRenderBackend::DrawInstances(RenderPass pass, GLuint buffer, std::size_t first, std::uint32_t count,
+                                    GLsizei indexCount) {
+  if (!drawEachObject_) {
+    BindInstances(buffer, first);
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    Count(pass, count);
+    return;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    BindInstances(buffer, first + i);
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    Count(pass, 1);
+  }
+}
+
 void GlRenderBackend::DrawRuns(const std::vector<DrawRun>& runs, const CameraView& view, bool transparent) {
   (void)view;
   const Material* current = nullptr;
@@ -354,17 +369,13 @@ void GlRenderBackend::DrawRuns(const std::vector<DrawRun>& runs, const CameraVie
     MeshGpu& mesh = MeshFor(*run.mesh);
     if (mesh.indexCount == 0) continue;
     glBindVertexArray(mesh.vao);
-    if (transparent) {
-      BindInstances(transparentInstances_.buffer, run.first);
-    } else {
-      BindInstances(InstancesFor(*run.batch), 0);
-    }
+    const GLuint buffer = transparent ? transparentInstances_.buffer : InstancesFor(*run.batch);
     if (run.material != current) {
       SetMaterial(*run.material);
       current = run.material;
     }
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
-    Count(transparent ? RenderPass::Transparent : RenderPass::Opaque, run.count);
+    DrawInstances(transparent ? RenderPass::Transparent : RenderPass::Opaque, buffer, transparent ? run.first : 0,
+                  run.count, mesh.indexCount);
   }
   glBindVertexArray(0);
 }
@@ -387,9 +398,7 @@ void GlRenderBackend::DrawShadows(const CameraView& view) {
     MeshGpu& mesh = MeshFor(*run.mesh);
     if (mesh.indexCount == 0) continue;
     glBindVertexArray(mesh.vao);
-    BindInstances(InstancesFor(*run.batch), 0);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
-    Count(RenderPass::Shadow, run.count);
+    DrawInstances(RenderPass::Shadow, InstancesFor(*run.batch), 0, run.count, mesh.indexCount);
   }
   glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);

@@ -42,6 +42,9 @@ class GlRenderBackend : public RenderBackend {
 
   // Drawn last, over the interface, before the frame is shown (the developer overlay).
   void SetOverlay(std::function<void()> draw) { overlay_ = std::move(draw); }
+  // Issues one draw call per object instead of one per batch: the peer the benchmark measures
+  // instancing against. The picture is the same.
+  void set_drawEachObject(bool each) { drawEachObject_ = each; }
 
  private:
   struct GpuVertex {
@@ -98,6 +101,8 @@ class GlRenderBackend : public RenderBackend {
   void SetLitUniforms(const RenderScene& scene, const CameraView& view);
   void SetMaterial(const Material& material);
   void BindInstances(GLuint buffer, std::size_t firstInstance);
+  // One instanced call, or one call per instance when drawing each object on its own.
+  void DrawInstances(RenderPass pass, GLuint buffer, std::size_t first, std::uint32_t count, GLsizei indexCount);
 
   MeshGpu& MeshFor(const Mesh& mesh);
   GLuint InstancesFor(const RenderBatch& batch);
@@ -138,6 +143,7 @@ class GlRenderBackend : public RenderBackend {
   Image2D capture_;
   std::function<void()> overlay_;
   std::uint64_t frame_ = 0;
+  bool drawEachObject_ = false;
   const RenderSettings* settings_ = nullptr;
 };
 
