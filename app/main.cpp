@@ -37,7 +37,8 @@ struct Options {
 
 void PrintUsage() {
   std::puts(
-      "usage: brimwold [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot FILE] [--dev]\n"
+      "usage: brimwold [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot FILE] "
+      "[--dev]\n"
       "  --data-dir DIR     writable folder for saves and preferences\n"
       "                     (default $XDG_DATA_HOME/brimwold or ~/.local/share/brimwold)\n"
       "  --assets DIR       read-only data folder (default: data/ beside the binary)\n"
@@ -112,7 +113,9 @@ int main(int argc, char** argv) {
   services.folders = folders;
   services.runtime = &runtime;
   services.systemLanguage = engine::SystemLanguage();
-  services.applyQualityLevel = [&runtime](int level) { runtime.renderScene().quality().SetQualityLevel(level); };
+  services.applyQualityLevel = [&runtime](int level) {
+    runtime.renderScene().quality().SetQualityLevel(level);
+  };
   GameServices::Install(&services);
 
   // The window opens at the saved resolution, else as a 1280x720 window.

@@ -79,8 +79,11 @@ class Widgets : public UiLayerSource {
         for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
           list.indices.push_back(v + k);
       }
-      list.commands.push_back({&atlases[t], nullptr, first,
-                               static_cast<std::uint32_t>(list.indices.size()) - first, {0, 0, -1, -1}});
+      list.commands.push_back({&atlases[t],
+                               nullptr,
+                               first,
+                               static_cast<std::uint32_t>(list.indices.size()) - first,
+                               {0, 0, -1, -1}});
     }
   }
   void BuildDrawLists(UiDrawQueue& queue) override { queue.Submit(list); }

@@ -23,7 +23,8 @@ bool WritePng(const std::filesystem::path& path, const Image2D& image) {
   for (int y = 0; y < image.height; ++y)
     std::memcpy(flipped.data() + static_cast<std::size_t>(y) * row,
                 image.rgba.data() + static_cast<std::size_t>(image.height - 1 - y) * row, row);
-  return stbi_write_png(path.c_str(), image.width, image.height, 4, flipped.data(), static_cast<int>(row)) != 0;
+  return stbi_write_png(path.c_str(), image.width, image.height, 4, flipped.data(), static_cast<int>(row)) !=
+         0;
 }
 
 std::optional<Image2D> ReadPng(const std::filesystem::path& path) {
@@ -36,8 +37,8 @@ std::optional<Image2D> ReadPng(const std::filesystem::path& path) {
   const std::size_t row = static_cast<std::size_t>(w) * 4;
   image.rgba.resize(row * h);
   for (int y = 0; y < h; ++y)
-    std::memcpy(image.rgba.data() + static_cast<std::size_t>(h - 1 - y) * row, pixels + static_cast<std::size_t>(y) * row,
-                row);
+    std::memcpy(image.rgba.data() + static_cast<std::size_t>(h - 1 - y) * row,
+                pixels + static_cast<std::size_t>(y) * row, row);
   stbi_image_free(pixels);
   image.version = 1;
   return image;

@@ -74,7 +74,8 @@ glm::mat4 Camera::cameraToWorldMatrix() const {
 
 glm::mat4 Camera::worldToCameraMatrix() const {
   const Transform& t = transform();
-  return kFlipZ * glm::mat4_cast(glm::conjugate(t.rotation())) * glm::translate(glm::mat4(1.0f), -t.position());
+  return kFlipZ * glm::mat4_cast(glm::conjugate(t.rotation())) *
+         glm::translate(glm::mat4(1.0f), -t.position());
 }
 
 glm::mat4 Camera::projectionMatrix() const {

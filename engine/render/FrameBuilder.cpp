@@ -122,7 +122,8 @@ void FrameBuilder::BuildView(RenderScene& scene, Camera& camera, CameraView& out
         {glm::length(p - out.position) - light->range(), {p, light->range(), glm::vec3(c)}});
   }
   const std::size_t lightCount = std::min<std::size_t>(
-      lightScratch_.size(), static_cast<std::size_t>(std::clamp(quality.pixelLightCount, 0, QualitySettings::kMaxPointLights)));
+      lightScratch_.size(),
+      static_cast<std::size_t>(std::clamp(quality.pixelLightCount, 0, QualitySettings::kMaxPointLights)));
   std::partial_sort(lightScratch_.begin(), lightScratch_.begin() + static_cast<std::ptrdiff_t>(lightCount),
                     lightScratch_.end(),
                     [](const LightChoice& a, const LightChoice& b) { return a.score < b.score; });
@@ -158,7 +159,8 @@ void FrameBuilder::FitShadow(const RenderScene& scene, const Camera& camera, Cam
   // A sphere around the part of the view that gets shadows keeps the map's scale steady as the camera
   // turns; snapping its centre to whole texels keeps edges from crawling as it moves.
   const float nearD = camera.nearClipPlane();
-  const float farD = std::max(nearD + 0.01f, std::min(camera.farClipPlane(), scene.settings().shadowDistance));
+  const float farD =
+      std::max(nearD + 0.01f, std::min(camera.farClipPlane(), scene.settings().shadowDistance));
   glm::vec3 corners[8];
   int n = 0;
   for (float d : {nearD, farD})
@@ -183,8 +185,8 @@ void FrameBuilder::FitShadow(const RenderScene& scene, const Camera& camera, Cam
   c.y = std::floor(c.y / texel) * texel;
   // Casters up to this far behind the view's sphere (tall walls, roofs) still throw their shadow in.
   const float behind = 40.0f;
-  const glm::mat4 projection =
-      glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - behind, -c.z + radius);
+  const glm::mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                          -c.z - radius - behind, -c.z + radius);
   out.shadowViewProjection = projection * lightView;
 }
 

@@ -61,7 +61,7 @@ struct CameraView {
 
   bool sunLit = false;
   glm::vec3 sunDirection{0.0f, -1.0f, 0.0f};  // the way the light travels
-  glm::vec3 sunColor{0.0f};                    // linear, times intensity
+  glm::vec3 sunColor{0.0f};                   // linear, times intensity
   bool shadows = false;
   bool softShadows = false;
   float shadowStrength = 1.0f;

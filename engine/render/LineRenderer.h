@@ -21,7 +21,7 @@ class LineRenderer : public Component {
 
   int positionCount() const { return static_cast<int>(positions_.size()); }
   void set_positionCount(int count);
-  Vec3 GetPosition(int index) const;                 // (0, 0, 0) outside the points
+  Vec3 GetPosition(int index) const;                  // (0, 0, 0) outside the points
   void SetPosition(int index, const Vec3& position);  // ignored outside the points
   void SetPositions(std::span<const Vec3> positions);
   const std::vector<Vec3>& positions() const { return positions_; }

@@ -64,9 +64,9 @@ bool Material::HasProperty(std::string_view property) const {
 
 const std::shared_ptr<Material>& MaterialCache::GetColored(const Color& color, bool usesAlpha) {
   const Color32 c = Color32::FromColor(color);
-  const std::uint64_t key = (std::uint64_t{c.r} << 24 | std::uint64_t{c.g} << 16 | std::uint64_t{c.b} << 8 |
-                             std::uint64_t{c.a}) |
-                            (usesAlpha ? std::uint64_t{1} << 32 : 0);
+  const std::uint64_t key =
+      (std::uint64_t{c.r} << 24 | std::uint64_t{c.g} << 16 | std::uint64_t{c.b} << 8 | std::uint64_t{c.a}) |
+      (usesAlpha ? std::uint64_t{1} << 32 : 0);
   auto& slot = materials_[key];
   if (!slot) {
     slot = std::make_shared<Material>("Colored " + ToHtmlStringRGBA(c.ToColor()), c.ToColor(),

@@ -29,8 +29,7 @@ enum class RenderMode {
 class Material {
  public:
   Material() = default;
-  explicit Material(std::string name, const Color& color = Color::white,
-                    RenderMode mode = RenderMode::Opaque)
+  explicit Material(std::string name, const Color& color = Color::white, RenderMode mode = RenderMode::Opaque)
       : name_(std::move(name)), color_(color), mode_(mode) {}
   // A copy is a new material with the same values (CopyMaterial).
   Material(const Material&) = default;

@@ -24,8 +24,8 @@ struct RenderStats {
   int opaqueDrawCalls = 0;
   int transparentDrawCalls = 0;
   int lineDrawCalls = 0;
-  int uiDrawCalls = 0;    // world- and screen-space interface commands
-  int postDrawCalls = 0;  // one per view: the resolve into the screen or target texture
+  int uiDrawCalls = 0;      // world- and screen-space interface commands
+  int postDrawCalls = 0;    // one per view: the resolve into the screen or target texture
   long long instances = 0;  // objects drawn by the opaque and transparent calls
   int pointLights = 0;      // the most any view lit with
   bool sun = false;

@@ -19,7 +19,9 @@ void RenderScene::AddUiSource(UiLayerSource& source) {
     uiSources_.push_back(&source);
 }
 
-void RenderScene::RemoveUiSource(UiLayerSource& source) { std::erase(uiSources_, &source); }
+void RenderScene::RemoveUiSource(UiLayerSource& source) {
+  std::erase(uiSources_, &source);
+}
 
 UiDrawQueue& RenderScene::PrepareUi() {
   uiQueue_.Clear();
@@ -37,7 +39,9 @@ void RenderScene::AddCamera(Camera& camera) {
   camerasSorted_ = false;
 }
 
-void RenderScene::RemoveCamera(Camera& camera) { std::erase(cameras_, &camera); }
+void RenderScene::RemoveCamera(Camera& camera) {
+  std::erase(cameras_, &camera);
+}
 
 const std::vector<Camera*>& RenderScene::cameras() {
   if (!camerasSorted_) {
@@ -64,7 +68,9 @@ void RenderScene::AddLight(Light& light) {
   if (std::find(lights_.begin(), lights_.end(), &light) == lights_.end()) lights_.push_back(&light);
 }
 
-void RenderScene::RemoveLight(Light& light) { std::erase(lights_, &light); }
+void RenderScene::RemoveLight(Light& light) {
+  std::erase(lights_, &light);
+}
 
 Light* RenderScene::sun() const {
   if (Light* chosen = settings_.sun.get(); chosen && chosen->registered()) return chosen;
@@ -77,7 +83,9 @@ void RenderScene::AddLine(LineRenderer& line) {
   if (std::find(lines_.begin(), lines_.end(), &line) == lines_.end()) lines_.push_back(&line);
 }
 
-void RenderScene::RemoveLine(LineRenderer& line) { std::erase(lines_, &line); }
+void RenderScene::RemoveLine(LineRenderer& line) {
+  std::erase(lines_, &line);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Renderers and batches
@@ -85,8 +93,8 @@ void RenderScene::RemoveLine(LineRenderer& line) { std::erase(lines_, &line); }
 std::size_t RenderScene::KeyHash::operator()(const RenderBatch::Key& key) const {
   std::size_t h = std::hash<const void*>()(key.mesh);
   h ^= std::hash<const void*>()(key.material) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  h ^= static_cast<std::size_t>(key.layer) * 2 + (key.castShadows ? 1 : 0) + 0x9e3779b97f4a7c15ull + (h << 6) +
-       (h >> 2);
+  h ^= static_cast<std::size_t>(key.layer) * 2 + (key.castShadows ? 1 : 0) + 0x9e3779b97f4a7c15ull +
+       (h << 6) + (h >> 2);
   return h;
 }
 

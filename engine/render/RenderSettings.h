@@ -14,7 +14,7 @@ struct RenderSettings {
   bool fog = false;
   FogMode fogMode = FogMode::Linear;
   Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
-  float fogDensity = 0.01f;      // exponential modes
+  float fogDensity = 0.01f;        // exponential modes
   float fogStartDistance = 30.0f;  // linear mode, from the camera
   float fogEndDistance = 80.0f;
   // Light that reaches every surface from all sides (as picked, sRGB).

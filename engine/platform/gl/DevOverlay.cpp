@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -20,10 +20,14 @@ ImVec4 LogColor(LogType type) {
   switch (type) {
     case LogType::Error:
     case LogType::Exception:
-    case LogType::Assert: return ImVec4(1.0f, 0.45f, 0.4f, 1.0f);
-    case LogType::Warning: return ImVec4(1.0f, 0.85f, 0.4f, 1.0f);
-    case LogType::Debug: return ImVec4(0.65f, 0.65f, 0.7f, 1.0f);
-    case LogType::Log: break;
+    case LogType::Assert:
+      return ImVec4(1.0f, 0.45f, 0.4f, 1.0f);
+    case LogType::Warning:
+      return ImVec4(1.0f, 0.85f, 0.4f, 1.0f);
+    case LogType::Debug:
+      return ImVec4(0.65f, 0.65f, 0.7f, 1.0f);
+    case LogType::Log:
+      break;
   }
   return ImVec4(0.9f, 0.9f, 0.9f, 1.0f);
 }
@@ -98,7 +102,8 @@ void DevOverlay::Draw() {
     const float mean = n ? total / static_cast<float>(n) : 0.0f;
     ImGui::Text("Frame %.2f ms (%.0f fps), worst %.2f ms", mean, mean > 0 ? 1000.0f / mean : 0.0f, worst);
     ImGui::PlotLines("##frames", frameTimes_.data(), static_cast<int>(kHistory),
-                     static_cast<int>(frameIndex_ % kHistory), nullptr, 0.0f, std::max(33.0f, worst), ImVec2(-1, 50));
+                     static_cast<int>(frameIndex_ % kHistory), nullptr, 0.0f, std::max(33.0f, worst),
+                     ImVec2(-1, 50));
 
     if (ImGui::CollapsingHeader("Rendering", ImGuiTreeNodeFlags_DefaultOpen)) {
       const RenderStats& s = backend_.stats();
@@ -106,10 +111,12 @@ void DevOverlay::Draw() {
       ImGui::Text("  opaque %d, transparent %d, shadows %d", s.opaqueDrawCalls, s.transparentDrawCalls,
                   s.shadowDrawCalls);
       ImGui::Text("  lines %d, interface %d, resolve %d", s.lineDrawCalls, s.uiDrawCalls, s.postDrawCalls);
-      ImGui::Text("Instances %lld, renderers %zu, batches %zu", s.instances, runtime_.renderScene().rendererCount(),
-                  runtime_.renderScene().batches().size());
-      ImGui::Text("Point lights %d, sun %s, shadows %s", s.pointLights, s.sun ? "on" : "off", s.shadows ? "on" : "off");
-      ImGui::Text("Objects %zu, screen %dx%d", runtime_.objectCount(), window_.drawableWidth(), window_.drawableHeight());
+      ImGui::Text("Instances %lld, renderers %zu, batches %zu", s.instances,
+                  runtime_.renderScene().rendererCount(), runtime_.renderScene().batches().size());
+      ImGui::Text("Point lights %d, sun %s, shadows %s", s.pointLights, s.sun ? "on" : "off",
+                  s.shadows ? "on" : "off");
+      ImGui::Text("Objects %zu, screen %dx%d", runtime_.objectCount(), window_.drawableWidth(),
+                  window_.drawableHeight());
     }
     for (const Panel& panel : panels_) {
       if (ImGui::CollapsingHeader(panel.title.c_str())) panel.draw();

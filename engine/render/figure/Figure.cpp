@@ -45,13 +45,18 @@ FigureKit FigureKit::Make() {
 float Figure::CycleRate(FigurePose pose) {
   switch (pose) {
     case FigurePose::Walk:
-    case FigurePose::Carry: return 1.5f;
-    case FigurePose::Pour: return 0.6f;
-    case FigurePose::Play: return 2.0f;
-    case FigurePose::Cheer: return 1.6f;
+    case FigurePose::Carry:
+      return 1.5f;
+    case FigurePose::Pour:
+      return 0.6f;
+    case FigurePose::Play:
+      return 2.0f;
+    case FigurePose::Cheer:
+      return 1.6f;
     case FigurePose::Stand:
     case FigurePose::Sit:
-    case FigurePose::Count: break;
+    case FigurePose::Count:
+      break;
   }
   return 0.3f;  // breathing
 }
@@ -199,7 +204,8 @@ void Figure::Build(const FigureKit& kit, const FigureLooks& looks) {
     r.set_sharedMesh(mesh);
     r.set_instanceColor(color);
   };
-  part(FigureBone::Hips, kit.roundedBox, Vec3(0.34f * w, 0.2f * s, 0.21f * w), Vec3(0.0f), looks.trousers, "Pelvis");
+  part(FigureBone::Hips, kit.roundedBox, Vec3(0.34f * w, 0.2f * s, 0.21f * w), Vec3(0.0f), looks.trousers,
+       "Pelvis");
   part(FigureBone::Torso, kit.roundedBox, Vec3(0.4f * w, 0.54f * s, 0.24f * w), Vec3(0.0f, 0.28f * s, 0.0f),
        looks.shirt, "Body");
   if (looks.apron)
@@ -207,16 +213,17 @@ void Figure::Build(const FigureKit& kit, const FigureLooks& looks) {
          looks.apronColor, "Apron");
   part(FigureBone::Head, kit.sphere, Vec3(0.24f, 0.27f, 0.25f) * hs, Vec3(0.0f, 0.14f * hs, 0.0f), looks.skin,
        "Face");
-  part(FigureBone::Head, kit.box, Vec3(0.045f, 0.06f, 0.06f) * hs, Vec3(0.0f, 0.12f * hs, 0.125f * hs), looks.skin,
-       "Nose");
+  part(FigureBone::Head, kit.box, Vec3(0.045f, 0.06f, 0.06f) * hs, Vec3(0.0f, 0.12f * hs, 0.125f * hs),
+       looks.skin, "Nose");
   if (looks.hair)
     part(FigureBone::Head, kit.sphere, Vec3(0.26f, 0.16f, 0.27f) * hs, Vec3(0.0f, 0.22f * hs, -0.012f * hs),
          looks.hairColor, "Hair");
   if (looks.beard)
-    part(FigureBone::Head, kit.roundedBox, Vec3(0.19f, 0.13f, 0.09f) * hs, Vec3(0.0f, 0.04f * hs, 0.095f * hs),
-         looks.beardColor, "Beard");
+    part(FigureBone::Head, kit.roundedBox, Vec3(0.19f, 0.13f, 0.09f) * hs,
+         Vec3(0.0f, 0.04f * hs, 0.095f * hs), looks.beardColor, "Beard");
   switch (looks.hat) {
-    case FigureHat::None: break;
+    case FigureHat::None:
+      break;
     case FigureHat::Cap:
       part(FigureBone::Head, kit.cylinder, Vec3(0.27f, 0.08f, 0.27f) * hs, Vec3(0.0f, 0.28f * hs, 0.0f),
            looks.hatColor, "Hat");
@@ -228,26 +235,26 @@ void Figure::Build(const FigureKit& kit, const FigureLooks& looks) {
            looks.hatColor, "Hat");
       break;
     case FigureHat::Pointed:
-      part(FigureBone::Head, kit.cone, Vec3(0.3f, 0.32f, 0.3f) * hs, Vec3(0.0f, 0.4f * hs, 0.0f), looks.hatColor,
-           "Hat");
+      part(FigureBone::Head, kit.cone, Vec3(0.3f, 0.32f, 0.3f) * hs, Vec3(0.0f, 0.4f * hs, 0.0f),
+           looks.hatColor, "Hat");
       break;
   }
   for (FigureBone upper : {FigureBone::UpperArmLeft, FigureBone::UpperArmRight})
-    part(upper, kit.roundedBox, Vec3(0.1f * w, 0.31f * s, 0.11f * w), Vec3(0.0f, -0.13f * s, 0.0f), looks.shirt,
-         "Sleeve");
+    part(upper, kit.roundedBox, Vec3(0.1f * w, 0.31f * s, 0.11f * w), Vec3(0.0f, -0.13f * s, 0.0f),
+         looks.shirt, "Sleeve");
   for (FigureBone fore : {FigureBone::ForearmLeft, FigureBone::ForearmRight})
-    part(fore, kit.roundedBox, Vec3(0.09f * w, 0.27f * s, 0.1f * w), Vec3(0.0f, -0.12f * s, 0.0f), looks.shirt,
-         "Forearm");
+    part(fore, kit.roundedBox, Vec3(0.09f * w, 0.27f * s, 0.1f * w), Vec3(0.0f, -0.12f * s, 0.0f),
+         looks.shirt, "Forearm");
   for (FigureBone hand : {FigureBone::HandLeft, FigureBone::HandRight})
     part(hand, kit.sphere, Vec3(0.09f, 0.1f, 0.09f) * s, Vec3(0.0f, -0.03f * s, 0.0f), looks.skin, "Palm");
   for (FigureBone thigh : {FigureBone::ThighLeft, FigureBone::ThighRight})
-    part(thigh, kit.roundedBox, Vec3(0.14f * w, 0.45f * s, 0.15f * w), Vec3(0.0f, -0.2f * s, 0.0f), looks.trousers,
-         "Leg");
+    part(thigh, kit.roundedBox, Vec3(0.14f * w, 0.45f * s, 0.15f * w), Vec3(0.0f, -0.2f * s, 0.0f),
+         looks.trousers, "Leg");
   for (FigureBone shin : {FigureBone::ShinLeft, FigureBone::ShinRight}) {
-    part(shin, kit.roundedBox, Vec3(0.12f * w, 0.4f * s, 0.13f * w), Vec3(0.0f, -0.2f * s, 0.0f), looks.trousers,
-         "Shin");
-    part(shin, kit.roundedBox, Vec3(0.12f * w, 0.07f * s, 0.22f * s), Vec3(0.0f, -0.4f * s, 0.04f * s), looks.shoes,
-         "Shoe");
+    part(shin, kit.roundedBox, Vec3(0.12f * w, 0.4f * s, 0.13f * w), Vec3(0.0f, -0.2f * s, 0.0f),
+         looks.trousers, "Shin");
+    part(shin, kit.roundedBox, Vec3(0.12f * w, 0.07f * s, 0.22f * s), Vec3(0.0f, -0.4f * s, 0.04f * s),
+         looks.shoes, "Shoe");
   }
 }
 

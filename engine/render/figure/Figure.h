@@ -35,19 +35,19 @@ enum class FigureBone {
 inline constexpr std::size_t kFigureBoneCount = static_cast<std::size_t>(FigureBone::Count);
 // Object names of the bones, in enumerator order.
 inline constexpr std::array<std::string_view, kFigureBoneCount> kFigureBoneNames{
-    "Hips",           // Hips
-    "Torso",          // Torso
-    "Head",           // Head
-    "UpperArm.L",     // UpperArmLeft
-    "Forearm.L",      // ForearmLeft
-    "Hand.L",         // HandLeft
-    "UpperArm.R",     // UpperArmRight
-    "Forearm.R",      // ForearmRight
-    "Hand.R",         // HandRight
-    "Thigh.L",        // ThighLeft
-    "Shin.L",         // ShinLeft
-    "Thigh.R",        // ThighRight
-    "Shin.R",         // ShinRight
+    "Hips",        // Hips
+    "Torso",       // Torso
+    "Head",        // Head
+    "UpperArm.L",  // UpperArmLeft
+    "Forearm.L",   // ForearmLeft
+    "Hand.L",      // HandLeft
+    "UpperArm.R",  // UpperArmRight
+    "Forearm.R",   // ForearmRight
+    "Hand.R",      // HandRight
+    "Thigh.L",     // ThighLeft
+    "Shin.L",      // ShinLeft
+    "Thigh.R",     // ThighRight
+    "Shin.R",      // ShinRight
 };
 
 enum class FigurePose {
@@ -65,8 +65,8 @@ enum class FigureHat { None, Cap, Tall, Pointed };
 
 // How a figure looks; the looks data of later scenes fills it. Colours as picked (sRGB).
 struct FigureLooks {
-  float height = 1.7f;   // to the top of the head, metres
-  float build = 1.0f;    // width of the body
+  float height = 1.7f;  // to the top of the head, metres
+  float build = 1.0f;   // width of the body
   float headSize = 1.0f;
   Color skin{0.91f, 0.72f, 0.58f, 1.0f};
   bool hair = true;
@@ -107,7 +107,8 @@ struct FigureFrame {
 class Figure : public Component {
  public:
   // Builds the figure's objects under a new object named "Figure".
-  static Figure& Create(Runtime& runtime, const FigureKit& kit, const FigureLooks& looks, Object* parent = nullptr);
+  static Figure& Create(Runtime& runtime, const FigureKit& kit, const FigureLooks& looks,
+                        Object* parent = nullptr);
 
   FigurePose pose() const { return pose_; }
   // Starts the pose's cycle from its beginning when it changes.

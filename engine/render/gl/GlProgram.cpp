@@ -19,7 +19,8 @@ GLuint Compile(const char* name, GLenum stage, const char* source) {
     std::vector<char> log(static_cast<std::size_t>(length > 1 ? length : 1));
     glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
     glDeleteShader(shader);
-    throw std::runtime_error(std::string("the ") + name + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+    throw std::runtime_error(std::string("the ") + name +
+                             (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
                              " shader does not compile: " + log.data());
   }
   return shader;

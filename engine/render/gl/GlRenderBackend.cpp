@@ -156,7 +156,8 @@ void GlRenderBackend::Render(Runtime& runtime) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     flat_->Use();
-    const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
+    const glm::mat4 pixels =
+        glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1.0f, 1.0f);
     for (const UiDrawList* list : builder_.screenUi())
       DrawUiList(*list, pixels, false, true);
     glDisable(GL_SCISSOR_TEST);
@@ -179,13 +180,26 @@ void GlRenderBackend::Count(RenderPass pass, std::uint32_t instances) {
   ++stats_.drawCalls;
   stats_.instances += instances;
   switch (pass) {
-    case RenderPass::Shadow: ++stats_.shadowDrawCalls; stats_.instances -= instances; break;
-    case RenderPass::Opaque: ++stats_.opaqueDrawCalls; break;
-    case RenderPass::Transparent: ++stats_.transparentDrawCalls; break;
-    case RenderPass::Lines: ++stats_.lineDrawCalls; break;
+    case RenderPass::Shadow:
+      ++stats_.shadowDrawCalls;
+      stats_.instances -= instances;
+      break;
+    case RenderPass::Opaque:
+      ++stats_.opaqueDrawCalls;
+      break;
+    case RenderPass::Transparent:
+      ++stats_.transparentDrawCalls;
+      break;
+    case RenderPass::Lines:
+      ++stats_.lineDrawCalls;
+      break;
     case RenderPass::WorldUi:
-    case RenderPass::ScreenUi: ++stats_.uiDrawCalls; break;
-    case RenderPass::Post: ++stats_.postDrawCalls; break;
+    case RenderPass::ScreenUi:
+      ++stats_.uiDrawCalls;
+      break;
+    case RenderPass::Post:
+      ++stats_.postDrawCalls;
+      break;
   }
 }
 
@@ -221,7 +235,8 @@ void GlRenderBackend::DrawView(RenderScene& scene, const CameraView& view) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
-  const bool solid = view.clearFlags == CameraClearFlags::SolidColor || view.clearFlags == CameraClearFlags::Skybox;
+  const bool solid =
+      view.clearFlags == CameraClearFlags::SolidColor || view.clearFlags == CameraClearFlags::Skybox;
   const glm::vec4 clear = solid ? ToLinear(view.clearColor) : glm::vec4(0.0f);
   glClearColor(clear.x, clear.y, clear.z, clear.w);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -294,7 +309,8 @@ void GlRenderBackend::SetLitUniforms(const RenderScene& scene, const CameraView&
     glUniform2f(p.Uniform("uShadowTexel"), texel, texel);
     const glm::mat4& m = view.shadowViewProjection;
     const float scale = glm::length(glm::vec3(m[0][0], m[1][0], m[2][0]));
-    glUniform1f(p.Uniform("uShadowNormalBias"), 1.5f * 2.0f / (scale * static_cast<float>(shadowResolution_)));
+    glUniform1f(p.Uniform("uShadowNormalBias"),
+                1.5f * 2.0f / (scale * static_cast<float>(shadowResolution_)));
     SetUniform(p.Uniform("uShadowViewProjection"), m);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
@@ -326,7 +342,9 @@ void GlRenderBackend::SetMaterial(const Material& material) {
   glUniform4fv(p.Uniform("uMaterialColor"), 1, glm::value_ptr(color));
   const glm::vec4 emission = ToLinear(material.emission());
   glUniform3f(p.Uniform("uEmission"), emission.x, emission.y, emission.z);
-  const int mode = material.renderMode() == RenderMode::Cutout ? 1 : material.renderMode() == RenderMode::Transparent ? 2 : 0;
+  const int mode = material.renderMode() == RenderMode::Cutout        ? 1
+                   : material.renderMode() == RenderMode::Transparent ? 2
+                                                                      : 0;
   glUniform1i(p.Uniform("uMode"), mode);
   glUniform1f(p.Uniform("uCutoff"), material.alphaCutoff());
   glActiveTexture(GL_TEXTURE0);
@@ -343,7 +361,8 @@ void GlRenderBackend::BindInstances(GLuint buffer, std::size_t firstInstance) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   const std::size_t base = firstInstance * sizeof(InstanceData);
   for (GLuint i = 0; i < 4; ++i)
-    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), Offset(base + i * sizeof(glm::vec4)));
+    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          Offset(base + i * sizeof(glm::vec4)));
 }
 
 void GlRenderBackend::DrawInstances(RenderPass pass, GLuint buffer, std::size_t first, std::uint32_t count,
@@ -374,8 +393,8 @@ void GlRenderBackend::DrawRuns(const std::vector<DrawRun>& runs, const CameraVie
       SetMaterial(*run.material);
       current = run.material;
     }
-    DrawInstances(transparent ? RenderPass::Transparent : RenderPass::Opaque, buffer, transparent ? run.first : 0,
-                  run.count, mesh.indexCount);
+    DrawInstances(transparent ? RenderPass::Transparent : RenderPass::Opaque, buffer,
+                  transparent ? run.first : 0, run.count, mesh.indexCount);
   }
   glBindVertexArray(0);
 }
@@ -421,8 +440,10 @@ void GlRenderBackend::DrawLines(const CameraView& view) {
       const float length = glm::length(side);
       if (length < 1e-8f) continue;
       const Vec3 unit = side / length;
-      const float wa = 0.5f * line->widthMultiplier() * (line->startWidth() + (line->endWidth() - line->startWidth()) * ta);
-      const float wb = 0.5f * line->widthMultiplier() * (line->startWidth() + (line->endWidth() - line->startWidth()) * tb);
+      const float wa = 0.5f * line->widthMultiplier() *
+                       (line->startWidth() + (line->endWidth() - line->startWidth()) * ta);
+      const float wb = 0.5f * line->widthMultiplier() *
+                       (line->startWidth() + (line->endWidth() - line->startWidth()) * tb);
       const Color32 ca = Color32::FromColor(Color::Lerp(line->startColor(), line->endColor(), ta));
       const Color32 cb = Color32::FromColor(Color::Lerp(line->startColor(), line->endColor(), tb));
       const auto first = static_cast<std::uint32_t>(vertices.size());
@@ -441,7 +462,8 @@ void GlRenderBackend::DrawLines(const CameraView& view) {
   glUniform1i(flat_->Uniform("uLinear"), 1);
   glBindVertexArray(flatVao_);
   flatVertices_.Upload(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(UiVertex));
-  flatIndices_.Upload(GL_ELEMENT_ARRAY_BUFFER, lineIndices_.data(), lineIndices_.size() * sizeof(std::uint32_t));
+  flatIndices_.Upload(GL_ELEMENT_ARRAY_BUFFER, lineIndices_.data(),
+                      lineIndices_.size() * sizeof(std::uint32_t));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(lineIndices_.size()), GL_UNSIGNED_INT, nullptr);
@@ -456,14 +478,17 @@ void GlRenderBackend::DrawUiList(const UiDrawList& list, const glm::mat4& matrix
   glUniform1i(flat_->Uniform("uLinear"), linear ? 1 : 0);
   glBindVertexArray(flatVao_);
   flatVertices_.Upload(GL_ARRAY_BUFFER, list.vertices.data(), list.vertices.size() * sizeof(UiVertex));
-  flatIndices_.Upload(GL_ELEMENT_ARRAY_BUFFER, list.indices.data(), list.indices.size() * sizeof(std::uint32_t));
+  flatIndices_.Upload(GL_ELEMENT_ARRAY_BUFFER, list.indices.data(),
+                      list.indices.size() * sizeof(std::uint32_t));
   glActiveTexture(GL_TEXTURE0);
   for (const UiDrawCommand& c : list.commands) {
-    if (c.indexCount == 0 || static_cast<std::size_t>(c.firstIndex) + c.indexCount > list.indices.size()) continue;
+    if (c.indexCount == 0 || static_cast<std::size_t>(c.firstIndex) + c.indexCount > list.indices.size())
+      continue;
     GLuint texture = whiteTexture_;
     if (c.renderTexture) {
       auto it = renderTextures_.find(c.renderTexture);
-      if (it != renderTextures_.end() && c.renderTexture->token().IsSame(it->second.token)) texture = it->second.texture;
+      if (it != renderTextures_.end() && c.renderTexture->token().IsSame(it->second.token))
+        texture = it->second.texture;
     } else if (c.image) {
       texture = TextureFor(*c.image, false);
     }
@@ -517,7 +542,8 @@ GlRenderBackend::MeshGpu& GlRenderBackend::MeshFor(const Mesh& mesh) {
   const auto& n = mesh.normals();
   const auto& c = mesh.colors();
   const auto& uv = mesh.uv();
-  const bool hasNormals = n.size() == v.size(), hasColors = c.size() == v.size(), hasUv = uv.size() == v.size();
+  const bool hasNormals = n.size() == v.size(), hasColors = c.size() == v.size(),
+             hasUv = uv.size() == v.size();
   meshScratch_.resize(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {
     GpuVertex& g = meshScratch_[i];
@@ -532,10 +558,11 @@ GlRenderBackend::MeshGpu& GlRenderBackend::MeshFor(const Mesh& mesh) {
   const GLenum usage = mesh.dynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshScratch_.size() * sizeof(GpuVertex)), meshScratch_.data(),
-               usage);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshScratch_.size() * sizeof(GpuVertex)),
+               meshScratch_.data(), usage);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles().size() * sizeof(std::uint32_t)),
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh.triangles().size() * sizeof(std::uint32_t)),
                mesh.triangles().data(), usage);
   gpu.indexCount = static_cast<GLsizei>(mesh.triangles().size());
   return gpu;
@@ -664,8 +691,8 @@ void GlRenderBackend::EnsureShadowMap(int resolution) {
   if (!shadowMap_) glGenTextures(1, &shadowMap_);
   if (!shadowFramebuffer_) glGenFramebuffers(1, &shadowFramebuffer_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+               GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -676,7 +703,8 @@ void GlRenderBackend::EnsureShadowMap(int resolution) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("OpenGL: the shadow map is incomplete");
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("OpenGL: the shadow map is incomplete");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -102,7 +102,8 @@ class GlRenderBackend : public RenderBackend {
   void SetMaterial(const Material& material);
   void BindInstances(GLuint buffer, std::size_t firstInstance);
   // One instanced call, or one call per instance when drawing each object on its own.
-  void DrawInstances(RenderPass pass, GLuint buffer, std::size_t first, std::uint32_t count, GLsizei indexCount);
+  void DrawInstances(RenderPass pass, GLuint buffer, std::size_t first, std::uint32_t count,
+                     GLsizei indexCount);
 
   MeshGpu& MeshFor(const Mesh& mesh);
   GLuint InstancesFor(const RenderBatch& batch);

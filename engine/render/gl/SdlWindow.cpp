@@ -69,8 +69,9 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
   }
   SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-  Log::Info(std::string("Window: ") + driver + ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  Log::Info(std::string("Window: ") + driver + ", OpenGL " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   std::vector<Screen::Resolution> modes;
   const int display = SDL_GetWindowDisplayIndex(window_);
@@ -79,7 +80,8 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
     if (SDL_GetDisplayMode(display, i, &mode) == 0) modes.push_back({mode.w, mode.h, mode.refresh_rate});
   }
   if (!modes.empty()) screen_.SetAvailableResolutions(std::move(modes));
-  if (float ddpi = 0; SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) screen_.set_dpi(ddpi);
+  if (float ddpi = 0; SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+    screen_.set_dpi(ddpi);
 
   modeRequested_ = screen_.modeRequested().Subscribe([this] { ApplyMode(); });
   OnResized();
@@ -126,13 +128,16 @@ void SdlWindow::ApplyCursor(const Cursor& cursor) {
       image && image->width > 0 && image->height > 0 &&
       image->rgba.size() >= static_cast<std::size_t>(image->width) * image->height * 4) {
     // SDL wants rows from the top; our pictures run from the bottom.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image->width, image->height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, image->width, image->height, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface) {
       const std::size_t row = static_cast<std::size_t>(image->width) * 4;
       for (int y = 0; y < image->height; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
-                    image->rgba.data() + static_cast<std::size_t>(image->height - 1 - y) * row, row);
-      made = SDL_CreateColorCursor(surface, static_cast<int>(cursor.hotspot().x), static_cast<int>(cursor.hotspot().y));
+        std::memcpy(
+            static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
+            image->rgba.data() + static_cast<std::size_t>(image->height - 1 - y) * row, row);
+      made = SDL_CreateColorCursor(surface, static_cast<int>(cursor.hotspot().x),
+                                   static_cast<int>(cursor.hotspot().y));
       SDL_FreeSurface(surface);
     }
   }

@@ -24,7 +24,7 @@ enum class ColorSlot { Wood, DarkWood, Metal, Cloth, Stone, Glass, Chosen, Custo
 
 // Names as the model files write them, in enumerator order.
 inline constexpr std::array<std::string_view, static_cast<std::size_t>(PartShape::Count)> kPartShapeNames{
-    "box",     // Box
+    "box",         // Box
     "roundedBox",  // RoundedBox
     "cylinder",    // Cylinder
     "cone",        // Cone
@@ -55,8 +55,9 @@ struct ModelPart {
   bool emissive = false;
   Color emission = Color::black;
   float emissionIntensity = 1.0f;
-  int segments = 0;    // round shapes: sides around; 0 for the shape's default
-  float bevel = -1.0f;  // roundedBox: width of the bevel; below 0 for the default (a fifth of the thinnest side)
+  int segments = 0;  // round shapes: sides around; 0 for the shape's default
+  float bevel =
+      -1.0f;  // roundedBox: width of the bevel; below 0 for the default (a fifth of the thinnest side)
 };
 
 // A named point of a model in its own space: where a guest sits, a hand holds, a cup stands, a fire burns.
@@ -76,8 +77,8 @@ struct ModelLight {
 
 // A model as parts; origin at the middle of its footprint on the floor, +z its front.
 struct ModelDefinition {
-  std::string name;  // the file name without ".json"
-  std::string file;  // where it came from, for messages
+  std::string name;                   // the file name without ".json"
+  std::string file;                   // where it came from, for messages
   Color defaultColor = Color::white;  // the chosen colour when the prop has none
   std::vector<ModelPart> parts;
   std::vector<ModelAnchor> anchors;

@@ -90,7 +90,8 @@ const ModelMeshes& ModelLibrary::Meshes(std::string_view name, const Color& chos
   const Color32 c = Color32::FromColor(chosen);
   Key key{model.name, std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 | std::uint32_t{c.b} << 8 | c.a};
   auto it = meshes_.find(key);
-  if (it == meshes_.end()) it = meshes_.emplace(std::move(key), ModelMeshBuilder::Build(model, palette_, c.ToColor())).first;
+  if (it == meshes_.end())
+    it = meshes_.emplace(std::move(key), ModelMeshBuilder::Build(model, palette_, c.ToColor())).first;
   return it->second;
 }
 
@@ -102,7 +103,8 @@ Object& ModelLibrary::Instantiate(Runtime& runtime, std::string_view name, Objec
   return Instantiate(runtime, name, Get(name).defaultColor, parent);
 }
 
-Object& ModelLibrary::Instantiate(Runtime& runtime, std::string_view name, const Color& chosen, Object* parent) {
+Object& ModelLibrary::Instantiate(Runtime& runtime, std::string_view name, const Color& chosen,
+                                  Object* parent) {
   const ModelDefinition& model = Get(name);
   const ModelMeshes& meshes = Meshes(name, chosen);
   Object& root = runtime.CreateObject(model.name, parent);

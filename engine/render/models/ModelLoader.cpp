@@ -53,7 +53,8 @@ std::string Names(std::span<const std::string_view> names, std::size_t count) {
   return out;
 }
 
-void RejectUnknownKeys(const Json& object, std::initializer_list<std::string_view> known, const Where& where) {
+void RejectUnknownKeys(const Json& object, std::initializer_list<std::string_view> known,
+                       const Where& where) {
   for (auto it = object.begin(); it != object.end(); ++it) {
     bool found = false;
     for (std::string_view k : known)
@@ -112,7 +113,8 @@ ModelPart ReadPart(const Json& j, const Where& where) {
   auto size = j.find("size");
   if (size == j.end()) where.Fail("missing \"size\"");
   part.size = Vector(*size, "size", where);
-  if (!(part.size.x > 0 && part.size.y > 0 && part.size.z > 0)) where.Fail("\"size\" must be above 0 on every axis");
+  if (!(part.size.x > 0 && part.size.y > 0 && part.size.z > 0))
+    where.Fail("\"size\" must be above 0 on every axis");
   if (auto it = j.find("offset"); it != j.end()) part.offset = Vector(*it, "offset", where);
   if (auto it = j.find("rotation"); it != j.end()) part.rotation = Vector(*it, "rotation", where);
 
@@ -126,8 +128,8 @@ ModelPart ReadPart(const Json& j, const Where& where) {
       // "custom" is written as a colour, not by name.
       const int slot = EnumIndex(kColorSlotNames, text, kColorSlotNames.size() - 1);
       if (slot < 0)
-        where.Fail("unknown color " + Quoted(text) + " (" + Names(kColorSlotNames, kColorSlotNames.size() - 1) +
-                   " or \"#RRGGBB\")");
+        where.Fail("unknown color " + Quoted(text) + " (" +
+                   Names(kColorSlotNames, kColorSlotNames.size() - 1) + " or \"#RRGGBB\")");
       part.slot = static_cast<ColorSlot>(slot);
     }
   }
@@ -175,7 +177,8 @@ ModelDefinition ModelLoader::Parse(std::string_view text, const std::string& nam
   ModelDefinition def;
   def.name = name;
   def.file = file;
-  if (auto it = root.find("defaultColor"); it != root.end()) def.defaultColor = HexColor(*it, "defaultColor", where);
+  if (auto it = root.find("defaultColor"); it != root.end())
+    def.defaultColor = HexColor(*it, "defaultColor", where);
 
   auto parts = root.find("parts");
   if (parts == root.end()) where.Fail("missing \"parts\"");

@@ -199,11 +199,11 @@ void ModelMeshBuilder::Wedge(const Vec3& h) {
   const Vec3 fl(-h.x, -h.y, -h.z), fr(h.x, -h.y, -h.z);  // front edge, on the floor
   const Vec3 bl(-h.x, -h.y, h.z), br(h.x, -h.y, h.z);    // back, bottom
   const Vec3 tl(-h.x, h.y, h.z), tr(h.x, h.y, h.z);      // back, top
-  Face({fl, fr, br, bl}, inside);  // bottom
-  Face({bl, br, tr, tl}, inside);  // back
-  Face({fl, tl, tr, fr}, inside);  // slope
-  Face({fl, bl, tl}, inside);      // left side
-  Face({fr, tr, br}, inside);      // right side
+  Face({fl, fr, br, bl}, inside);                        // bottom
+  Face({bl, br, tr, tl}, inside);                        // back
+  Face({fl, tl, tr, fr}, inside);                        // slope
+  Face({fl, bl, tl}, inside);                            // left side
+  Face({fr, tr, br}, inside);                            // right side
 }
 
 void ModelMeshBuilder::Torus(const Vec3& h, int segments) {
@@ -219,7 +219,8 @@ void ModelMeshBuilder::Torus(const Vec3& h, int segments) {
   };
   for (int j = 0; j < n; ++j) {
     const Vec3 core = (Vec3(rx * around.X(j), 0.0f, rz * around.Z(j)) +
-                       Vec3(rx * around.X(j + 1), 0.0f, rz * around.Z(j + 1))) * 0.5f;
+                       Vec3(rx * around.X(j + 1), 0.0f, rz * around.Z(j + 1))) *
+                      0.5f;
     for (int k = 0; k < tube; ++k)
       Face({at(j, k), at(j + 1, k), at(j + 1, k + 1), at(j, k + 1)}, core);
   }
@@ -230,14 +231,29 @@ void ModelMeshBuilder::AddShape(PartShape shape, const Vec3& size, const Mat4& p
   shape_.clear();
   const Vec3 h = size * 0.5f;
   switch (shape) {
-    case PartShape::Box: Box(h); break;
-    case PartShape::RoundedBox: RoundedBox(h, bevel); break;
-    case PartShape::Cylinder: Cylinder(h, segments); break;
-    case PartShape::Cone: Cone(h, segments); break;
-    case PartShape::Sphere: Sphere(h, segments); break;
-    case PartShape::Wedge: Wedge(h); break;
-    case PartShape::Torus: Torus(h, segments); break;
-    case PartShape::Count: break;
+    case PartShape::Box:
+      Box(h);
+      break;
+    case PartShape::RoundedBox:
+      RoundedBox(h, bevel);
+      break;
+    case PartShape::Cylinder:
+      Cylinder(h, segments);
+      break;
+    case PartShape::Cone:
+      Cone(h, segments);
+      break;
+    case PartShape::Sphere:
+      Sphere(h, segments);
+      break;
+    case PartShape::Wedge:
+      Wedge(h);
+      break;
+    case PartShape::Torus:
+      Torus(h, segments);
+      break;
+    case PartShape::Count:
+      break;
   }
   for (std::size_t t = 0; t + 2 < shape_.size(); t += 3) {
     const Vec3 a = Vec3(pose * glm::vec4(shape_[t], 1.0f));
@@ -256,7 +272,8 @@ void ModelMeshBuilder::AddShape(PartShape shape, const Vec3& size, const Mat4& p
 }
 
 void ModelMeshBuilder::AddPart(const ModelPart& part, const Color& color) {
-  const Mat4 pose = glm::translate(Mat4(1.0f), part.offset) * glm::mat4_cast(Quaternion::Euler(part.rotation));
+  const Mat4 pose =
+      glm::translate(Mat4(1.0f), part.offset) * glm::mat4_cast(Quaternion::Euler(part.rotation));
   AddShape(part.shape, part.size, pose, color, part.segments, part.bevel);
 }
 
@@ -275,7 +292,8 @@ std::shared_ptr<Mesh> ModelMeshBuilder::Finish(const std::string& name) {
   return mesh;
 }
 
-ModelMeshes ModelMeshBuilder::Build(const ModelDefinition& model, const ModelPalette& palette, const Color& chosen) {
+ModelMeshes ModelMeshBuilder::Build(const ModelDefinition& model, const ModelPalette& palette,
+                                    const Color& chosen) {
   ModelMeshBuilder body, glow;
   for (const ModelPart& part : model.parts) {
     if (part.emissive) {
@@ -295,7 +313,8 @@ ModelMeshes ModelMeshBuilder::Build(const ModelDefinition& model, const ModelPal
   return meshes;
 }
 
-std::shared_ptr<Mesh> ModelMeshBuilder::BuildShape(PartShape shape, const Vec3& size, int segments, float bevel) {
+std::shared_ptr<Mesh> ModelMeshBuilder::BuildShape(PartShape shape, const Vec3& size, int segments,
+                                                   float bevel) {
   ModelMeshBuilder b;
   b.AddShape(shape, size, Mat4(1.0f), Color::white, segments, bevel);
   return b.Finish(std::string(kPartShapeNames[static_cast<std::size_t>(shape)]));

@@ -38,7 +38,8 @@ class ModelMeshBuilder {
 
   static ModelMeshes Build(const ModelDefinition& model, const ModelPalette& palette, const Color& chosen);
   // A shape of its own, filling the box of `size` around the origin, in white (the figure's limbs).
-  static std::shared_ptr<Mesh> BuildShape(PartShape shape, const Vec3& size, int segments = 0, float bevel = -1.0f);
+  static std::shared_ptr<Mesh> BuildShape(PartShape shape, const Vec3& size, int segments = 0,
+                                          float bevel = -1.0f);
 
  private:
   // Adds a convex face given in order around it; `inside` is any point behind it, inside the solid.

@@ -86,7 +86,7 @@ TEST_F(BatchingTest, RenderersLeaveAndJoinBatchesAsTheyChange) {
   rt.Frame(1.0 / 60);
   ASSERT_EQ(Draws(RenderPass::Opaque).size(), 1u);
 
-  a.object().SetActive(false);  // leaves
+  a.object().SetActive(false);         // leaves
   b.material().set_color(Color::red);  // its own copy: a batch of its own
   rt.Frame(1.0 / 60);
   auto opaque = Draws(RenderPass::Opaque);

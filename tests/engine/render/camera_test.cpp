@@ -40,7 +40,8 @@ TEST_F(CameraTest, ScreenPointsAndRaysRoundTripForBothProjections) {
     for (const Vec3& p : points) {
       const Vec3 screen = camera->WorldToScreenPoint(p);
       // z is the distance in front of the camera.
-      EXPECT_NEAR(screen.z, glm::dot(p - camera->transform().position(), camera->transform().forward()), 1e-3f);
+      EXPECT_NEAR(screen.z, glm::dot(p - camera->transform().position(), camera->transform().forward()),
+                  1e-3f);
       EXPECT_TRUE(VecNear(camera->ScreenToWorldPoint(screen), p, 1e-3f));
       // The ray through the pixel passes through the point.
       const Ray ray = camera->ScreenPointToRay(screen);
@@ -63,8 +64,8 @@ TEST_F(CameraTest, TheScreenCentreLooksAlongForwardAndCornersMatchTheFieldOfView
   EXPECT_NEAR(Vector3::Angle(top.direction(), camera->transform().forward()), 30.0f, 1e-2f);
   EXPECT_GT(glm::dot(top.direction(), camera->transform().up()), 0.0f);
   // Right on the screen is right of the camera; the origin of screen pixels is the bottom left.
-  const Vec3 right = camera->WorldToScreenPoint(camera->transform().position() + camera->transform().forward() * 10.0f +
-                                                camera->transform().right());
+  const Vec3 right = camera->WorldToScreenPoint(
+      camera->transform().position() + camera->transform().forward() * 10.0f + camera->transform().right());
   EXPECT_GT(right.x, 640.0f);
   EXPECT_NEAR(right.y, 360.0f, 1e-2f);
   const Vec3 viewport = camera->ScreenToViewportPoint(Vec3(0.0f, 0.0f, 5.0f));
@@ -76,7 +77,8 @@ TEST_F(CameraTest, ThePixelAreaFollowsTheRectAndTheTargetTexture) {
   EXPECT_EQ(camera->pixelRect(), glm::vec4(640.0f, 0.0f, 640.0f, 720.0f));
   // Viewport (0.5, 0.5) is the middle of the right half.
   EXPECT_TRUE(VecNear(camera->ViewportToScreenPoint(Vec3(0.5f, 0.5f, 1.0f)), Vec3(960.0f, 360.0f, 1.0f)));
-  EXPECT_TRUE(VecNear(camera->ScreenPointToRay(Vec2(960.0f, 360.0f)).direction(), camera->transform().forward(), 1e-4f));
+  EXPECT_TRUE(VecNear(camera->ScreenPointToRay(Vec2(960.0f, 360.0f)).direction(),
+                      camera->transform().forward(), 1e-4f));
 
   camera->set_rect(glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
   camera->set_targetTexture(std::make_shared<RenderTexture>(256, 128));

@@ -39,8 +39,10 @@ TEST_F(FigureTest, HasNamedBonesWithHandsToHoldThings) {
   Bounds all;
   bool first = true;
   for (MeshRenderer* r : figure.GetComponentsInChildren<MeshRenderer>()) {
-    if (first) all = r->bounds(), first = false;
-    else all.Encapsulate(r->bounds());
+    if (first)
+      all = r->bounds(), first = false;
+    else
+      all.Encapsulate(r->bounds());
   }
   EXPECT_NEAR(all.min().y, 0.0f, 0.03f);
   EXPECT_NEAR(all.max().y, 1.7f + 0.26f, 0.12f) << "with its tall hat";
@@ -74,14 +76,19 @@ TEST_F(FigureTest, PosesMoveTheLimbsAsTheirNamesSay) {
 
 TEST_F(FigureTest, TheWalkCycleSwingsOppositeLimbsAndRepeats) {
   const auto thigh = [](float phase, FigureBone b) {
-    return Figure::Evaluate(FigurePose::Walk, phase, 1.0f, 1.7f, 0.45f).rotation[static_cast<std::size_t>(b)].x;
+    return Figure::Evaluate(FigurePose::Walk, phase, 1.0f, 1.7f, 0.45f)
+        .rotation[static_cast<std::size_t>(b)]
+        .x;
   };
   EXPECT_NEAR(thigh(0.25f, FigureBone::ThighLeft), -thigh(0.25f, FigureBone::ThighRight), 1e-3f);
   EXPECT_LT(thigh(0.25f, FigureBone::ThighLeft), -20.0f) << "left leg forward";
   EXPECT_GT(thigh(0.75f, FigureBone::ThighLeft), 20.0f) << "then back";
   EXPECT_NEAR(thigh(0.1f, FigureBone::ThighLeft), thigh(1.1f, FigureBone::ThighLeft), 1e-3f);
   // A walk blend of 0 stands still.
-  EXPECT_NEAR(Figure::Evaluate(FigurePose::Walk, 0.25f, 0.0f, 1.7f, 0.45f).rotation[static_cast<std::size_t>(FigureBone::ThighLeft)].x, 0.0f, 1e-4f);
+  EXPECT_NEAR(Figure::Evaluate(FigurePose::Walk, 0.25f, 0.0f, 1.7f, 0.45f)
+                  .rotation[static_cast<std::size_t>(FigureBone::ThighLeft)]
+                  .x,
+              0.0f, 1e-4f);
 }
 
 TEST_F(FigureTest, FiguresAnimateInGameTimeAndStandStillAtTimeScaleZero) {

@@ -9,8 +9,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/io/Files.h"
 #include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/models/ModelLibrary.h"
 #include "engine/render/models/ModelLoader.h"
@@ -49,8 +49,9 @@ TEST(ModelMeshBuilder, EveryShapeFillsItsBoxWithFlatOutwardFaces) {
     Vec3 inside;  // a point inside the solid, as a fraction of the half size
   };
   const Case cases[] = {
-      {PartShape::Box, {0, 0, 0}},     {PartShape::RoundedBox, {0, 0, 0}}, {PartShape::Cylinder, {0, 0, 0}},
-      {PartShape::Cone, {0, -0.5f, 0}}, {PartShape::Sphere, {0, 0, 0}},    {PartShape::Wedge, {0, -0.33f, 0.33f}},
+      {PartShape::Box, {0, 0, 0}},      {PartShape::RoundedBox, {0, 0, 0}},
+      {PartShape::Cylinder, {0, 0, 0}}, {PartShape::Cone, {0, -0.5f, 0}},
+      {PartShape::Sphere, {0, 0, 0}},   {PartShape::Wedge, {0, -0.33f, 0.33f}},
   };
   const Vec3 size(1.2f, 0.6f, 2.0f);
   for (const Case& c : cases) {
@@ -114,9 +115,12 @@ TEST(ModelLoader, MalformedFilesAreErrorsNamingTheFileAndThePart) {
       {"not json", "{ \"parts\": [", "chair.json: not valid JSON"},
       {"no parts", "{}", "chair.json: missing \"parts\""},
       {"empty parts", "{\"parts\": []}", "chair.json: \"parts\" must be a list of at least one part"},
-      {"unknown shape", R"({"parts": [{"shape": "box", "size": [1,1,1]}, {"name": "leg", "shape": "cube", "size": [1,1,1]}]})",
-       "chair.json: part 2 (\"leg\"): unknown shape \"cube\" (box, roundedBox, cylinder, cone, sphere, wedge, torus)"},
-      {"missing size", R"({"parts": [{"name": "seat", "shape": "box"}]})", "chair.json: part 1 (\"seat\"): missing \"size\""},
+      {"unknown shape",
+       R"({"parts": [{"shape": "box", "size": [1,1,1]}, {"name": "leg", "shape": "cube", "size": [1,1,1]}]})",
+       "chair.json: part 2 (\"leg\"): unknown shape \"cube\" (box, roundedBox, cylinder, cone, sphere, "
+       "wedge, torus)"},
+      {"missing size", R"({"parts": [{"name": "seat", "shape": "box"}]})",
+       "chair.json: part 1 (\"seat\"): missing \"size\""},
       {"flat size", R"({"parts": [{"shape": "box", "size": [1, 0, 1]}]})",
        "chair.json: part 1: \"size\" must be above 0 on every axis"},
       {"short vector", R"({"parts": [{"shape": "box", "size": [1, 1]}]})",
@@ -129,7 +133,8 @@ TEST(ModelLoader, MalformedFilesAreErrorsNamingTheFileAndThePart) {
        "chair.json: part 1: \"color\" must be a colour like \"#A8432F\""},
       {"bevel on a box", R"({"parts": [{"shape": "box", "size": [1,1,1], "bevel": 0.1}]})",
        "chair.json: part 1: \"bevel\" is only for roundedBox"},
-      {"nameless anchor", R"({"parts": [{"shape": "box", "size": [1,1,1]}], "anchors": [{"position": [0,0,0]}]})",
+      {"nameless anchor",
+       R"({"parts": [{"shape": "box", "size": [1,1,1]}], "anchors": [{"position": [0,0,0]}]})",
        "chair.json: anchor 1: needs a \"name\" text"},
       {"light without range", R"({"parts": [{"shape": "box", "size": [1,1,1]}], "lights": [{"range": 0}]})",
        "chair.json: light 1: \"range\" must be above 0"},
@@ -181,12 +186,14 @@ TEST(ModelLibrary, ABadFileIsLeftOutWithItsErrorWhileTheOthersLoad) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   Files::WriteAllText(folder / "good.json", R"({"parts": [{"shape": "box", "size": [1, 1, 1]}]})");
-  Files::WriteAllText(folder / "bad.json", R"({"parts": [{"shape": "box", "size": [1, 1, 1], "offset": "up"}]})");
+  Files::WriteAllText(folder / "bad.json",
+                      R"({"parts": [{"shape": "box", "size": [1, 1, 1], "offset": "up"}]})");
   ModelLibrary library;
   LogCapture log;
   const auto errors = library.LoadFolder(folder);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("bad.json: part 1: \"offset\" must be a list of 3 numbers"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("bad.json: part 1: \"offset\" must be a list of 3 numbers"), std::string::npos)
+      << errors[0];
   EXPECT_EQ(log.Count(LogType::Error), 1u);
   EXPECT_NE(library.Find("good"), nullptr);
   EXPECT_EQ(library.Find("bad"), nullptr);

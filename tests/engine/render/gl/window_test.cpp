@@ -71,9 +71,12 @@ void HueSaturation(const Rgb& c, float& hue, float& saturation) {
     hue = 0;
     return;
   }
-  if (hi == c.r) hue = 60.0f * std::fmod((c.g - c.b) / d + 6.0f, 6.0f);
-  else if (hi == c.g) hue = 60.0f * ((c.b - c.r) / d + 2.0f);
-  else hue = 60.0f * ((c.r - c.g) / d + 4.0f);
+  if (hi == c.r)
+    hue = 60.0f * std::fmod((c.g - c.b) / d + 6.0f, 6.0f);
+  else if (hi == c.g)
+    hue = 60.0f * ((c.b - c.r) / d + 2.0f);
+  else
+    hue = 60.0f * ((c.r - c.g) / d + 4.0f);
 }
 
 float HueDistance(float a, float b) {
@@ -91,7 +94,7 @@ class TestPanel : public UiLayerSource {
       for (int x = 0; x < 8; ++x) {
         const bool dark = (x + y) % 2 == 0;
         checker.rgba.insert(checker.rgba.end(), {static_cast<std::uint8_t>(dark ? 40 : 230),
-                                                 static_cast<std::uint8_t>(dark ? 60 : 200), 
+                                                 static_cast<std::uint8_t>(dark ? 60 : 200),
                                                  static_cast<std::uint8_t>(dark ? 140 : 60), 255});
       }
     checker.version = 1;
@@ -169,7 +172,8 @@ TEST_F(WindowTest, AFurnishedSceneShowsItsPropsInTheirColoursWithTheInterfaceOnT
   camera.set_backgroundColor(Color(0.55f, 0.6f, 0.7f));
 
   Object& sunObject = rt.CreateObject("Sun");
-  sunObject.transform().set_eulerAngles(Vec3(50.0f, 150.0f, 0.0f));  // from behind the room: shadows fall towards us
+  sunObject.transform().set_eulerAngles(
+      Vec3(50.0f, 150.0f, 0.0f));  // from behind the room: shadows fall towards us
   Light& sun = sunObject.AddComponent<Light>();
   sun.set_type(LightType::Directional);
   sun.set_color(Color(1.0f, 0.93f, 0.8f));
@@ -267,7 +271,8 @@ TEST_F(WindowTest, AFurnishedSceneShowsItsPropsInTheirColoursWithTheInterfaceOnT
   // Not blank: many colours and a spread of brightness.
   std::set<int> colours;
   for (std::size_t i = 0; i < picture.rgba.size(); i += 4 * 7)
-    colours.insert((picture.rgba[i] >> 3) << 10 | (picture.rgba[i + 1] >> 3) << 5 | (picture.rgba[i + 2] >> 3));
+    colours.insert((picture.rgba[i] >> 3) << 10 | (picture.rgba[i + 1] >> 3) << 5 |
+                   (picture.rgba[i + 2] >> 3));
   EXPECT_GT(colours.size(), 200u);
 
   // The two props nearest the camera show their material's hue where they are projected.
