@@ -15,6 +15,7 @@
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/models/ModelMeshBuilder.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -272,6 +273,38 @@ TEST_F(BatchingTest, LinesAndOnDemandCamerasAreRecorded) {
   EXPECT_TRUE(backend->ReadPixels(*icon.targetTexture(), picture));
   EXPECT_EQ(picture.width, 64);
   EXPECT_EQ(picture.rgba.size(), 64u * 64u * 4u);
+}
+
+TEST_F(BatchingTest, AFrameOfMovingAndStillObjectsAllocatesNothingOnceWarm) {
+  auto glass = std::make_shared<Material>("glass", Color(1, 1, 1, 0.5f), RenderMode::Transparent);
+  std::vector<MeshRenderer*> movers;
+  for (int i = 0; i < 200; ++i) {
+    MeshRenderer& r = Place(i % 2 ? cube : ball, i % 7 == 0 ? glass : wood, Vec3(i % 20, 0, i / 20));
+    if (i % 3 == 0) movers.push_back(&r);
+  }
+  Object& sunObject = rt.CreateObject("Sun");
+  sunObject.transform().set_eulerAngles(Vec3(50.0f, 30.0f, 0.0f));
+  auto& sun = sunObject.AddComponent<Light>();
+  sun.set_type(LightType::Directional);
+  sun.set_shadows(LightShadows::Hard);
+  for (int i = 0; i < 20; ++i) {
+    Object& lamp = rt.CreateObject("Lamp");
+    lamp.transform().set_position(Vec3(i, 1.0f, 3.0f));
+    lamp.AddComponent<Light>();
+  }
+  auto& line = rt.CreateObject("Line").AddComponent<LineRenderer>();
+  line.SetPositions(std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}});
+  for (int warm = 0; warm < 3; ++warm)
+    backend->Render(rt);
+  testsupport::AllocationScope scope;
+  for (int frame = 0; frame < 5; ++frame) {
+    for (MeshRenderer* r : movers)
+      r->transform().set_position(r->transform().position() + Vec3(0.01f, 0.0f, 0.0f));
+    backend->Render(rt);
+  }
+  EXPECT_EQ(scope.count(), 0u);
+  EXPECT_GT(backend->stats().transparentDrawCalls, 0);
+  EXPECT_GT(backend->stats().shadowDrawCalls, 0);
 }
 
 }  // namespace
