@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "app/PreviewScene.h"
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/sdl/SdlMixerAudioBackend.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/sdl/SdlInputBackend.h"
 #include "engine/io/DataFolders.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/Png.h"
@@ -25,12 +29,15 @@
 #include "engine/render/models/ModelLibrary.h"
 #include "game/core/GameServices.h"
 #include "game/core/SettingsModel.h"
+#include "game/publisher/ADMgr.h"
+#include "game/publisher/PublisherPlatform.h"
 
 namespace {
 
 struct Options {
   bool headless = false;
   bool dev = false;
+  bool simAds = false;
   long frames = -1;
   std::string screenshot;
 };
@@ -38,14 +45,15 @@ struct Options {
 void PrintUsage() {
   std::puts(
       "usage: brimwold [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot FILE] "
-      "[--dev]\n"
+      "[--dev] [--sim-ads]\n"
       "  --data-dir DIR     writable folder for saves and preferences\n"
       "                     (default $XDG_DATA_HOME/brimwold or ~/.local/share/brimwold)\n"
       "  --assets DIR       read-only data folder (default: data/ beside the binary)\n"
       "  --headless         no window, no sound\n"
       "  --frames N         stop after N frames\n"
       "  --screenshot FILE  write frame N (--frames, default 1) as a PNG and exit\n"
-      "  --dev              developer tools and overlay");
+      "  --dev              developer tools and overlay\n"
+      "  --sim-ads          a simulated ad network instead of none");
 }
 
 // Writes the picture of one frame, then asks the loop to stop.
@@ -82,6 +90,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--headless") {
       options.headless = true;
+    } else if (a == "--sim-ads") {
+      options.simAds = true;
     } else if (a == "--dev") {
       options.dev = true;
     } else if (a == "--frames" && i + 1 < args.size()) {
@@ -118,6 +128,17 @@ int main(int argc, char** argv) {
   };
   GameServices::Install(&services);
 
+  engine::AudioClipLibrary clips;
+  clips.Load(folders.readOnly / "sounds");
+  engine::AudioMixer mixer;
+  services.clips = &clips;
+  services.mixer = &mixer;
+
+  PublisherPlatform publisher(options.simAds ? PublisherPlatform::Ads::Simulated
+                                             : PublisherPlatform::Ads::None);
+  publisher.Install(runtime);
+  ADMgr::CreateHubObject(runtime);
+
   // The window opens at the saved resolution, else as a 1280x720 window.
   std::unique_ptr<engine::SdlWindow> window;
   std::unique_ptr<engine::DevOverlay> overlay;
@@ -148,11 +169,20 @@ int main(int argc, char** argv) {
     }
     runtime.renderScene().quality().SetQualityLevel(settings.ChosenQualityLevel);
 
-    // ---- Input and audio backends -----------------------------------------------------------
-    // Installed here when the window is open: the SDL input backend (event pump, keys, mouse,
-    // text, focus, quit and SIGTERM), with its window-size callback calling window->OnResized(),
-    // and the SDL_mixer audio backend. Headless runs keep the null backends.
-    // -------------------------------------------------------------------------------------------
+    // The input backend pumps every SDL event, the window's too; headless runs keep the null ones.
+    auto input = std::make_unique<engine::SdlInputBackend>();
+    input->set_windowSize(runtime.screen().width(), runtime.screen().height());
+    input->onWindowResized = [&window](int, int) { window->OnResized(); };
+    input->onQuitRequested = [&runtime] { runtime.Quit(); };
+    runtime.SetInputBackend(std::move(input));
+
+    std::string why;
+    if (auto audio = engine::SdlMixerAudioBackend::Open(&why)) {
+      audio->Preload(clips);
+      runtime.SetAudioBackend(std::move(audio));
+    } else {
+      engine::Log::Warning("No sound: " + why);
+    }
   }
 
   // No game scene is built yet: show a corner of a tavern made of the example models.
