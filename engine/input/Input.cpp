@@ -103,8 +103,13 @@ void Input::Apply(const InputEvent& e) {
       break;
     case InputEventType::Text:
       inputString_ += e.text;
+      composition_.clear();
+      break;
+    case InputEventType::TextEditing:
+      composition_ = e.text;
       break;
     case InputEventType::FocusLost:
+      composition_.clear();
       // Whatever was held is released where we can no longer see it.
       for (std::size_t i = 1; i < kKeyCodeCount; ++i)
         Release(static_cast<KeyCode>(i));

@@ -52,6 +52,11 @@ class Input {
   bool anyKey() const { return (pressed_ | down_).any(); }
   bool anyKeyDown() const { return down_.any(); }
   const std::string& inputString() const { return inputString_; }
+  // This frame's events in the order the backend reported them, key repeats included (text editing
+  // replays them to keep keys and typed text in order).
+  const std::vector<InputEvent>& events() const { return events_; }
+  // What the input method is composing now (shown at the caret until typed); empty when nothing.
+  const std::string& compositionString() const { return composition_; }
 
   bool mousePresent() const { return mousePresent_; }
   bool touchSupported() const { return touchSupported_; }
@@ -79,6 +84,7 @@ class Input {
   Vec2 mouse_{0.0f, 0.0f};
   Vec2 scroll_{0.0f, 0.0f};
   std::string inputString_;
+  std::string composition_;
   std::vector<Touch> touches_;
   std::vector<InputEvent> events_;
   std::vector<InputEvent> deferred_;  // touch events held back for the next frame

@@ -35,6 +35,7 @@ enum class InputEventType : std::uint8_t {
   TouchCanceled,
   Text,
   FocusLost,
+  TextEditing,  // the input method's text being composed, not typed yet (empty: composition over)
 };
 
 // Something that happened between two frames, as a backend reports it. Pixel positions have their
@@ -47,7 +48,7 @@ struct InputEvent {
   int fingerId = 0;             // Touch*
   Vec2 position{0.0f, 0.0f};    // MouseMove, Touch*
   Vec2 delta{0.0f, 0.0f};       // Scroll: x sideways, y up (away from the user) positive
-  std::string text;             // Text: UTF-8
+  std::string text;             // Text, TextEditing: UTF-8
 
   static InputEvent KeyDown(KeyCode key, bool repeat = false) {
     InputEvent e;
@@ -96,6 +97,12 @@ struct InputEvent {
   static InputEvent Text(std::string_view utf8) {
     InputEvent e;
     e.type = InputEventType::Text;
+    e.text = utf8;
+    return e;
+  }
+  static InputEvent TextEditing(std::string_view utf8) {
+    InputEvent e;
+    e.type = InputEventType::TextEditing;
     e.text = utf8;
     return e;
   }

@@ -59,6 +59,7 @@ class ScriptedInput : public InputBackend {
       return TouchAt(InputEventType::TouchCanceled, fingerId, position);
     }
     FrameScript& Text(std::string_view utf8) { return Event(InputEvent::Text(utf8)); }
+    FrameScript& TextEditing(std::string_view utf8) { return Event(InputEvent::TextEditing(utf8)); }
     FrameScript& FocusLost() { return Event(InputEvent::FocusLost()); }
 
    private:
