@@ -389,6 +389,7 @@ void InputField::MoveVertical(int lines, bool extend) {
 void InputField::ActivateInputField() {
   if (focused_ || !isActiveAndEnabled() || !IsInteractable()) return;
   focused_ = true;
+  activatedFrame_ = time().frameCount();
   original_ = text_;
   composition_.clear();
   if (selectAllOnFocus_) {
@@ -518,9 +519,12 @@ void InputField::OnUpdateSelected(BaseEventData& e) {
     composition_ = in.compositionString();
     CaretMoved();
   }
-  for (const InputEvent& ev : in.events()) {
-    if (!focused_) break;
-    ProcessEvent(ev, ctrl, shift);
+  // The key or click that started the edit is not typed into it.
+  if (activatedFrame_ != time().frameCount()) {
+    for (const InputEvent& ev : in.events()) {
+      if (!focused_) break;
+      ProcessEvent(ev, ctrl, shift);
+    }
   }
   e.Use();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -165,6 +166,7 @@ class InputField : public Selectable,
   Color caretColor_{0.2f, 0.12f, 0.05f, 1};
   Color selectionColor_{0.66f, 0.81f, 1.0f, 0.55f};
   double blinkStart_ = 0;
+  std::int64_t activatedFrame_ = -1;
   bool caretShown_ = false;
   float scrollX_ = 0;
   mutable std::unique_ptr<TextBoundaries> ownBoundaries_;  // outside any canvas

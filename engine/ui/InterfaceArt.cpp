@@ -107,7 +107,7 @@ class Art {
   void Ring(float x0, float y0, float x1, float y1, float r, float width, Rgba c) {
     Each([&](int x, int y, float fx, float fy) {
       const float d = RoundedBox(fx, fy, x0, y0, x1, y1, r);
-      const float inner = Cover(-(d + width));
+      const float inner = Cover(d + width);
       Blend(x, y, c, Cover(d) * (1 - inner));
     });
   }
@@ -181,12 +181,13 @@ Rgba ParchmentAt(float x, float y, float edge) {
 }
 
 void BrassCorner(Art& a, float cx, float cy) {
-  a.Box(cx - 11, cy - 11, cx + 11, cy + 11, 4, kOutline);
-  a.Box(cx - 10, cy - 10, cx + 10, cy + 10, 3.5f, [&](float x, float y, float) {
-    return Mix(kBrassLight, kBrassDark, ((x - cx) + (y - cy)) / 30.0f + 0.5f);
+  a.Box(cx - 13, cy - 13, cx + 13, cy + 13, 5, kOutline);
+  a.Box(cx - 11.5f, cy - 11.5f, cx + 11.5f, cy + 11.5f, 4, [&](float x, float y, float) {
+    return Mix(kBrassLight, kBrassDark, ((x - cx) + (y - cy)) / 34.0f + 0.5f);
   });
-  a.Disc(cx, cy, 3.2f, kBrassDark);
-  a.Disc(cx - 0.8f, cy - 0.8f, 1.6f, kBrassLight);
+  a.Ring(cx - 11.5f, cy - 11.5f, cx + 11.5f, cy + 11.5f, 4, 1.2f, Shade(kBrassLight, 1.1f));
+  a.Disc(cx, cy, 3.6f, kBrassDark);
+  a.Disc(cx - 0.9f, cy - 0.9f, 1.8f, kBrassLight);
 }
 
 void Panel(UiAtlas& atlas, SpriteTable& sprites) {
@@ -195,21 +196,21 @@ void Panel(UiAtlas& atlas, SpriteTable& sprites) {
   a.Box(1.5f, 1.5f, 94.5f, 94.5f, 8, [](float x, float y, float) { return WoodAt(kWoodDark, x, y, 3); });
   a.Ring(1.5f, 1.5f, 94.5f, 94.5f, 8, 1.5f, Shade(kWoodDark, 1.6f));
   // Parchment inset with a dark edge line.
-  a.Box(15, 15, 81, 81, 3, kOutline);
-  a.Box(16.5f, 16.5f, 79.5f, 79.5f, 2, [](float x, float y, float d) { return ParchmentAt(x, y, -d); });
-  a.Ring(16.5f, 16.5f, 79.5f, 79.5f, 2, 1.0f, kInk);
-  for (float cx : {12.0f, 84.0f})
-    for (float cy : {12.0f, 84.0f})
+  a.Box(19, 19, 77, 77, 3, kOutline);
+  a.Box(20.5f, 20.5f, 75.5f, 75.5f, 2, [](float x, float y, float d) { return ParchmentAt(x, y, -d); });
+  a.Ring(20.5f, 20.5f, 75.5f, 75.5f, 2, 1.0f, kInk);
+  for (float cx : {14.0f, 82.0f})
+    for (float cy : {14.0f, 82.0f})
       BrassCorner(a, cx, cy);
   Publish(atlas, sprites, "ui/panel", a, 32);
 
   Art frame(96, 96);
   frame.Box(0, 0, 96, 96, 9, kOutline);
   frame.Box(1.5f, 1.5f, 94.5f, 94.5f, 8, [](float x, float y, float d) {
-    return d < -14 ? Rgba{0, 0, 0, 0} : WoodAt(kWoodDark, x, y, 3);
+    return d < -18 ? Rgba{0, 0, 0, 0} : WoodAt(kWoodDark, x, y, 3);
   });
-  for (float cx : {12.0f, 84.0f})
-    for (float cy : {12.0f, 84.0f})
+  for (float cx : {14.0f, 82.0f})
+    for (float cy : {14.0f, 82.0f})
       BrassCorner(frame, cx, cy);
   Publish(atlas, sprites, "ui/frame", frame, 32);
 

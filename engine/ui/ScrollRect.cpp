@@ -175,8 +175,9 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (e.button != PointerEventData::InputButton::Left || !isActiveAndEnabled()) return;
   UpdateBounds();
+  // From where the press was, so the content stays under the pointer through the drag threshold.
   Vec2 local;
-  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), e.position, local)) return;
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), e.pressPosition, local)) return;
   pointerStart_ = local;
   contentStart_ = content_ ? content_->anchoredPosition() : Vec2(0, 0);
   dragging_ = true;

@@ -30,6 +30,11 @@ engine::UiContext& SharedContext() {
   return context;
 }
 
+bool WriteRgbaPng(const std::filesystem::path& path, int width, int height,
+                  const std::vector<std::uint8_t>& rgba) {
+  return stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
 UiFixture::UiFixture() : ctx(SharedContext()) {
   auto input = std::make_unique<engine::ScriptedInput>(runtime.time());
   script = input.get();

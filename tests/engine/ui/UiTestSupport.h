@@ -24,6 +24,10 @@ std::filesystem::path DataFolder();
 // One interface context for the whole test program: fonts and the atlas are read once.
 engine::UiContext& SharedContext();
 
+// Writes straight-alpha RGBA rows (top first) as a PNG file.
+bool WriteRgbaPng(const std::filesystem::path& path, int width, int height,
+                  const std::vector<std::uint8_t>& rgba);
+
 // A runtime with a screen-space canvas at the reference size, an event system and scripted input.
 class UiFixture : public ::testing::Test {
  protected:
