@@ -39,9 +39,12 @@ void EventSystem::RaycastAll(Vec2 position, std::vector<UiRaycastResult>& out) {
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     if ((*it)->isActiveAndEnabled()) (*it)->Raycast(position, out);
   }
-  std::stable_sort(out.begin(), out.end(), [](const UiRaycastResult& a, const UiRaycastResult& b) {
-    return a.sortingOrder > b.sortingOrder;
-  });
+  // Higher sorting orders first, keeping the order within each (an insertion sort: a handful of hits,
+  // and no buffer to allocate every frame).
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    for (std::size_t j = i; j > 0 && out[j].sortingOrder > out[j - 1].sortingOrder; --j)
+      std::swap(out[j], out[j - 1]);
+  }
 }
 
 std::vector<UiRaycastResult> EventSystem::RaycastAll(Vec2 position) {
@@ -266,12 +269,33 @@ std::vector<Selectable*> EventSystem::NavigableSelectables() {
         out.push_back(s);
     }
   }
-  // Reading order: rows from the top, each row from the left.
-  std::stable_sort(out.begin(), out.end(), [](Selectable* a, Selectable* b) {
-    const Rect ra = a->rectTransform().worldRect(), rb = b->rectTransform().worldRect();
-    if (std::abs(ra.yMax() - rb.yMax()) > 4.0f) return ra.yMax() > rb.yMax();
-    return ra.xMin() < rb.xMin();
+  // Reading order: rows from the top (tops within 4 units share a row), each row from the left.
+  struct Place {
+    Selectable* s;
+    Rect r;
+    std::size_t index;
+  };
+  std::vector<Place> places;
+  places.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i)
+    places.push_back({out[i], out[i]->rectTransform().worldRect(), i});
+  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    if (a.r.yMax() != b.r.yMax()) return a.r.yMax() > b.r.yMax();
+    return a.index < b.index;
   });
+  for (std::size_t row = 0; row < places.size();) {
+    std::size_t end = row + 1;
+    while (end < places.size() && places[row].r.yMax() - places[end].r.yMax() <= 4.0f)
+      ++end;
+    std::sort(places.begin() + static_cast<std::ptrdiff_t>(row),
+              places.begin() + static_cast<std::ptrdiff_t>(end), [](const Place& a, const Place& b) {
+                if (a.r.xMin() != b.r.xMin()) return a.r.xMin() < b.r.xMin();
+                return a.index < b.index;
+              });
+    row = end;
+  }
+  for (std::size_t i = 0; i < places.size(); ++i)
+    out[i] = places[i].s;
   return out;
 }
 

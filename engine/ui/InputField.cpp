@@ -126,15 +126,12 @@ void InputField::SetText(std::string_view text, bool notify) {
     }
     text = single;
   }
-  const std::string before = text_;
-  // Filter as if the whole text were typed into an empty field.
-  const std::string keepText = std::move(text_);
+  // Filtered as if the whole text were typed into an empty field.
+  std::string before = std::move(text_);
   const std::size_t keepCaret = caret_, keepAnchor = anchor_;
   text_.clear();
   caret_ = anchor_ = 0;
-  std::string filtered = Filter(text, 0);
-  text_ = std::move(filtered);
-  (void)keepText;
+  text_ = Filter(text, 0);
   TextBoundaries& b = *Boundaries();
   caret_ = b.CharacterStart(text_, std::min(keepCaret, text_.size()));
   anchor_ = b.CharacterStart(text_, std::min(keepAnchor, text_.size()));

@@ -224,6 +224,11 @@ const Sprite* SpriteTable::FindByIndex(int index) {
   return Find(index_[static_cast<std::size_t>(index)]);
 }
 
+void SpriteTable::ReportMissing(std::string_view what) {
+  if (reported_.insert(std::string(what)).second)
+    Log::Warning("No sprite " + std::string(what) + ": drawn as a box");
+}
+
 std::vector<std::string> SpriteTable::names() const {
   std::vector<std::string> out;
   out.reserve(entries_.size());

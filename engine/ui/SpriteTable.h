@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ui/Sprite.h"
@@ -57,6 +58,8 @@ class SpriteTable {
   bool Contains(std::string_view name) const { return entries_.find(name) != entries_.end(); }
   // A visible box drawn where a sprite or glyph is missing.
   const Sprite& missing() const { return *missing_; }
+  // Logs a warning the first time a text asks for a sprite nobody defined.
+  void ReportMissing(std::string_view what);
   std::vector<std::string> names() const;
   const std::vector<std::string>& index() const { return index_; }
 
@@ -83,6 +86,7 @@ class SpriteTable {
   std::deque<Sprite> sprites_;
   EntryMap entries_;
   std::vector<std::string> index_;
+  std::unordered_set<std::string> reported_;
   const Sprite* missing_ = nullptr;
 };
 

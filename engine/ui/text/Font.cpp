@@ -150,7 +150,7 @@ FontLibrary::FontLibrary(const std::filesystem::path& fontList) {
   if (!doc.is_object() || !doc.contains("families") || !doc["families"].is_object() ||
       !doc.contains("fonts") || !doc["fonts"].is_object())
     throw FontError(file + ": needs the objects \"families\" and \"fonts\"");
-  if (FT_Init_FreeType(&library_) != 0) throw FontError("FreeType cannot start");
+  if (FT_Init_FreeType(&library_.ft) != 0) throw FontError("FreeType cannot start");
 
   const std::filesystem::path base = fontList.parent_path();
   for (auto& [name, entry] : doc["families"].items()) {
@@ -202,9 +202,10 @@ FontLibrary::FontLibrary(const std::filesystem::path& fontList) {
   icons_ = face("icons");
 }
 
-FontLibrary::~FontLibrary() {
-  faces_.clear();
-  if (library_) FT_Done_FreeType(library_);
+FontLibrary::~FontLibrary() = default;
+
+FontLibrary::Library::~Library() {
+  if (ft) FT_Done_FreeType(ft);
 }
 
 const FontFace* FontLibrary::Load(const std::string& family, const std::vector<std::filesystem::path>& paths,
@@ -212,7 +213,7 @@ const FontFace* FontLibrary::Load(const std::string& family, const std::vector<s
   for (const auto& p : paths) {
     if (!Files::Exists(p)) continue;
     try {
-      return &faces_.emplace_back(library_, static_cast<std::uint16_t>(faces_.size()), family, p.string(),
+      return &faces_.emplace_back(library_.ft, static_cast<std::uint16_t>(faces_.size()), family, p.string(),
                                   faceIndex, bold, italic);
     } catch (const FontError& e) {
       Log::Error(where + ": " + e.what());

@@ -132,7 +132,11 @@ class FontLibrary {
   const FontFace* Load(const std::string& family, const std::vector<std::filesystem::path>& paths,
                        int faceIndex, bool bold, bool italic, const std::string& where);
 
-  FT_LibraryRec_* library_ = nullptr;
+  // Declared first: destroyed last, after the faces, also when the constructor throws.
+  struct Library {
+    FT_LibraryRec_* ft = nullptr;
+    ~Library();
+  } library_;
   std::deque<FontFace> faces_;
   std::unordered_map<std::string, Font::Family> families_;
   std::deque<Font> fonts_;

@@ -189,7 +189,11 @@ void TextLayout::Parse(std::string_view text, bool rich, SpriteTable* sprites) {
       } else {
         return false;
       }
-      if (!sprite && sprites) sprite = &sprites->missing();
+      if (!sprite && sprites) {
+        sprites->ReportMissing(spriteName.empty() ? "index " + std::string(index)
+                                                  : "\"" + std::string(spriteName) + "\"");
+        sprite = &sprites->missing();
+      }
       push(0xFFFC, start, end, sprite, tint == "1" || EqualsNoCase(tint, "true"));
       return true;
     }

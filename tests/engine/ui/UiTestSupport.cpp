@@ -16,13 +16,21 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "engine/io/DataFolders.h"
 #include "engine/render/RenderScene.h"
 
 namespace uitest {
 
 std::filesystem::path DataFolder() {
   if (const char* env = std::getenv("BRIMWOLD_TEST_DATA"); env && *env) return env;
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "data";
+  // Run by hand: the copy beside the binary, or the source tree's above the current folder.
+  const auto besideBinary = engine::DataFolders::ExecutableDir() / "data";
+  if (std::filesystem::exists(besideBinary / "fonts.json")) return besideBinary;
+  for (auto dir = std::filesystem::current_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (std::filesystem::exists(dir / "data" / "fonts.json")) return dir / "data";
+    if (dir == dir.parent_path()) break;
+  }
+  return "data";
 }
 
 engine::UiContext& SharedContext() {

@@ -5,8 +5,13 @@
 #include "engine/render/RenderScene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiControls.h"
 #include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/VecNear.h"
 
 namespace engine {
@@ -140,6 +145,43 @@ TEST_F(CanvasTest, GroupsThatForbidInteractionGreyTheirSelectablesOut) {
   auto& inner = img.object().AddComponent<CanvasGroup>();
   inner.set_ignoreParentGroups(true);
   EXPECT_TRUE(s.IsInteractable());
+}
+
+TEST_F(CanvasTest, AnInterfaceThatDoesNotChangeCostsNoAllocationsOrLayouts) {
+  Image& panel = UiControls::CreatePanel(ctx, root());
+  panel.rectTransform().set_sizeDelta(Vec2(900, 700));
+  std::vector<Text*> labels;
+  for (int i = 0; i < 20; ++i) {
+    Button& b = UiControls::CreateButton(ctx, panel.object(), "Hire " + std::to_string(i));
+    b.rectTransform().set_anchoredPosition(Vec2(-300 + 300 * (i % 3), 300 - 60 * (i / 3)));
+    labels.push_back(b.object().GetComponentInChildren<Text>());
+  }
+  UiControls::CreateSlider(ctx, panel.object()).set_value(0.4f);
+  ScrollRect& list = UiControls::CreateScrollView(ctx, panel.object());
+  for (int i = 0; i < 30; ++i)
+    UiControls::CreateText(ctx, list.content()->object(), "Row " + std::to_string(i), 24);
+  // The pointer rests on a button, so every frame casts into the canvas and hits something.
+  script->At(runtime.time().frameCount() + 1).MouseMove(Vec2(660, 840));
+  for (int i = 0; i < 5; ++i) {
+    Frame();
+    runtime.renderScene().PrepareUi();
+  }
+  ASSERT_NE(events->hoveredObject(), nullptr);
+  std::uint64_t layouts = 0;
+  for (Text* t : labels)
+    layouts += t->layoutCount();
+  testsupport::AllocationScope scope;
+  for (int i = 0; i < 30; ++i) {
+    for (Text* t : labels)
+      t->set_text(std::string_view(t->text()));
+    Frame();
+    runtime.renderScene().PrepareUi();
+  }
+  EXPECT_EQ(scope.count(), 0u);
+  std::uint64_t after = 0;
+  for (Text* t : labels)
+    after += t->layoutCount();
+  EXPECT_EQ(after, layouts);
 }
 
 }  // namespace

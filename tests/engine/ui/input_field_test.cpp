@@ -188,5 +188,20 @@ TEST_F(InputFieldTest, AClickPlacesTheCaretBetweenCharactersAndADragSelects) {
   EXPECT_EQ(field.selectedText(), "abcdef");
 }
 
+TEST_F(InputFieldTest, TabLeavesTheFieldForTheNextOneAndEndsTheEdit) {
+  InputField& second = UiControls::CreateInputField(ctx, root(), "Second");
+  second.rectTransform().set_anchoredPosition(Vec2(0, -100));
+  Focus();
+  Type("Ale");
+  script->At(next()).Tap(KeyCode::Tab);
+  Frame();
+  EXPECT_FALSE(field.isFocused());
+  EXPECT_TRUE(second.isFocused());
+  EXPECT_EQ(ends, std::vector<std::string>{"Ale"});
+  Type("Mead");
+  EXPECT_EQ(second.text(), "Mead");
+  EXPECT_EQ(field.text(), "Ale");
+}
+
 }  // namespace
 }  // namespace engine

@@ -130,6 +130,7 @@ TEST(SpriteDataTest, AnUnknownSpriteInTextShowsTheBoxAndGoesOn) {
   TextSettings s;
   s.font = &ctx.defaultFont();
   s.extents = Vec2(500, 100);
+  LogCapture log;
   layout.Layout("a<sprite name=NoSuchIcon>b<sprite index=99>c<sprite index=0>", s, ctx.boundaries(),
                 &ctx.sprites());
   const auto& e = layout.elements();
@@ -137,6 +138,12 @@ TEST(SpriteDataTest, AnUnknownSpriteInTextShowsTheBoxAndGoesOn) {
   EXPECT_EQ(e[1].sprite, &ctx.sprites().missing());
   EXPECT_EQ(e[3].sprite, &ctx.sprites().missing());
   EXPECT_EQ(e[5].sprite, ctx.sprites().Find("Coin"));
+  // Told once, not at every layout.
+  layout.Layout("<sprite name=NoSuchIcon>", s, ctx.boundaries(), &ctx.sprites());
+  int warnings = 0;
+  for (const auto& r : log.records())
+    warnings += r.message.find("NoSuchIcon") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(warnings, 1);
 }
 
 TEST(FontListTest, AMissingOrMalformedFontListIsAnErrorAndAMissingFontFileIsNot) {
