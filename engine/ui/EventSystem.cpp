@@ -237,8 +237,13 @@ void EventSystem::Update() {
     UiRaycastResult top;
     bool hit = false;
     Raycast(pos, top, hit);
+    // Buttons let go because the window lost focus were not released by the player: no clicks.
+    bool focusLost = false;
+    for (const InputEvent& e : in.events())
+      focusLost = focusLost || e.type == InputEventType::FocusLost;
     for (std::size_t b = 0; b < mouse_.size(); ++b) {
       PointerEventData& data = mouse_[b];
+      if (focusLost) data.eligibleForClick = false;
       data.position = pos;
       data.delta = delta;
       data.scrollDelta = b == 0 ? in.mouseScrollDelta() : Vec2(0, 0);

@@ -181,6 +181,12 @@ TEST_F(EventSystemTest, AClickNeedsTheReleaseOverTheObjectThatTookThePress) {
   MoveTo({150, 150});
   Release();
   EXPECT_TRUE(log.empty()) << "pressed on nothing";
+  // Losing the window's focus lets go of the button without a click.
+  MoveTo({150, 150});
+  Press();
+  script->At(next()).FocusLost();
+  Frame();
+  EXPECT_TRUE(log.empty());
   // The right button does not click.
   MoveTo({150, 150});
   Press(1);
