@@ -24,7 +24,8 @@ const std::string& UiRaycastResult::tag() const {
 }
 
 Canvas::Canvas(UiContext& context) : context_(context) {
-  if (!object().GetComponent<RectTransform>()) object().AddComponent<RectTransform>();
+  rect_ = object().GetComponent<RectTransform>();
+  if (!rect_) rect_ = &object().AddComponent<RectTransform>();
   list_.vertices.reserve(1024);
   list_.indices.reserve(1536);
 }
@@ -97,8 +98,14 @@ bool Canvas::refreshedThisFrame() const {
 
 void Canvas::Refresh() {
   refreshedFrame_ = time().frameCount();
+  ++refreshes_;
   UpdateRoot();
-  LayoutRebuilder::Rebuild(rectTransform(), layoutScratch_);
+
+  // The tree in drawing order, with each object's parts; then layout; then the draw list.
+  visits_.clear();
+  layoutScratch_.clear();
+  Collect(object(), 0);
+  LayoutRebuilder::Run(layoutScratch_);
 
   list_.Clear();
   drawn_.clear();
@@ -108,50 +115,91 @@ void Canvas::Refresh() {
   list_.sortingOrder = sortingOrder_;
   list_.transform = screen ? glm::mat4(1.0f) : transform().localToWorldMatrix();
   toCanvas_ = screen ? glm::mat4(1.0f) : glm::inverse(list_.transform);
-  Draw(object(), 1.0f, Clip{}, true, true);
+  states_.clear();
+  for (const Visit& v : visits_) {
+    while (!states_.empty() && states_.back().depth >= v.depth)
+      states_.pop_back();
+    State s = states_.empty() ? State{-1, 1.0f, Clip{}, true, true} : states_.back();
+    s.depth = v.depth;
+    const Node& n = *v.node;
+    if (const CanvasGroup* g = n.group; g && g->enabled()) {
+      if (g->ignoreParentGroups()) {
+        s.alpha = g->alpha();
+        s.blocks = g->blocksRaycasts();
+        s.interactable = g->interactable();
+      } else {
+        s.alpha *= g->alpha();
+        s.blocks = s.blocks && g->blocksRaycasts();
+        s.interactable = s.interactable && g->interactable();
+      }
+    }
+    if (n.mask && n.mask->enabled() && n.rect && screen) {
+      const Rect r = n.rect->worldRect();
+      s.clip.rect = s.clip.active ? Rect::Intersect(s.clip.rect, r) : r;
+      s.clip.active = true;
+    }
+    for (Graphic* g : n.graphics) {
+      if (g->enabled()) Emit(*g, s.alpha, s.clip, s.blocks);
+    }
+    for (Selectable* sel : n.selectables)
+      sel->SyncCanvasGroups(s.interactable);
+    states_.push_back(s);
+  }
+
+  // Forget objects no longer in the tree, now and then.
+  if (nodes_.size() > 2 * visits_.size() + 64) {
+    std::erase_if(nodes_, [this](const auto& entry) { return entry.second.seen != refreshes_; });
+  }
 }
 
-void Canvas::Draw(Object& node, float alpha, Clip clip, bool blocks, bool interactable) {
-  if (!node.activeSelf()) return;
-  RectTransform* rt = nullptr;
-  bool mask = false;
-  for (const auto& c : node.components()) {
+Canvas::Node& Canvas::NodeOf(Object& o) {
+  auto [it, fresh] = nodes_.try_emplace(o.id());
+  Node& n = it->second;
+  n.seen = refreshes_;
+  const auto& comps = o.components();
+  bool same = !fresh && n.components.size() == comps.size();
+  for (std::size_t i = 0; same && i < comps.size(); ++i)
+    same = n.components[i] == comps[i].get();
+  if (same) return n;
+  n.components.clear();
+  n.graphics.clear();
+  n.selectables.clear();
+  n.layout.clear();
+  n.rect = nullptr;
+  n.group = nullptr;
+  n.mask = nullptr;
+  n.canvas = nullptr;
+  std::size_t fitters = 0;
+  for (const auto& c : comps) {
     Component* comp = c.get();
-    if (auto* r = dynamic_cast<RectTransform*>(comp)) {
-      rt = r;
-    } else if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
-      if (!g->enabled()) continue;
-      if (g->ignoreParentGroups()) {
-        alpha = g->alpha();
-        blocks = g->blocksRaycasts();
-        interactable = g->interactable();
-      } else {
-        alpha *= g->alpha();
-        blocks = blocks && g->blocksRaycasts();
-        interactable = interactable && g->interactable();
-      }
-    } else if (auto* m = dynamic_cast<RectMask2D*>(comp)) {
-      mask = mask || m->enabled();
-    } else if (auto* other = dynamic_cast<Canvas*>(comp)) {
-      // A nested canvas draws its own subtree.
-      if (other != this && other->enabled()) return;
+    n.components.push_back(comp);
+    if (auto* r = dynamic_cast<RectTransform*>(comp)) n.rect = r;
+    if (auto* g = dynamic_cast<CanvasGroup*>(comp)) n.group = g;
+    if (auto* m = dynamic_cast<RectMask2D*>(comp)) n.mask = m;
+    if (auto* cv = dynamic_cast<Canvas*>(comp)) n.canvas = cv;
+    if (auto* g = dynamic_cast<Graphic*>(comp)) n.graphics.push_back(g);
+    if (auto* s = dynamic_cast<Selectable*>(comp)) n.selectables.push_back(s);
+    if (auto* f = dynamic_cast<ContentSizeFitter*>(comp)) {
+      n.layout.insert(n.layout.begin() + static_cast<std::ptrdiff_t>(fitters++), {comp, nullptr, f});
+    } else if (auto* lg = dynamic_cast<LayoutGroup*>(comp)) {
+      n.layout.push_back({comp, lg, lg});
     }
   }
-  if (rt) rt->Refresh();
-  if (mask && rt && renderMode_ == RenderMode::ScreenSpaceOverlay) {
-    const Rect r = rt->worldRect();
-    clip.rect = clip.active ? Rect::Intersect(clip.rect, r) : r;
-    clip.active = true;
+  return n;
+}
+
+void Canvas::Collect(Object& o, int depth) {
+  if (!o.activeSelf()) return;
+  Node& n = NodeOf(o);
+  // A nested canvas draws its own subtree.
+  if (n.canvas && n.canvas != this && n.canvas->enabled()) return;
+  if (n.rect) n.rect->Refresh();
+  visits_.push_back({&n, depth});
+  for (const auto& e : n.layout) {
+    if (e.component->enabled()) layoutScratch_.push_back(e);
   }
-  for (const auto& c : node.components()) {
-    if (auto* g = dynamic_cast<Graphic*>(c.get())) {
-      if (g->enabled()) Emit(*g, alpha, clip, blocks);
-    } else if (auto* s = dynamic_cast<Selectable*>(c.get())) {
-      s->SyncCanvasGroups(interactable);
-    }
-  }
-  for (Transform* child : node.transform().children())
-    Draw(child->object(), alpha, clip, blocks, interactable);
+  for (Transform* child : o.transform().children())
+    Collect(child->object(), depth + 1);
 }
 
 void Canvas::Emit(Graphic& g, float alpha, const Clip& clip, bool blocks) {
@@ -172,24 +220,35 @@ void Canvas::Emit(Graphic& g, float alpha, const Clip& clip, bool blocks) {
   const Color tint = g.tint();
   const float a = tint.a * alpha;
   if (mesh.empty() || a <= 0.0f) return;
-  const glm::mat4 m = toCanvas_ * g.transform().localToWorldMatrix();
+  const glm::mat4 m =
+      screen ? g.transform().localToWorldMatrix() : toCanvas_ * g.transform().localToWorldMatrix();
   const auto base = static_cast<std::uint32_t>(list_.vertices.size());
   const bool snap = screen && g.pixelSnap_;
   const float tr = std::clamp(tint.r, 0.0f, 1.0f), tg = std::clamp(tint.g, 0.0f, 1.0f);
   const float tb = std::clamp(tint.b, 0.0f, 1.0f), ta = std::clamp(a, 0.0f, 1.0f);
-  for (const UiVertex& v : mesh.vertices) {
-    glm::vec4 p = m * glm::vec4(v.position, 1.0f);
+  // Meshes are flat (z = 0): only the x and y columns and the translation matter.
+  const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m10 = m[1][0], m11 = m[1][1], m12 = m[1][2];
+  const float m30 = m[3][0], m31 = m[3][1], m32 = m[3][2];
+  const std::size_t count = mesh.vertices.size();
+  list_.vertices.resize(base + count);
+  UiVertex* out = list_.vertices.data() + base;
+  const bool plain = tr == 1.0f && tg == 1.0f && tb == 1.0f && ta == 1.0f;
+  for (std::size_t i = 0; i < count; ++i) {
+    const UiVertex& v = mesh.vertices[i];
+    float x = m00 * v.position.x + m10 * v.position.y + m30;
+    float y = m01 * v.position.x + m11 * v.position.y + m31;
+    const float z = screen ? 0.0f : m02 * v.position.x + m12 * v.position.y + m32;
     if (snap) {
-      p.x = std::round(p.x);
-      p.y = std::round(p.y);
+      x = std::floor(x + 0.5f);
+      y = std::floor(y + 0.5f);
     }
-    UiVertex out;
-    out.position = glm::vec3(p.x, p.y, screen ? 0.0f : p.z);
-    out.uv = v.uv;
-    out.color = glm::u8vec4(
-        static_cast<std::uint8_t>(v.color.x * tr + 0.5f), static_cast<std::uint8_t>(v.color.y * tg + 0.5f),
-        static_cast<std::uint8_t>(v.color.z * tb + 0.5f), static_cast<std::uint8_t>(v.color.w * ta + 0.5f));
-    list_.vertices.push_back(out);
+    out[i].position = glm::vec3(x, y, z);
+    out[i].uv = v.uv;
+    out[i].color = plain ? v.color
+                         : glm::u8vec4(static_cast<std::uint8_t>(v.color.x * tr + 0.5f),
+                                       static_cast<std::uint8_t>(v.color.y * tg + 0.5f),
+                                       static_cast<std::uint8_t>(v.color.z * tb + 0.5f),
+                                       static_cast<std::uint8_t>(v.color.w * ta + 0.5f));
   }
   glm::ivec4 clipBox(0, 0, -1, -1);
   if (clip.active && screen) {
@@ -202,8 +261,11 @@ void Canvas::Emit(Graphic& g, float alpha, const Clip& clip, bool blocks) {
   for (const MeshPart& part : mesh.parts) {
     if (part.indexCount == 0) continue;
     const auto first = static_cast<std::uint32_t>(list_.indices.size());
-    for (std::uint32_t i = part.firstIndex; i < part.firstIndex + part.indexCount; ++i)
-      list_.indices.push_back(base + mesh.indices[i]);
+    list_.indices.resize(first + part.indexCount);
+    std::uint32_t* dst = list_.indices.data() + first;
+    const std::uint32_t* src = mesh.indices.data() + part.firstIndex;
+    for (std::uint32_t i = 0; i < part.indexCount; ++i)
+      dst[i] = base + src[i];
     if (!list_.commands.empty()) {
       UiDrawCommand& last = list_.commands.back();
       if (last.image == part.image && last.renderTexture == part.renderTexture && last.clip == clipBox &&

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -14,7 +15,10 @@
 
 namespace engine {
 
+class CanvasGroup;
 class Graphic;
+class RectMask2D;
+class Selectable;
 class UiContext;
 
 // One element under a screen point, as the event system finds it.
@@ -49,7 +53,7 @@ class Canvas : public Component, public UiLayerSource {
   ~Canvas() override;
 
   UiContext& context() const { return context_; }
-  RectTransform& rectTransform() const { return *object().GetComponent<RectTransform>(); }
+  RectTransform& rectTransform() const { return *rect_; }
 
   RenderMode renderMode() const { return renderMode_; }
   void set_renderMode(RenderMode mode);
@@ -106,12 +110,38 @@ class Canvas : public Component, public UiLayerSource {
     Clip clip;
     bool blocks;
   };
+  // What an object of the tree holds, sorted out once and kept while its components stay the same
+  // (casting every component every frame would cost more than drawing).
+  struct Node {
+    std::vector<const Component*> components;  // as last seen, to notice changes
+    RectTransform* rect = nullptr;
+    CanvasGroup* group = nullptr;
+    RectMask2D* mask = nullptr;
+    Canvas* canvas = nullptr;
+    std::vector<Graphic*> graphics;
+    std::vector<Selectable*> selectables;
+    std::vector<LayoutRebuilder::Entry> layout;  // fitters first, then groups
+    std::uint64_t seen = 0;
+  };
+  struct Visit {
+    Node* node;
+    int depth;
+  };
+  struct State {
+    int depth;
+    float alpha;
+    Clip clip;
+    bool blocks;
+    bool interactable;
+  };
   void UpdateRoot();
   bool IsRoot() const;
-  void Draw(Object& node, float alpha, Clip clip, bool blocks, bool interactable);
+  Node& NodeOf(Object& o);
+  void Collect(Object& o, int depth);
   void Emit(Graphic& g, float alpha, const Clip& clip, bool blocks);
 
   UiContext& context_;
+  RectTransform* rect_ = nullptr;
   RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
   ScaleMode scaleMode_ = ScaleMode::ScaleWithScreenSize;
   Vec2 referenceResolution_{1920, 1080};
@@ -123,7 +153,11 @@ class Canvas : public Component, public UiLayerSource {
   std::function<Ray(Vec2)> screenPointToRay_;
 
   UiDrawList list_;
+  std::unordered_map<std::uint64_t, Node> nodes_;  // by object id
+  std::vector<Visit> visits_;
+  std::vector<State> states_;
   std::vector<LayoutRebuilder::Entry> layoutScratch_;
+  std::uint64_t refreshes_ = 0;
   std::vector<Drawn> drawn_;
   glm::mat4 toCanvas_{1.0f};
   std::int64_t refreshedFrame_ = -1;

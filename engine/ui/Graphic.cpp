@@ -6,7 +6,8 @@
 namespace engine {
 
 Graphic::Graphic() {
-  if (!object().GetComponent<RectTransform>()) object().AddComponent<RectTransform>();
+  rect_ = object().GetComponent<RectTransform>();
+  if (!rect_) rect_ = &object().AddComponent<RectTransform>();
 }
 
 void Graphic::set_color(const Color& c) {

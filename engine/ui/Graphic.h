@@ -26,7 +26,8 @@ class Graphic : public Component {
   // Drawing order within its canvas this frame (0 first); -1 when not drawn.
   int depth() const { return depth_; }
 
-  RectTransform& rectTransform() const { return *object().GetComponent<RectTransform>(); }
+  // The object's rectangle (added with the graphic if missing; it stays as long as the graphic).
+  RectTransform& rectTransform() const { return *rect_; }
   Canvas* canvas() const { return object().GetComponentInParent<Canvas>(true); }
 
   // Rebuild the mesh before the next draw.
@@ -62,6 +63,7 @@ class Graphic : public Component {
   friend class Canvas;
   void EnsureMesh(Canvas& canvas);
 
+  RectTransform* rect_ = nullptr;
   Color color_{1, 1, 1, 1};
   bool raycastTarget_ = true;
   bool pixelSnap_ = false;

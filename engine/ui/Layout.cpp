@@ -56,7 +56,8 @@ float GetFlexibleSize(const RectTransform& r, Axis axis) {
 }  // namespace LayoutUtility
 
 LayoutGroup::LayoutGroup() {
-  if (!object().GetComponent<RectTransform>()) object().AddComponent<RectTransform>();
+  rect_ = object().GetComponent<RectTransform>();
+  if (!rect_) rect_ = &object().AddComponent<RectTransform>();
 }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
@@ -373,6 +374,10 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
 void LayoutRebuilder::Rebuild(RectTransform& root, std::vector<Entry>& entries) {
   entries.clear();
   Collect(root.object(), true, entries);
+  Run(entries);
+}
+
+void LayoutRebuilder::Run(std::vector<Entry>& entries) {
   if (entries.empty()) return;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it)
     if (it->element) it->element->CalculateLayoutInputHorizontal();

@@ -96,7 +96,7 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutContr
   float flexibleHeight() const override { return totalFlexible_[1]; }
 
  protected:
-  RectTransform& rectTransform() const { return *object().GetComponent<RectTransform>(); }
+  RectTransform& rectTransform() const { return *rect_; }
   const std::vector<RectTransform*>& rectChildren() const { return rectChildren_; }
   void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
   float GetTotalMinSize(int axis) const { return totalMin_[axis]; }
@@ -108,6 +108,7 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutContr
   void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) const;
 
  private:
+  RectTransform* rect_ = nullptr;
   RectOffset padding_;
   TextAnchor childAlignment_ = TextAnchor::UpperLeft;
   std::vector<RectTransform*> rectChildren_;
@@ -223,6 +224,8 @@ class LayoutRebuilder {
   static void ForceRebuildLayoutImmediate(RectTransform& root);
   // The same with a caller-owned buffer, so that frames allocate nothing.
   static void Rebuild(RectTransform& root, std::vector<Entry>& scratch);
+  // The passes over entries in tree order (parents first; on one object fitters before groups).
+  static void Run(std::vector<Entry>& entries);
   // Kept for callers written against deferred rebuilding: the next frame's layout does it anyway.
   static void MarkLayoutForRebuild(RectTransform& rect) { (void)rect; }
 };

@@ -20,7 +20,8 @@ EventSystem* EventSystemOf(const Component& c) {
 }  // namespace
 
 Selectable::Selectable() {
-  if (!object().GetComponent<RectTransform>()) object().AddComponent<RectTransform>();
+  rect_ = object().GetComponent<RectTransform>();
+  if (!rect_) rect_ = &object().AddComponent<RectTransform>();
 }
 
 bool Selectable::IsInteractable() const {

@@ -71,7 +71,7 @@ class Selectable : public Component,
   Graphic* highlightGraphic() const { return highlight_.get(); }
   void set_highlightGraphic(Graphic* g);
 
-  RectTransform& rectTransform() const { return *object().GetComponent<RectTransform>(); }
+  RectTransform& rectTransform() const { return *rect_; }
   SelectionState currentSelectionState() const;
   bool IsHighlighted() const { return pointerInside_ && IsInteractable(); }
   bool IsPressed() const { return pointerDown_ && pointerInside_ && IsInteractable(); }
@@ -107,6 +107,7 @@ class Selectable : public Component,
   void Navigate(AxisEventData& e, Selectable* target);
 
  private:
+  RectTransform* rect_ = nullptr;
   bool interactable_ = true;
   bool groupsAllowed_ = true;
   Transition transition_ = Transition::ColorTint;

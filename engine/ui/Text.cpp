@@ -64,8 +64,10 @@ void Text::set_resizeTextMaxSize(int s) {
 }
 
 UiContext* Text::Context() const {
-  Canvas* c = canvas();
-  return c ? &c->context() : nullptr;
+  if (!context_) {
+    if (Canvas* c = canvas()) context_ = &c->context();
+  }
+  return context_;
 }
 
 Rect Text::textRect() const {

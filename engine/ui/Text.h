@@ -107,6 +107,7 @@ class Text : public Graphic, public ILayoutElement {
   Vec4 margin_{0, 0, 0, 0};
   Vec2 contentOffset_{0, 0};
 
+  mutable UiContext* context_ = nullptr;  // of the first canvas it was under
   mutable Cached main_;
   mutable Cached preferredWidth_;
   mutable Cached preferredHeight_;
