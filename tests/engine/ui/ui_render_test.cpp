@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/io/DataFolders.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -77,8 +78,9 @@ TEST_F(UiRenderTest, APanelInFiveScriptsDrawsGlyphsInEveryTextsBox) {
   uitest::UiRasterizer picture(1280, 720, 0x1A120C);
   picture.Draw(Draw());
 
-  std::filesystem::create_directories("artifacts");
-  EXPECT_TRUE(picture.WritePng("artifacts/ui_panel.png"));
+  const auto artifacts = DataFolders::ExecutableDir() / "artifacts";
+  std::filesystem::create_directories(artifacts);
+  EXPECT_TRUE(picture.WritePng(artifacts / "ui_panel.png"));
   // One atlas page holds glyphs, emoji and the drawn pieces: the whole canvas is one command.
   EXPECT_EQ(Draw().commands.size(), 1u);
 
