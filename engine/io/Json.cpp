@@ -194,7 +194,55 @@ void ThrowParseError(const nlohmann::json::exception& error) {
   throw JsonError("", "not valid JSON: " + std::string(text));
 }
 
+namespace {
+
+// Refuses text nested deeper than kMaxJsonDepth before the parser sees it: everything that walks a
+// tree (copies, comparisons, the writer) recurses once per level.
+void CheckDepth(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inString = true;
+        break;
+      case '[':
+      case '{':
+        if (++depth > kMaxJsonDepth) {
+          throw JsonError("", "not valid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) +
+                                  " levels at line " + std::to_string(line) + ", column " +
+                                  std::to_string(i - lineStart + 1));
+        }
+        break;
+      case ']':
+      case '}':
+        --depth;
+        break;
+      case '\n':
+        ++line;
+        lineStart = i + 1;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
 ordered_json ParseOrThrow(std::string_view text) {
+  CheckDepth(text);
   try {
     return ordered_json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {

@@ -536,6 +536,9 @@ bool TryFromJson(std::string_view text, T& out, std::string* error = nullptr) {
   }
 }
 
+// Documents nested deeper than this (arrays and objects) are refused by every reader here.
+inline constexpr int kMaxJsonDepth = 64;
+
 // Parses any document; never throws. On failure the message (with line and column) goes to *error.
 std::optional<ordered_json> ParseJson(std::string_view text, std::string* error = nullptr);
 
