@@ -200,22 +200,16 @@ namespace {
 // tree (copies, comparisons, the writer) recurses once per level.
 void CheckDepth(std::string_view text) {
   int depth = 0;
-  bool inString = false;
   std::size_t line = 1;
   std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    switch (c) {
+  std::size_t i = 0;
+  while ((i = text.find_first_of("\"[]{}\n", i)) != std::string_view::npos) {
+    switch (text[i]) {
       case '"':
-        inString = true;
+        // Skip the string; its brackets are text.
+        for (++i; (i = text.find_first_of("\"\\", i)) != std::string_view::npos && text[i] == '\\'; i += 2) {
+        }
+        if (i == std::string_view::npos) return;  // unterminated: the parser says so
         break;
       case '[':
       case '{':
@@ -229,13 +223,12 @@ void CheckDepth(std::string_view text) {
       case '}':
         --depth;
         break;
-      case '\n':
+      default:  // a line break
         ++line;
         lineStart = i + 1;
         break;
-      default:
-        break;
     }
+    ++i;
   }
 }
 
