@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string_view>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,24 @@ namespace characters_test {
 
 using engine::Quat;
 using engine::Vec3;
+
+// An animation controller that remembers what it was told.
+class FakeAnimator : public engine::Component, public ICharacterAnimator {
+ public:
+  void SetTrigger(std::string_view name) override { triggers.emplace_back(name); }
+  void SetFloat(std::string_view, float) override {}
+  void SetBool(std::string_view, bool) override {}
+  bool IsAnimatorEnabled() const override { return enabled; }
+  void SetAnimatorEnabled(bool value) override { enabled = value; }
+  void SetCullingMode(AnimatorCullingMode mode) override { culling.push_back(mode); }
+  std::vector<std::string> triggers;
+  std::vector<AnimatorCullingMode> culling;
+  bool enabled = true;
+};
+
+inline float Yaw(const engine::Transform& t) {
+  return engine::Quaternion::EulerAngles(t.rotation()).y;
+}
 
 // A walker as customers and staff are: it drives the agent base from its own frame callbacks.
 class Walker : public AiAgentBase {

@@ -13,20 +13,6 @@ namespace {
 
 using testsupport::VecNear;
 
-// An animation controller that remembers what it was told.
-class FakeAnimator : public engine::Component, public ICharacterAnimator {
- public:
-  void SetTrigger(std::string_view name) override { triggers.emplace_back(name); }
-  void SetFloat(std::string_view, float) override {}
-  void SetBool(std::string_view, bool) override {}
-  bool IsAnimatorEnabled() const override { return enabled; }
-  void SetAnimatorEnabled(bool value) override { enabled = value; }
-  void SetCullingMode(AnimatorCullingMode mode) override { culling.push_back(mode); }
-  std::vector<std::string> triggers;
-  std::vector<AnimatorCullingMode> culling;
-  bool enabled = true;
-};
-
 // The hub's occlusion test.
 class FakeSceneHub : public engine::Component, public IAgentScene {
  public:
@@ -34,9 +20,6 @@ class FakeSceneHub : public engine::Component, public IAgentScene {
   bool visible = true;
 };
 
-float Yaw(const engine::Transform& t) {
-  return engine::Quaternion::EulerAngles(t.rotation()).y;
-}
 
 TEST(AiAgentBase, WalksToATargetOnItsFloor) {
   AgentScene scene;
