@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/math/Mathf.h"
 #include "game/characters/DrinksModel.h"
 #include "game/core/AllSavableModels.h"
@@ -27,7 +28,7 @@ using TavernType = AllSavableModels::TavernType;
 using PropInfo = VisualSettings::PropInfo;
 
 std::string Name(Kind kind) {
-  return TechTreeModel::ResearchTypeName(kind);
+  return engine::EnumName(kind);
 }
 
 std::string Name(TavernType type) {

@@ -165,9 +165,9 @@ TEST_P(DeliveredTreeTest, EveryNodeCanBeReachedAndPaid) {
     done.insert(done.end(), ready.begin(), ready.end());
   EXPECT_EQ(done.size(), techs.size()) << "some nodes can never be started";
   for (const TechTreeData& node : techs) {
-    EXPECT_GT(node.TotalCost(), 0) << TechTreeModel::ResearchTypeName(node.Type);
+    EXPECT_GT(node.TotalCost(), 0) << engine::EnumName(node.Type);
     EXPECT_TRUE(node.LightBulbsNeeded == 0 || Requires(techs, node, Kind::Scientists))
-        << TechTreeModel::ResearchTypeName(node.Type) << " costs light bulbs before researchers exist";
+        << engine::EnumName(node.Type) << " costs light bulbs before researchers exist";
   }
 }
 

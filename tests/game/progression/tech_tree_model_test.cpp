@@ -277,8 +277,7 @@ TEST_F(TechTreeModelTest, NodeNamesCarryTheirArgument) {
       TechTreeModel::GetTechNameKey(static_cast<Kind>(v));
       ADD_FAILURE() << v;
     } catch (const std::invalid_argument& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "Unknown tech type " + TechTreeModel::ResearchTypeName(static_cast<Kind>(v)));
+      EXPECT_EQ(std::string(e.what()), "Unknown tech type " + engine::EnumName(static_cast<Kind>(v)));
     }
   }
 }
