@@ -8,8 +8,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
-#include "game/characters/PathTargetFilter.h"
-#include "game/characters/PathUtilityProxy.h"
+#include "game/characters/pathfinding/PathTargetFilter.h"
+#include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
 
@@ -89,10 +89,11 @@ const TavernData::PropState* AiAgentBase::StairsRecord(const RouteStairs& stairs
 
 void AiAgentBase::StartClimb(engine::Routine climb) {
   climbLeftSearcherOff_ = true;
-  climbRoutine_ = StartRoutine(engine::MakeRoutine([this, climb = std::move(climb)]() mutable -> engine::Routine {
-    co_await std::move(climb);
-    EndClimb();
-  }));
+  climbRoutine_ =
+      StartRoutine(engine::MakeRoutine([this, climb = std::move(climb)]() mutable -> engine::Routine {
+        co_await std::move(climb);
+        EndClimb();
+      }));
 }
 
 void AiAgentBase::EndClimb() {
@@ -103,12 +104,12 @@ void AiAgentBase::EndClimb() {
 
 engine::Routine AiAgentBase::ControlAiDestination(engine::Vec3 target) {
   // A climb under way ends first: an agent never stops halfway up the stairs.
-  co_await engine::WaitWhile{[this] { return climbRoutine_.running(); }};
+  if (climbRoutine_.running()) co_await engine::WaitWhile{[this] { return climbRoutine_.running(); }};
   if (climbLeftSearcherOff_) EndClimb();
 
   for (;;) {
-    const engine::Vec3 pos =
-        FilterTheTargetPosition(runtime().physics(), target + globalDestinationOffset.value_or(engine::Vector3::zero));
+    const engine::Vec3 pos = FilterTheTargetPosition(
+        runtime().physics(), target + globalDestinationOffset.value_or(engine::Vector3::zero));
     PathUtilityProxy::PathToTarget route = PathUtilityProxy::GetPathToTarget(transform().position(), pos);
     if (!route.reachable) {
       ai.ResetPath();
@@ -168,7 +169,8 @@ engine::Routine AiAgentBase::DoClimbAnimation(engine::Vec3 from, engine::Vec3 to
   while (v < 1.0f) {
     v += Step(time().deltaTime(), turningTime);
     const float t = std::min(v, 1.0f);
-    transform().SetPositionAndRotation(engine::Vector3::Lerp(p0, from, t), engine::Quaternion::Lerp(r0, r1, t));
+    transform().SetPositionAndRotation(engine::Vector3::Lerp(p0, from, t),
+                                       engine::Quaternion::Lerp(r0, r1, t));
     co_await engine::NextFrame{};
   }
 
@@ -216,8 +218,9 @@ engine::Routine AiAgentBase::DoSpiralClimbAnimation(std::vector<StairsWaypoint> 
     while (v < 1.0f) {
       if (speed > 0.0f) v += Step(time().deltaTime(), segmentTime);
       const float t = std::min(v, 1.0f);
-      transform().SetPositionAndRotation(engine::Vector3::Lerp(points[i].position, points[i + 1].position, t),
-                                         engine::Quaternion::Lerp(points[i].rotation, points[i + 1].rotation, t));
+      transform().SetPositionAndRotation(
+          engine::Vector3::Lerp(points[i].position, points[i + 1].position, t),
+          engine::Quaternion::Lerp(points[i].rotation, points[i + 1].rotation, t));
       co_await engine::NextFrame{};
     }
     v -= 1.0f;  // the excess carries over into the next segment
@@ -380,6 +383,7 @@ engine::Vec3 AiAgentBase::CalculateStairOffset(const TavernData::PropState& prop
   return direction * (sign * length);
 }
 
-engine::Vec3 AiAgentBase::FilterTheTargetPosition(const engine::PhysicsWorld& physics, const engine::Vec3& pos) {
+engine::Vec3 AiAgentBase::FilterTheTargetPosition(const engine::PhysicsWorld& physics,
+                                                  const engine::Vec3& pos) {
   return PathTargetFilter::FilterTheTargetPosition(physics, pos);
 }

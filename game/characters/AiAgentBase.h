@@ -8,8 +8,8 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Vector.h"
 #include "game/characters/AiAgentSeams.h"
-#include "game/characters/PathfindingAgent.h"
-#include "game/characters/RouteStairs.h"
+#include "game/characters/pathfinding/PathfindingAgent.h"
+#include "game/characters/pathfinding/RouteStairs.h"
 #include "game/core/TavernData.h"
 
 namespace engine {

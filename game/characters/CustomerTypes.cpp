@@ -1,10 +1,10 @@
 #include "game/characters/CustomerTypes.h"
 
-#include <iterator>
+#include "game/core/StatsModel.h"
 
 namespace {
 
-enum class Class { None, Common, Rare, Gold, Royal };
+using Class = StatsModel::CustomerClass;
 
 struct TypeRow {
   Class customerClass;
@@ -14,26 +14,23 @@ struct TypeRow {
 constexpr std::string_view kDefault = "DefaultCustomer";
 
 constexpr TypeRow kTypes[] = {
-    {Class::None, kDefault},                       // None
-    {Class::Common, kDefault},                  // Peasant
-    {Class::Common, kDefault},               // Blacksmith
+    {Class::None, kDefault},                // None
+    {Class::Common, kDefault},              // Peasant
+    {Class::Common, kDefault},              // Blacksmith
     {Class::Common, kDefault},              // Executioner
-    {Class::Gold, "ModularCustomer"},            // Knight
-    {Class::Royal, kDefault},                      // King
-    {Class::Royal, kDefault},                     // Queen
-    {Class::Royal, "FantasyPackCustomer"},       // Wizard
-    {Class::Gold, "PirateCustomer"},             // Pirate
-    {Class::Gold, "VikingCustomer"},             // Viking
-    {Class::Royal, kDefault},                    // Prince
+    {Class::Gold, "ModularCustomer"},       // Knight
+    {Class::Royal, kDefault},               // King
+    {Class::Royal, kDefault},               // Queen
+    {Class::Royal, "FantasyPackCustomer"},  // Wizard
+    {Class::Gold, "PirateCustomer"},        // Pirate
+    {Class::Gold, "VikingCustomer"},        // Viking
+    {Class::Royal, kDefault},               // Prince
     {Class::Rare, kDefault},                // PeasantRare
-    {Class::Rare, kDefault},             // BlacksmithRare
-    {Class::Rare, kDefault},            // ExecutionerRare
+    {Class::Rare, kDefault},                // BlacksmithRare
+    {Class::Rare, kDefault},                // ExecutionerRare
 };
-static_assert(std::size(kTypes) == kCustomerTypeCount, "one row per customer type");
-
 const TypeRow* Row(CustomerType type) {
-  const int value = static_cast<int>(type);
-  return value >= 0 && value < kCustomerTypeCount ? &kTypes[value] : nullptr;
+  return engine::EnumRow(kTypes, type);
 }
 
 bool Is(CustomerType type, Class c) {

@@ -5,23 +5,11 @@
 
 #include <string_view>
 
-enum class CustomerType {
-  None = 0,
-  Peasant = 1,
-  Blacksmith = 2,
-  Executioner = 3,
-  Knight = 4,
-  King = 5,
-  Queen = 6,
-  Wizard = 7,
-  Pirate = 8,
-  Viking = 9,
-  Prince = 10,
-  PeasantRare = 11,
-  BlacksmithRare = 12,
-  ExecutionerRare = 13,
-};
-inline constexpr int kCustomerTypeCount = 14;
+#include "engine/core/EnumInfo.h"
+
+BRIMWOLD_ENUM(CustomerType, None = 0, Peasant = 1, Blacksmith = 2, Executioner = 3, Knight = 4, King = 5,
+              Queen = 6, Wizard = 7, Pirate = 8, Viking = 9, Prince = 10, PeasantRare = 11,
+              BlacksmithRare = 12, ExecutionerRare = 13)
 
 // Each type's class; None has none.
 class CustomerTypeExtensions {

@@ -48,7 +48,8 @@ void CustomerWalkPath::Init(engine::Object& pool) {
       break;
     }
   }
-  if (centerNodeIndex_ < 0) engine::Log::Error("CustomerWalkPath: the central point is not a road point before the last");
+  if (centerNodeIndex_ < 0)
+    engine::Log::Error("CustomerWalkPath: the central point is not a road point before the last");
 }
 
 float CustomerWalkPath::Rate() {
@@ -83,7 +84,8 @@ void CustomerWalkPath::SpawnCustomer(float distancePassed, bool isCastleToForest
     const engine::Vec3 segment = PointPosition(n) - PointPosition(s);
     const float length = engine::Vector3::Magnitude(segment);
     // Exactly at a road point the character stands on it, not back at the segment's start.
-    if (distancePassed <= length) position = PointPosition(s) + engine::Vector3::Normalize(segment) * distancePassed;
+    if (distancePassed <= length)
+      position = PointPosition(s) + engine::Vector3::Normalize(segment) * distancePassed;
     distancePassed -= length;
     s = n;
     moved = true;
@@ -246,8 +248,9 @@ void CustomerWalkPath::MovePuppets(float deltaTime) {
     while (data.NextPointIndex >= 0 && data.NextPointIndex < PointCount()) {
       const engine::Vec3 target = PointPosition(data.NextPointIndex);
       const int prevIndex = data.IsCastleToForest ? data.NextPointIndex - 1 : data.NextPointIndex + 1;
-      const engine::Vec3 prev =
-          data.NextPointIndex == 0 || prevIndex < 0 || prevIndex >= PointCount() ? target : PointPosition(prevIndex);
+      const engine::Vec3 prev = data.NextPointIndex == 0 || prevIndex < 0 || prevIndex >= PointCount()
+                                    ? target
+                                    : PointPosition(prevIndex);
       const engine::Vec3 d = target - prev;
       // A lane beside the centre line, on the same side of the walking direction both ways.
       const engine::Vec3 side = engine::Vector3::Normalize(engine::Vec3(d.z, 0.0f, -d.x));
@@ -263,7 +266,8 @@ void CustomerWalkPath::MovePuppets(float deltaTime) {
         t.set_position(aim);
       }
       budget -= length;
-      if (engine::Vector3::Distance(t.position(), aim) < 0.1f) data.NextPointIndex += data.IsCastleToForest ? 1 : -1;
+      if (engine::Vector3::Distance(t.position(), aim) < 0.1f)
+        data.NextPointIndex += data.IsCastleToForest ? 1 : -1;
       if (budget <= 0.0f) break;
     }
     if (data.NextPointIndex < 0 || data.NextPointIndex >= PointCount()) {

@@ -50,7 +50,8 @@ void SetSpecificPiece(Look& look, Group group, int index) {
   if (index >= 0 && index < static_cast<int>(shown.size())) shown[static_cast<std::size_t>(index)] = true;
 }
 
-void RandomizeGroup(Look& look, Group group, engine::SystemRandom& rng, bool withMaterial, float chanceToHideAll) {
+void RandomizeGroup(Look& look, Group group, engine::SystemRandom& rng, bool withMaterial,
+                    float chanceToHideAll) {
   DisableAll(look, group);
   if (rng.NextDouble() < chanceToHideAll) return;
   std::vector<bool>& shown = look.shown[At(group)];

@@ -42,7 +42,17 @@ class ModularCharacterRandomizer : public engine::Component {
  public:
   using PartGroup = std::vector<engine::Handle<engine::Object>>;
 
-  enum class Group { Heads, Eyebrows, Hairs, FacialHairs, Torsos, UpperLegs, Attachments, HeadCovers, Weapons };
+  enum class Group {
+    Heads,
+    Eyebrows,
+    Hairs,
+    FacialHairs,
+    Torsos,
+    UpperLegs,
+    Attachments,
+    HeadCovers,
+    Weapons
+  };
   static constexpr std::size_t GroupCount = 9;
 
   // Which parts of each group show, which of them were given the look's material, and the material.

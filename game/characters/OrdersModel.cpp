@@ -33,9 +33,8 @@ void OrdersModel::RaiseUpdated() {
   if (!OnOrdersUpdated.empty()) OnOrdersUpdated.Invoke();
 }
 
-void OrdersModel::AddOrder(int customerId, OrderType orderType, int tableId, DrinksModel::DrinkType drinkType,
-                           FoodsModel::FoodType foodType, int level,
-                           engine::Handle<engine::Object> cleanupObject,
+void OrdersModel::AddOrder(int customerId, OrderType orderType, int tableId, ::DrinkType drinkType,
+                           ::FoodType foodType, int level, engine::Handle<engine::Object> cleanupObject,
                            engine::Handle<SittingProp> customerBench, int customerIndividualSittingId,
                            bool shouldDestroyCleanupObject, engine::Handle<BedPropController> customerBed,
                            engine::Handle<BarController> bar) {
@@ -57,8 +56,8 @@ void OrdersModel::AddOrder(int customerId, OrderType orderType, int tableId, Dri
   RaiseUpdated();
 }
 
-void OrdersModel::AddChefOrder(int customerId, OrderType orderType, int tableId,
-                               DrinksModel::DrinkType drinkType, FoodsModel::FoodType foodType, int level,
+void OrdersModel::AddChefOrder(int customerId, OrderType orderType, int tableId, ::DrinkType drinkType,
+                               ::FoodType foodType, int level,
                                engine::Handle<KitchenCounterController> counter) {
   Order order;
   order.CustomerId = customerId;
@@ -99,14 +98,14 @@ bool OrdersModel::IsOrderValidForStaffType(TavernData::StaffType staffType, cons
     case TavernData::StaffType::Bartender:
       return order.OrderType == T::FillDrink;
     case TavernData::StaffType::Waitress:
-      return order.OrderType == T::Serve || order.OrderType == T::Clean || order.OrderType == T::GetFoodOrder ||
-             order.OrderType == T::ServeFood || order.OrderType == T::CleanFood ||
-             order.OrderType == T::CleanRoom;
+      return order.OrderType == T::Serve || order.OrderType == T::Clean ||
+             order.OrderType == T::GetFoodOrder || order.OrderType == T::ServeFood ||
+             order.OrderType == T::CleanFood || order.OrderType == T::CleanRoom;
     case TavernData::StaffType::Chef:
       return order.OrderType == T::MakeFood;
     case TavernData::StaffType::Scientist:
       return false;
     default:
-      throw std::invalid_argument("Unknown staff type: " + TavernData::EnumName(staffType));
+      throw std::invalid_argument("Unknown staff type: " + engine::EnumName(staffType));
   }
 }

@@ -6,11 +6,12 @@
 
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "game/characters/DrinksModel.h"
-#include "game/characters/FoodsModel.h"
+#include "game/characters/DrinkTypes.h"
+#include "game/characters/FoodTypes.h"
 #include "game/core/TavernData.h"
 
 // The props an order may point at; the building and staff code define them.
@@ -21,16 +22,8 @@ class KitchenCounterController;
 
 class OrdersModel {
  public:
-  enum class OrderType {
-    FillDrink = 0,
-    Serve = 1,
-    Clean = 2,
-    GetFoodOrder = 3,
-    ServeFood = 4,
-    CleanFood = 5,
-    MakeFood = 6,
-    CleanRoom = 7,
-  };
+  BRIMWOLD_MEMBER_ENUM(OrderType, FillDrink = 0, Serve = 1, Clean = 2, GetFoodOrder = 3, ServeFood = 4,
+                       CleanFood = 5, MakeFood = 6, CleanRoom = 7)
 
   // One job. The referenced scene objects are not owned and may disappear while the order waits
   // (a prop sold, a dish destroyed): they then read as none.
@@ -39,8 +32,8 @@ class OrdersModel {
     OrdersModel::OrderType OrderType = OrdersModel::OrderType::FillDrink;
     // The customer's table; -1 for a hotel room.
     int TableId = 0;
-    DrinksModel::DrinkType DrinkType = DrinksModel::DrinkType::None;
-    FoodsModel::FoodType FoodType = FoodsModel::FoodType::None;
+    ::DrinkType DrinkType = ::DrinkType::None;
+    ::FoodType FoodType = ::FoodType::None;
     // What a cleaning job clears away: the customer's drinks holder or dish.
     engine::Handle<engine::Object> CleanupObject;
     engine::Handle<SittingProp> CustomerBench;
@@ -72,15 +65,15 @@ class OrdersModel {
   static void Clear();
 
   // Appends an order made now (Counter none).
-  void AddOrder(int customerId, OrderType orderType, int tableId, DrinksModel::DrinkType drinkType,
-                FoodsModel::FoodType foodType, int level, engine::Handle<engine::Object> cleanupObject,
+  void AddOrder(int customerId, OrderType orderType, int tableId, ::DrinkType drinkType, ::FoodType foodType,
+                int level, engine::Handle<engine::Object> cleanupObject,
                 engine::Handle<SittingProp> customerBench, int customerIndividualSittingId,
                 bool shouldDestroyCleanupObject, engine::Handle<BedPropController> customerBed,
                 engine::Handle<BarController> bar);
   // Puts an order made now right behind the front order (at the front of an empty queue), so that a
   // cooked dish is served ahead of everything older.
-  void AddChefOrder(int customerId, OrderType orderType, int tableId, DrinksModel::DrinkType drinkType,
-                    FoodsModel::FoodType foodType, int level, engine::Handle<KitchenCounterController> counter);
+  void AddChefOrder(int customerId, OrderType orderType, int tableId, ::DrinkType drinkType,
+                    ::FoodType foodType, int level, engine::Handle<KitchenCounterController> counter);
   // Throws std::out_of_range for an index outside the queue.
   Order GetAndRemoveOrder(int index);
   // The other orders keep their order.

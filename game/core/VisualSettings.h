@@ -192,8 +192,8 @@ class VisualSettings {
                   (OrangeText, "Orange"), SittingPropInfos, TablePropInfos, DecorationPropInfos,
                   LightPropInfos, KitchenPropInfos, BarPropInfos, SpecialPropInfos, CarpetPropInfos,
                   QuestPropInfos, StairsPropInfos, BarrelInfos, BarrelInfosWinter, BarrelInfosBeach,
-                  (hotelSettings_, "hotelSettings"), (HairColorKeys, "HairColor"), (SkinColorKeys, "SkinColor"),
-                  (StubbleColorKeys, "StubbleColor"))
+                  (hotelSettings_, "hotelSettings"), (HairColorKeys, "HairColor"),
+                  (SkinColorKeys, "SkinColor"), (StubbleColorKeys, "StubbleColor"))
 
  private:
   void BuildDictionary();

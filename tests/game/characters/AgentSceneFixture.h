@@ -1,16 +1,16 @@
 #pragma once
 
 #include <chrono>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Runtime.h"
 #include "game/characters/AiAgentBase.h"
-#include "game/characters/PathUtilityProxy.h"
-#include "game/characters/PathfindingCore.h"
-#include "game/characters/PathfindingMaster.h"
+#include "game/characters/pathfinding/PathUtilityProxy.h"
+#include "game/characters/pathfinding/PathfindingCore.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"

@@ -20,7 +20,6 @@ class FakeSceneHub : public engine::Component, public IAgentScene {
   bool visible = true;
 };
 
-
 TEST(AiAgentBase, WalksToATargetOnItsFloor) {
   AgentScene scene;
   Walker& walker = scene.AddWalker(Vec3(2.0f, 0.0f, 2.0f));
@@ -97,7 +96,8 @@ TEST(AiAgentBase, AnUnreachableTargetIsRetriedUntilARouteOpensEvenWhilePaused) {
 
   // A door opens while the game is paused: the retry still runs on real time, the walk waits.
   scene.rt.time().set_timeScale(0.0f);
-  scene.Rebuild(0, {AgentScene::Box(0, 0.0f, 19.8f, 20.0f, 20.2f), AgentScene::Box(0, 22.0f, 19.8f, 40.0f, 20.2f)});
+  scene.Rebuild(
+      0, {AgentScene::Box(0, 0.0f, 19.8f, 20.0f, 20.2f), AgentScene::Box(0, 22.0f, 19.8f, 40.0f, 20.2f)});
   scene.Run(0.5);
   EXPECT_FALSE(walker.remainingPath().empty()) << "the route was found";
   EXPECT_TRUE(VecNear(walker.transform().position(), Vec3(5.0f, 0.0f, 5.0f))) << "paused: no step";
@@ -166,7 +166,8 @@ TEST(AiAgentBase, StairOffsetFollowsTheStairsRotationAndKind) {
 struct StairsScene : AgentScene {
   FakeStairs* stairs = nullptr;
   StairsScene() {
-    stairs = &AddStairs(501, 0, TavernData::PropType::Stairs, 90, Vec3(10.1f, 0.0f, 10.1f), Vec3(10.1f, 4.0f, 14.1f));
+    stairs = &AddStairs(501, 0, TavernData::PropType::Stairs, 90, Vec3(10.1f, 0.0f, 10.1f),
+                        Vec3(10.1f, 4.0f, 14.1f));
   }
 };
 
@@ -355,7 +356,8 @@ TEST(AiAgentBase, AnAgentOnAFloorAboveTheViewIsHidden) {
 TEST(AiAgentBase, CurrentLevelCountsFromHalfAUnitBelowEachFloor) {
   AgentScene scene;
   Walker& walker = scene.AddWalker(Vec3(0.0f, 0.0f, 0.0f));
-  const std::pair<float, int> cases[] = {{0.0f, 0}, {3.49f, 0}, {3.5f, 1}, {4.0f, 1}, {-0.5f, 0}, {-0.6f, -1}};
+  const std::pair<float, int> cases[] = {{0.0f, 0}, {3.49f, 0}, {3.5f, 1},
+                                         {4.0f, 1}, {-0.5f, 0}, {-0.6f, -1}};
   for (auto [y, level] : cases) {
     walker.transform().set_position(Vec3(0.0f, y, 0.0f));
     EXPECT_EQ(walker.CurrentLevel(), level) << "y " << y;
@@ -374,7 +376,8 @@ TEST(AiAgentBase, RotationSenseOfAHalfTurn) {
 TEST(AiAgentBase, BodyTypesFromTheEngineRandomSource) {
   AgentScene scene;
   Walker& walker = scene.AddWalker(Vec3(3.0f, 0.0f, 3.0f));
-  scene.rt.SetRandom(std::make_unique<engine::ScriptedRandom>(std::vector<int>{0, 1, 4}, std::vector<float>{1.3f}));
+  scene.rt.SetRandom(
+      std::make_unique<engine::ScriptedRandom>(std::vector<int>{0, 1, 4}, std::vector<float>{1.3f}));
   walker.RandomizeBodyType();
   EXPECT_TRUE(VecNear(walker.transform().localScale(), Vec3(1.2f, 1.4f, 1.2f)));
   walker.RandomizeBodyType();

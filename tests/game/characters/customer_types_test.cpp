@@ -7,10 +7,9 @@ namespace {
 using E = CustomerTypeExtensions;
 
 TEST(CustomerTypes, EveryTypeButNoneHasExactlyOneClass) {
-  for (int value = 0; value < kCustomerTypeCount; ++value) {
-    const auto type = static_cast<CustomerType>(value);
+  for (const CustomerType type : engine::EnumValues<CustomerType>()) {
     const int classes = E::IsCommon(type) + E::IsRare(type) + E::IsGold(type) + E::IsRoyal(type);
-    EXPECT_EQ(classes, type == CustomerType::None ? 0 : 1) << value;
+    EXPECT_EQ(classes, type == CustomerType::None ? 0 : 1) << engine::EnumName(type);
   }
   EXPECT_TRUE(E::IsCommon(CustomerType::Executioner));
   EXPECT_TRUE(E::IsRare(CustomerType::BlacksmithRare));

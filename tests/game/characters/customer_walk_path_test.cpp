@@ -238,8 +238,8 @@ TEST(CustomerWalkPath, RateFollowsTheGuestsOrTheParty) {
   EXPECT_FLOAT_EQ(CustomerWalkPath::Rate(),
                   std::max(60.0f / (std::max(10.0f, tavern.PeoplePerMinute()) * 1.5f), 0.32f));
 
-  EventsModel::I()->OngoingParty = TavernData::PartyData(TavernData::PartyType::Regular, 20, 0, 0, {}, 0, 0, 0, {},
-                                                         0.0f, FoodsModel::FoodType::None, 1);
+  EventsModel::I()->OngoingParty = TavernData::PartyData(TavernData::PartyType::Regular, 20, 0, 0, {}, 0, 0,
+                                                         0, {}, 0.0f, FoodType::None, 1);
   ASSERT_EQ(EventsModel::I()->OngoingParty.TotalGuests(), 20);
   EXPECT_FLOAT_EQ(CustomerWalkPath::Rate(), 3.5f) << "420 / (20 + 100)";
 }
@@ -295,8 +295,8 @@ TEST(CustomerWalkPath, ANewDayFillsTheRoadAtItsSteadyRate) {
 
 TEST(CustomerWalkPath, PartyGuestsArePlacedBeforeTheTavern) {
   RoadScene scene(7, 20.0f);
-  EventsModel::I()->OngoingParty = TavernData::PartyData(TavernData::PartyType::Regular, 60, 0, 0, {}, 0, 0, 0, {},
-                                                         0.0f, FoodsModel::FoodType::None, 1);
+  EventsModel::I()->OngoingParty = TavernData::PartyData(TavernData::PartyType::Regular, 60, 0, 0, {}, 0, 0,
+                                                         0, {}, 0.0f, FoodType::None, 1);
   const std::vector<CustomerType> guests(60, CustomerType::PeasantRare);
   scene.road->OnNewDayStart(guests);
   // 420 / 160 s between passers-by: 120 / (2.625 x 3) = 15.2, so 16 more.

@@ -26,7 +26,8 @@ class FakePart : public engine::Component, public ILookPart {
 
 // The group sizes of a modular character: 4 heads, 2 eyebrows, 5 hairs, 3 beards, 4 torsos, 3 legs,
 // 2 attachments, 4 head covers (the second hides the face), 4 weapons.
-constexpr std::array<std::size_t, ModularCharacterRandomizer::GroupCount> kSizes = {4, 2, 5, 3, 4, 3, 2, 4, 4};
+constexpr std::array<std::size_t, ModularCharacterRandomizer::GroupCount> kSizes = {4, 2, 5, 3, 4,
+                                                                                    3, 2, 4, 4};
 
 struct LooksTest : ::testing::Test {
   testsupport::GameTestServices services;
@@ -37,9 +38,9 @@ struct LooksTest : ::testing::Test {
     engine::Object& o = rt.CreateObject("Character");
     auto& randomizer = o.AddComponent<ModularCharacterRandomizer>();
     ModularCharacterRandomizer::PartGroup* groups[] = {
-        &randomizer.heads,   &randomizer.eyebrows,  &randomizer.hairs,       &randomizer.facialHairs,
-        &randomizer.torsos,  &randomizer.upperLegs, &randomizer.attachments, &randomizer.headCovers,
-        &randomizer.weapons,
+        &randomizer.heads,       &randomizer.eyebrows,   &randomizer.hairs,
+        &randomizer.facialHairs, &randomizer.torsos,     &randomizer.upperLegs,
+        &randomizer.attachments, &randomizer.headCovers, &randomizer.weapons,
     };
     for (std::size_t g = 0; g < ModularCharacterRandomizer::GroupCount; ++g) {
       for (std::size_t i = 0; i < kSizes[g]; ++i) {
@@ -57,7 +58,9 @@ struct LooksTest : ::testing::Test {
     }
     return shown;
   }
-  static Look Draw(int seed) { return ModularCharacterRandomizer::DrawLook(seed, Look::WithGroupSizes(kSizes)); }
+  static Look Draw(int seed) {
+    return ModularCharacterRandomizer::DrawLook(seed, Look::WithGroupSizes(kSizes));
+  }
 };
 
 TEST_F(LooksTest, TheCatalogueHasTheLookGradients) {
@@ -74,14 +77,17 @@ TEST_F(LooksTest, TheSameSeedGivesTheSamePersonEverywhere) {
   b.Randomize(99);
   b.Randomize(1234);
   const Look look = Draw(1234);
-  const ModularCharacterRandomizer::PartGroup* ga[] = {&a.heads, &a.eyebrows, &a.hairs, &a.facialHairs, &a.torsos,
-                                                      &a.upperLegs, &a.attachments, &a.headCovers};
-  const ModularCharacterRandomizer::PartGroup* gb[] = {&b.heads, &b.eyebrows, &b.hairs, &b.facialHairs, &b.torsos,
-                                                      &b.upperLegs, &b.attachments, &b.headCovers};
+  const ModularCharacterRandomizer::PartGroup* ga[] = {&a.heads,       &a.eyebrows,  &a.hairs,
+                                                       &a.facialHairs, &a.torsos,    &a.upperLegs,
+                                                       &a.attachments, &a.headCovers};
+  const ModularCharacterRandomizer::PartGroup* gb[] = {&b.heads,       &b.eyebrows,  &b.hairs,
+                                                       &b.facialHairs, &b.torsos,    &b.upperLegs,
+                                                       &b.attachments, &b.headCovers};
   for (std::size_t g = 0; g < 8; ++g) {
     EXPECT_EQ(Shown(*ga[g]), Shown(*gb[g])) << "group " << g;
     const int part = look.ShownPart(static_cast<G>(g));
-    EXPECT_EQ(Shown(*ga[g]), part < 0 ? std::vector<int>{} : std::vector<int>{part}) << "as drawn without objects";
+    EXPECT_EQ(Shown(*ga[g]), part < 0 ? std::vector<int>{} : std::vector<int>{part})
+        << "as drawn without objects";
   }
   EXPECT_EQ(a.hairMaterial(), b.hairMaterial());
   EXPECT_EQ(*a.hairMaterial(), look.material);
@@ -174,7 +180,9 @@ TEST_F(LooksTest, AGuardWearsItsEquipment) {
   for (int body = 0; body < 1000; ++body) {
     guard.BodyId = body;
     guard.Helmet = 0;
-    withHair += ModularCharacterRandomizer::DrawGuardLook(guard, Look::WithGroupSizes(kSizes)).ShownPart(G::Hairs) >= 0;
+    withHair +=
+        ModularCharacterRandomizer::DrawGuardLook(guard, Look::WithGroupSizes(kSizes)).ShownPart(G::Hairs) >=
+        0;
   }
   EXPECT_NEAR(withHair / 1000.0, 0.9, 0.04);
 }
@@ -186,7 +194,9 @@ TEST_F(LooksTest, GroupsDrawADoubleThenAnIndex) {
   hair.Hair = engine::Color(1.0f, 0.0f, 0.0f, 1.0f);
   character.RandomizeGroup(character.hairs, &hair, -1.0f);
   ASSERT_EQ(Shown(character.hairs).size(), 1u) << "-1 always shows one";
-  EXPECT_EQ(*character.hairs[static_cast<std::size_t>(Shown(character.hairs)[0])]->GetComponent<FakePart>()->material,
+  EXPECT_EQ(*character.hairs[static_cast<std::size_t>(Shown(character.hairs)[0])]
+                 ->GetComponent<FakePart>()
+                 ->material,
             hair);
   character.RandomizeGroup(character.hairs, nullptr, 1.0f);
   EXPECT_TRUE(Shown(character.hairs).empty()) << "1 never does";
@@ -249,7 +259,8 @@ TEST_F(LooksTest, VikingAndPirateAccessories) {
   }
 
   // A pirate: both chances of 0.1 drawn first, then the picks.
-  rt.SetRandom(std::make_unique<engine::ScriptedRandom>(std::vector<int>{1}, std::vector<float>{0.05f, 0.5f}));
+  rt.SetRandom(
+      std::make_unique<engine::ScriptedRandom>(std::vector<int>{1}, std::vector<float>{0.05f, 0.5f}));
   engine::Object& pirate = rt.CreateObject("Pirate");
   auto& pirateAccessories = pirate.AddComponent<PirateCharacterRandomizer>();
   pirateAccessories.objectsOnTheLeft = {hidden("P0"), hidden("P1")};

@@ -31,7 +31,9 @@ class FakeBidder : public IOrderBidder {
 class FakeRoster : public IStaffRoster {
  public:
   int InstantiatedStaffCount() const override { return static_cast<int>(staff.size()); }
-  IOrderBidder* GetInstantiatedStaff(int index) const override { return staff[static_cast<std::size_t>(index)]; }
+  IOrderBidder* GetInstantiatedStaff(int index) const override {
+    return staff[static_cast<std::size_t>(index)];
+  }
   std::vector<IOrderBidder*> staff;
 };
 
@@ -39,11 +41,13 @@ class OrderOverseerTest : public ::testing::Test {
  protected:
   void Queue(std::vector<T> types) {
     for (std::size_t i = 0; i < types.size(); ++i)
-      OrdersModel::I()->AddOrder(static_cast<int>(i), types[i], 0, DrinksModel::DrinkType::None,
-                                 FoodsModel::FoodType::None, 0, nullptr, nullptr, 0, true, nullptr, nullptr);
+      OrdersModel::I()->AddOrder(static_cast<int>(i), types[i], 0, DrinkType::None, FoodType::None, 0,
+                                 nullptr, nullptr, 0, true, nullptr, nullptr);
   }
   static std::function<float(const OrdersModel::Order&)> Costs(std::vector<float> byCustomer) {
-    return [byCustomer](const OrdersModel::Order& order) { return byCustomer[static_cast<std::size_t>(order.CustomerId)]; };
+    return [byCustomer](const OrdersModel::Order& order) {
+      return byCustomer[static_cast<std::size_t>(order.CustomerId)];
+    };
   }
 
   testsupport::GameTestServices services;

@@ -20,8 +20,8 @@ class OrdersModelTest : public ::testing::Test {
 
   OrdersModel& orders() { return *OrdersModel::I(); }
   void Add(int customerId, T type) {
-    orders().AddOrder(customerId, type, 10 + customerId, DrinksModel::DrinkType::None, FoodsModel::FoodType::None,
-                      0, nullptr, nullptr, 0, true, nullptr, nullptr);
+    orders().AddOrder(customerId, type, 10 + customerId, DrinkType::None, FoodType::None, 0, nullptr, nullptr,
+                      0, true, nullptr, nullptr);
   }
   std::vector<int> Customers() {
     std::vector<int> ids;
@@ -39,15 +39,15 @@ TEST_F(OrdersModelTest, AddOrderAppendsAnOrderMadeNowAndTellsTheSubscribers) {
   int updates = 0;
   auto token = orders().OnOrdersUpdated.Subscribe([&] { ++updates; });
   engine::Object& holder = rt.CreateObject("Drinks holder");
-  orders().AddOrder(7, T::Clean, 12, DrinksModel::DrinkType::Beer, FoodsModel::FoodType::None, 2, &holder,
-                    nullptr, 3, false, nullptr, nullptr);
+  orders().AddOrder(7, T::Clean, 12, DrinkType::Beer, FoodType::None, 2, &holder, nullptr, 3, false, nullptr,
+                    nullptr);
   Add(8, T::FillDrink);
   ASSERT_EQ(orders().Orders.size(), 2u);
   const OrdersModel::Order& order = orders().Orders[0];
   EXPECT_EQ(order.CustomerId, 7);
   EXPECT_EQ(order.OrderType, T::Clean);
   EXPECT_EQ(order.TableId, 12);
-  EXPECT_EQ(order.DrinkType, DrinksModel::DrinkType::Beer);
+  EXPECT_EQ(order.DrinkType, DrinkType::Beer);
   EXPECT_EQ(order.Level, 2);
   EXPECT_EQ(order.CleanupObject, &holder);
   EXPECT_EQ(order.CustomerIndividualSittingId, 3);
@@ -66,17 +66,17 @@ TEST_F(OrdersModelTest, AddOrderAppendsAnOrderMadeNowAndTellsTheSubscribers) {
 }
 
 TEST_F(OrdersModelTest, AChefOrderGoesRightBehindTheFront) {
-  orders().AddChefOrder(1, T::ServeFood, 5, DrinksModel::DrinkType::None, FoodsModel::FoodType::Steak, 0, nullptr);
+  orders().AddChefOrder(1, T::ServeFood, 5, DrinkType::None, FoodType::Steak, 0, nullptr);
   EXPECT_EQ(Customers(), std::vector<int>{1}) << "an empty queue: at the front";
-  orders().AddChefOrder(2, T::ServeFood, 5, DrinksModel::DrinkType::None, FoodsModel::FoodType::Steak, 0, nullptr);
+  orders().AddChefOrder(2, T::ServeFood, 5, DrinkType::None, FoodType::Steak, 0, nullptr);
   EXPECT_EQ(Customers(), (std::vector<int>{1, 2})) << "one order: behind it";
   Add(3, T::FillDrink);
   Add(4, T::FillDrink);
   int updates = 0;
   auto token = orders().OnOrdersUpdated.Subscribe([&] { ++updates; });
-  orders().AddChefOrder(5, T::ServeFood, 5, DrinksModel::DrinkType::None, FoodsModel::FoodType::Steak, 0, nullptr);
+  orders().AddChefOrder(5, T::ServeFood, 5, DrinkType::None, FoodType::Steak, 0, nullptr);
   EXPECT_EQ(Customers(), (std::vector<int>{1, 5, 2, 3, 4})) << "ahead of everything older but the front";
-  EXPECT_EQ(orders().Orders[1].FoodType, FoodsModel::FoodType::Steak);
+  EXPECT_EQ(orders().Orders[1].FoodType, FoodType::Steak);
   EXPECT_EQ(updates, 1);
 }
 
@@ -102,8 +102,6 @@ TEST_F(OrdersModelTest, EachStaffTypeTakesItsOwnKindsOfOrder) {
   const std::string bartender = "FillDrink";
   const std::string waitress = "Serve Clean GetFoodOrder ServeFood CleanFood CleanRoom";
   const std::string chef = "MakeFood";
-  const char* names[] = {"FillDrink", "Serve", "Clean", "GetFoodOrder", "ServeFood", "CleanFood", "MakeFood",
-                         "CleanRoom"};
   struct Case {
     StaffType staff;
     std::string valid;
@@ -111,12 +109,13 @@ TEST_F(OrdersModelTest, EachStaffTypeTakesItsOwnKindsOfOrder) {
   for (const Case& c : {Case{StaffType::Bartender, bartender}, Case{StaffType::Waitress, waitress},
                         Case{StaffType::Chef, chef}, Case{StaffType::Scientist, ""}}) {
     std::string valid;
-    for (int type = 0; type < 8; ++type) {
+    for (const T type : engine::EnumValues<T>()) {
       OrdersModel::Order order;
-      order.OrderType = static_cast<T>(type);
-      if (OrdersModel::IsOrderValidForStaffType(c.staff, order)) valid += (valid.empty() ? "" : " ") + std::string(names[type]);
+      order.OrderType = type;
+      if (OrdersModel::IsOrderValidForStaffType(c.staff, order))
+        valid += (valid.empty() ? "" : " ") + engine::EnumName(type);
     }
-    EXPECT_EQ(valid, c.valid) << TavernData::EnumName(c.staff);
+    EXPECT_EQ(valid, c.valid) << engine::EnumName(c.staff);
   }
   try {
     OrdersModel::IsOrderValidForStaffType(StaffType::Guard, OrdersModel::Order{});
