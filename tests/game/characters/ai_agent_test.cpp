@@ -279,6 +279,26 @@ TEST(AiAgentBase, AMovedTargetCountsOnlyAfterARecalculation) {
   EXPECT_LT(engine::Vector3::Distance(walker.transform().position(), Vec3(4.1f, 0.0f, 20.1f)), 0.25f);
 }
 
+TEST(AiAgentBase, AfterAWallIsBuiltARecalculatedWalkGoesThroughTheDoor) {
+  AgentScene scene;
+  Walker& walker = scene.AddWalker(Vec3(5.1f, 0.0f, 5.1f));
+  walker.SetAiDestination(scene.Marker(Vec3(5.1f, 0.0f, 30.1f)));
+  scene.Run(1.0);
+  // A wall across the floor at z = 20 with a door at x = 30 to 32.
+  scene.Rebuild(
+      0, {AgentScene::Box(0, 0.0f, 19.8f, 30.0f, 20.2f), AgentScene::Box(0, 32.0f, 19.8f, 40.0f, 20.2f)});
+  walker.RecalculatePath();
+  bool throughWall = false;
+  ASSERT_TRUE(scene.RunUntil(
+      [&] {
+        throughWall = throughWall || !scene.master->IsWalkableAtPosition(walker.transform().position());
+        return walker.ReachedEndOfPath;
+      },
+      40.0));
+  EXPECT_FALSE(throughWall);
+  EXPECT_GT(walker.transform().position().z, 29.8f);
+}
+
 TEST(AiAgentBase, ATargetGoneBeforeArrivalStopsAnEmployeeButNotACustomer) {
   AgentScene scene;
   Walker& customer = scene.AddWalker(Vec3(4.0f, 0.0f, 4.0f), "Customer");
