@@ -8,6 +8,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/math/Random.h"
+#include "game/characters/CharacterFigureLooks.h"
 #include "game/characters/ModularCharacterRandomizer.h"
 #include "game/core/VisualSettings.h"
 #include "tests/support/GameTestServices.h"
@@ -136,6 +137,29 @@ TEST_F(LooksTest, LooksOverManySeedsKeepTheirRules) {
   EXPECT_NEAR(bareWithHair / 2000.0, 0.6 * 0.9, 0.04);
   EXPECT_NEAR(greyHaired / 2000.0, 0.1, 0.025);
   EXPECT_EQ(skins.size(), 11u) << "every skin from 0 to 10 occurs";
+}
+
+TEST_F(LooksTest, TheFigureWearsTheDrawnLook) {
+  int hats = 0, hoods = 0;
+  for (int seed = 0; seed < 300; ++seed) {
+    SCOPED_TRACE(seed);
+    const Look look = ModularCharacterRandomizer::DrawLook(seed, CharacterFigureLooks::Parts());
+    const engine::FigureLooks figure = CharacterFigureLooks::ToFigureLooks(look);
+    EXPECT_EQ(figure.skin, look.material.Skin);
+    EXPECT_EQ(figure.hairColor, look.material.Hair);
+    EXPECT_EQ(figure.beardColor, look.material.Hair) << "the beard takes the hair material";
+    EXPECT_EQ(figure.hair, look.ShownPart(G::Hairs) >= 0);
+    EXPECT_EQ(figure.beard, look.ShownPart(G::FacialHairs) >= 0);
+    EXPECT_EQ(figure.hat != engine::FigureHat::None, look.ShownPart(G::HeadCovers) >= 0);
+    EXPECT_FALSE(figure.hat != engine::FigureHat::None && figure.hair);
+    hats += figure.hat != engine::FigureHat::None;
+    if (look.ShownPart(G::HeadCovers) == 1) {
+      ++hoods;
+      EXPECT_FALSE(figure.beard) << "the hood hides the face";
+    }
+  }
+  EXPECT_GT(hats, 60);
+  EXPECT_GT(hoods, 10);
 }
 
 TEST_F(LooksTest, AGuardWearsItsEquipment) {
