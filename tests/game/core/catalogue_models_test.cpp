@@ -151,13 +151,17 @@ TEST_F(CatalogueModels, EveryBarrelHasAModelThatFitsOneCellWithATap) {
 }
 
 TEST_F(CatalogueModels, TheStructureAndTheLotHaveTheirPieces) {
-  // Wall faces cover one side of a 4-unit segment; the scene sets one per side with its paint.
-  for (const char* name : {"wallFace", "doorFace", "windowFace", "shortWallFace", "archFace"}) {
-    SCOPED_TRACE(name);
-    ASSERT_NE(library.Find(name), nullptr);
-    const engine::Bounds b = library.Meshes(name).body->bounds();
-    EXPECT_NEAR(b.size().x, 4.0f, 1e-3f);
-    EXPECT_GE(b.min().z, -1e-3f) << "a face stays on its own side of the wall";
+  // Wall faces cover one side of a 4-unit segment; the scene sets one per side, by the segment's kind
+  // and the side's paint ("wallFace" + "Wood"), with the paint's colour as the chosen one.
+  for (const char* kind : {"wallFace", "doorFace", "windowFace", "shortWallFace", "archFace"}) {
+    for (int paint = 1; paint < engine::EnumCount<TavernData::WallType>; ++paint) {
+      const std::string name = kind + std::string(engine::EnumName(static_cast<TavernData::WallType>(paint)));
+      SCOPED_TRACE(name);
+      ASSERT_NE(library.Find(name), nullptr);
+      const engine::Bounds b = library.Meshes(name).body->bounds();
+      EXPECT_NEAR(b.size().x, 4.0f, 1e-3f);
+      EXPECT_GE(b.min().z, -1e-3f) << "a face stays on its own side of the wall";
+    }
   }
   for (const char* name :
        {"archFenceRail", "meshWall", "fenceWooden", "fenceNice", "tallWoodenPillar", "shortWoodenPillar",
