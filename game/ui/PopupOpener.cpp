@@ -15,6 +15,10 @@ PopupOpener::~PopupOpener() {
   if (I == this) I = nullptr;
 }
 
+void PopupOpener::OnDestroy() {
+  if (I == this) I = nullptr;
+}
+
 int PopupOpener::NumberOfPopups() const {
   const PopupHolder* holder = popupHolder.get();
   return holder ? holder->NumberOfPopups : 0;
@@ -49,7 +53,8 @@ Popup* PopupOpener::ClosePopup(Popup& popup) {
   PopupHolder* holder = popupHolder.get();
   if (!holder) return nullptr;
   auto& stack = holder->PopupStack;
-  auto it = std::find_if(stack.rbegin(), stack.rend(), [&](const engine::Handle<Popup>& h) { return h.get() == &popup; });
+  auto it = std::find_if(stack.rbegin(), stack.rend(),
+                         [&](const engine::Handle<Popup>& h) { return h.get() == &popup; });
   if (it == stack.rend()) return nullptr;
   stack.erase(std::next(it).base());
   holder->NumberOfPopups = std::max(0, holder->NumberOfPopups - 1);

@@ -49,6 +49,9 @@ class PopupOpener : public engine::Component {
   // Runs the action now when no popup is open; otherwise once none has been open for 1 s of real time.
   void SchedulePopupOpen(std::function<void()> popupOpeningAction);
 
+ protected:
+  void OnDestroy() override;
+
  private:
   engine::Routine ScheduledOpening(std::function<void()> action);
   struct Kind {
