@@ -69,11 +69,12 @@ void MainMenuController::OnNewGameClicked() {
     if (auto* menu = self.get()) {
       // Only a confirmed new game (or one without an autosave to lose) resets the hire unlocks.
       ResetHirePreferences();
-      menu->StartNewGame(false);
+      menu->StartNewGame();
     }
   };
   if (AllSavableModels::AutoSaveExists() && PopupOpener::I) {
-    if (auto* popup = dynamic_cast<AreYouSurePopup*>(PopupOpener::I->OpenPopup(PopupTemplates::AreYouSurePopup()))) {
+    if (auto* popup =
+            dynamic_cast<AreYouSurePopup*>(PopupOpener::I->OpenPopup(PopupTemplates::AreYouSurePopup()))) {
       popup->Setup(LocalizationModel::GetText("areYouSure_newGame"), startNewGame);
     }
   } else {
@@ -86,11 +87,12 @@ void MainMenuController::OnSandboxClicked() {
   ShowAds();
   engine::Handle<MainMenuController> self(this);
   if (PopupOpener::I) {
-    if (auto* popup = dynamic_cast<AreYouSurePopup*>(PopupOpener::I->OpenPopup(PopupTemplates::AreYouSurePopup()))) {
+    if (auto* popup =
+            dynamic_cast<AreYouSurePopup*>(PopupOpener::I->OpenPopup(PopupTemplates::AreYouSurePopup()))) {
       popup->Setup(LocalizationModel::GetText("messagePopup_sandbox"), [self] {
         if (auto* menu = self.get()) {
           ResetHirePreferences();
-          menu->StartNewGame(true);
+          menu->StartSandbox();
         }
       });
     }
@@ -98,9 +100,16 @@ void MainMenuController::OnSandboxClicked() {
   SoundManager::PlayButtonClick();
 }
 
-void MainMenuController::StartNewGame(bool isSandbox) {
-  StartWithFade([isSandbox] {
-    AllSavableModels::NewGame(isSandbox);
+void MainMenuController::StartNewGame() {
+  StartWithFade([] {
+    AllSavableModels::NewGame(false);
+    return std::string();
+  });
+}
+
+void MainMenuController::StartSandbox() {
+  StartWithFade([] {
+    AllSavableModels::NewGame(true);
     return std::string();
   });
 }

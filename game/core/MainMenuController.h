@@ -28,7 +28,8 @@ class MainMenuController : public engine::Component {
   engine::Handle<engine::Object> joinCommunityMessage;
 
   // The six preferences of the publisher's hire unlocks that a new game resets.
-  static constexpr const char* HirePreferenceKeys[] = {"Hire1", "HireTime1", "Hire2", "HireTime2", "Hire3", "HireTime3"};
+  static constexpr const char* HirePreferenceKeys[] = {"Hire1",     "HireTime1", "Hire2",
+                                                       "HireTime2", "Hire3",     "HireTime3"};
 
   void OnNewGameClicked();
   void OnSandboxClicked();
@@ -50,7 +51,8 @@ class MainMenuController : public engine::Component {
   void OnApplicationQuit() override;
 
  private:
-  void StartNewGame(bool isSandbox);
+  void StartNewGame();
+  void StartSandbox();
   // Covers the screen, then runs `build`; when it gives no root the menu uncovers and says why.
   void StartWithFade(std::function<std::string()> build);
   static void ResetHirePreferences();

@@ -36,7 +36,8 @@ SceneInterface SceneInterface::Create(engine::Runtime& runtime, std::string_view
   out.popupOpener = &popups.object().AddComponent<PopupOpener>();
   out.popupOpener->popupHolder = engine::Handle<PopupHolder>(&holder);
 
-  engine::Canvas& fadeCanvas = engine::UiControls::CreateCanvas(runtime, *ui, "FadeCanvas", kFadeSortingOrder);
+  engine::Canvas& fadeCanvas =
+      engine::UiControls::CreateCanvas(runtime, *ui, "FadeCanvas", kFadeSortingOrder);
   engine::Object& fadeObject = runtime.CreateObject("Fade", &fadeCanvas.object());
   auto& fade = fadeObject.AddComponent<engine::Image>();
   fade.rectTransform().Stretch();

@@ -114,14 +114,19 @@ void BuildMainMenuScene(engine::Runtime& runtime) {
   menu.transitionController = engine::Handle<TransitionController>(scene.transition);
   menu.logo = engine::Handle<engine::Image>(&logo);
 
-  engine::Button& continueButton =
-      MenuButton(ui, panel.object(), "ContinueButton", "mainMenu_continue", menu, &MainMenuController::ContinueGame);
+  engine::Button& continueButton = MenuButton(ui, panel.object(), "ContinueButton", "mainMenu_continue", menu,
+                                              &MainMenuController::ContinueGame);
   menu.continueButton = engine::Handle<engine::Button>(&continueButton);
-  menu.continueButtonLabel = engine::Handle<engine::Text>(continueButton.GetComponentInChildren<engine::Text>(true));
-  MenuButton(ui, panel.object(), "NewGameButton", "mainMenu_newGame", menu, &MainMenuController::OnNewGameClicked);
-  MenuButton(ui, panel.object(), "SandboxButton", "mainMenu_sandbox", menu, &MainMenuController::OnSandboxClicked);
-  MenuButton(ui, panel.object(), "LoadButton", "loadGamePopup_title", menu, &MainMenuController::OnLoadGameClick);
-  MenuButton(ui, panel.object(), "SettingsButton", "mainMenu_settings", menu, &MainMenuController::OnSettingsClick);
+  menu.continueButtonLabel =
+      engine::Handle<engine::Text>(continueButton.GetComponentInChildren<engine::Text>(true));
+  MenuButton(ui, panel.object(), "NewGameButton", "mainMenu_newGame", menu,
+             &MainMenuController::OnNewGameClicked);
+  MenuButton(ui, panel.object(), "SandboxButton", "mainMenu_sandbox", menu,
+             &MainMenuController::OnSandboxClicked);
+  MenuButton(ui, panel.object(), "LoadButton", "loadGamePopup_title", menu,
+             &MainMenuController::OnLoadGameClick);
+  MenuButton(ui, panel.object(), "SettingsButton", "mainMenu_settings", menu,
+             &MainMenuController::OnSettingsClick);
   MenuButton(ui, panel.object(), "ExitButton", "mainMenu_exit", menu, &MainMenuController::ExitGame);
 
   // The menu appears from the fade.

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "engine/core/Runtime.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -138,7 +138,8 @@ engine::Routine Popup::ClosingRoutine() {
       image->set_color(engine::Color(0, 0, 0, SmoothStep(startAlpha, 0.0f, v)));
     }
     SetScale(Lerp(scaleOutValues.first, scaleOutValues.second, CubicEaseOut(std::clamp(v, 0.0f, 1.0f))));
-    if (auto* group = holder.get()) group->set_alpha(Lerp(1.0f, 0.0f, QuarticEaseOut(std::clamp(v, 0.0f, 1.0f))));
+    if (auto* group = holder.get())
+      group->set_alpha(Lerp(1.0f, 0.0f, QuarticEaseOut(std::clamp(v, 0.0f, 1.0f))));
     co_await engine::NextFrame{};
     if (v >= 1.0f) break;
   }

@@ -76,7 +76,8 @@ class Popup : public engine::Component {
 // A popup that fills the screen: it fades in while shrinking from 1.3 to its size.
 class FullscreenPopup : public Popup {
  public:
-  void PlayOpenAnim(float backgroundAlpha, Curve scaleInFunction = {}, std::optional<Range> scaleIn = std::nullopt,
-                    std::optional<Range> scaleOut = std::nullopt, float holderStartAlpha = 1.0f,
+  void PlayOpenAnim(float backgroundAlpha, Curve scaleInFunction = {},
+                    std::optional<Range> scaleIn = std::nullopt, std::optional<Range> scaleOut = std::nullopt,
+                    float holderStartAlpha = 1.0f,
                     std::optional<float> backgroundStartAlpha = std::nullopt) override;
 };

@@ -94,13 +94,13 @@ engine::Button& AnswerButton(engine::Object& panel, const char* name, const char
 namespace PopupTemplates {
 
 const engine::Prefab& MessagePopup() {
-  static const engine::Prefab prefab{"MessagePopup", [](engine::Object& root) {
-                                       auto& popup = root.AddComponent<::MessagePopup>();
-                                       engine::Object& panel = BuildFrame(root, popup, Vec2(960, 520));
-                                       popup.titleLabel = engine::Handle<engine::Text>(&Label(panel, "Title", 44, 40, 70));
-                                       popup.messageLabel =
-                                           engine::Handle<engine::Text>(&Label(panel, "Message", 32, 130, 330));
-                                     }};
+  static const engine::Prefab prefab{
+      "MessagePopup", [](engine::Object& root) {
+        auto& popup = root.AddComponent<::MessagePopup>();
+        engine::Object& panel = BuildFrame(root, popup, Vec2(960, 520));
+        popup.titleLabel = engine::Handle<engine::Text>(&Label(panel, "Title", 44, 40, 70));
+        popup.messageLabel = engine::Handle<engine::Text>(&Label(panel, "Message", 32, 130, 330));
+      }};
   return prefab;
 }
 

@@ -17,7 +17,8 @@ bool TemplateReady(const engine::Prefab& prefab) {
 
 }  // namespace
 
-void PopupUtility::OpenMessagePopup(const std::string& title, const std::string& message, bool shouldOpenInstantly) {
+void PopupUtility::OpenMessagePopup(const std::string& title, const std::string& message,
+                                    bool shouldOpenInstantly) {
   auto open = [title, message] {
     PopupOpener* opener = PopupOpener::I;
     if (!opener) return;

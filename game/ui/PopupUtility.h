@@ -11,7 +11,8 @@ class PopupUtility {
  public:
   PopupUtility() = delete;
 
-  static void OpenMessagePopup(const std::string& title, const std::string& message, bool shouldOpenInstantly);
+  static void OpenMessagePopup(const std::string& title, const std::string& message,
+                               bool shouldOpenInstantly);
   static void OpenNotEnoughMoneyPopup();
   static void OpenSettingsPopup(bool isMainMenu);
   static void OpenLoadGamePopup(TransitionController* transitionController, bool isMainMenu);

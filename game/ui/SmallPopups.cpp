@@ -11,7 +11,8 @@ void MessagePopup::Setup(const std::string& title, const std::string& message) {
   if (auto* label = messageLabel.get()) label->set_text(message);
 }
 
-void AreYouSurePopup::Setup(const std::string& message, std::function<void()> onYes, std::function<void()> onNo) {
+void AreYouSurePopup::Setup(const std::string& message, std::function<void()> onYes,
+                            std::function<void()> onNo) {
   onYesCallback = std::move(onYes);
   onNoCallback = std::move(onNo);
   if (auto* label = messageLabel.get()) label->set_text(message);

@@ -20,7 +20,8 @@ void SoundManager::Awake() {
   auto& source = object().AddComponent<engine::AudioSource>();
   source.set_playOnAwake(false);
   if (GameServices::Installed()) {
-    if (engine::AudioMixer* mixer = GameServices::Current().mixer) source.set_outputAudioMixerGroup(mixer->effects());
+    if (engine::AudioMixer* mixer = GameServices::Current().mixer)
+      source.set_outputAudioMixerGroup(mixer->effects());
   }
   effectsSource = engine::Handle<engine::AudioSource>(&source);
 }

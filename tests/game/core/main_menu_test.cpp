@@ -1,8 +1,10 @@
 // Boot, the main menu's choices and the way to the tavern scene and back, headless.
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "engine/io/Json.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -154,6 +156,31 @@ TEST_F(MainMenuTest, SandboxAlwaysAsksAndStartsASandboxGame) {
   ExpectHirePreferences(0);
   ASSERT_TRUE(ReachTavern());
   EXPECT_TRUE(AllSavableModels::I->TavernModel()->IsSandbox);
+}
+
+TEST_F(MainMenuTest, TheEarlierEditionsAutosaveIsConvertedAndAnnouncedOnce) {
+  {
+    engine::ordered_json document =
+        engine::ordered_json::parse(AllSavableModels::NewGame(false).ToDocument());
+    engine::ordered_json old;
+    for (const char* member : {"TavernModel", "DrinksModel", "FoodsModel", "EventsModel", "TechTreeModel",
+                               "StructureModel", "StaffModel", "StatsModel"})
+      old[member] = document[std::string(member) + "Base"];
+    old["TutorialModel"] = document["TutorialModel"];
+    old["TutorialModel"]["IsFinished"] = true;
+    old["TimeModel"] = document["TimeModel"];
+    std::ofstream(services.writable() / "save_autosave.json") << engine::DumpJson(old) << "\n";
+  }
+  Boot();
+  auto* message = dynamic_cast<MessagePopup*>(PopupOpener::I->GetPopupOnTop());
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->titleLabel->text(), LocalizationModel::GetText("messagePopup_infoTitle"));
+  EXPECT_EQ(message->messageLabel->text(), LocalizationModel::GetText("messagePopup_recreatedQuenfar"));
+  EXPECT_TRUE(std::filesystem::exists(services.writable() / "CustomSave" / "s_Quenfar.json"));
+
+  runtime.scenes().LoadScene(SceneIndices::MainMenuName);
+  Frames(3);
+  EXPECT_EQ(PopupOpener::I->NumberOfPopups(), 0);
 }
 
 TEST_F(MainMenuTest, EscapeClosesThePopupOnTop) {
