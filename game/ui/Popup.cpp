@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "game/publisher/AdMgrHelper.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/SoundManager.h"
@@ -102,6 +103,12 @@ engine::Routine Popup::OpeningRoutine(float backgroundStartAlpha) {
     if (v >= 1.0f) break;
   }
   SetScale(1.0f);
+  // Labels keep the glyph size they were built at while the panel was scaled; rebuild them at the
+  // final size.
+  if (auto* rect = holderRectTransform.get()) {
+    for (engine::Text* label : rect->object().GetComponentsInChildren<engine::Text>(true))
+      label->SetAllDirty();
+  }
   opening_ = false;
   if (auto* backdrop = backgroundDisabler.get()) {
     backgroundClick_ = backdrop->onClick().Subscribe([this] { OnBackgroundClick(); });
