@@ -27,8 +27,38 @@ engine::RectTransform& Rect(engine::Object& o) {
   return o.AddComponent<engine::RectTransform>();
 }
 
-// The parts every popup has: backdrop, safe-area background, panel and close button. Returns the panel.
-engine::Object& BuildFrame(engine::Object& root, Popup& popup, Vec2 panelSize) {
+engine::Text& Label(engine::Object& parent, const char* name, int size, float top, float height) {
+  engine::Text& text = engine::UiControls::CreateText(Context(), parent, "", size, name);
+  text.set_color(engine::UiControls::kInk);
+  text.set_alignment(engine::TextAnchor::MiddleCenter);
+  text.set_resizeTextForBestFit(true);
+  text.set_resizeTextMinSize(14);
+  text.set_resizeTextMaxSize(size);
+  auto& r = text.rectTransform();
+  r.SetAnchors(Vec2(0, 1), Vec2(1, 1));
+  r.set_pivot(Vec2(0.5f, 1));
+  r.set_sizeDelta(Vec2(-120, height));
+  r.set_anchoredPosition(Vec2(0, -top));
+  return text;
+}
+
+engine::Button& AnswerButton(engine::Object& panel, const char* name, const char* key, float x) {
+  engine::Button& button = engine::UiControls::CreateButton(Context(), panel, "", name);
+  auto& r = button.rectTransform();
+  r.SetAnchors(Vec2(0.5f, 0), Vec2(0.5f, 0));
+  r.set_pivot(Vec2(0.5f, 0));
+  r.set_anchoredPosition(Vec2(x, 40));
+  if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true)) {
+    label->object().AddComponent<LocalizedLabel>(key);
+  }
+  return button;
+}
+
+}  // namespace
+
+namespace PopupTemplates {
+
+engine::Object& BuildFrame(engine::Object& root, Popup& popup, engine::Vec2 panelSize) {
   engine::UiContext& ui = Context();
   Rect(root).Stretch();
 
@@ -61,37 +91,6 @@ engine::Object& BuildFrame(engine::Object& root, Popup& popup, Vec2 panelSize) {
   popup.closeButton = engine::Handle<engine::Button>(&close);
   return panel.object();
 }
-
-engine::Text& Label(engine::Object& parent, const char* name, int size, float top, float height) {
-  engine::Text& text = engine::UiControls::CreateText(Context(), parent, "", size, name);
-  text.set_color(engine::UiControls::kInk);
-  text.set_alignment(engine::TextAnchor::MiddleCenter);
-  text.set_resizeTextForBestFit(true);
-  text.set_resizeTextMinSize(14);
-  text.set_resizeTextMaxSize(size);
-  auto& r = text.rectTransform();
-  r.SetAnchors(Vec2(0, 1), Vec2(1, 1));
-  r.set_pivot(Vec2(0.5f, 1));
-  r.set_sizeDelta(Vec2(-120, height));
-  r.set_anchoredPosition(Vec2(0, -top));
-  return text;
-}
-
-engine::Button& AnswerButton(engine::Object& panel, const char* name, const char* key, float x) {
-  engine::Button& button = engine::UiControls::CreateButton(Context(), panel, "", name);
-  auto& r = button.rectTransform();
-  r.SetAnchors(Vec2(0.5f, 0), Vec2(0.5f, 0));
-  r.set_pivot(Vec2(0.5f, 0));
-  r.set_anchoredPosition(Vec2(x, 40));
-  if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true)) {
-    label->object().AddComponent<LocalizedLabel>(key);
-  }
-  return button;
-}
-
-}  // namespace
-
-namespace PopupTemplates {
 
 const engine::Prefab& MessagePopup() {
   static const engine::Prefab prefab{
