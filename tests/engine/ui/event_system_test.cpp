@@ -101,6 +101,25 @@ TEST_F(EventSystemTest, TheTopMostTargetTakesTheClick) {
   EXPECT_EQ(log, Strings{"click overlay"});
 }
 
+TEST_F(EventSystemTest, APointerTakenByTheOverlayReachesNoElementAndCountsAsOverTheInterface) {
+  Button& b = ButtonBox(root(), "under the overlay", Rect(100, 100, 200, 100));
+  Watch(b.object());
+  bool taken = true;
+  ctx.pointerTaken = [&taken] { return taken; };
+  MoveTo({1500, 900});
+  EXPECT_TRUE(events->IsPointerOverUIObject()) << "the game ignores the pointer";
+  ClickAt({150, 150});
+  EXPECT_TRUE(log.empty());
+  taken = false;
+  ClickAt({160, 150});
+  EXPECT_EQ(log, (Strings{"enter under the overlay", "click under the overlay"}));
+  log.clear();
+  taken = true;
+  MoveTo({170, 150});
+  EXPECT_EQ(log, Strings{"exit under the overlay"});
+  ctx.pointerTaken = nullptr;
+}
+
 TEST_F(EventSystemTest, CanvasGroupsPassOrBlockThePointer) {
   ButtonBox(root(), "under", Rect(100, 100, 300, 300));
   Object& popup = Child(root(), "popup");
