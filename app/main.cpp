@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/PreviewPanel.h"
 #include "app/PreviewScene.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioMixer.h"
@@ -20,6 +21,7 @@
 #include "engine/platform/Png.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/platform/gl/DevOverlay.h"
+#include "engine/platform/sdl/SdlUiHooks.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
@@ -27,6 +29,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/SdlWindow.h"
 #include "engine/render/models/ModelLibrary.h"
+#include "engine/ui/UiContext.h"
 #include "game/core/GameServices.h"
 #include "game/core/SettingsModel.h"
 #include "game/publisher/ADMgr.h"
@@ -116,6 +119,8 @@ int main(int argc, char** argv) {
   engine::Prefs prefs(folders.writable / engine::Prefs::kFileName);
   prefs.Load();
 
+  // Declared before the runtime: the canvases, which the runtime's objects hold, use it to the end.
+  std::unique_ptr<engine::UiContext> ui;
   engine::Runtime runtime;
   GameServices services;
   services.random = &runtime.random();
@@ -195,6 +200,17 @@ int main(int argc, char** argv) {
     engine::Log::Error(std::string("Preview scene: ") + e.what());
   }
 
+  try {
+    ui = std::make_unique<engine::UiContext>(folders.readOnly);
+    if (!options.headless) {
+      engine::DevOverlay* dev = overlay.get();
+      engine::ConnectUiToSdl(*ui, runtime.inputBackend(), [dev] { return dev && dev->wantsPointer(); });
+    }
+    BuildPreviewPanel(runtime, *ui, services.systemLanguage);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Interface: ") + e.what());
+  }
+
   const bool screenshot = !options.screenshot.empty();
   const std::int64_t screenshotFrame = options.frames > 0 ? options.frames : 1;
   bool screenshotWritten = false;
@@ -216,6 +232,7 @@ int main(int argc, char** argv) {
   }
   const std::int64_t ran = engine::RunFrameLoop(runtime, loop);
   const bool shotWritten = !screenshot || screenshotWritten;
+  if (ui) engine::DisconnectUiFromSdl(*ui);
   overlay.reset();
   runtime.SetRenderBackend(std::make_unique<engine::NullRenderBackend>());
   window.reset();
