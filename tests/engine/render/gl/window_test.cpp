@@ -315,7 +315,9 @@ TEST_F(WindowTest, AFurnishedSceneShowsItsPropsInTheirColoursWithTheInterfaceOnT
   rt.Frame(1.0 / 60);  // lets the figure take its pose
   const Image2D picture = Draw();
   panel.ShowTexts(false);
+  const RenderStats first = backend->stats();
   const Image2D bare = Draw();  // tells glyph pixels from the parchment under them
+  const RenderStats still = backend->stats();
   ASSERT_EQ(picture.width, 1280);
   ASSERT_EQ(picture.height, 720);
   const auto png = ArtifactFolder() / "window_test.png";
@@ -350,6 +352,17 @@ TEST_F(WindowTest, AFurnishedSceneShowsItsPropsInTheirColoursWithTheInterfaceOnT
     EXPECT_LT(HueDistance(hue, wantHue), 25.0f) << "seen " << seen.r << " " << seen.g << " " << seen.b;
     EXPECT_GT(saturation, 0.3f);
   }
+
+  // The props kept still, so the second picture took their shadows from the cached map: fewer calls,
+  // the same scene.
+  EXPECT_LT(still.shadowDrawCalls, first.shadowDrawCalls / 2);
+  EXPECT_EQ(CountDifferent(picture, bare, Rect(1000, 0, 280, 300), 2), 0);
+  // A prop that moves is shadowed where it now stands: its batch leaves the cached map, drawn again.
+  const Vec3 tableAt = frontTable->transform().position();
+  frontTable->transform().set_position(tableAt + Vec3(0.0f, 0.0f, 40.0f));
+  Draw();
+  EXPECT_GT(backend->stats().shadowDrawCalls, still.shadowDrawCalls + 5);
+  frontTable->transform().set_position(tableAt);
 
   // The interface: glyphs in every text's box, parchment under them, the emoji's colours, the
   // portrait camera's picture (its clear colour at a corner, a figure in the middle).
@@ -394,7 +407,7 @@ TEST_F(WindowTest, AFurnishedSceneShowsItsPropsInTheirColoursWithTheInterfaceOnT
 
   // A furnished room in a handful of calls: one per model and colour, one per figure shape, the floor.
   // The portrait camera draws the same batches again into its texture.
-  const RenderStats& stats = backend->stats();
+  const RenderStats& stats = first;
   EXPECT_EQ(stats.views, 2);
   EXPECT_TRUE(stats.sun);
   EXPECT_TRUE(stats.shadows);
