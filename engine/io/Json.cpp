@@ -156,9 +156,9 @@ bool HasDuplicateKeys(const JsonNode* firstKey, std::size_t count) {
     const JsonNode* key = firstKey;
     for (std::size_t i = 0; i < count; ++i, key = next(key)) {
       const std::string_view name = JsonValue(key).String();
-      const unsigned hash =
-          (static_cast<unsigned>(name.size()) * 7u + (name.empty() ? 0u : static_cast<unsigned char>(name.back()))) &
-          63u;
+      const unsigned hash = (static_cast<unsigned>(name.size()) * 7u +
+                             (name.empty() ? 0u : static_cast<unsigned char>(name.back()))) &
+                            63u;
       if (seen & (std::uint64_t{1} << hash)) {
         for (const JsonNode* earlier = firstKey; earlier != key; earlier = next(earlier)) {
           if (json_detail::KeyIs(earlier, name)) return true;

@@ -431,7 +431,7 @@ void JsonReader::Read(JsonValue in, T& value) {
   static_assert(HasJsonCodec<T>,
                 "This type has no JSON codec: list its fields with BRIMWOLD_FIELDS(ItsOwnType, ...) inside "
                 "it or BRIMWOLD_EXTERNAL_FIELDS, or specialise engine::JsonCodec");
-  if constexpr (requires(JsonValue v, T& t, JsonReader& r) { JsonCodec<T>::Read(v, t, r); }) {
+  if constexpr (requires(JsonValue v, T & t, JsonReader & r) { JsonCodec<T>::Read(v, t, r); }) {
     JsonCodec<T>::Read(in, value, *this);
   } else {
     const ordered_json tree = json_detail::ToTree(in);

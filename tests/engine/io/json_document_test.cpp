@@ -62,7 +62,8 @@ std::string ThroughTree(const std::string& text) {
 }
 
 std::string Nested(int depth) {
-  return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+  return std::string(static_cast<std::size_t>(depth), '[') +
+         std::string(static_cast<std::size_t>(depth), ']');
 }
 
 std::string GoodSave() {
@@ -185,7 +186,9 @@ struct Span {
 
 template <>
 struct engine::JsonCodec<Span> {
-  static void Write(const Span& span, std::string& out) { engine::AppendJson(out, std::vector<int>{span.first, span.last}); }
+  static void Write(const Span& span, std::string& out) {
+    engine::AppendJson(out, std::vector<int>{span.first, span.last});
+  }
   static void Read(JsonValue in, Span& span, JsonReader& reader) {
     if (!in.IsArray() || in.size() != 2) reader.FailExpected("two integers", in);
     std::size_t i = 0;
@@ -236,8 +239,9 @@ TEST(JsonDocument, ValuesAndMembersInTextOrder) {
   for (JsonValue element : list.Elements())
     types.push_back(element.type());
   using engine::JsonType;
-  EXPECT_EQ(types, (std::vector<JsonType>{JsonType::Integer, JsonType::Integer, JsonType::Float, JsonType::String,
-                                          JsonType::Bool, JsonType::Null, JsonType::Object}));
+  EXPECT_EQ(types,
+            (std::vector<JsonType>{JsonType::Integer, JsonType::Integer, JsonType::Float, JsonType::String,
+                                   JsonType::Bool, JsonType::Null, JsonType::Object}));
   EXPECT_EQ(root.Find("a")->Find("k")->Number(), 2.0);
   EXPECT_FALSE(root.Find("c").has_value());
   EXPECT_FALSE(list.Find("b").has_value()) << "an array has no members";
