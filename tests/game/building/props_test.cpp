@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/building/CarpetPropController.h"
+#include "game/building/FieldOfView.h"
+#include "game/building/LightProp.h"
+#include "game/building/RemovablePropController.h"
+#include "game/building/RemovablePropsContainer.h"
+#include "game/building/TableProp.h"
+#include "game/ui/GlowObject.h"
+#include "tests/game/building/BuildingFixture.h"
+
+namespace {
+
+using building_test::BuildingScene;
+using engine::Vec3;
+namespace Prefab = building_test::Prefab;
+
+TEST(PropKinds, OnlyBarsAndSpiralStairsFlipAndPathFindingKeepsItsMargins) {
+  struct Case {
+    PropType type;
+    bool flippable;
+    int padding;
+  };
+  const Case cases[] = {{PropType::Bar, true, 1},     {PropType::SpiralStairs, true, 1},
+                        {PropType::Stairs, false, 1}, {PropType::Table, false, 2},
+                        {PropType::Seat, false, 0},   {PropType::Light, false, 1},
+                        {PropType::Carpet, false, 1}, {PropType::RemovableObject, false, 1}};
+  engine::Runtime rt;
+  for (const Case& c : cases) {
+    auto& prop = rt.CreateObject("Prop").AddComponent<PropController>();
+    prop.PropType = c.type;
+    EXPECT_EQ(prop.IsFlippable(), c.flippable) << TavernData::EnumName(c.type);
+    EXPECT_EQ(prop.GetBoundPadding(), c.padding) << TavernData::EnumName(c.type);
+  }
+}
+
+TEST(PropKinds, CollidersOfTheTemplateOrElseOfTheObjectGiveTheBoxes) {
+  engine::Runtime rt;
+  engine::Object& o = rt.CreateObject("Prop");
+  o.transform().set_position(Vec3(2.0f, 0.0f, 3.0f));
+  auto& a = o.AddComponent<engine::BoxCollider>();
+  a.set_size(Vec3(2.0f, 1.0f, 1.0f));
+  auto& b = o.AddComponent<engine::BoxCollider>();
+  b.set_center(Vec3(0.0f, 2.0f, 0.0f));
+  auto& prop = o.AddComponent<PropController>();
+  ASSERT_EQ(prop.GetAllColliderBounds().size(), 2u);
+  EXPECT_EQ(prop.GetAllColliderBounds()[0].size(), Vec3(2.0f, 1.0f, 1.0f));
+  prop.colliders = {&b};
+  ASSERT_EQ(prop.GetAllColliderBounds().size(), 1u);
+  EXPECT_EQ(prop.GetAllColliderBounds()[0].center(), Vec3(2.0f, 2.0f, 3.0f));
+  EXPECT_FALSE(prop.CanChangeColor());
+}
+
+TEST(PropKinds, ColourAndOutlineAreValuesOnTheProp) {
+  engine::Runtime rt;
+  engine::Object& o = rt.CreateObject("Prop");
+  auto& prop = o.AddComponent<PropController>();
+  engine::Object& part = rt.CreateObject("Top", &o);
+  prop.coloredMeshes = {&part};
+  prop.usesAlphaMat = true;
+  EXPECT_TRUE(prop.CanChangeColor());
+  prop.RefreshColor(FurnitureColor::Blue);
+  EXPECT_EQ(prop.CurrentColoredMaterial(), (PropController::ColoredMaterial{FurnitureColor::Blue, true}));
+  EXPECT_THROW(prop.RefreshColor(FurnitureColor::None), std::runtime_error);
+  EXPECT_THROW(prop.RefreshColor(static_cast<FurnitureColor>(40)), std::runtime_error);
+
+  prop.ActivateOutline();  // no outline: nothing
+  auto& glow = o.AddComponent<GlowObject>();
+  prop.outline = &glow;
+  prop.ActivateOutline();
+  EXPECT_EQ(glow.GlowMaterial(), "AddonsMaterialOutline");
+  EXPECT_TRUE(glow.IsGlowEnabled());
+  prop.DeactivateOutline();
+  EXPECT_EQ(glow.RestoreMaterial(), std::optional<std::string>("AddonsMaterial"));
+  prop.PropType = PropType::RemovableObject;
+  prop.ActivateOutline();
+  GlowObject& other = o.AddComponent<GlowObject>();
+  prop.outline = &other;
+  prop.ActivateOutline();
+  prop.DeactivateOutline();
+  EXPECT_EQ(other.RestoreMaterial(), std::nullopt) << "a removable object puts nothing back";
+}
+
+TEST(PropKinds, ASeatOfThreePlacesStartsWithEveryPlaceFree) {
+  engine::Runtime rt;
+  engine::Object& o = rt.CreateObject("Bench");
+  auto& seat = o.AddComponent<SittingProp>();
+  for (int i = 0; i < 3; ++i)
+    seat.individualSeats.emplace_back(&rt.CreateObject("Place", &o));
+  seat.Init();
+  EXPECT_EQ(seat.IsSeatFree(), (std::vector<bool>{true, true, true}));
+  seat.IsSeatFree()[1] = false;
+  seat.Init();
+  EXPECT_EQ(seat.IsSeatFree(), (std::vector<bool>{true, true, true})) << "Init frees every place again";
+}
+
+TEST(PropKinds, CarpetsTakeTheirOwnOrTheSharedMaterials) {
+  engine::Runtime rt;
+  auto& carpet = rt.CreateObject("Carpet").AddComponent<CarpetPropController>();
+  carpet.normalMat = "Fur";
+  carpet.transparentMat = "FurSeeThrough";
+  carpet.SetTransparency(false);
+  EXPECT_EQ(carpet.ShownMaterial(), "CarpetTransparentMat");
+  carpet.SetTransparency(true);
+  EXPECT_EQ(carpet.ShownMaterial(), "CarpetNormalMat");
+  carpet.overrideMaterials = true;
+  carpet.SetTransparency(false);
+  EXPECT_EQ(carpet.ShownMaterial(), "FurSeeThrough");
+  carpet.SetTransparency(true);
+  EXPECT_EQ(carpet.ShownMaterial(), "Fur");
+}
+
+TEST(PropKinds, TheLitAreaStartsHiddenAndFollowsTheLightBetweenFloors) {
+  engine::Runtime rt;
+  const engine::Prefab lamp{"Candle", [](engine::Object& root) {
+                              auto& light = root.AddComponent<LightProp>();
+                              engine::Object& area = root.runtime().CreateObject("GlowRange", &root);
+                              area.transform().set_localPosition(Vec3(0.3f, 0.5f, -0.2f));
+                              light.glowRange = &area.AddComponent<FieldOfView>();
+                            }};
+  auto& light = rt.InstantiateAs<LightProp>(lamp, Vec3(1.0f, 0.0f, 2.0f), engine::Quaternion::Identity());
+  ASSERT_NE(light.GlowRange(), nullptr);
+  EXPECT_FALSE(light.GlowRange()->object().activeSelf());
+  light.GlowRange()->object().SetActive(true);
+  light.transform().set_position(Vec3(1.0f, 4.0f, 2.0f));  // dragged up a floor
+  rt.Frame(1.0 / 60.0);
+  const Vec3 area = light.GlowRange()->transform().position();
+  EXPECT_NEAR(area.y, 4.04f, 1e-5f);
+  EXPECT_NEAR(area.x, 1.3f, 1e-5f) << "x and z unchanged";
+  EXPECT_NEAR(area.z, 1.8f, 1e-5f);
+
+  const engine::Prefab table{"Table", [](engine::Object& root) {
+                               root.AddComponent<TableProp>().CapacityText =
+                                   &root.runtime().CreateObject("Label", &root);
+                             }};
+  auto& t = rt.InstantiateAs<TableProp>(table);
+  EXPECT_FALSE(t.CapacityText->activeSelf()) << "the capacity label is hidden at creation";
+}
+
+class Removables : public ::testing::Test {
+ protected:
+  BuildingScene s;
+  RemovablePropsContainer* container = nullptr;
+  std::vector<std::string> messages;
+  std::function<void()> yes;
+
+  RemovablePropController& Tree(int removableId) {
+    const engine::Prefab tree{"Tree", [removableId](engine::Object& root) {
+                                root.AddComponent<RemovablePropController>().RemovableId = removableId;
+                              }};
+    auto& prop = s.rt.InstantiateAs<RemovablePropController>(tree, Vec3(removableId, 0, 20),
+                                                             engine::Quaternion::Identity());
+    prop.OpenAreYouSurePopup = [this](const std::string& message, std::function<void()> onYes) {
+      messages.push_back(message);
+      yes = std::move(onYes);
+    };
+    return prop;
+  }
+  void Record(int id) {
+    PropState state;
+    state.Id = id;
+    state.X = id;
+    state.Y = 8;
+    state.Width = 2;
+    state.Height = 1;
+    state.PropType = PropType::RemovableObject;
+    s.tavern->RemovableObjects.push_back(state);
+  }
+};
+
+TEST_F(Removables, EachRemovalCostsAHundredMoreAndTheContainerDropsTheObject) {
+  Record(1);
+  Record(2);
+  s.tavern->NumberOfRemovableObjectsTotal = 3;
+  s.tavern->money = 1000;
+  auto& first = Tree(1);
+  auto& second = Tree(2);
+  auto& orphan = Tree(3);  // no saved record: gone at start
+  const engine::Handle<RemovablePropController> firstHandle(&first), orphanHandle(&orphan);
+  engine::Object& holder = s.rt.CreateObject("Surroundings");
+  container = &holder.AddComponent<RemovablePropsContainer>();
+  container->props = {&first, &second, &orphan};
+  EXPECT_EQ(first.Id, 1) << "the scene's id becomes the prop id";
+  EXPECT_EQ(first.PropType, PropType::RemovableObject);
+  s.rt.Frame(1.0 / 60.0);  // start, then the end of the frame destroys
+  EXPECT_EQ(container->Props().size(), 2u);
+  EXPECT_FALSE(orphanHandle) << "a tree without a record is destroyed at start";
+
+  first.OnClick();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Removing this tree will cost 200<sprite index=0>. Continue?");
+  ASSERT_TRUE(yes);
+  yes();
+  EXPECT_EQ(s.tavern->GetMoney(), 800);
+  EXPECT_EQ(s.tavern->RemovableObjects.size(), 1u);
+  EXPECT_EQ(container->Props().size(), 1u);
+  s.rt.Frame(1.0 / 60.0);
+  EXPECT_FALSE(firstHandle);
+
+  second.OnClick();
+  EXPECT_EQ(messages.back(), "Removing this tree will cost 300<sprite index=0>. Continue?");
+}
+
+TEST_F(Removables, BoxCollidersStandWhereTheRecordsSay) {
+  Record(5);
+  auto& tree = Tree(5);
+  engine::Object& holder = s.rt.CreateObject("Surroundings");
+  container = &holder.AddComponent<RemovablePropsContainer>();
+  container->props = {&tree};
+  s.BuildGround();
+  container->CreateBoxColliders(
+      [this](const PropState& state) { return s.movement->GetPropWorldPos(state); });
+  auto* box = tree.GetComponent<engine::BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  const Vec3 expected = s.movement->GetPropWorldPos(s.tavern->RemovableObjects[0]) + Vec3(0.0f, 0.5f, 0.0f);
+  EXPECT_NEAR(box->bounds().center().x, expected.x, 1e-4f);
+  EXPECT_NEAR(box->bounds().center().y, expected.y, 1e-4f);
+  EXPECT_NEAR(box->bounds().center().z, expected.z, 1e-4f);
+  EXPECT_EQ(box->size(), Vec3(2.0f, 1.0f, 1.0f));
+}
+
+}  // namespace
