@@ -1,5 +1,6 @@
 // Cost of one frame of the engine loop with many live components and routines, against the floor
-// of the same work: a plain loop of virtual calls over a vector.
+// of the same work: plain loops over a vector, one whose calls the compiler inlines away and one of
+// true virtual calls.
 #include <memory>
 #include <vector>
 
@@ -57,7 +58,9 @@ struct PlainTicker : PlainBase {
   void LateUpdate() override { ++ticks; }
 };
 
-// Peer: the same callbacks as bare virtual calls, without activity checks or routines.
+// Peer: the same callbacks as bare virtual calls, without activity checks or routines. The compiler
+// sees every class of this file, so it turns these calls into the increments themselves: this is
+// the floor of the work without any call.
 void PlainVirtualLoop(benchmark::State& state) {
   std::vector<std::unique_ptr<PlainBase>> items;
   for (int i = 0; i < kObjects; ++i)
@@ -72,5 +75,66 @@ void PlainVirtualLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
+
+// Sleeping routines cost the frame only the check of their wake-up time.
+struct Sleeper : engine::Component {
+  engine::Routine Loop() {
+    for (;;)
+      co_await engine::WaitForSeconds{1e6f};
+  }
+
+ protected:
+  void Start() override { StartRoutine(Loop()); }
+};
+
+void EngineFrameSleepingRoutines(benchmark::State& state) {
+  engine::Runtime rt;
+  for (int i = 0; i < kObjects; ++i)
+    rt.CreateObject("o").AddComponent<Sleeper>();
+  rt.Frame(1.0 / 60);
+  for (auto _ : state)
+    rt.Frame(1.0 / 60);
+  state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(EngineFrameSleepingRoutines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// Peer: the callbacks as true virtual calls, as the engine makes them through Component. Outside the
+// anonymous namespace and defined out of line, these classes may have other subclasses elsewhere,
+// and the calls are not inlined, as calls across source files are not.
+struct OpenPlainBase {
+  virtual ~OpenPlainBase() = default;
+  virtual void Update() = 0;
+  virtual void LateUpdate() = 0;
+};
+struct OpenPlainTicker : OpenPlainBase {
+  long ticks = 0;
+  void Update() override;
+  void LateUpdate() override;
+};
+[[gnu::noinline]] void OpenPlainTicker::Update() {
+  ++ticks;
+}
+[[gnu::noinline]] void OpenPlainTicker::LateUpdate() {
+  ++ticks;
+}
+
+namespace {
+
+void PlainIndirectCallLoop(benchmark::State& state) {
+  std::vector<std::unique_ptr<OpenPlainBase>> items;
+  for (int i = 0; i < kObjects; ++i)
+    items.push_back(std::make_unique<OpenPlainTicker>());
+  for (auto _ : state) {
+    for (auto& p : items)
+      p->Update();
+    for (auto& p : items)
+      p->LateUpdate();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(PlainIndirectCallLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -22,12 +22,13 @@
 #include <boost/graph/astar_search.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 
+#include "bench/BenchUtil.h"
 #include "engine/core/Runtime.h"
-#include "game/characters/PathfindingAgent.h"
-#include "game/characters/PathfindingCore.h"
-#include "game/characters/PathfindingMaster.h"
-#include "game/characters/PathfindingSearch.h"
-#include "game/characters/PathfindingWorkers.h"
+#include "game/characters/pathfinding/PathfindingAgent.h"
+#include "game/characters/pathfinding/PathfindingCore.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
+#include "game/characters/pathfinding/PathfindingSearch.h"
+#include "game/characters/pathfinding/PathfindingWorkers.h"
 
 namespace {
 
@@ -189,20 +190,11 @@ Case CaseOf(int which) {
 }
 const char* kCaseNames[] = {"a_open", "b_furnished", "c_other_region"};
 
-double Ms(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using bench::Median;
+using bench::Ms;
+
 void Report(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& peer) {
-  const double o = Median(ours), p = Median(peer);
-  state.counters["ours_ms"] = o;
-  state.counters["peer_ms"] = p;
-  state.counters["ratio"] = p > 0.0 ? o / p : 0.0;
+  bench::ReportMedians(state, ours, peer);
   // The fastest runs: what each search costs when the machine leaves it alone.
   const double omin = *std::min_element(ours.begin(), ours.end()),
                pmin = *std::min_element(peer.begin(), peer.end());

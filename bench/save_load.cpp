@@ -16,11 +16,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchUtil.h"
 #include "engine/io/DataFolders.h"
 #include "engine/io/Files.h"
 #include "engine/io/Json.h"
 #include "engine/io/Prefs.h"
 #include "engine/math/Random.h"
+#include "game/characters/DrinksModel.h"
+#include "game/characters/FoodsModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
 #include "game/core/SingleInstances.h"
@@ -93,7 +96,7 @@ AllSavableModels& LargeTavern() {
     tavern.AddNewPropState(state);
   }
   for (auto& day : root.StatsModelBase->DayFinancialData) {
-    for (int reason = 1; reason < TavernData::kSummaryItemCount; ++reason)
+    for (int reason = 1; reason < engine::EnumCount<SummaryItem>; ++reason)
       day.FinancialItems.emplace_back(static_cast<SummaryItem>(reason), reason % 2 ? 1234 : -567);
     for (int customer = 0; customer < kCustomersPerDay; ++customer) {
       LogData log(customer, customer % 6);
@@ -111,21 +114,11 @@ AllSavableModels& LargeTavern() {
   return root;
 }
 
-double Ms(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using bench::Ms;
+
 void Report(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& peer,
             std::size_t bytes) {
-  const double o = Median(ours), p = Median(peer);
-  state.counters["ours_ms"] = o;
-  state.counters["peer_ms"] = p;
-  state.counters["ratio"] = p > 0.0 ? o / p : 0.0;
+  bench::ReportMedians(state, ours, peer);
   state.counters["doc_kB"] = static_cast<double>(bytes) / 1024.0;
 }
 

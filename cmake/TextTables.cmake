@@ -1,5 +1,5 @@
 # The text tables are compiled into the game from the language files of data/localisation:
-# languages.json lists the twelve languages in the order of LocalizationModel::LanguageType, and
+# languages.json lists the twelve languages in the order of LanguageType (game/localisation/Language.h), and
 # each language's file is one JSON object from text key to text. EmbedTextTables.cmake turns them
 # into one generated source that holds every file as a data block; a table parses its block the
 # first time it is read.

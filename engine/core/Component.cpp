@@ -6,8 +6,31 @@
 
 namespace engine {
 
+namespace {
+constexpr const char* kMadeElsewhere = "Components are made with Object::AddComponent";
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+  Object* object = detail::ConstructingObject();
+  if (!object) throw std::logic_error(kMadeElsewhere);
+  return object->runtime().componentPool().Allocate(size);
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+  ComponentPool::Free(p, size);
+}
+
+void* Component::operator new(std::size_t size, std::align_val_t alignment) {
+  if (!detail::ConstructingObject()) throw std::logic_error(kMadeElsewhere);
+  return ::operator new(size, alignment);
+}
+
+void Component::operator delete(void* p, std::size_t size, std::align_val_t alignment) noexcept {
+  ::operator delete(p, size, alignment);
+}
+
 Component::Component() : object_(detail::ConstructingObject()) {
-  if (!object_) throw std::logic_error("Components are made with Object::AddComponent");
+  if (!object_) throw std::logic_error(kMadeElsewhere);
 }
 
 Component::~Component() = default;
@@ -19,6 +42,7 @@ const Time& Component::time() const {
 void Component::set_enabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  RefreshTakesPart();
   if (destroyed_) return;
   if (enabled) {
     if (object_->activeInHierarchy()) runtime().Awaken(*this);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,12 @@ class Component : public Tracked {
  public:
   Component();
   ~Component() override;
+  // From the runtime's component pool (see ComponentPool), found through the object being built.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  // Types aligned beyond the pool's 16 bytes come from the heap.
+  static void* operator new(std::size_t size, std::align_val_t alignment);
+  static void operator delete(void* p, std::size_t size, std::align_val_t alignment) noexcept;
 
   Object& object() const { return *object_; }
   Transform& transform() const { return object_->transform(); }
@@ -74,15 +83,33 @@ class Component : public Tracked {
   friend class Runtime;
   friend class RoutineScheduler;
 
-  Object* object_;
-  int routineCount_ = 0;  // started by this component and not yet cleaned up
-  std::size_t registryIndex_ = 0;
+  // Whether the component takes part: enabled, on an object active in the hierarchy, not destroyed.
+  // Kept up to date by every change of those, so that the frame loop need not visit the object.
+  void RefreshTakesPart() {
+    takesPart_ = enabled_ && !destroyed_ && object_->activeInHierarchy_;
+    ticks_ = takesPart_ && started_;
+  }
+  void MarkStarted() {
+    started_ = true;
+    ticks_ = takesPart_;
+  }
+
+  // Packed so that a component's own fields start within the cache line of its vtable pointer,
+  // which the frame loop reads anyway.
+  static constexpr std::uint32_t kNotListed = UINT32_MAX;
+  bool ticks_ = false;  // takes part and has started: read by the frame loop every frame
+  bool takesPart_ = false;
+  bool started_ = false;
   bool enabled_ = true;
   bool awake_ = false;
-  bool started_ = false;
   bool onEnableCalled_ = false;  // between OnEnable and OnDisable
   bool destroyRequested_ = false;
   bool destroyed_ = false;
+  Object* object_;
+  int routineCount_ = 0;  // started by this component and not yet cleaned up
+  std::uint32_t registryIndex_ = 0;
+  std::uint32_t updateIndex_ = kNotListed;      // in the runtime's Update list, when it overrides Update
+  std::uint32_t lateUpdateIndex_ = kNotListed;  // likewise for LateUpdate
 };
 
 }  // namespace engine

@@ -44,6 +44,9 @@ void Object::RefreshHierarchy() {
   bool now = activeSelf_ && (!p || p->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  // All first: a callback below may look at, or change, any component of this object.
+  for (auto& c : components_)
+    c->RefreshTakesPart();
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];
     if (c.destroyed_) continue;
@@ -59,10 +62,11 @@ void Object::RefreshHierarchy() {
     child->object().RefreshHierarchy();
 }
 
-void Object::Attach(std::unique_ptr<Component> component) {
+void Object::Attach(std::unique_ptr<Component> component, unsigned callbacks) {
   Component& c = *component;
   components_.push_back(std::move(component));
-  runtime_->Register(c);
+  c.RefreshTakesPart();
+  runtime_->Register(c, callbacks);
 }
 
 }  // namespace engine

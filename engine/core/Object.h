@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,7 @@ class Object final : public Tracked {
     }
     slot = previous;
     T& ref = *component;
-    Attach(std::move(component));
+    Attach(std::move(component), OverriddenCallbacks<T>());
     return ref;
   }
 
@@ -123,7 +124,31 @@ class Object final : public Tracked {
   friend class Component;
   Object(Runtime& runtime, std::uint64_t id, std::string name, int scene);
 
-  void Attach(std::unique_ptr<Component> component);
+  // Per-frame callbacks a component type overrides; the frame loop lists only those components.
+  static constexpr unsigned kUpdate = 1;
+  static constexpr unsigned kLateUpdate = 2;
+  // &T::Update names Component's own function exactly when no class from Component down to T
+  // declares one. An override that is protected or private cannot be named here (Object is a friend
+  // of Component only), which fails the requires-expression: such a type overrides too. Anything
+  // unclear counts as overriding, which costs a wasted call at most.
+  template <class T>
+  static constexpr unsigned OverriddenCallbacks() {
+    unsigned callbacks = 0;
+    if constexpr (requires { &T::Update; }) {
+      if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) callbacks |= kUpdate;
+    } else {
+      callbacks |= kUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+      if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        callbacks |= kLateUpdate;
+    } else {
+      callbacks |= kLateUpdate;
+    }
+    return callbacks;
+  }
+
+  void Attach(std::unique_ptr<Component> component, unsigned callbacks);
   void OnParentChanged();
   // Recomputes activeInHierarchy down the subtree and tells the components that changed.
   void RefreshHierarchy();

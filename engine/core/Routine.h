@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -34,24 +35,26 @@ class Component;
 
 namespace detail {
 
-enum class WaitKind { Frames, GameTime, RealTime, Until, While, EndOfFrame };
+enum class WaitKind : std::uint8_t { Frames, GameTime, RealTime, Until, While, EndOfFrame };
 
-// One started routine, shared by the chain of nested routines it runs.
+// One started routine, shared by the chain of nested routines it runs. What it waits for, and where
+// it goes on, are kept by the scheduler beside the waits of the others.
 struct RoutineState {
   std::uint64_t id = 0;
   Component* owner = nullptr;
-  std::coroutine_handle<> leaf;
-  WaitKind kind = WaitKind::Frames;
-  double until = 0;
-  std::int64_t untilFrame = 0;
-  std::int64_t suspendFrame = 0;
-  std::function<bool()> condition;
+  std::function<bool()> condition;  // of a WaitUntil or WaitWhile
+  std::size_t slot = 0;             // in the scheduler's list, while it is there
   bool finished = false;
   bool stopped = false;
-  bool running = false;
-  std::exception_ptr error;
-  RoutineScheduler* scheduler = nullptr;
+  std::exception_ptr error;  // what ended it
 };
+
+// Record the wait of the routine the scheduler is resuming, which goes on at `leaf`. `amount` is
+// seconds for the time waits and frames for WaitKind::Frames.
+void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
+             double amount) noexcept;
+void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
+             std::function<bool()>&& condition) noexcept;
 
 struct RoutinePromise;
 
@@ -92,25 +95,22 @@ class [[nodiscard]] Routine {
 
 namespace detail {
 
-// Time and frame sources for the wait objects, from the scheduler that owns the state.
-double GameTimeOf(const RoutineState& state);
-double RealTimeOf(const RoutineState& state);
-std::int64_t FrameOf(const RoutineState& state);
-
 struct WaitAwaiter {
-  RoutineState* state;
+  RoutineScheduler* scheduler;
   WaitKind kind;
-  double until;
-  std::int64_t untilFrame;
+  double amount;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) noexcept { Suspend(*scheduler, h, kind, amount); }
+  void await_resume() const noexcept {}
+};
+
+struct ConditionAwaiter {
+  RoutineScheduler* scheduler;
+  WaitKind kind;
   std::function<bool()> condition;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) {
-    state->leaf = h;
-    state->kind = kind;
-    state->until = until;
-    state->untilFrame = untilFrame;
-    state->suspendFrame = FrameOf(*state);
-    state->condition = std::move(condition);
+  void await_suspend(std::coroutine_handle<> h) noexcept {
+    Suspend(*scheduler, h, kind, std::move(condition));
   }
   void await_resume() const noexcept {}
 };
@@ -124,6 +124,7 @@ struct ChildAwaiter {
 
 struct RoutinePromise {
   RoutineState* state = nullptr;
+  RoutineScheduler* scheduler = nullptr;
   std::coroutine_handle<> continuation;
   std::exception_ptr error;
 
@@ -134,7 +135,10 @@ struct RoutinePromise {
     std::coroutine_handle<> await_suspend(Routine::Handle h) noexcept {
       auto& p = h.promise();
       if (p.continuation) return p.continuation;
-      if (p.state) p.state->finished = true;
+      if (p.state) {
+        p.state->finished = true;
+        p.state->error = p.error;
+      }
       return std::noop_coroutine();
     }
     void await_resume() const noexcept {}
@@ -143,19 +147,19 @@ struct RoutinePromise {
   void return_void() {}
   void unhandled_exception() { error = std::current_exception(); }
 
-  WaitAwaiter await_transform(WaitForSeconds w) {
-    return {state, WaitKind::GameTime, GameTimeOf(*state) + w.seconds, 0, {}};
-  }
-  WaitAwaiter await_transform(WaitForSecondsRealtime w) {
-    return {state, WaitKind::RealTime, RealTimeOf(*state) + w.seconds, 0, {}};
-  }
+  WaitAwaiter await_transform(WaitForSeconds w) { return {scheduler, WaitKind::GameTime, w.seconds}; }
+  WaitAwaiter await_transform(WaitForSecondsRealtime w) { return {scheduler, WaitKind::RealTime, w.seconds}; }
   WaitAwaiter await_transform(WaitFrames w) {
-    return {state, WaitKind::Frames, 0, FrameOf(*state) + (w.frames < 1 ? 1 : w.frames), {}};
+    return {scheduler, WaitKind::Frames, static_cast<double>(w.frames < 1 ? 1 : w.frames)};
   }
-  WaitAwaiter await_transform(NextFrame) { return {state, WaitKind::Frames, 0, FrameOf(*state) + 1, {}}; }
-  WaitAwaiter await_transform(WaitUntil w) { return {state, WaitKind::Until, 0, 0, std::move(w.condition)}; }
-  WaitAwaiter await_transform(WaitWhile w) { return {state, WaitKind::While, 0, 0, std::move(w.condition)}; }
-  WaitAwaiter await_transform(WaitForEndOfFrame) { return {state, WaitKind::EndOfFrame, 0, 0, {}}; }
+  WaitAwaiter await_transform(NextFrame) { return {scheduler, WaitKind::Frames, 1}; }
+  ConditionAwaiter await_transform(WaitUntil w) {
+    return {scheduler, WaitKind::Until, std::move(w.condition)};
+  }
+  ConditionAwaiter await_transform(WaitWhile w) {
+    return {scheduler, WaitKind::While, std::move(w.condition)};
+  }
+  WaitAwaiter await_transform(WaitForEndOfFrame) { return {scheduler, WaitKind::EndOfFrame, 0}; }
   ChildAwaiter await_transform(Routine&& child) { return {std::move(child)}; }
 };
 
@@ -163,6 +167,7 @@ inline std::coroutine_handle<> ChildAwaiter::await_suspend(std::coroutine_handle
   auto h = child.handle();
   auto& parentPromise = Routine::Handle::from_address(parent.address()).promise();
   h.promise().state = parentPromise.state;
+  h.promise().scheduler = parentPromise.scheduler;
   h.promise().continuation = parent;
   return h;  // the child starts at once
 }

@@ -1,6 +1,5 @@
 #include "engine/core/RoutineScheduler.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -9,18 +8,6 @@
 #include "engine/core/Time.h"
 
 namespace engine {
-
-namespace detail {
-double GameTimeOf(const RoutineState& state) {
-  return state.scheduler->time().timeAsDouble();
-}
-double RealTimeOf(const RoutineState& state) {
-  return state.scheduler->time().unscaledTimeAsDouble();
-}
-std::int64_t FrameOf(const RoutineState& state) {
-  return state.scheduler->time().frameCount();
-}
-}  // namespace detail
 
 namespace {
 
@@ -36,8 +23,63 @@ std::string Describe(std::exception_ptr error) {
 
 }  // namespace
 
+namespace detail {
+
+void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
+             double amount) noexcept {
+  RoutineScheduler::Wait& wait = scheduler.BeginWait(leaf, kind);
+  const Time& time = scheduler.time_;
+  switch (kind) {
+    case WaitKind::Frames:
+      wait.until = static_cast<double>(time.frameCount()) + amount;
+      break;
+    case WaitKind::GameTime:
+      wait.until = time.timeAsDouble() + amount;
+      break;
+    case WaitKind::RealTime:
+      wait.until = time.unscaledTimeAsDouble() + amount;
+      break;
+    case WaitKind::EndOfFrame:
+      scheduler.endOfFrameWaits_ = true;
+      break;
+    case WaitKind::Until:
+    case WaitKind::While:
+      break;
+  }
+}
+
+void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
+             std::function<bool()>&& condition) noexcept {
+  scheduler.BeginWait(leaf, kind);
+  scheduler.entries_[scheduler.resuming_].state->condition = std::move(condition);
+}
+
+}  // namespace detail
+
+RoutineScheduler::Wait& RoutineScheduler::BeginWait(std::coroutine_handle<> leaf, detail::WaitKind kind) {
+  entries_[resuming_].leaf = leaf;
+  Wait& wait = waits_[resuming_];
+  wait.kind = kind;
+  wait.suspendFrame = time_.frameCount();
+  wait.suspended = true;
+  return wait;
+}
+
 RoutineScheduler::~RoutineScheduler() {
   StopEverything();
+}
+
+inline void RoutineScheduler::Resume(std::size_t index) {
+  // A routine may start another, whose first steps run inside this resume.
+  const std::size_t outer = resuming_;
+  resuming_ = index;
+  waits_[index].suspended = false;
+  ++stepping_;
+  entries_[index].leaf.resume();
+  --stepping_;
+  resuming_ = outer;
+  // Started routines may have moved the lists; the index is still this one's.
+  if (index < waits_.size() && !waits_[index].suspended) Finished(index);
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
@@ -46,50 +88,52 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   state->id = ++nextId_;
   state->owner = owner;
   if (owner) ++owner->routineCount_;
-  state->scheduler = this;
-  state->leaf = routine.handle();
+  state->slot = entries_.size();
   routine.handle().promise().state = state.get();
-  Routine::Handle root = routine.handle();
-  entries_.push_back({state, std::move(routine)});
+  routine.handle().promise().scheduler = this;
   RoutineHandle handle{std::weak_ptr<detail::RoutineState>(state)};
-  Resume(*state, root);
+  waits_.emplace_back();
+  Entry entry;
+  entry.leaf = routine.handle();
+  entry.state = state.get();
+  entry.shared = std::move(state);
+  entry.root = std::move(routine);
+  entries_.push_back(std::move(entry));
+  Resume(entries_.size() - 1);
   if (stepping_ == 0) Collect();
   return handle;
 }
 
-void RoutineScheduler::Resume(detail::RoutineState& state, Routine::Handle root) {
-  state.running = true;
-  ++stepping_;
-  state.leaf.resume();
-  --stepping_;
-  state.running = false;
-  if (state.finished) {
+void RoutineScheduler::Finished(std::size_t index) {
+  detail::RoutineState& state = *entries_[index].state;
+  if (!state.stopped) {
+    waits_[index].live = false;
     dirty_ = true;
-    if (auto& error = root.promise().error) {
-      state.error = error;
-      std::string where =
-          state.owner ? " in a routine of '" + state.owner->object().name() + "'" : " in a routine";
-      Log::Exception(Describe(error) + where);
-    }
   }
-  if (state.stopped) dirty_ = true;
+  if (state.error) {
+    std::string where =
+        state.owner ? " in a routine of '" + state.owner->object().name() + "'" : " in a routine";
+    Log::Exception(Describe(state.error) + where);
+  }
+}
+
+void RoutineScheduler::MarkStopped(detail::RoutineState& state) {
+  // Finished or stopped routines are waiting for Collect, or gone from the list already.
+  if (state.finished || state.stopped) return;
+  state.stopped = true;
+  waits_[state.slot].live = false;
+  dirty_ = true;
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
-  if (auto state = handle.state_.lock()) {
-    if (!state->finished) state->stopped = true;
-    dirty_ = true;
-  }
+  if (auto state = handle.state_.lock()) MarkStopped(*state);
   if (stepping_ == 0) Collect();
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
   if (owner && owner->routineCount_ == 0) return;
-  for (auto& e : entries_) {
-    if (e.state->owner == owner && !e.state->finished) {
-      e.state->stopped = true;
-      dirty_ = true;
-    }
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (waits_[i].live && entries_[i].state->owner == owner) MarkStopped(*entries_[i].state);
   }
   if (stepping_ == 0) Collect();
 }
@@ -100,88 +144,109 @@ void RoutineScheduler::StopEverything() {
   dirty_ = true;
   // Frames being destroyed may stop further routines; loop until nothing is left.
   while (!entries_.empty()) {
+    waits_.clear();
     std::vector<Entry> dead;
     dead.swap(entries_);
   }
 }
 
-bool RoutineScheduler::Ready(const detail::RoutineState& s, bool endOfFrame) {
-  using detail::WaitKind;
-  if (s.kind == WaitKind::EndOfFrame) return endOfFrame;
-  if (endOfFrame) return false;
-  if (time_.frameCount() <= s.suspendFrame) return false;
-  switch (s.kind) {
-    case WaitKind::Frames:
-      return time_.frameCount() >= s.untilFrame;
-    case WaitKind::GameTime:
-      return time_.timeAsDouble() >= s.until;
-    case WaitKind::RealTime:
-      return time_.unscaledTimeAsDouble() >= s.until;
-    case WaitKind::Until:
-      return s.condition && s.condition();
-    case WaitKind::While:
-      return !s.condition || !s.condition();
-    case WaitKind::EndOfFrame:
-      return false;
+bool RoutineScheduler::Poll(std::size_t index) {
+  detail::RoutineState& state = *entries_[index].state;
+  bool ready = false;
+  try {
+    if (waits_[index].kind == detail::WaitKind::Until) {
+      ready = state.condition && state.condition();
+    } else {
+      ready = !state.condition || !state.condition();
+    }
+  } catch (const std::exception& error) {
+    Log::Exception(std::string(error.what()) + " in a routine's wait condition");
+    MarkStopped(state);
+    return false;
+  } catch (...) {
+    Log::Exception("unknown exception in a routine's wait condition");
+    MarkStopped(state);
+    return false;
   }
-  return false;
+  if (ready) state.condition = nullptr;  // its captures need not outlive the wait
+  return ready;
 }
 
 void RoutineScheduler::Step() {
+  using detail::WaitKind;
+  static_assert(static_cast<int>(WaitKind::Frames) == 0 && static_cast<int>(WaitKind::GameTime) == 1 &&
+                static_cast<int>(WaitKind::RealTime) == 2);
   ++stepping_;
-  const std::size_t count = entries_.size();
-  for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
-    std::shared_ptr<detail::RoutineState> state = entries_[i].state;
-    if (state->finished || state->stopped) continue;
-    bool ready = false;
-    try {
-      ready = Ready(*state, false);
-    } catch (const std::exception& e) {
-      Log::Exception(std::string(e.what()) + " in a routine's wait condition");
-      state->stopped = true;
-      dirty_ = true;
+  const std::int64_t frame = time_.frameCount();
+  const double now[] = {static_cast<double>(frame), time_.timeAsDouble(), time_.unscaledTimeAsDouble()};
+  // Routines started on the way run up to their first wait at once and are checked next frame.
+  const std::size_t count = waits_.size();
+  for (std::size_t i = 0; i < count && i < waits_.size(); ++i) {
+    const Wait& w = waits_[i];
+    if (!w.live || w.suspendFrame >= frame) continue;
+    bool ready;
+    if (w.kind <= WaitKind::RealTime) {
+      ready = now[static_cast<int>(w.kind)] >= w.until;
+    } else if (w.kind == WaitKind::EndOfFrame) {
       continue;
+    } else {
+      ready = Poll(i);
     }
-    if (ready) Resume(*state, entries_[i].root.handle());
+    // A condition may have stopped this very routine.
+    if (ready && waits_[i].live) Resume(i);
   }
   --stepping_;
   if (stepping_ == 0) Collect();
 }
 
 void RoutineScheduler::StepEndOfFrame() {
+  if (!endOfFrameWaits_) return;
+  endOfFrameWaits_ = false;
   ++stepping_;
-  const std::size_t count = entries_.size();
-  for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
-    std::shared_ptr<detail::RoutineState> state = entries_[i].state;
-    if (state->finished || state->stopped || !Ready(*state, true)) continue;
-    Resume(*state, entries_[i].root.handle());
+  const std::size_t count = waits_.size();
+  for (std::size_t i = 0; i < count && i < waits_.size(); ++i) {
+    const Wait& w = waits_[i];
+    if (w.live && w.kind == detail::WaitKind::EndOfFrame) Resume(i);
   }
   --stepping_;
   if (stepping_ == 0) Collect();
 }
 
 void RoutineScheduler::Collect() {
+  if (!dirty_) return;
+  // Destroying frames runs their locals' destructors, which may stop or start routines: those wait
+  // for the next round rather than reach into the lists while they are rebuilt.
+  ++stepping_;
   while (dirty_) {
     dirty_ = false;
-    std::vector<Entry> dead;
-    auto live = std::stable_partition(entries_.begin(), entries_.end(),
-                                      [](const Entry& e) { return !e.state->finished && !e.state->stopped; });
-    for (auto it = live; it != entries_.end(); ++it) {
-      it->state->stopped = true;
-      if (Component* owner = it->state->owner) --owner->routineCount_;
-      it->state->owner = nullptr;
-      dead.push_back(std::move(*it));
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      Entry& e = entries_[i];
+      if (waits_[i].live) {
+        if (kept != i) {
+          entries_[kept] = std::move(e);
+          waits_[kept] = waits_[i];
+        }
+        entries_[kept].state->slot = kept;
+        ++kept;
+        continue;
+      }
+      e.state->stopped = true;
+      if (Component* owner = e.state->owner) --owner->routineCount_;
+      e.state->owner = nullptr;
+      dead_.push_back(std::move(e));
     }
-    entries_.erase(live, entries_.end());
-    // Destroying frames runs their locals' destructors, which may stop or start routines.
-    dead.clear();
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+    waits_.resize(kept);
+    dead_.clear();
   }
+  --stepping_;
 }
 
 std::size_t RoutineScheduler::count() const {
   std::size_t n = 0;
-  for (auto& e : entries_)
-    n += (!e.state->finished && !e.state->stopped) ? 1 : 0;
+  for (const Wait& w : waits_)
+    n += w.live ? 1 : 0;
   return n;
 }
 

@@ -106,9 +106,17 @@ Object& Runtime::Build(const Prefab& prefab, Object* parent, const std::function
   return *made;
 }
 
-void Runtime::Register(Component& component) {
-  component.registryIndex_ = behaviours_.size();
+void Runtime::Register(Component& component, unsigned callbacks) {
+  component.registryIndex_ = static_cast<std::uint32_t>(behaviours_.size());
   behaviours_.push_back(&component);
+  if (callbacks & Object::kUpdate) {
+    component.updateIndex_ = static_cast<std::uint32_t>(updates_.size());
+    updates_.push_back(&component);
+  }
+  if (callbacks & Object::kLateUpdate) {
+    component.lateUpdateIndex_ = static_cast<std::uint32_t>(lateUpdates_.size());
+    lateUpdates_.push_back(&component);
+  }
   pendingStart_.push_back(&component);
   if (deferAwake_ > 0) {
     pendingAwake_.push_back(&component);
@@ -172,6 +180,7 @@ void Runtime::DestroyImmediate(Component& c) {
   DisableComponent(c);
   routines_.StopAll(&c);
   c.destroyed_ = true;
+  c.RefreshTakesPart();
   if (c.awake_) Guard(&c, "OnDestroy", [&] { c.OnDestroy(); });
   c.MarkDead();
   auto& list = c.object().components_;
@@ -182,9 +191,15 @@ void Runtime::DestroyImmediate(Component& c) {
       break;
     }
   }
-  behaviours_[c.registryIndex_] = nullptr;
+  Unlist(c);
   ForgetPendingStart(c);
   needsCompact_ = true;
+}
+
+void Runtime::Unlist(Component& c) {
+  behaviours_[c.registryIndex_] = nullptr;
+  if (c.updateIndex_ != Component::kNotListed) updates_[c.updateIndex_] = nullptr;
+  if (c.lateUpdateIndex_ != Component::kNotListed) lateUpdates_[c.lateUpdateIndex_] = nullptr;
 }
 
 void Runtime::ForgetPendingStart(Component& c) {
@@ -225,6 +240,7 @@ void Runtime::DestroyNow(Object& object) {
       Component& c = *o->components_[i];
       if (c.destroyed_) continue;
       c.destroyed_ = true;
+      c.RefreshTakesPart();
       if (c.awake_) Guard(&c, "OnDestroy", [&] { c.OnDestroy(); });
     }
   }
@@ -233,7 +249,7 @@ void Runtime::DestroyNow(Object& object) {
     Object* o = *it;
     for (auto& c : o->components_) {
       c->MarkDead();
-      behaviours_[c->registryIndex_] = nullptr;
+      Unlist(*c);
       ForgetPendingStart(*c);
     }
     o->MarkDead();
@@ -286,25 +302,28 @@ void Runtime::Frame(double realDeltaSeconds) {
   time_.BeginFrame(realDeltaSeconds);
   Guard(nullptr, "input", [this] { input_->BeginFrame(*inputBackend_); });
 
-  // Components added during this frame wait for the next one.
-  const std::size_t count = behaviours_.size();
+  // Components added during this frame wait for the next one (they have not started either).
   const std::size_t starting = pendingStart_.size();
   for (std::size_t i = 0; i < starting; ++i) {
     Component* c = pendingStart_[i];
-    if (!c || c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
-    c->started_ = true;
+    if (!c || c->started_ || !c->takesPart_) continue;
+    c->MarkStarted();
     Guard(c, "Start", [c] { c->Start(); });
   }
   std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = behaviours_[i];
-    if (!c || !c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+  // ticks_ follows enabled, activeInHierarchy, destruction and Start as they change, so these loops
+  // touch only the components they call.
+  const std::size_t updating = updates_.size();
+  for (std::size_t i = 0; i < updating; ++i) {
+    Component* c = updates_[i];
+    if (!c || !c->ticks_) continue;
     Guard(c, "Update", [c] { c->Update(); });
   }
   routines_.Step();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = behaviours_[i];
-    if (!c || !c->started_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+  const std::size_t lateUpdating = lateUpdates_.size();
+  for (std::size_t i = 0; i < lateUpdating; ++i) {
+    Component* c = lateUpdates_[i];
+    if (!c || !c->ticks_) continue;
     Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
   }
 
@@ -344,10 +363,16 @@ void Runtime::Compact() {
   needsCompact_ = false;
   std::erase_if(objects_, [](const auto& o) { return !o; });
   std::erase(behaviours_, nullptr);
+  std::erase(updates_, nullptr);
+  std::erase(lateUpdates_, nullptr);
   for (std::size_t i = 0; i < objects_.size(); ++i)
     objects_[i]->registryIndex_ = i;
   for (std::size_t i = 0; i < behaviours_.size(); ++i)
-    behaviours_[i]->registryIndex_ = i;
+    behaviours_[i]->registryIndex_ = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < updates_.size(); ++i)
+    updates_[i]->updateIndex_ = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < lateUpdates_.size(); ++i)
+    lateUpdates_[i]->lateUpdateIndex_ = static_cast<std::uint32_t>(i);
 }
 
 bool Runtime::LoadSceneNow(int buildIndex) {

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/RoutineScheduler.h"
@@ -49,6 +50,8 @@ class Runtime {
   const Time& time() const { return time_; }
   SceneManager& scenes() { return scenes_; }
   RoutineScheduler& routines() { return routines_; }
+  // Where this runtime's components live.
+  ComponentPool& componentPool() { return componentPool_; }
 
   Random& random() { return *random_; }
   void SetRandom(std::unique_ptr<Random> random);
@@ -149,7 +152,9 @@ class Runtime {
   }
   Object& NewObject(std::string name, Object* parent);
   Object& Build(const Prefab& prefab, Object* parent, const std::function<void(Object&)>& place);
-  void Register(Component& component);
+  void Register(Component& component, unsigned callbacks);
+  // Takes a destroyed component out of the registry and the callback lists.
+  void Unlist(Component& component);
   void Awaken(Component& component);  // Awake then OnEnable, as the object's state allows
   void EnableComponent(Component& component);
   void DisableComponent(Component& component);
@@ -163,6 +168,7 @@ class Runtime {
   void DoLoad(int registration);
   void ReportException(const Component* where, const char* callback, const char* message);
 
+  ComponentPool componentPool_;  // first: it outlives every component
   Time time_;
   RoutineScheduler routines_{time_};
   SceneManager scenes_{*this};
@@ -177,6 +183,9 @@ class Runtime {
 
   std::vector<std::unique_ptr<Object>> objects_;  // creation order; null where destroyed
   std::vector<Component*> behaviours_;            // creation order; null where destroyed
+  // The components whose type overrides Update (LateUpdate), creation order; null where destroyed.
+  std::vector<Component*> updates_;
+  std::vector<Component*> lateUpdates_;
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> pendingStart_;  // not started yet; null where destroyed
   std::vector<Handle<Object>> destroyQueue_;

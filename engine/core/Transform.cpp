@@ -12,10 +12,17 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-  if (dirty_) return;  // a dirty node's subtree is dirty already
+  if (dirty_) return;  // a dirty node's subtree is dirty already, and its watchers know
   dirty_ = true;
+  for (TransformWatcher* watcher : watchers_)
+    watcher->OnWorldPoseChanged();
   for (Transform* child : children_)
     child->MarkDirty();
+}
+
+void Transform::RemoveWatcher(TransformWatcher* watcher) {
+  auto it = std::find(watchers_.begin(), watchers_.end(), watcher);
+  if (it != watchers_.end()) watchers_.erase(it);
 }
 
 void Transform::set_localPosition(const glm::vec3& p) {
@@ -43,8 +50,12 @@ void Transform::set_localEulerAngles(const glm::vec3& euler) {
 
 const glm::mat4& Transform::localToWorldMatrix() const {
   if (dirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1), localScale_);
+    // Translation * rotation * scale, composed directly rather than by two matrix products.
+    glm::mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = glm::vec4(localPosition_, 1);
     if (parent_) {
       localToWorld_ = parent_->localToWorldMatrix() * local;
       worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);

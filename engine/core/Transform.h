@@ -15,6 +15,17 @@ class Object;
 
 enum class Space { World, Self };
 
+// Told when the world pose of a transform it watches may have changed (its own values, an
+// ancestor's, or its parent). Told once until the pose is next read: the call comes in the middle of
+// the change, so it must not read the transform, only note that it has to.
+class TransformWatcher {
+ public:
+  virtual void OnWorldPoseChanged() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 // Position, rotation and scale of an object in the scene tree. Axes: +x right, +y up, +z forward;
 // angles in degrees. World values are computed from the parent chain and cached until something moves.
 class Transform {
@@ -87,6 +98,10 @@ class Transform {
   void SetAsLastSibling();
   void DetachChildren();
 
+  // A watcher must be removed before it goes away; the transform does not own it.
+  void AddWatcher(TransformWatcher* watcher) { watchers_.push_back(watcher); }
+  void RemoveWatcher(TransformWatcher* watcher);
+
  private:
   friend class Object;
   friend class Runtime;
@@ -96,6 +111,7 @@ class Transform {
   Object* object_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::vector<TransformWatcher*> watchers_;
   glm::vec3 localPosition_{0, 0, 0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1, 1, 1};

@@ -77,28 +77,12 @@ std::optional<float> NumberAsFloat(double value) {
   return static_cast<float>(value);
 }
 
-void JsonCodec<float>::Write(float value, ordered_json& out) {
-  if (std::isfinite(value)) {
-    out = ShortestFloatAsDouble(value);
-  } else {
-    out = nullptr;
-  }
-}
-
 void JsonCodec<float>::Read(const ordered_json& in, float& value, JsonReader& reader) {
   if (in.is_null()) return;  // what a non-finite float was written as
   if (!in.is_number()) reader.FailExpected("a number", in);
   std::optional<float> number = NumberAsFloat(in.get<double>());
   if (!number) reader.FailExpected("a number within the range of a float", in);
   value = *number;
-}
-
-void JsonCodec<double>::Write(double value, ordered_json& out) {
-  if (std::isfinite(value)) {
-    out = value;
-  } else {
-    out = nullptr;
-  }
 }
 
 void JsonCodec<double>::Read(const ordered_json& in, double& value, JsonReader& reader) {
@@ -390,9 +374,6 @@ void AppendDouble(std::string& out, double value) {
 }
 void AppendString(std::string& out, std::string_view value) {
   ::engine::AppendString(out, value);
-}
-void AppendTree(std::string& out, const ordered_json& value) {
-  AppendValue(out, value);
 }
 }  // namespace json_detail
 

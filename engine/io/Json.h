@@ -24,10 +24,11 @@
 //   - BRIMWOLD_EXTERNAL_FIELDS(Type, fields...) at global namespace scope lists the fields of a type
 //     you cannot edit (for example a colour struct with r, g, b, a); it is then written as an object.
 //   - A full specialisation of engine::JsonCodec<T> with
-//       static void Write(const T& value, engine::ordered_json& out);
+//       static void Write(const T& value, std::string& out);
 //       static void Read(const engine::ordered_json& in, T& value, engine::JsonReader& reader);
-//     gives any other shape; Read reports bad input with reader.Fail(...), and reads nested values
-//     with reader.Read / ReadField / ReadElement so that errors name their path.
+//     gives any other shape; Write appends the value's JSON text, nested values through
+//     engine::AppendJson(out, value); Read reports bad input with reader.Fail(...), and reads nested
+//     values with reader.Read / ReadField / ReadElement so that errors name their path.
 //
 // Reading: a missing key keeps the value the field has (the constructor's, for a fresh record);
 // unknown keys are ignored; null for a record, list or float keeps the value; null for an optional
@@ -35,8 +36,9 @@
 // `$.TavernModelBase.PropStates[3].X: expected a number, found a string`.
 //
 // Floats are written as the shortest text that reads back to the same float. Non-finite floats and
-// doubles are written as null (JSON has no such numbers). ToJson writes a record's text directly; turn
-// trees into text with DumpJson, not ordered_json::dump, whose number text is not always the shortest.
+// doubles are written as null (JSON has no such numbers). Values are written straight to text, never
+// through a tree; turn parsed or hand-built trees into text with DumpJson, not ordered_json::dump,
+// whose number text is not always the shortest.
 
 #include <array>
 #include <cmath>
@@ -153,15 +155,7 @@ namespace json_detail {
 template <class T>
 inline constexpr bool kAlwaysFalse = false;
 
-template <class T>
-void Write(const T& value, ordered_json& out) {
-  static_assert(HasJsonCodec<T>,
-                "This type has no JSON codec: list its fields with BRIMWOLD_FIELDS(ItsOwnType, ...) inside "
-                "it or BRIMWOLD_EXTERNAL_FIELDS, or specialise engine::JsonCodec");
-  JsonCodec<T>::Write(value, out);
-}
-
-// Text of single values, exactly as DumpJson prints them; used to write records without a tree.
+// Text of single values, exactly as DumpJson prints them.
 void AppendNull(std::string& out);
 void AppendBool(std::string& out, bool value);
 void AppendInt(std::string& out, std::int64_t value);
@@ -169,27 +163,14 @@ void AppendUInt(std::string& out, std::uint64_t value);
 void AppendFloat(std::string& out, float value);
 void AppendDouble(std::string& out, double value);
 void AppendString(std::string& out, std::string_view value);
-void AppendTree(std::string& out, const ordered_json& value);
 
-template <class Codec, class T>
-concept HasTextWriter = requires(const T& value, std::string& out) {
-  Codec::WriteText(value, out);
-};
-
-// Writes the text of `value` straight into `out`; codecs without a text writer (user
-// specialisations) go through their tree.
+// Appends the text of `value` to `out`.
 template <class T>
-void WriteText(const T& value, std::string& out) {
+void Write(const T& value, std::string& out) {
   static_assert(HasJsonCodec<T>,
                 "This type has no JSON codec: list its fields with BRIMWOLD_FIELDS(ItsOwnType, ...) inside "
                 "it or BRIMWOLD_EXTERNAL_FIELDS, or specialise engine::JsonCodec");
-  if constexpr (HasTextWriter<JsonCodec<T>, T>) {
-    JsonCodec<T>::WriteText(value, out);
-  } else {
-    ordered_json tree;
-    JsonCodec<T>::Write(value, tree);
-    AppendTree(out, tree);
-  }
+  JsonCodec<T>::Write(value, out);
 }
 
 // Finds `key`, trying first the slot after the previous match: documents we wrote have the keys in
@@ -240,8 +221,7 @@ void JsonReader::ReadElement(std::size_t index, const ordered_json& in, T& value
 
 template <>
 struct JsonCodec<bool> {
-  static void Write(bool value, ordered_json& out) { out = value; }
-  static void WriteText(bool value, std::string& out) { json_detail::AppendBool(out, value); }
+  static void Write(bool value, std::string& out) { json_detail::AppendBool(out, value); }
   static void Read(const ordered_json& in, bool& value, JsonReader& reader) {
     if (!in.is_boolean()) reader.FailExpected("true or false", in);
     value = in.get<bool>();
@@ -250,14 +230,7 @@ struct JsonCodec<bool> {
 
 template <class T>
 requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct JsonCodec<T> {
-  static void Write(T value, ordered_json& out) {
-    if constexpr (std::is_signed_v<T>) {
-      out = static_cast<std::int64_t>(value);
-    } else {
-      out = static_cast<std::uint64_t>(value);
-    }
-  }
-  static void WriteText(T value, std::string& out) {
+  static void Write(T value, std::string& out) {
     if constexpr (std::is_signed_v<T>) {
       json_detail::AppendInt(out, static_cast<std::int64_t>(value));
     } else {
@@ -276,11 +249,8 @@ template <class T>
 requires std::is_enum_v<T>
 struct JsonCodec<T> {
   using Underlying = std::underlying_type_t<T>;
-  static void Write(T value, ordered_json& out) {
+  static void Write(T value, std::string& out) {
     JsonCodec<Underlying>::Write(static_cast<Underlying>(value), out);
-  }
-  static void WriteText(T value, std::string& out) {
-    JsonCodec<Underlying>::WriteText(static_cast<Underlying>(value), out);
   }
   static void Read(const ordered_json& in, T& value, JsonReader& reader) {
     Underlying raw{};
@@ -291,22 +261,19 @@ struct JsonCodec<T> {
 
 template <>
 struct JsonCodec<float> {
-  static void Write(float value, ordered_json& out);
-  static void WriteText(float value, std::string& out) { json_detail::AppendFloat(out, value); }
+  static void Write(float value, std::string& out) { json_detail::AppendFloat(out, value); }
   static void Read(const ordered_json& in, float& value, JsonReader& reader);
 };
 
 template <>
 struct JsonCodec<double> {
-  static void Write(double value, ordered_json& out);
-  static void WriteText(double value, std::string& out) { json_detail::AppendDouble(out, value); }
+  static void Write(double value, std::string& out) { json_detail::AppendDouble(out, value); }
   static void Read(const ordered_json& in, double& value, JsonReader& reader);
 };
 
 template <>
 struct JsonCodec<std::string> {
-  static void Write(const std::string& value, ordered_json& out) { out = value; }
-  static void WriteText(const std::string& value, std::string& out) { json_detail::AppendString(out, value); }
+  static void Write(const std::string& value, std::string& out) { json_detail::AppendString(out, value); }
   static void Read(const ordered_json& in, std::string& value, JsonReader& reader) {
     if (!in.is_string()) reader.FailExpected("a string", in);
     value = in.get_ref<const std::string&>();
@@ -315,18 +282,11 @@ struct JsonCodec<std::string> {
 
 template <class T, class Allocator>
 struct JsonCodec<std::vector<T, Allocator>> {
-  static void Write(const std::vector<T, Allocator>& value, ordered_json& out) {
-    out = ordered_json::array();
-    auto& array = out.get_ref<ordered_json::array_t&>();
-    array.resize(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i)
-      json_detail::Write(static_cast<const T&>(value[i]), array[i]);
-  }
-  static void WriteText(const std::vector<T, Allocator>& value, std::string& out) {
+  static void Write(const std::vector<T, Allocator>& value, std::string& out) {
     out += '[';
     for (std::size_t i = 0; i < value.size(); ++i) {
       if (i > 0) out += ',';
-      json_detail::WriteText(static_cast<const T&>(value[i]), out);
+      json_detail::Write(static_cast<const T&>(value[i]), out);
     }
     out += ']';
   }
@@ -348,18 +308,11 @@ struct JsonCodec<std::vector<T, Allocator>> {
 // A shorter list fills the first elements and leaves the rest as they were; a longer one is an error.
 template <class T, std::size_t N>
 struct JsonCodec<std::array<T, N>> {
-  static void Write(const std::array<T, N>& value, ordered_json& out) {
-    out = ordered_json::array();
-    auto& array = out.get_ref<ordered_json::array_t&>();
-    array.resize(N);
-    for (std::size_t i = 0; i < N; ++i)
-      json_detail::Write(value[i], array[i]);
-  }
-  static void WriteText(const std::array<T, N>& value, std::string& out) {
+  static void Write(const std::array<T, N>& value, std::string& out) {
     out += '[';
     for (std::size_t i = 0; i < N; ++i) {
       if (i > 0) out += ',';
-      json_detail::WriteText(value[i], out);
+      json_detail::Write(value[i], out);
     }
     out += ']';
   }
@@ -382,16 +335,9 @@ struct JsonCodec<std::array<T, N>> {
 // Present values are read into a fresh T, so their missing keys take T's constructor values.
 template <class T>
 struct JsonCodec<std::optional<T>> {
-  static void Write(const std::optional<T>& value, ordered_json& out) {
+  static void Write(const std::optional<T>& value, std::string& out) {
     if (value) {
       json_detail::Write(*value, out);
-    } else {
-      out = nullptr;
-    }
-  }
-  static void WriteText(const std::optional<T>& value, std::string& out) {
-    if (value) {
-      json_detail::WriteText(*value, out);
     } else {
       json_detail::AppendNull(out);
     }
@@ -409,16 +355,9 @@ struct JsonCodec<std::optional<T>> {
 
 template <class T>
 struct JsonCodec<std::unique_ptr<T>> {
-  static void Write(const std::unique_ptr<T>& value, ordered_json& out) {
+  static void Write(const std::unique_ptr<T>& value, std::string& out) {
     if (value) {
       json_detail::Write(*value, out);
-    } else {
-      out = nullptr;
-    }
-  }
-  static void WriteText(const std::unique_ptr<T>& value, std::string& out) {
-    if (value) {
-      json_detail::WriteText(*value, out);
     } else {
       json_detail::AppendNull(out);
     }
@@ -436,17 +375,7 @@ struct JsonCodec<std::unique_ptr<T>> {
 
 template <class T>
 requires(JsonRecord<T> || JsonExternalRecord<T>) struct JsonCodec<T> {
-  static void Write(const T& value, ordered_json& out) {
-    out = ordered_json::object();
-    // Field names are unique, so append in order instead of looking each key up.
-    auto& object = out.get_ref<ordered_json::object_t&>();
-    using Members = ordered_json::object_t::Container;
-    json_detail::VisitFields(value, [&object](std::string_view key, const auto& field) {
-      object.Members::emplace_back(std::string(key), ordered_json());
-      json_detail::Write(field, object.back().second);
-    });
-  }
-  static void WriteText(const T& value, std::string& out) {
+  static void Write(const T& value, std::string& out) {
     out += '{';
     bool first = true;
     json_detail::VisitFields(value, [&out, &first](std::string_view key, const auto& field) {
@@ -454,7 +383,7 @@ requires(JsonRecord<T> || JsonExternalRecord<T>) struct JsonCodec<T> {
       first = false;
       json_detail::AppendString(out, key);
       out += ':';
-      json_detail::WriteText(field, out);
+      json_detail::Write(field, out);
     });
     out += '}';
   }
@@ -472,23 +401,22 @@ requires(JsonRecord<T> || JsonExternalRecord<T>) struct JsonCodec<T> {
 
 // ---- Entry points ---------------------------------------------------------------------------------
 
+// Appends the text of `value`, as ToJson writes it: for codecs of their own (see the top).
 template <class T>
-ordered_json ToJsonValue(const T& value) {
-  ordered_json out;
+void AppendJson(std::string& out, const T& value) {
   json_detail::Write(value, out);
-  return out;
 }
 
-// Compact, one line, numbers in their shortest round-trip text. Invalid UTF-8 in strings is replaced
-// by U+FFFD instead of failing the save. Use it instead of ordered_json::dump, whose number text is
+// A parsed or hand-built tree as text, the way ToJson writes values. Invalid UTF-8 in strings is
+// replaced by U+FFFD instead of failing. Use it instead of ordered_json::dump, whose number text is
 // not always the shortest.
 std::string DumpJson(const ordered_json& value);
 
-// The same text as DumpJson(ToJsonValue(value)), written without building the tree.
+// Compact, one line, keys in field order, numbers in their shortest round-trip text.
 template <class T>
 std::string ToJson(const T& value) {
   std::string out;
-  json_detail::WriteText(value, out);
+  json_detail::Write(value, out);
   return out;
 }
 

@@ -152,12 +152,15 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() {
   if (!dirty_) return true;
-  ordered_json document = ordered_json::object();
+  std::string text = "{";
   for (const auto& [key, value] : values_) {
-    ordered_json& slot = document[key];
-    std::visit([&slot](const auto& v) { slot = ToJsonValue(v); }, value);
+    if (text.size() > 1) text += ',';
+    AppendJson(text, key);
+    text += ':';
+    std::visit([&text](const auto& v) { AppendJson(text, v); }, value);
   }
-  if (!Files::WriteAllTextAtomic(file_, DumpJson(document) + "\n")) return false;
+  text += "}\n";
+  if (!Files::WriteAllTextAtomic(file_, text)) return false;
   dirty_ = false;
   return true;
 }

@@ -29,6 +29,10 @@ void Collider::OnDisable() {
   world_->Remove(*this);
 }
 
+void Collider::Changed() {
+  if (registered_ && !queued_) world_->Queue(*this);
+}
+
 Bounds Collider::bounds() const {
   Refresh();
   Bounds b;

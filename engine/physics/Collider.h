@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Ray.h"
 #include "engine/physics/RaycastHit.h"
@@ -14,8 +15,10 @@ class PhysicsWorld;
 
 // Base of the collision shapes. A collider takes part in the queries of its runtime's physics world
 // while it is enabled and its object is active in the hierarchy. Its world shape is cached and rebuilt
-// only when the object's world pose (Transform::worldVersion) or one of its own values has changed.
-class Collider : public Component {
+// only when the object's world pose (Transform::worldVersion) or one of its own values has changed;
+// while it takes part, it watches its transform and tells the world when either happens, so that the
+// world's broad phase follows it.
+class Collider : public Component, private TransformWatcher {
  public:
   ~Collider() override;
 
@@ -42,7 +45,10 @@ class Collider : public Component {
   void OnDisable() final;
 
   // For a subclass whose shape value changed: the next query rebuilds the world shape.
-  void MarkShapeChanged() { shapeValid_ = false; }
+  void MarkShapeChanged() {
+    shapeValid_ = false;
+    Changed();
+  }
 
   // Rebuild the world shape from the transform (whose matrix is current) and return its bounds.
   virtual shapes::Aabb BuildWorldShape(const Transform& transform) const = 0;
@@ -64,9 +70,15 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   void Rebuild(std::uint32_t version) const;
+  void OnWorldPoseChanged() override { Changed(); }
+  // Asks the world to bring this collider's place in the broad phase up to date before its next query.
+  void Changed();
 
   PhysicsWorld* world_;
   std::uint64_t order_;
+  int leaf_ = -1;                 // in the world's broad phase, while registered
+  std::size_t changedIndex_ = 0;  // in the world's list of changed colliders, while queued
+  bool queued_ = false;
   mutable shapes::Aabb aabb_;
   mutable shapes::Aabb broad_;  // aabb_ grown a little, so the coarse ray test never drops an edge hit
   mutable std::uint32_t version_ = 0;

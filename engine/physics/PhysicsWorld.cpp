@@ -17,17 +17,12 @@ bool ByOrder(const Collider* c, std::uint64_t order) {
   return c->creationOrder() < order;
 }
 
-// The coarse slab test against a cached world box; `inverse` holds huge values instead of infinities,
-// so a ray lying in a face plane gives 0 * huge rather than NaN.
-[[gnu::always_inline]] inline bool CrossesBox(const shapes::Aabb& box, const Vec3& origin,
-                                              const Vec3& inverse, float limit) {
-  Vec3 t1 = (box.min - origin) * inverse;
-  Vec3 t2 = (box.max - origin) * inverse;
-  Vec3 near = glm::min(t1, t2);
-  Vec3 far = glm::max(t1, t2);
-  float entry = std::max(std::max(near.x, near.y), std::max(near.z, 0.0f));
-  float exit = std::min(std::min(far.x, far.y), std::min(far.z, limit));
-  return entry <= exit;
+// Margin of the broad phase's box around a collider that has moved: it may then move that far again
+// before its leaf must change. Colliders that never moved get none.
+constexpr float kMovingMargin = 0.25f;
+
+bool HasNaN(const shapes::Aabb& box) {
+  return glm::any(glm::isnan(box.min)) || glm::any(glm::isnan(box.max));
 }
 
 bool Touch(const shapes::Aabb& a, const shapes::Aabb& b) {
@@ -52,6 +47,9 @@ void PhysicsWorld::Add(Collider& collider) {
     colliders_.insert(at, &collider);
   }
   collider.registered_ = true;
+  collider.transform().AddWatcher(&collider);
+  tree_.Reserve(colliders_.size());  // queries do not allocate
+  Queue(collider);                   // its leaf is made at the next flush, from its shape as it is then
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -59,11 +57,46 @@ void PhysicsWorld::Remove(Collider& collider) {
   auto at = std::lower_bound(colliders_.begin(), colliders_.end(), collider.creationOrder(), ByOrder);
   if (at != colliders_.end() && *at == &collider) colliders_.erase(at);
   collider.registered_ = false;
+  collider.transform().RemoveWatcher(&collider);
+  if (collider.queued_) {
+    changed_[collider.changedIndex_] = nullptr;
+    collider.queued_ = false;
+  }
+  if (collider.leaf_ != AabbTree::kNone) {
+    tree_.Remove(collider.leaf_);
+    collider.leaf_ = AabbTree::kNone;
+  }
+}
+
+void PhysicsWorld::Queue(Collider& collider) {
+  collider.queued_ = true;
+  collider.changedIndex_ = changed_.size();
+  changed_.push_back(&collider);
+}
+
+void PhysicsWorld::Flush() const {
+  for (Collider* c : changed_) {
+    if (!c) continue;
+    c->queued_ = false;
+    c->Refresh();
+    // A shape at a NaN pose is hit by no ray; in the tree its box would spread NaN to the boxes above
+    // it and hide its neighbours.
+    if (HasNaN(c->broad_)) {
+      if (c->leaf_ != AabbTree::kNone) tree_.Remove(c->leaf_);
+      c->leaf_ = AabbTree::kNone;
+      continue;
+    }
+    if (c->leaf_ == AabbTree::kNone) {
+      c->leaf_ = tree_.Insert(c, c->broad_, 0.0f);
+    } else {
+      tree_.Update(c->leaf_, c->broad_, kMovingMargin);
+    }
+  }
+  changed_.clear();
 }
 
 void PhysicsWorld::SyncTransforms() {
-  for (Collider* c : colliders_)
-    c->Refresh();
+  Flush();
 }
 
 bool PhysicsWorld::Prepare(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
@@ -84,14 +117,16 @@ bool PhysicsWorld::Prepare(const Ray& ray, float maxDistance, int layerMask, Que
 
 template <class Visit>
 void PhysicsWorld::Cast(const RayQuery& query, float& limit, Visit&& visit) const {
+  Flush();
   const LayerMask mask(query.layerMask);
-  for (Collider* c : colliders_) {
-    if (!mask.Contains(c->object().layer()) || (c->isTrigger_ && !query.triggers)) continue;
-    c->Refresh();
-    if (!CrossesBox(c->broad_, query.origin, query.inverse, limit)) continue;
+  tree_.Raycast(query.origin, query.inverse, limit, [&](Collider* c) {
+    if (!mask.Contains(c->object().layer()) || (c->isTrigger_ && !query.triggers)) return;
+    // The collider's own box, grown so that the coarse test never drops an edge hit.
+    float entry = 0.0f;
+    if (!AabbTree::CrossesBox(c->broad_, query.origin, query.inverse, limit, entry)) return;
     shapes::ShapeHit hit;
     if (c->RaycastShape(query.origin, query.direction, limit, hit)) visit(*c, hit);
-  }
+  });
 }
 
 namespace {
@@ -115,9 +150,11 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, i
   Collider* nearest = nullptr;
   shapes::ShapeHit best;
   float limit = maxDistance;
-  // Colliders come in creation order, so on a tie the strict test keeps the older one.
+  // Of equal distances the older collider wins, whatever order the broad phase visits them in.
   Cast(query, limit, [&](Collider& c, const shapes::ShapeHit& found) {
-    if (nearest && !(found.distance < best.distance)) return;
+    if (nearest && (found.distance > best.distance ||
+                    (found.distance == best.distance && c.creationOrder() > nearest->creationOrder())))
+      return;
     nearest = &c;
     best = found;
     limit = found.distance;
@@ -166,9 +203,11 @@ int PhysicsWorld::RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> out, flo
   std::size_t count = 0;
   float limit = maxDistance;
   Cast(query, limit, [&](Collider& c, const shapes::ShapeHit& found) {
-    // After every kept hit at the same distance: those colliders are older.
+    // Kept sorted by distance, then creation, whatever order the broad phase visits them in.
     std::size_t at = count;
-    while (at > 0 && out[at - 1].distance > found.distance)
+    while (at > 0 && (out[at - 1].distance > found.distance ||
+                      (out[at - 1].distance == found.distance &&
+                       out[at - 1].collider->creationOrder() > c.creationOrder())))
       --at;
     if (at >= capacity) return;
     for (std::size_t i = std::min(count, capacity - 1); i > at; --i)

@@ -8,6 +8,7 @@
 
 #include "engine/math/Ray.h"
 #include "engine/math/Vector.h"
+#include "engine/physics/AabbTree.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Shapes.h"
@@ -26,6 +27,10 @@ class Collider;
 // for UseGlobal) asks for them. Without a mask, rays skip the "Ignore Raycast" layer.
 // An object passed to Runtime::Destroy is still hit until the end of the frame.
 // Main thread only: a query refreshes the cached shapes of colliders that moved.
+//
+// Rays search a bounding-volume hierarchy of the colliders (AabbTree) rather than all of them. The
+// colliders that moved, resized, joined or left since the last query are brought up to date in the
+// tree when the next query (or SyncTransforms) begins, so a frame pays for its changes once.
 class PhysicsWorld {
  public:
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -85,6 +90,8 @@ class PhysicsWorld {
 
   // Colliders taking part, in creation order.
   std::span<Collider* const> colliders() const { return colliders_; }
+  // The ray casts' broad phase, as of the last query; for tests.
+  const AabbTree& broadPhase() const { return tree_; }
 
  private:
   friend class Collider;
@@ -101,6 +108,10 @@ class PhysicsWorld {
   std::uint64_t NextOrder() { return nextOrder_++; }
   void Add(Collider& collider);
   void Remove(Collider& collider);
+  // The collider's shape or pose changed: its leaf is brought up to date at the next Flush.
+  void Queue(Collider& collider);
+  // Refreshes the queued colliders and their leaves.
+  void Flush() const;
 
   bool HitsTriggers(QueryTriggerInteraction triggers) const {
     return triggers == QueryTriggerInteraction::Collide ||
@@ -117,6 +128,8 @@ class PhysicsWorld {
 
   LayerTable layers_;
   std::vector<Collider*> colliders_;  // sorted by creation order
+  mutable AabbTree tree_;
+  mutable std::vector<Collider*> changed_;  // null where a collider left before the flush
   std::uint64_t nextOrder_ = 0;
   bool queriesHitTriggers_ = false;
 };

@@ -94,8 +94,9 @@ bool Raycast(const Sphere& sphere, const Vec3& origin, const Vec3& direction, fl
   Vec3 m = origin - sphere.center;
   if (glm::dot(m, m) < sphere.radius * sphere.radius) return false;
   float t = 0.0f;
-  // An origin on the surface hits at 0 heading in (t == 0) and misses heading out (t < 0).
-  if (!RaySphereEntry(sphere.center, sphere.radius, origin, direction, t) || t < 0.0f || t > maxDistance)
+  // An origin on the surface hits at 0 heading in (t == 0) and misses heading out (t < 0); a NaN
+  // centre gives a NaN t, which misses too.
+  if (!RaySphereEntry(sphere.center, sphere.radius, origin, direction, t) || !(t >= 0.0f) || t > maxDistance)
     return false;
   hit.distance = t;
   hit.normal = (origin + direction * t - sphere.center) / sphere.radius;

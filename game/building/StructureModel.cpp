@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Format.h"
+#include "engine/io/LoadRepairs.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
 
@@ -124,51 +125,33 @@ float StructureModel::GetManhattanDistance(float x1, float y1, float z1, float x
 }
 
 void StructureModel::ValidateLoaded() {
-  int droppedWalls = 0;
-  int fixedLevels = 0;
+  engine::LoadRepairs repairs("The structure of the save");
   std::vector<TavernData::WallData> walls;
   walls.reserve(WallDataList.size());
   for (auto wall : WallDataList) {
-    const int type = static_cast<int>(wall.StructureType);
-    const int paint0 = static_cast<int>(wall.WallType0);
-    const int paint1 = static_cast<int>(wall.WallType1);
-    if (type <= 0 || type >= TavernData::kStructureTypeCount || paint0 < 0 ||
-        paint0 >= TavernData::kWallTypeCount || paint1 < 0 || paint1 >= TavernData::kWallTypeCount ||
+    if (wall.StructureType == TavernData::StructureType::None || !engine::IsValidEnum(wall.StructureType) ||
+        !engine::IsValidEnum(wall.WallType0) || !engine::IsValidEnum(wall.WallType1) ||
         !IsFinite(wall.Position)) {
-      ++droppedWalls;
+      repairs.Dropped();
       continue;
     }
     if (wall.Level < 0 || wall.Level > kHighestStorey) {
       const int level = CalculateLevel(wall.Position.y);
       if (level < 0 || level > kHighestStorey) {
-        ++droppedWalls;
+        repairs.Dropped();
         continue;
       }
       wall.Level = level;
-      ++fixedLevels;
+      repairs.Corrected();
     }
     walls.push_back(wall);
   }
   WallDataList = std::move(walls);
 
-  int droppedFloors = 0;
-  std::vector<TavernData::FloorData> floors;
-  floors.reserve(FloorDataList.size());
-  for (const auto& floor : FloorDataList) {
-    const int type = static_cast<int>(floor.FloorType);
+  repairs.DropIf(FloorDataList, [](const TavernData::FloorData& floor) {
     const int level = floor.Level();
-    if (type < 0 || type >= TavernData::kFloorTypeCount || !IsFinite(floor.Position) || level < 0 ||
-        level > kHighestStorey) {
-      ++droppedFloors;
-      continue;
-    }
-    floors.push_back(floor);
-  }
-  FloorDataList = std::move(floors);
-
-  if (droppedWalls > 0 || droppedFloors > 0 || fixedLevels > 0) {
-    engine::Log::Error(engine::Format(
-        "Structure of the save: dropped {0} walls and {1} floor tiles with unknown values, fixed {2} storeys",
-        droppedWalls, droppedFloors, fixedLevels));
-  }
+    return !engine::IsValidEnum(floor.FloorType) || !IsFinite(floor.Position) || level < 0 ||
+           level > kHighestStorey;
+  });
+  repairs.Report();
 }

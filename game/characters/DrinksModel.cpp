@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Format.h"
+#include "engine/io/LoadRepairs.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/DateTimeUtil.h"
 #include "game/core/TavernModel.h"
@@ -20,33 +21,32 @@ struct Rgb {
 };
 
 struct DrinkRow {
-  const char* name;
   const char* key;
   Rgb rgb;
 };
 
-// By DrinkType.
-constexpr DrinkRow kDrinks[DrinksModel::DrinkTypeCount] = {
-    {"None", "", {0, 255, 0}},
-    {"Beer", "drink_beer", {197, 136, 0}},
-    {"Wine", "drink_wine", {226, 21, 133}},
-    {"Cider", "drink_cider", {236, 170, 89}},
-    {"Mead", "drink_mead", {242, 222, 46}},
-    {"Lemonade", "drink_lemonade", {240, 247, 124}},
-    {"Water", "drink_water", {62, 165, 207}},
-    {"Ale", "drink_ale", {165, 17, 3}},
-    {"Milk", "drink_milk", {255, 255, 255}},
-    {"BlackTea", "drink_blackTea", {108, 90, 86}},
-    {"FruitTea", "drink_fruitTea", {226, 0, 18}},
-    {"MulledWine", "drink_mulledWine", {226, 21, 133}},
-    {"Coffee", "drink_coffee", {108, 76, 53}},
-    {"WarmMilk", "drink_warmMilk", {255, 255, 255}},
-    {"Rum", "drink_rum", {165, 17, 3}},
-    {"OrangeJuice", "drink_orangeJuice", {255, 195, 0}},
-    {"Grog", "drink_grog", {241, 63, 1}},
-    {"Gin", "drink_gin", {191, 236, 239}},
-    {"WhiteWine", "drink_whiteWine", {232, 227, 141}},
-    {"Peanuts", "drink_peanuts", {248, 214, 164}},
+// One row per DrinkType.
+constexpr DrinkRow kDrinks[] = {
+    {"", {0, 255, 0}},                     // None
+    {"drink_beer", {197, 136, 0}},         // Beer
+    {"drink_wine", {226, 21, 133}},        // Wine
+    {"drink_cider", {236, 170, 89}},       // Cider
+    {"drink_mead", {242, 222, 46}},        // Mead
+    {"drink_lemonade", {240, 247, 124}},   // Lemonade
+    {"drink_water", {62, 165, 207}},       // Water
+    {"drink_ale", {165, 17, 3}},           // Ale
+    {"drink_milk", {255, 255, 255}},       // Milk
+    {"drink_blackTea", {108, 90, 86}},     // BlackTea
+    {"drink_fruitTea", {226, 0, 18}},      // FruitTea
+    {"drink_mulledWine", {226, 21, 133}},  // MulledWine
+    {"drink_coffee", {108, 76, 53}},       // Coffee
+    {"drink_warmMilk", {255, 255, 255}},   // WarmMilk
+    {"drink_rum", {165, 17, 3}},           // Rum
+    {"drink_orangeJuice", {255, 195, 0}},  // OrangeJuice
+    {"drink_grog", {241, 63, 1}},          // Grog
+    {"drink_gin", {191, 236, 239}},        // Gin
+    {"drink_whiteWine", {232, 227, 141}},  // WhiteWine
+    {"drink_peanuts", {248, 214, 164}},    // Peanuts
 };
 
 constexpr engine::Color ToColor(Rgb c) {
@@ -54,9 +54,12 @@ constexpr engine::Color ToColor(Rgb c) {
                        static_cast<float>(c.b) / 255.0f, 1.0f);
 }
 
-const DrinkRow* FindDrink(DrinksModel::DrinkType type) {
-  const int i = static_cast<int>(type);
-  return i >= 0 && i < DrinksModel::DrinkTypeCount ? &kDrinks[i] : nullptr;
+const DrinkRow* FindDrink(DrinkType type) {
+  return engine::EnumRow(kDrinks, type);
+}
+
+engine::Color ColorOf(DrinkType type) {
+  return ToColor(FindDrink(type)->rgb);
 }
 
 constexpr int kWaterCapacity = 150;
@@ -85,23 +88,23 @@ const std::array<engine::Vec3, DrinksModel::MaxBarrelsPerBar> DrinksModel::Barre
     engine::Vec3(0, 0.7f, 0), engine::Vec3(0, 0.7f, 0), engine::Vec3(0, 0.7f, 0), engine::Vec3(0, 0.6f, 0),
     engine::Vec3(0, 1.0f, 0), engine::Vec3(0, 1.0f, 0), engine::Vec3(0, 0.6f, 0), engine::Vec3(0, 0.3f, 0)};
 
-const engine::Color DrinksModel::BeerColor = ToColor(kDrinks[1].rgb);
-const engine::Color DrinksModel::WineColor = ToColor(kDrinks[2].rgb);
-const engine::Color DrinksModel::CiderColor = ToColor(kDrinks[3].rgb);
-const engine::Color DrinksModel::MeadColor = ToColor(kDrinks[4].rgb);
-const engine::Color DrinksModel::LemonadeColor = ToColor(kDrinks[5].rgb);
-const engine::Color DrinksModel::WaterColor = ToColor(kDrinks[6].rgb);
-const engine::Color DrinksModel::AleColor = ToColor(kDrinks[7].rgb);
-const engine::Color DrinksModel::MilkColor = ToColor(kDrinks[8].rgb);
-const engine::Color DrinksModel::BlackTeaColor = ToColor(kDrinks[9].rgb);
-const engine::Color DrinksModel::FruitTeaColor = ToColor(kDrinks[10].rgb);
-const engine::Color DrinksModel::CoffeeColor = ToColor(kDrinks[12].rgb);
-const engine::Color DrinksModel::RumColor = ToColor(kDrinks[14].rgb);
-const engine::Color DrinksModel::OrangeJuiceColor = ToColor(kDrinks[15].rgb);
-const engine::Color DrinksModel::GrogColor = ToColor(kDrinks[16].rgb);
-const engine::Color DrinksModel::GinColor = ToColor(kDrinks[17].rgb);
-const engine::Color DrinksModel::WhiteWineColor = ToColor(kDrinks[18].rgb);
-const engine::Color DrinksModel::PeanutsColor = ToColor(kDrinks[19].rgb);
+const engine::Color DrinksModel::BeerColor = ColorOf(DrinkType::Beer);
+const engine::Color DrinksModel::WineColor = ColorOf(DrinkType::Wine);
+const engine::Color DrinksModel::CiderColor = ColorOf(DrinkType::Cider);
+const engine::Color DrinksModel::MeadColor = ColorOf(DrinkType::Mead);
+const engine::Color DrinksModel::LemonadeColor = ColorOf(DrinkType::Lemonade);
+const engine::Color DrinksModel::WaterColor = ColorOf(DrinkType::Water);
+const engine::Color DrinksModel::AleColor = ColorOf(DrinkType::Ale);
+const engine::Color DrinksModel::MilkColor = ColorOf(DrinkType::Milk);
+const engine::Color DrinksModel::BlackTeaColor = ColorOf(DrinkType::BlackTea);
+const engine::Color DrinksModel::FruitTeaColor = ColorOf(DrinkType::FruitTea);
+const engine::Color DrinksModel::CoffeeColor = ColorOf(DrinkType::Coffee);
+const engine::Color DrinksModel::RumColor = ColorOf(DrinkType::Rum);
+const engine::Color DrinksModel::OrangeJuiceColor = ColorOf(DrinkType::OrangeJuice);
+const engine::Color DrinksModel::GrogColor = ColorOf(DrinkType::Grog);
+const engine::Color DrinksModel::GinColor = ColorOf(DrinkType::Gin);
+const engine::Color DrinksModel::WhiteWineColor = ColorOf(DrinkType::WhiteWine);
+const engine::Color DrinksModel::PeanutsColor = ColorOf(DrinkType::Peanuts);
 
 float DrinksModel::DrinkInfo::AmountNormalized() const {
   return Capacity != 0 ? static_cast<float>(Amount) / static_cast<float>(Capacity) : 0.0f;
@@ -113,11 +116,10 @@ DrinksModel* DrinksModel::I() {
 
 // ---- Lifetime and bars -----------------------------------------------------------------------------
 
-void DrinksModel::Init(bool isFirstTime, TavernModel& tavernModel) {
+void DrinksModel::Init(bool isFirstTime, TavernModel& tavernModel, int rootSaveFileVersion) {
   if (isFirstTime) SetInitialState();
   ValidateLoaded();
-  // The root reads 0 until the last step of every load and new game, so this runs each time.
-  if (!AllSavableModels::I || AllSavableModels::I->LatestSaveFileVersion <= 0) {
+  if (rootSaveFileVersion <= LastVersionWithStrayBars) {
     std::erase_if(BarInfos, [&](const BarInfo& bar) { return tavernModel.GetPropState(bar.Id) == nullptr; });
   }
 }
@@ -125,39 +127,27 @@ void DrinksModel::Init(bool isFirstTime, TavernModel& tavernModel) {
 // Barrel ids index the bar's eight barrel objects, and a barrel holds between nothing and its
 // capacity; a save that says otherwise is corrected here rather than failing at every frame.
 void DrinksModel::ValidateLoaded() {
-  int fixes = 0;
+  engine::LoadRepairs repairs("The saved bar stock");
   for (BarInfo& bar : BarInfos) {
     std::vector<int> barrels;
     for (int id : bar.UnlockedBarrels) {
       if (id < 0 || id >= MaxBarrelsPerBar ||
           std::find(barrels.begin(), barrels.end(), id) != barrels.end()) {
-        ++fixes;
+        repairs.Dropped();
         continue;
       }
       barrels.push_back(id);
     }
     bar.UnlockedBarrels = std::move(barrels);
-    const auto count = bar.DrinkInfos.size();
-    std::erase_if(bar.DrinkInfos, [](const DrinkInfo& d) {
-      const int type = static_cast<int>(d.DrinkType);
-      return d.BarrelId < 0 || d.BarrelId >= MaxBarrelsPerBar || type < 0 || type >= DrinkTypeCount;
+    repairs.DropIf(bar.DrinkInfos, [](const DrinkInfo& d) {
+      return d.BarrelId < 0 || d.BarrelId >= MaxBarrelsPerBar || !engine::IsValidEnum(d.DrinkType);
     });
-    fixes += static_cast<int>(count - bar.DrinkInfos.size());
     for (DrinkInfo& d : bar.DrinkInfos) {
-      if (d.Capacity < 0) {
-        d.Capacity = 0;
-        ++fixes;
-      }
-      const int amount = std::clamp(d.Amount, 0, d.Capacity);
-      if (amount != d.Amount) {
-        d.Amount = amount;
-        ++fixes;
-      }
+      repairs.Clamp(d.Capacity, 0, std::max(d.Capacity, 0));
+      repairs.Clamp(d.Amount, 0, d.Capacity);
     }
   }
-  if (fixes > 0)
-    engine::Log::Error(
-        engine::Format("The saved bar stock had {0} values out of range; they were corrected", fixes));
+  repairs.Report();
 }
 
 void DrinksModel::SetInitialState() {
@@ -234,7 +224,7 @@ std::vector<int> DrinksModel::GetBarrelIndexWithEnoughDrink(DrinkType drinkType,
   return barrels;
 }
 
-std::vector<DrinksModel::DrinkType> DrinksModel::GetAvailableDrinks() const {
+std::vector<DrinkType> DrinksModel::GetAvailableDrinks() const {
   std::vector<DrinkType> drinks;
   for (const BarInfo& bar : BarInfos) {
     for (const DrinkInfo& d : bar.DrinkInfos) {
@@ -331,7 +321,7 @@ int DrinksModel::GetBarrelToStealId(int barId, int exceptBarrelId, TavernModel& 
   return candidates[static_cast<std::size_t>(index)];
 }
 
-DrinksModel::DrinkType DrinksModel::StealBarrel(int barId, int barrelToStealId) {
+::DrinkType DrinksModel::StealBarrel(int barId, int barrelToStealId) {
   DrinkType stolen = DrinkType::None;
   if (BarInfo* bar = GetBarInfo(barId)) {
     std::erase(bar->UnlockedBarrels, barrelToStealId);
@@ -358,16 +348,11 @@ std::string_view DrinksModel::DrinkTypeToKey(DrinkType drinkType) {
   return row->key;
 }
 
-std::string DrinksModel::DrinkTypeEnumName(DrinkType drinkType) {
-  const DrinkRow* row = FindDrink(drinkType);
-  return row ? std::string(row->name) : std::to_string(static_cast<int>(drinkType));
-}
-
 engine::Color DrinksModel::GetColorFromDrinkType(DrinkType drinkType) {
   const DrinkRow* row = FindDrink(drinkType);
   if (!row)
     throw std::runtime_error(
-        engine::Format("Drink type {0} doesn't have a color!", DrinkTypeEnumName(drinkType)));
+        engine::Format("Drink type {0} doesn't have a color!", engine::EnumName(drinkType)));
   return ToColor(row->rgb);
 }
 
@@ -375,7 +360,7 @@ std::string DrinksModel::GetColorHex(DrinkType drinkType) {
   const DrinkRow* row = FindDrink(drinkType);
   if (!row)
     throw std::runtime_error(
-        engine::Format("Drink type {0} doesn't have a color!", DrinkTypeEnumName(drinkType)));
+        engine::Format("Drink type {0} doesn't have a color!", engine::EnumName(drinkType)));
   char text[8];
   std::snprintf(text, sizeof text, "%02X%02X%02X", row->rgb.r, row->rgb.g, row->rgb.b);
   return text;
@@ -388,8 +373,9 @@ std::string DrinksModel::DrinkTypeToName(DrinkType drinkType) {
 
 std::string DrinksModel::GetColoredDrinkName(DrinkType drinkType, bool shouldBeLowercase) {
   std::string name = DrinkTypeToName(drinkType);
-  const LocalizationModel::LanguageType language = LocalizationModel::I()->Language;
-  if (shouldBeLowercase && language != LocalizationModel::LanguageType::German)
+  const LanguageType language = LocalizationModel::I()->Language;
+  const LanguageInfo* info = FindLanguageInfo(language);
+  if (shouldBeLowercase && (!info || info->lowercasesNames))
     name = DateTimeUtil::CultureFor(language).ToLower(name);
   return "<color=#" + GetColorHex(drinkType) + ">" + name + "</color>";
 }

@@ -10,36 +10,15 @@
 #include "engine/io/Json.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "game/characters/DrinkTypes.h"
 
 class TavernModel;
 
 // The bars of one tavern: which barrels each bar has and how much drink each holds. Also the drink
-// vocabulary (types, text keys, display colours) that the rest of the game uses.
+// texts and display colours; the type itself lives in game/characters/DrinkTypes.h.
 class DrinksModel {
  public:
-  enum class DrinkType {
-    None = 0,
-    Beer = 1,
-    Wine = 2,
-    Cider = 3,
-    Mead = 4,
-    Lemonade = 5,
-    Water = 6,
-    Ale = 7,
-    Milk = 8,
-    BlackTea = 9,
-    FruitTea = 10,
-    MulledWine = 11,
-    Coffee = 12,
-    WarmMilk = 13,
-    Rum = 14,
-    OrangeJuice = 15,
-    Grog = 16,
-    Gin = 17,
-    WhiteWine = 18,
-    Peanuts = 19,
-  };
-  static constexpr int DrinkTypeCount = 20;
+  using DrinkType = ::DrinkType;
   // Barrel ids index the bar's barrel objects and fill bars.
   static constexpr int MaxBarrelsPerBar = 8;
 
@@ -103,8 +82,13 @@ class DrinksModel {
   // The model of the selected tavern type of the current save root, or nullptr.
   static DrinksModel* I();
 
-  // isFirstTime: a new game. Loaded records are range-checked (barrel ids, drink types, amounts).
-  void Init(bool isFirstTime, TavernModel& tavernModel);
+  // The last save file version whose bars may outlive their props: such bars are dropped at Init.
+  // The root reads 0 until the last step of every load and new game, so today this is every Init.
+  static constexpr int LastVersionWithStrayBars = 0;
+
+  // isFirstTime: a new game; rootSaveFileVersion: the root's LatestSaveFileVersion at this point.
+  // Loaded records are range-checked (barrel ids, drink types, amounts).
+  void Init(bool isFirstTime, TavernModel& tavernModel, int rootSaveFileVersion);
   void SetInitialState();
   void AddNewBarInfo(int id);
   // As above for a given tavern type (the beach tavern's bars also start with peanuts).
@@ -141,8 +125,6 @@ class DrinksModel {
   static std::string DrinkTypeToName(DrinkType drinkType);
   // "<color=#RRGGBB>" + name + "</color>"; lower case when asked, except in German.
   static std::string GetColoredDrinkName(DrinkType drinkType, bool shouldBeLowercase);
-  // The enum's own name ("Beer"), or its number for a value outside the enum.
-  static std::string DrinkTypeEnumName(DrinkType drinkType);
   static engine::Color GetColorFromDrinkType(DrinkType drinkType);
   // "RRGGBB" in upper case.
   static std::string GetColorHex(DrinkType drinkType);

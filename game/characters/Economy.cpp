@@ -5,6 +5,7 @@
 
 #include "engine/io/Format.h"
 #include "engine/math/Mathf.h"
+#include "game/characters/FoodsModel.h"
 #include "game/core/HotelSettings.h"
 #include "game/core/TavernModel.h"
 #include "game/core/UtilExtensionMethods.h"
@@ -12,79 +13,87 @@
 
 namespace {
 
-using Drink = DrinksModel::DrinkType;
-using Food = FoodsModel::FoodType;
+using Drink = DrinkType;
+using Food = FoodType;
 
 struct DrinkPrices {
   int refill;
   int price;
 };
 
-// By DrinkType; None has no prices.
-constexpr DrinkPrices kDrinkPrices[DrinksModel::DrinkTypeCount] = {
-    {-1, -1},
-    {Economy::BeerRefillCost, Economy::BeerPrice},
-    {Economy::WineRefillCost, Economy::WinePrice},
-    {Economy::CiderRefillCost, Economy::CiderPrice},
-    {Economy::MeadRefillCost, Economy::MeadPrice},
-    {Economy::LemonadeRefillCost, Economy::LemonadePrice},
-    {Economy::WaterRefillCost, Economy::WaterPrice},
-    {Economy::AleRefillCost, Economy::AlePrice},
-    {Economy::MilkRefillCost, Economy::MilkPrice},
-    {Economy::BlackTeaRefillCost, Economy::BlackTeaPrice},
-    {Economy::FruitTeaRefillCost, Economy::FruitTeaPrice},
-    {Economy::MulledWineRefillCost, Economy::MulledWinePrice},
-    {Economy::CoffeeRefillCost, Economy::CoffeePrice},
-    {Economy::WarmMilkRefillCost, Economy::WarmMilkPrice},
-    {Economy::RumRefillCost, Economy::RumPrice},
-    {Economy::OrangeJuiceRefillCost, Economy::OrangeJuicePrice},
-    {Economy::GrogRefillCost, Economy::GrogPrice},
-    {Economy::GinRefillCost, Economy::GinPrice},
-    {Economy::WhiteWineRefillCost, Economy::WhiteWinePrice},
-    {Economy::PeanutsRefillCost, Economy::PeanutsPrice},
+// One row per DrinkType; None has no prices.
+constexpr DrinkPrices kDrinkPrices[] = {
+    {-1, -1},                                                     // None
+    {Economy::BeerRefillCost, Economy::BeerPrice},                // Beer
+    {Economy::WineRefillCost, Economy::WinePrice},                // Wine
+    {Economy::CiderRefillCost, Economy::CiderPrice},              // Cider
+    {Economy::MeadRefillCost, Economy::MeadPrice},                // Mead
+    {Economy::LemonadeRefillCost, Economy::LemonadePrice},        // Lemonade
+    {Economy::WaterRefillCost, Economy::WaterPrice},              // Water
+    {Economy::AleRefillCost, Economy::AlePrice},                  // Ale
+    {Economy::MilkRefillCost, Economy::MilkPrice},                // Milk
+    {Economy::BlackTeaRefillCost, Economy::BlackTeaPrice},        // BlackTea
+    {Economy::FruitTeaRefillCost, Economy::FruitTeaPrice},        // FruitTea
+    {Economy::MulledWineRefillCost, Economy::MulledWinePrice},    // MulledWine
+    {Economy::CoffeeRefillCost, Economy::CoffeePrice},            // Coffee
+    {Economy::WarmMilkRefillCost, Economy::WarmMilkPrice},        // WarmMilk
+    {Economy::RumRefillCost, Economy::RumPrice},                  // Rum
+    {Economy::OrangeJuiceRefillCost, Economy::OrangeJuicePrice},  // OrangeJuice
+    {Economy::GrogRefillCost, Economy::GrogPrice},                // Grog
+    {Economy::GinRefillCost, Economy::GinPrice},                  // Gin
+    {Economy::WhiteWineRefillCost, Economy::WhiteWinePrice},      // WhiteWine
+    {Economy::PeanutsRefillCost, Economy::PeanutsPrice},          // Peanuts
 };
 
-// By FoodType - 1.
-constexpr int kFoodBasePrices[FoodsModel::FoodTypeCount] = {42, 40, 40, 45, 19, 20, 37, 35, 36, 22, 24,
-                                                            21, 40, 72, 45, 50, 80, 75, 75, 35, 70};
+// The base price of each FoodType; None has none.
+constexpr int kFoodBasePrices[] = {
+    -1,  // None
+    42,  // Fish1
+    40,  // FishAlt
+    40,  // DrumstickBucket
+    45,  // Steak
+    19,  // FruitBowl
+    20,  // Cake
+    37,  // TomatoSoup
+    35,  // VegetableSoup
+    36,  // LeekSoup
+    22,  // Bread
+    24,  // Rolls
+    21,  // Pie
+    40,  // CoconutPudding
+    72,  // GreenPeas
+    45,  // StrawberryCake
+    50,  // WalnutCake
+    80,  // Turkey
+    75,  // MushroomSoup
+    75,  // Ham
+    35,  // Cheese
+    70,  // FishStew
+};
 
 // Default bed prices by stars 1..5, for one and for two sleepers.
 constexpr int kSingleBedPrices[5] = {25, 45, 75, 110, 220};
 constexpr int kDoubleBedPrices[5] = {30, 50, 90, 130, 250};
 
 const DrinkPrices* FindDrink(Drink drink) {
-  const int i = static_cast<int>(drink);
-  return i >= 1 && i < DrinksModel::DrinkTypeCount ? &kDrinkPrices[i] : nullptr;
-}
-
-bool IsDish(Food food) {
-  const int i = static_cast<int>(food);
-  return i >= 1 && i <= FoodsModel::FoodTypeCount;
-}
-
-std::string StructureTypeName(TavernData::StructureType type) {
-  static const char* const names[] = {
-      "None", "Wall",      "Door", "Window",      "ShortWall", "ShortWallShortPillar",
-      "Arch", "ArchFence", "Mesh", "FenceWooden", "FenceNice"};
-  const int i = static_cast<int>(type);
-  return i >= 0 && i < TavernData::kStructureTypeCount ? names[i] : std::to_string(i);
+  return drink == Drink::None ? nullptr : engine::EnumRow(kDrinkPrices, drink);
 }
 
 }  // namespace
 
-int Economy::GetDrinkPriceBase(DrinksModel::DrinkType drinkType) {
+int Economy::GetDrinkPriceBase(DrinkType drinkType) {
   if (const DrinkPrices* p = FindDrink(drinkType)) return p->price;
   throw std::runtime_error(
-      engine::Format("Drink type {0} doesn't have the price", DrinksModel::DrinkTypeEnumName(drinkType)));
+      engine::Format("Drink type {0} doesn't have the price", engine::EnumName(drinkType)));
 }
 
-int Economy::GetRefillCost(DrinksModel::DrinkType drinkType) {
+int Economy::GetRefillCost(DrinkType drinkType) {
   if (const DrinkPrices* p = FindDrink(drinkType)) return p->refill;
-  throw std::runtime_error(engine::Format("Drink type {0} doesn't have the refill cost",
-                                          DrinksModel::DrinkTypeEnumName(drinkType)));
+  throw std::runtime_error(
+      engine::Format("Drink type {0} doesn't have the refill cost", engine::EnumName(drinkType)));
 }
 
-int Economy::GetDrinkPrice(DrinksModel::DrinkType drinkType) {
+int Economy::GetDrinkPrice(DrinkType drinkType) {
   if (const EventsModel* events = EventsModel::I()) {
     if (events->OngoingParty.PartyType != TavernData::PartyType::None)
       return events->OngoingParty.PricePerDrink();
@@ -93,24 +102,27 @@ int Economy::GetDrinkPrice(DrinksModel::DrinkType drinkType) {
   return GetDrinkPriceBase(drinkType) + (tavern ? tavern->DeltaDrinkPrice : 0);
 }
 
-int Economy::GetFoodBasePrice(FoodsModel::FoodType foodType) {
+int Economy::GetFoodBasePrice(FoodType foodType) {
   if (!IsDish(foodType))
-    throw std::runtime_error(
-        engine::Format("No price for food type {0}", FoodsModel::FoodTypeEnumName(foodType)));
-  return kFoodBasePrices[static_cast<int>(foodType) - 1];
+    throw std::runtime_error(engine::Format("No price for food type {0}", engine::EnumName(foodType)));
+  return *engine::EnumRow(kFoodBasePrices, foodType);
 }
 
-int Economy::GetFoodPricePerStar(FoodsModel::FoodType foodType) {
+int Economy::GetFoodPricePerStar(FoodType foodType) {
   return UtilExtensionMethods::IsEventFood(foodType) ? EventFoodPricePerStar : RegularFoodPricePerStar;
 }
 
-int Economy::GetFoodPriceAtStars(FoodsModel::FoodType foodType, int stars) {
+int Economy::GetFoodPriceAtStars(FoodType foodType, int stars) {
   return GetFoodBasePrice(foodType) + stars * GetFoodPricePerStar(foodType);
 }
 
-int Economy::GetFoodPrice(FoodsModel::FoodType foodType) {
+int Economy::GetFoodPrice(FoodType foodType) {
   const FoodsModel* foods = FoodsModel::I();
-  return GetFoodPriceAtStars(foodType, foods ? foods->GetFoodLevel(foodType) : 0);
+  return foods ? GetFoodPrice(foodType, *foods) : GetFoodPriceAtStars(foodType, 0);
+}
+
+int Economy::GetFoodPrice(FoodType foodType, const FoodsModel& foods) {
+  return GetFoodPriceAtStars(foodType, foods.GetFoodLevel(foodType));
 }
 
 int Economy::CheeseCost() {
@@ -165,8 +177,7 @@ int Economy::GetWallCost(TavernData::StructureType structureType) {
     default:
       break;
   }
-  throw std::runtime_error(
-      engine::Format("No cost for structure type {0}", StructureTypeName(structureType)));
+  throw std::runtime_error(engine::Format("No cost for structure type {0}", engine::EnumName(structureType)));
 }
 
 // The share is a float and the product is taken in single precision before rounding.

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "game/characters/DrinksModel.h"
-#include "game/characters/FoodsModel.h"
+#include "game/characters/DrinkTypes.h"
+#include "game/characters/FoodTypes.h"
 #include "game/core/TavernData.h"
 
 struct HotelPropInfo;
@@ -53,19 +53,21 @@ class Economy {
   static constexpr int EventFoodPricePerStar = 20;
 
   // Throws "Drink type {0} doesn't have the price".
-  static int GetDrinkPriceBase(DrinksModel::DrinkType drinkType);
+  static int GetDrinkPriceBase(DrinkType drinkType);
   // Throws "Drink type {0} doesn't have the refill cost".
-  static int GetRefillCost(DrinksModel::DrinkType drinkType);
+  static int GetRefillCost(DrinkType drinkType);
   // The party's price for every drink while a party runs, else the base price plus the tavern's
   // price increase.
-  static int GetDrinkPrice(DrinksModel::DrinkType drinkType);
+  static int GetDrinkPrice(DrinkType drinkType);
 
   // Base price of a dish at 0 stars; throws "No price for food type {0}".
-  static int GetFoodBasePrice(FoodsModel::FoodType foodType);
-  static int GetFoodPricePerStar(FoodsModel::FoodType foodType);
+  static int GetFoodBasePrice(FoodType foodType);
+  static int GetFoodPricePerStar(FoodType foodType);
   // At the dish's current stars in the current kitchen.
-  static int GetFoodPrice(FoodsModel::FoodType foodType);
-  static int GetFoodPriceAtStars(FoodsModel::FoodType foodType, int stars);
+  static int GetFoodPrice(FoodType foodType);
+  // At the dish's stars in the given kitchen.
+  static int GetFoodPrice(FoodType foodType, const FoodsModel& foods);
+  static int GetFoodPriceAtStars(FoodType foodType, int stars);
 
   // Special ingredients cost a share of the current price of the dish that uses them.
   static int CheeseCost();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Format.h"
+#include "engine/io/LoadRepairs.h"
 #include "engine/math/Random.h"
 #include "game/characters/Economy.h"
 #include "game/core/AllSavableModels.h"
@@ -23,84 +24,76 @@
 
 namespace {
 
-using FoodType = FoodsModel::FoodType;
-using Ingredient = FoodsModel::IngredientType;
+using Ingredient = IngredientType;
 
 struct DishRow {
-  const char* name;
   const char* key;
   std::array<Ingredient, 2> recipe;
   int recipeLength;
   float scale;
 };
 
-// By FoodType - 1.
-constexpr DishRow kDishes[FoodsModel::FoodTypeCount] = {
-    {"Fish1", "food_roastedFish", {Ingredient::Meat, Ingredient::Vegetable}, 2, 0.75f},
-    {"FishAlt", "food_fishSteak", {Ingredient::Meat, Ingredient::Vegetable}, 2, 0.75f},
-    {"DrumstickBucket", "food_chickenBowl", {Ingredient::Meat, Ingredient::Meat}, 2, 1.0f},
-    {"Steak", "food_steak", {Ingredient::Meat, Ingredient::Vegetable}, 2, 0.75f},
-    {"FruitBowl", "food_fruit", {Ingredient::Fruit, Ingredient::Fruit}, 2, 0.5f},
-    {"Cake", "food_cherryCake", {Ingredient::Wheat, Ingredient::Fruit}, 2, 0.75f},
-    {"TomatoSoup", "food_tomatoSoup", {Ingredient::Vegetable, Ingredient::Vegetable}, 2, 0.75f},
-    {"VegetableSoup", "food_vegetableSoup", {Ingredient::Vegetable, Ingredient::Vegetable}, 2, 0.75f},
-    {"LeekSoup", "food_leekSoup", {Ingredient::Vegetable, Ingredient::Vegetable}, 2, 0.75f},
-    {"Bread", "food_bread", {Ingredient::Wheat, Ingredient::Wheat}, 2, 0.75f},
-    {"Rolls", "food_rolls", {Ingredient::Wheat, Ingredient::Wheat}, 2, 0.75f},
-    {"Pie", "food_pie", {Ingredient::Wheat, Ingredient::Fruit}, 2, 0.75f},
-    {"CoconutPudding", "food_coconutPudding", {Ingredient::Coconut, Ingredient::None}, 1, 0.75f},
-    {"GreenPeas", "food_greenPeas", {Ingredient::GreenPeas, Ingredient::Meat}, 2, 0.75f},
-    {"StrawberryCake", "food_strawberryCake", {Ingredient::Strawberry, Ingredient::Strawberry}, 2, 0.75f},
-    {"WalnutCake", "food_walnutCake", {Ingredient::Walnut, Ingredient::Wheat}, 2, 0.75f},
-    {"Turkey", "food_turkey", {Ingredient::Turkey, Ingredient::None}, 1, 0.75f},
-    {"MushroomSoup", "food_mushroomSoup", {Ingredient::Mushroom, Ingredient::Mushroom}, 2, 0.75f},
-    {"Ham", "food_ham", {Ingredient::Ham, Ingredient::Vegetable}, 2, 0.75f},
-    {"Cheese", "food_cheese", {Ingredient::Cheese, Ingredient::None}, 1, 0.75f},
-    {"FishStew", "food_fishStew", {Ingredient::Trout, Ingredient::Vegetable}, 2, 0.75f},
+// One row per FoodType.
+constexpr DishRow kDishes[] = {
+    {nullptr, {Ingredient::None, Ingredient::None}, 0, 1.0f},                             // None
+    {"food_roastedFish", {Ingredient::Meat, Ingredient::Vegetable}, 2, 0.75f},            // Fish1
+    {"food_fishSteak", {Ingredient::Meat, Ingredient::Vegetable}, 2, 0.75f},              // FishAlt
+    {"food_chickenBowl", {Ingredient::Meat, Ingredient::Meat}, 2, 1.0f},                  // DrumstickBucket
+    {"food_steak", {Ingredient::Meat, Ingredient::Vegetable}, 2, 0.75f},                  // Steak
+    {"food_fruit", {Ingredient::Fruit, Ingredient::Fruit}, 2, 0.5f},                      // FruitBowl
+    {"food_cherryCake", {Ingredient::Wheat, Ingredient::Fruit}, 2, 0.75f},                // Cake
+    {"food_tomatoSoup", {Ingredient::Vegetable, Ingredient::Vegetable}, 2, 0.75f},        // TomatoSoup
+    {"food_vegetableSoup", {Ingredient::Vegetable, Ingredient::Vegetable}, 2, 0.75f},     // VegetableSoup
+    {"food_leekSoup", {Ingredient::Vegetable, Ingredient::Vegetable}, 2, 0.75f},          // LeekSoup
+    {"food_bread", {Ingredient::Wheat, Ingredient::Wheat}, 2, 0.75f},                     // Bread
+    {"food_rolls", {Ingredient::Wheat, Ingredient::Wheat}, 2, 0.75f},                     // Rolls
+    {"food_pie", {Ingredient::Wheat, Ingredient::Fruit}, 2, 0.75f},                       // Pie
+    {"food_coconutPudding", {Ingredient::Coconut, Ingredient::None}, 1, 0.75f},           // CoconutPudding
+    {"food_greenPeas", {Ingredient::GreenPeas, Ingredient::Meat}, 2, 0.75f},              // GreenPeas
+    {"food_strawberryCake", {Ingredient::Strawberry, Ingredient::Strawberry}, 2, 0.75f},  // StrawberryCake
+    {"food_walnutCake", {Ingredient::Walnut, Ingredient::Wheat}, 2, 0.75f},               // WalnutCake
+    {"food_turkey", {Ingredient::Turkey, Ingredient::None}, 1, 0.75f},                    // Turkey
+    {"food_mushroomSoup", {Ingredient::Mushroom, Ingredient::Mushroom}, 2, 0.75f},        // MushroomSoup
+    {"food_ham", {Ingredient::Ham, Ingredient::Vegetable}, 2, 0.75f},                     // Ham
+    {"food_cheese", {Ingredient::Cheese, Ingredient::None}, 1, 0.75f},                    // Cheese
+    {"food_fishStew", {Ingredient::Trout, Ingredient::Vegetable}, 2, 0.75f},              // FishStew
 };
 
-struct IngredientRow {
-  const char* name;
-  const char* key;
+// The text key of each IngredientType.
+constexpr const char* kIngredientKeys[] = {
+    nullptr,                  // None
+    "ingredient_meat",        // Meat
+    "ingredient_fruit",       // Fruit
+    "ingredient_vegetables",  // Vegetable
+    "ingredient_wheat",       // Wheat
+    "ingredient_cheese",      // Cheese
+    "ingredient_coconut",     // Coconut
+    "ingredient_walnut",      // Walnut
+    "ingredient_strawberry",  // Strawberry
+    "ingredient_ham",         // Ham
+    "ingredient_turkey",      // Turkey
+    "ingredient_greenPeas",   // GreenPeas
+    "ingredient_mushroom",    // Mushroom
+    "ingredient_trout",       // Trout
 };
 
-// By IngredientType - 1.
-constexpr IngredientRow kIngredients[FoodsModel::IngredientTypeCount] = {
-    {"Meat", "ingredient_meat"},
-    {"Fruit", "ingredient_fruit"},
-    {"Vegetable", "ingredient_vegetables"},
-    {"Wheat", "ingredient_wheat"},
-    {"Cheese", "ingredient_cheese"},
-    {"Coconut", "ingredient_coconut"},
-    {"Walnut", "ingredient_walnut"},
-    {"Strawberry", "ingredient_strawberry"},
-    {"Ham", "ingredient_ham"},
-    {"Turkey", "ingredient_turkey"},
-    {"GreenPeas", "ingredient_greenPeas"},
-    {"Mushroom", "ingredient_mushroom"},
-    {"Trout", "ingredient_trout"},
-};
-
-// The order of a new crate's slots; the four basic ones come first.
-constexpr Ingredient kCrateSlots[FoodsModel::IngredientTypeCount] = {
+// The order of a new crate's slots, one per ingredient; the four basic ones come first.
+constexpr Ingredient kCrateSlots[] = {
     Ingredient::Wheat,      Ingredient::Fruit,    Ingredient::Vegetable, Ingredient::Meat, Ingredient::Cheese,
     Ingredient::Strawberry, Ingredient::Mushroom, Ingredient::GreenPeas, Ingredient::Ham,  Ingredient::Walnut,
     Ingredient::Trout,      Ingredient::Coconut,  Ingredient::Turkey};
+static_assert(std::size(kCrateSlots) == engine::EnumCount<Ingredient> - 1,
+              "a crate has a slot per ingredient");
 constexpr Ingredient kBasicIngredients[] = {Ingredient::Wheat, Ingredient::Fruit, Ingredient::Vegetable,
                                             Ingredient::Meat};
 
 const DishRow* FindDish(FoodType food) {
-  const int i = static_cast<int>(food);
-  return i >= 1 && i <= FoodsModel::FoodTypeCount ? &kDishes[i - 1] : nullptr;
+  return IsDish(food) ? engine::EnumRow(kDishes, food) : nullptr;
 }
 
-const IngredientRow* FindIngredient(Ingredient ingredient) {
-  const int i = static_cast<int>(ingredient);
-  return i >= 1 && i <= FoodsModel::IngredientTypeCount ? &kIngredients[i - 1] : nullptr;
-}
-
-bool IsDish(FoodType food) {
-  return FindDish(food) != nullptr;
+const char* FindIngredientKey(Ingredient ingredient) {
+  const char* const* key = engine::EnumRow(kIngredientKeys, ingredient);
+  return key ? *key : nullptr;
 }
 
 // Distinct ingredients of a recipe in order of first appearance, with how often each occurs. A recipe
@@ -149,7 +142,7 @@ void ReportIngredientsBought(int amount) {
 
 }  // namespace
 
-const std::array<FoodsModel::FoodType, FoodsModel::FoodTypeCount> FoodsModel::AllFoodTypes = {
+const std::array<FoodType, kDishCount> FoodsModel::AllFoodTypes = {
     FoodType::Fish1,      FoodType::FishAlt,        FoodType::DrumstickBucket, FoodType::Steak,
     FoodType::FruitBowl,  FoodType::Cake,           FoodType::TomatoSoup,      FoodType::VegetableSoup,
     FoodType::LeekSoup,   FoodType::Bread,          FoodType::Rolls,           FoodType::Pie,
@@ -157,23 +150,24 @@ const std::array<FoodsModel::FoodType, FoodsModel::FoodTypeCount> FoodsModel::Al
     FoodType::WalnutCake, FoodType::StrawberryCake, FoodType::CoconutPudding,  FoodType::Turkey,
     FoodType::Ham};
 
-const std::map<FoodsModel::FoodType, std::vector<FoodsModel::IngredientType>> FoodsModel::Recipes = [] {
+const std::map<FoodType, std::vector<IngredientType>> FoodsModel::Recipes = [] {
   std::map<FoodType, std::vector<IngredientType>> recipes;
-  for (int i = 1; i <= FoodTypeCount; ++i) {
-    const auto recipe = Recipe(static_cast<FoodType>(i));
-    recipes.emplace(static_cast<FoodType>(i), std::vector<IngredientType>(recipe.begin(), recipe.end()));
+  for (FoodType food : engine::EnumValues<FoodType>()) {
+    if (!IsDish(food)) continue;
+    const auto recipe = Recipe(food);
+    recipes.emplace(food, std::vector<IngredientType>(recipe.begin(), recipe.end()));
   }
   return recipes;
 }();
 
-const std::map<FoodsModel::FoodType, float> FoodsModel::FoodScales = [] {
+const std::map<FoodType, float> FoodsModel::FoodScales = [] {
   std::map<FoodType, float> scales;
-  for (int i = 1; i <= FoodTypeCount; ++i)
-    scales.emplace(static_cast<FoodType>(i), FoodScale(static_cast<FoodType>(i)));
+  for (FoodType food : engine::EnumValues<FoodType>())
+    if (IsDish(food)) scales.emplace(food, FoodScale(food));
   return scales;
 }();
 
-std::span<const FoodsModel::IngredientType> FoodsModel::Recipe(FoodType food) {
+std::span<const IngredientType> FoodsModel::Recipe(FoodType food) {
   const DishRow* dish = FindDish(food);
   if (!dish) return {};
   return std::span<const IngredientType>(dish->recipe.data(), static_cast<std::size_t>(dish->recipeLength));
@@ -193,7 +187,7 @@ FoodsModel::IngredientInfo& FoodsModel::CrateInfo::GetIngredientInfo(IngredientT
     if (slot.Type == type) return slot;
   }
   throw std::runtime_error(
-      engine::Format("Ingredient info for type {0} doesn't exist", FoodsModel::IngredientEnumName(type)));
+      engine::Format("Ingredient info for type {0} doesn't exist", engine::EnumName(type)));
 }
 
 const FoodsModel::IngredientInfo& FoodsModel::CrateInfo::GetIngredientInfo(IngredientType type) const {
@@ -220,17 +214,17 @@ void FoodsModel::Init(bool isFirstTime, TavernModel& tavernModel, QuestsModel& q
 // Dish and ingredient values index tables, and stock stays within its capacity; a save that says
 // otherwise is corrected once here.
 void FoodsModel::ValidateLoaded() {
-  int fixes = 0;
+  engine::LoadRepairs repairs("The saved kitchen");
   const auto fixParallel = [&](std::vector<FoodType>& keys, std::vector<int>& values) {
     const std::size_t n = std::min(keys.size(), values.size());
-    fixes += static_cast<int>(std::max(keys.size(), values.size()) - n);
+    repairs.Dropped(static_cast<int>(std::max(keys.size(), values.size()) - n));
     keys.resize(n);
     values.resize(n);
     std::vector<FoodType> goodKeys;
     std::vector<int> goodValues;
     for (std::size_t i = 0; i < n; ++i) {
       if (!IsDish(keys[i]) || std::find(goodKeys.begin(), goodKeys.end(), keys[i]) != goodKeys.end()) {
-        ++fixes;
+        repairs.Dropped();
         continue;
       }
       goodKeys.push_back(keys[i]);
@@ -241,45 +235,28 @@ void FoodsModel::ValidateLoaded() {
   };
   fixParallel(LevelKeys, LevelValues);
   fixParallel(XpKeys, XpValues);
-  for (int& level : LevelValues) {
-    const int fixed = std::clamp(level, 0, MaxFoodLevel);
-    fixes += fixed != level;
-    level = fixed;
-  }
-  for (std::size_t i = 0; i < XpKeys.size(); ++i) {
-    const int fixed = std::clamp(XpValues[i], 0, std::max(0, XpNeededForNextStar(XpKeys[i])));
-    fixes += fixed != XpValues[i];
-    XpValues[i] = fixed;
-  }
-  const auto selected = FoodSelected.size();
-  std::erase_if(FoodSelected, [](FoodType f) { return !IsDish(f); });
-  fixes += static_cast<int>(selected - FoodSelected.size());
+  for (int& level : LevelValues)
+    repairs.Clamp(level, 0, MaxFoodLevel);
+  for (std::size_t i = 0; i < XpKeys.size(); ++i)
+    repairs.Clamp(XpValues[i], 0, std::max(0, XpNeededForNextStar(XpKeys[i])));
+  repairs.DropIf(FoodSelected, [](FoodType f) { return !IsDish(f); });
 
   for (CrateInfo& crate : CrateInfos) {
     // An empty first record makes the whole list be rebuilt; leave it to that.
     if (crate.Ingredients.empty()) continue;
-    const auto slots = crate.Ingredients.size();
-    std::erase_if(crate.Ingredients, [](const IngredientInfo& s) { return !FindIngredient(s.Type); });
-    fixes += static_cast<int>(slots - crate.Ingredients.size());
+    repairs.DropIf(crate.Ingredients, [](const IngredientInfo& s) { return !IsIngredient(s.Type); });
     for (IngredientInfo& slot : crate.Ingredients) {
-      if (slot.Max < 0) {
-        slot.Max = 0;
-        ++fixes;
-      }
-      const int amount = std::clamp(slot.Amount, 0, slot.Max);
-      fixes += amount != slot.Amount;
-      slot.Amount = amount;
+      repairs.Clamp(slot.Max, 0, std::max(slot.Max, 0));
+      repairs.Clamp(slot.Amount, 0, slot.Max);
     }
     for (Ingredient type : kCrateSlots) {
       if (!FindSlot(crate, type)) {
         crate.Ingredients.emplace_back(type, 0, CrateSlotCapacity);
-        ++fixes;
+        repairs.Corrected();
       }
     }
   }
-  if (fixes > 0)
-    engine::Log::Error(
-        engine::Format("The saved kitchen had {0} values out of range; they were corrected", fixes));
+  repairs.Report();
 }
 
 void FoodsModel::AppendDish(FoodType food) {
@@ -303,8 +280,8 @@ void FoodsModel::AddMissingFood() {
 
 void FoodsModel::RefreshNumberOfFoodUnlocked(TavernModel& tavernModel, QuestsModel& questsModel) {
   int count = 0;
-  for (int i = 1; i <= FoodTypeCount; ++i) {
-    if (!IsFoodTypeLocked(static_cast<FoodType>(i), tavernModel, questsModel)) ++count;
+  for (FoodType food : engine::EnumValues<FoodType>()) {
+    if (IsDish(food) && !IsFoodTypeLocked(food, tavernModel, questsModel)) ++count;
   }
   UnlockedFoodCount = count;
 }
@@ -432,17 +409,17 @@ bool FoodsModel::IsFoodTypeLocked(FoodType food, TavernModel& tavernModel, Quest
   return !(owned(KitchenPropType::Crate) && owned(KitchenPropType::Stove));
 }
 
-bool FoodsModel::IsUnlockedNow(FoodType food) const {
-  TavernModel* tavern = TavernModel::I();
-  QuestsModel* quests = QuestsModel::I();
-  if (!tavern || !quests || !IsDish(food)) return false;
-  return !IsFoodTypeLocked(food, *tavern, *quests);
+bool FoodsModel::IsUnlockedNow(FoodType food, TavernModel* tavernModel, QuestsModel* questsModel) {
+  if (!tavernModel || !questsModel || !IsDish(food)) return false;
+  return !IsFoodTypeLocked(food, *tavernModel, *questsModel);
 }
 
-FoodsModel::FoodType FoodsModel::GetRandomUnlockedFood() const {
+::FoodType FoodsModel::GetRandomUnlockedFood() const {
+  TavernModel* tavern = TavernModel::I();
+  QuestsModel* quests = QuestsModel::I();
   std::vector<FoodType> unlocked;
   for (FoodType food : AllFoodTypes) {
-    if (IsUnlockedNow(food)) unlocked.push_back(food);
+    if (IsUnlockedNow(food, tavern, quests)) unlocked.push_back(food);
   }
   if (unlocked.empty()) return FoodType::None;
   const int index = GameServices::Random().Range(0, static_cast<int>(unlocked.size()));
@@ -450,29 +427,41 @@ FoodsModel::FoodType FoodsModel::GetRandomUnlockedFood() const {
 }
 
 bool FoodsModel::IsAnyDessertUnlocked() const {
-  return std::any_of(AllFoodTypes.begin(), AllFoodTypes.end(),
-                     [this](FoodType f) { return UtilExtensionMethods::IsDessert(f) && IsUnlockedNow(f); });
+  TavernModel* tavern = TavernModel::I();
+  QuestsModel* quests = QuestsModel::I();
+  return std::any_of(AllFoodTypes.begin(), AllFoodTypes.end(), [&](FoodType f) {
+    return UtilExtensionMethods::IsDessert(f) && IsUnlockedNow(f, tavern, quests);
+  });
 }
 
 bool FoodsModel::IsAnyMainCourseUnlocked() const {
-  return std::any_of(AllFoodTypes.begin(), AllFoodTypes.end(), [this](FoodType f) {
-    return UtilExtensionMethods::IsMainCourse(f) && IsUnlockedNow(f);
+  TavernModel* tavern = TavernModel::I();
+  QuestsModel* quests = QuestsModel::I();
+  return std::any_of(AllFoodTypes.begin(), AllFoodTypes.end(), [&](FoodType f) {
+    return UtilExtensionMethods::IsMainCourse(f) && IsUnlockedNow(f, tavern, quests);
   });
 }
 
 bool FoodsModel::IsAnySoupUnlocked() const {
-  return std::any_of(AllFoodTypes.begin(), AllFoodTypes.end(),
-                     [this](FoodType f) { return UtilExtensionMethods::IsSoup(f) && IsUnlockedNow(f); });
+  TavernModel* tavern = TavernModel::I();
+  QuestsModel* quests = QuestsModel::I();
+  return std::any_of(AllFoodTypes.begin(), AllFoodTypes.end(), [&](FoodType f) {
+    return UtilExtensionMethods::IsSoup(f) && IsUnlockedNow(f, tavern, quests);
+  });
 }
 
 bool FoodsModel::IsAnyFoodSelectedInMenu() const {
+  TavernModel* tavern = TavernModel::I();
+  QuestsModel* quests = QuestsModel::I();
   return std::any_of(FoodSelected.begin(), FoodSelected.end(),
-                     [this](FoodType f) { return IsUnlockedNow(f); });
+                     [&](FoodType f) { return IsUnlockedNow(f, tavern, quests); });
 }
 
 int FoodsModel::GetSelectedUnlockedFoodCount() const {
+  TavernModel* tavern = TavernModel::I();
+  QuestsModel* quests = QuestsModel::I();
   return static_cast<int>(std::count_if(FoodSelected.begin(), FoodSelected.end(),
-                                        [this](FoodType f) { return IsUnlockedNow(f); }));
+                                        [&](FoodType f) { return IsUnlockedNow(f, tavern, quests); }));
 }
 
 float FoodsModel::GetBonusGuestsPerDayFromSelectedFood() const {
@@ -488,10 +477,13 @@ std::string FoodsModel::GetBonusGuestsFromSelectedFoodString() const {
 
 // ---- Cooking ---------------------------------------------------------------------------------------
 
-std::vector<FoodsModel::FoodType> FoodsModel::GetFoodSelectedInMenuWithEnoughIngredients() const {
+std::vector<FoodType> FoodsModel::GetFoodSelectedInMenuWithEnoughIngredients() const {
+  TavernModel* tavern = TavernModel::I();
+  QuestsModel* quests = QuestsModel::I();
+  const EventsModel* events = EventsModel::I();
   std::vector<FoodType> foods;
   for (FoodType food : FoodSelected) {
-    if (IsUnlockedNow(food) && AreIngredientsAvailable(food)) foods.push_back(food);
+    if (IsUnlockedNow(food, tavern, quests) && AreIngredientsAvailable(food, events)) foods.push_back(food);
   }
   return foods;
 }
@@ -585,7 +577,7 @@ int FoodsModel::GetIngredientRefillPrice1(IngredientType ingredient) {
     default:
       break;
   }
-  throw std::runtime_error(engine::Format("No price for ingredient {0}", IngredientEnumName(ingredient)));
+  throw std::runtime_error(engine::Format("No price for ingredient {0}", engine::EnumName(ingredient)));
 }
 
 int FoodsModel::GetIngredientRemaining(IngredientType ingredient, const CrateInfo& crate) {
@@ -682,28 +674,16 @@ int FoodsModel::AddRewardIngredients(IngredientType ingredient, CrateInfo& crate
 std::string_view FoodsModel::FoodTypeToKey(FoodType food) {
   const DishRow* dish = FindDish(food);
   if (!dish)
-    throw std::runtime_error(engine::Format("Food type {0} doesn't have a name", FoodTypeEnumName(food)));
+    throw std::runtime_error(engine::Format("Food type {0} doesn't have a name", engine::EnumName(food)));
   return dish->key;
 }
 
 std::string_view FoodsModel::IngredientToKey(IngredientType ingredient) {
-  const IngredientRow* row = FindIngredient(ingredient);
-  if (!row)
+  const char* key = FindIngredientKey(ingredient);
+  if (!key)
     throw std::runtime_error(
-        engine::Format("Name for ingredient {0} doesn't exist", IngredientEnumName(ingredient)));
-  return row->key;
-}
-
-std::string FoodsModel::FoodTypeEnumName(FoodType food) {
-  if (food == FoodType::None) return "None";
-  const DishRow* dish = FindDish(food);
-  return dish ? std::string(dish->name) : std::to_string(static_cast<int>(food));
-}
-
-std::string FoodsModel::IngredientEnumName(IngredientType ingredient) {
-  if (ingredient == Ingredient::None) return "None";
-  const IngredientRow* row = FindIngredient(ingredient);
-  return row ? std::string(row->name) : std::to_string(static_cast<int>(ingredient));
+        engine::Format("Name for ingredient {0} doesn't exist", engine::EnumName(ingredient)));
+  return key;
 }
 
 std::string_view FoodsModel::GetFoodNameColor(FoodType food, bool shouldForceGray) {
@@ -717,9 +697,10 @@ std::string FoodsModel::FoodTypeToName(FoodType food, bool shouldBeLowercase) {
   const DishRow* dish = FindDish(food);
   std::string name = dish ? LocalizationModel::GetText(dish->key) : std::string();
   if (name.empty())
-    throw std::runtime_error(engine::Format("Food type {0} doesn't have a name", FoodTypeEnumName(food)));
-  const LocalizationModel::LanguageType language = LocalizationModel::I()->Language;
-  if (shouldBeLowercase && language != LocalizationModel::LanguageType::German)
+    throw std::runtime_error(engine::Format("Food type {0} doesn't have a name", engine::EnumName(food)));
+  const LanguageType language = LocalizationModel::I()->Language;
+  const LanguageInfo* info = FindLanguageInfo(language);
+  if (shouldBeLowercase && (!info || info->lowercasesNames))
     name = DateTimeUtil::CultureFor(language).ToLower(name);
   return name;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/io/Json.h"
+#include "game/characters/FoodTypes.h"
 
 class TavernModel;
 class QuestsModel;
@@ -16,66 +17,13 @@ class EventsModel;
 struct AdventureData;
 
 // The kitchen of one tavern: stars and experience of every dish, the menu and the ingredient crates,
-// with the fixed food knowledge (recipes, listing order, plate scales).
+// with the fixed food knowledge (recipes, listing order, plate scales). The types themselves live in
+// game/characters/FoodTypes.h.
 class FoodsModel {
  public:
-  enum class FoodType {
-    None = 0,
-    Fish1 = 1,
-    FishAlt = 2,
-    DrumstickBucket = 3,
-    Steak = 4,
-    FruitBowl = 5,
-    Cake = 6,
-    TomatoSoup = 7,
-    VegetableSoup = 8,
-    LeekSoup = 9,
-    Bread = 10,
-    Rolls = 11,
-    Pie = 12,
-    CoconutPudding = 13,
-    GreenPeas = 14,
-    StrawberryCake = 15,
-    WalnutCake = 16,
-    Turkey = 17,
-    MushroomSoup = 18,
-    Ham = 19,
-    Cheese = 20,
-    FishStew = 21,
-  };
-  static constexpr int FoodTypeCount = 21;  // dishes, None not counted
-
-  enum class IngredientType {
-    None = 0,
-    Meat = 1,
-    Fruit = 2,
-    Vegetable = 3,
-    Wheat = 4,
-    Cheese = 5,
-    Coconut = 6,
-    Walnut = 7,
-    Strawberry = 8,
-    Ham = 9,
-    Turkey = 10,
-    GreenPeas = 11,
-    Mushroom = 12,
-    Trout = 13,
-  };
-  static constexpr int IngredientTypeCount = 13;  // None not counted
-
-  enum class PlateType {
-    None = 0,
-    Bowl = 1,
-    Spice = 2,
-    StonePlate = 3,
-    SilverTray = 4,
-    SilverMediumTray = 5,
-    WoodTray = 6,
-    WoodPlate = 7,
-    WoodBowl = 8,
-    WoodBowlDeep = 9,
-    SilverTrayHandles = 10,
-  };
+  using FoodType = ::FoodType;
+  using IngredientType = ::IngredientType;
+  using PlateType = ::PlateType;
 
   struct IngredientInfo {
     IngredientType Type = IngredientType::None;
@@ -108,7 +56,7 @@ class FoodsModel {
   static constexpr int CrateBasicStartAmount = 30;
 
   // The 21 dishes in listing order: new-game lists and every scan over all dishes use it.
-  static const std::array<FoodType, FoodTypeCount> AllFoodTypes;
+  static const std::array<FoodType, kDishCount> AllFoodTypes;
   // Each dish's recipe: one entry per unit, in order; ingredients may repeat.
   static const std::map<FoodType, std::vector<IngredientType>> Recipes;
   // The uniform scale of each dish's plate object.
@@ -202,8 +150,6 @@ class FoodsModel {
   // Names and keys.
   static std::string_view FoodTypeToKey(FoodType food);
   static std::string_view IngredientToKey(IngredientType ingredient);
-  static std::string FoodTypeEnumName(FoodType food);
-  static std::string IngredientEnumName(IngredientType ingredient);
   // "#B0B0B0" forced grey, else "#77FF77" soups, "#FF7777" main courses, "#FFFF77" the rest.
   static std::string_view GetFoodNameColor(FoodType food, bool shouldForceGray);
   // The name in the interface language, lower case when asked (except in German). Throws
@@ -221,7 +167,8 @@ class FoodsModel {
  private:
   int IndexOfLevel(FoodType food) const;
   int IndexOfXp(FoodType food) const;
-  bool IsUnlockedNow(FoodType food) const;
+  // Not locked in the given tavern and quests; false without either.
+  static bool IsUnlockedNow(FoodType food, TavernModel* tavernModel, QuestsModel* questsModel);
   void AppendDish(FoodType food);
   void ValidateLoaded();
 };

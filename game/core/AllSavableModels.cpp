@@ -232,7 +232,7 @@ void AllSavableModels::CreateNewModels(bool isSandbox) {
   TavernModelBase = std::make_unique<::TavernModel>();
   TavernModelBase->Init(true, true, TavernType::Base, CurrentVersion, isSandbox);
   DrinksModelBase = std::make_unique<::DrinksModel>();
-  DrinksModelBase->Init(true, *TavernModelBase);
+  DrinksModelBase->Init(true, *TavernModelBase, LatestSaveFileVersion);
   StaffModelBase = std::make_unique<::StaffModel>();
   StaffModelBase->Init(true);
   QuestsModelBase = std::make_unique<::QuestsModel>();
@@ -348,7 +348,7 @@ void AllSavableModels::InitLoadedModels(bool fileIsSandbox, int fileVersion) {
   TimeModel->Init(false, true);
   TutorialModel->Init(false, S);
   TavernModelBase->Init(false, true, TavernType::Base, V, S);
-  DrinksModelBase->Init(false, *TavernModelBase);
+  DrinksModelBase->Init(false, *TavernModelBase, LatestSaveFileVersion);
   StaffModelBase->Init(false);
   if (!QuestsModelBase) QuestsModelBase = std::make_unique<::QuestsModel>();
   QuestsModelBase->Init(false, S);
@@ -367,10 +367,6 @@ void AllSavableModels::InitLoadedModels(bool fileIsSandbox, int fileVersion) {
 
 std::string AllSavableModels::ToDocument() const {
   return engine::ToJsonDocument(*this);
-}
-
-engine::ordered_json AllSavableModels::ToJsonTree() const {
-  return engine::ToJsonValue(*this);
 }
 
 bool AllSavableModels::Save(bool isAutoSave, std::string_view customName) const {

@@ -11,6 +11,19 @@
 // to its models and saves it while it is torn down. Whoever tears that scene down calls
 // ReleaseRetired() afterwards; the main menu may call it at any time since no scene uses the models
 // there.
+//
+// The models reach each other only where the game's design names the call, each through the other's
+// I() of this root:
+//   quest board hooks   DrinksModel::RefillDrink -> QuestsModel::OnRefillDrink (litres added);
+//                       FoodsModel::BuyIngredient, AddRewardIngredients -> OnIngredientsBought;
+//                       StaffModel level-up -> OnEmployeeLevelUp; the scenes call OnCustomerServed,
+//                       OnFoodPrepared, OnDefendedAgainstThief and OnNewDayStart
+//   money               every ChangeMoney -> StatsModel::OnChangeMoney (by reason); money moves from
+//                       FoodsModel (ingredients), StaffModel (salaries), EventsModel (party reward)
+//   the new day         TimeModel -> EventsModel, TavernModel -> StaffModel, StatsModel (DayCycle.h)
+//   the guest rate      TavernModel::PeoplePerMinute adds research, bars, staff, bands and the menu
+//                       (GuestRate.h)
+//   prices              Economy reads the party in progress, the drink price increase and the stars
 
 #include <chrono>
 #include <memory>
@@ -19,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/io/Json.h"
 
 class TavernModel;
@@ -36,7 +50,7 @@ class TimeModel;
 
 class AllSavableModels {
  public:
-  enum class TavernType { Base = 0, Winter = 1, Beach = 2, Town = 3 };
+  BRIMWOLD_MEMBER_ENUM(TavernType, Base = 0, Winter = 1, Beach = 2, Town = 3)
 
   static constexpr int CurrentVersion = 7;
   static constexpr const char* AutoSaveFileName = "save_autosave_full";
@@ -134,8 +148,6 @@ class AllSavableModels {
 
   // The document: one line, keys in declaration order, then a line break.
   std::string ToDocument() const;
-  // The same document as a JSON tree.
-  engine::ordered_json ToJsonTree() const;
   // Writes the autosave or the named save `customName` (a validated name). False when the write
   // failed; the previous file is then still in place.
   bool Save(bool isAutoSave, std::string_view customName = {}) const;

@@ -8,8 +8,6 @@
 
 namespace {
 
-using Language = LocalizationModel::LanguageType;
-
 // One per culture name, in the engine's order.
 const std::array<engine::Culture, 11>& Cultures() {
   static const std::array<engine::Culture, 11> cultures = {
@@ -34,32 +32,8 @@ std::int64_t FirstDateDays() {
 
 }  // namespace
 
-const engine::Culture& DateTimeUtil::CultureFor(LocalizationModel::LanguageType language) {
-  switch (language) {
-    case Language::English:
-      return ByName("en-US");
-    case Language::Russian:
-      return ByName("ru-RU");
-    case Language::Spanish:
-      return ByName("es-ES");
-    case Language::French:
-      return ByName("fr-FR");
-    case Language::German:
-      return ByName("de-DE");
-    case Language::Italian:
-      return ByName("it-IT");
-    case Language::Portuguese:
-      return ByName("pt-BR");
-    case Language::Turkish:
-      return ByName("tr-TR");
-    case Language::ChineseSimplified:
-    case Language::ChineseTraditional:
-      return ByName("zh-CN");
-    case Language::Japanese:
-      return ByName("ja-JP");
-    case Language::Korean:
-      return ByName("ko-KR");
-  }
+const engine::Culture& DateTimeUtil::CultureFor(LanguageType language) {
+  if (const LanguageInfo* info = FindLanguageInfo(language)) return ByName(info->culture);
   throw std::logic_error("No culture for language " + std::to_string(static_cast<int>(language)));
 }
 

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "engine/io/Culture.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/localisation/Language.h"
 
 class DateTimeUtil {
  public:
   // The culture of the language chosen in the settings.
   static const engine::Culture& selectedCulture();
   // Throws std::logic_error (invalid operation) for a value outside the enum.
-  static const engine::Culture& CultureFor(LocalizationModel::LanguageType language);
+  static const engine::Culture& CultureFor(LanguageType language);
 
   static engine::CivilDateTime DateIdToDate(int dateId);
   // "MMM d": "Jan 5" in English.

@@ -6,21 +6,13 @@
 
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/io/Json.h"
 #include "engine/math/AnimationCurve.h"
 #include "game/core/VisualSettings.h"
 
-enum class HotelPropType {
-  SimpleBed = 0,
-  SimpleWardrobe = 1,
-  Basin = 2,
-  Clock = 3,
-  SmallWritingTable = 4,
-  BigWritingTable = 5,
-  Panel = 6,
-  BedsideTable = 7,
-  Mirror = 8,
-};
+BRIMWOLD_ENUM(HotelPropType, SimpleBed = 0, SimpleWardrobe = 1, Basin = 2, Clock = 3, SmallWritingTable = 4,
+              BigWritingTable = 5, Panel = 6, BedsideTable = 7, Mirror = 8)
 
 struct HotelPropInfo : VisualSettings::PropInfo {
   ::HotelPropType HotelPropType = ::HotelPropType::SimpleBed;

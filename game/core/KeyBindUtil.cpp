@@ -5,7 +5,7 @@
 namespace {
 
 using engine::KeyCode;
-using Layout = LocalizationModel::KeyboardType;
+using Layout = KeyboardType;
 
 constexpr KeyBindUtil::Bindings kQwerty{KeyCode::W, KeyCode::S, KeyCode::A, KeyCode::D,
                                         KeyCode::Q, KeyCode::E, KeyCode::Z, KeyCode::X};
@@ -20,7 +20,7 @@ const KeyBindUtil::Bindings& Current() {
 
 }  // namespace
 
-const KeyBindUtil::Bindings& KeyBindUtil::ForLayout(LocalizationModel::KeyboardType layout) {
+const KeyBindUtil::Bindings& KeyBindUtil::ForLayout(KeyboardType layout) {
   switch (layout) {
     case Layout::Azerty:
       return kAzerty;

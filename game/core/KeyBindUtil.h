@@ -3,7 +3,7 @@
 // The keys of the camera and of prop rotation for the keyboard layout chosen in the settings.
 
 #include "engine/input/KeyCode.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/localisation/Language.h"
 
 class KeyBindUtil {
  public:
@@ -19,7 +19,7 @@ class KeyBindUtil {
   };
 
   // A value outside the enum gives the Qwerty keys.
-  static const Bindings& ForLayout(LocalizationModel::KeyboardType layout);
+  static const Bindings& ForLayout(::KeyboardType layout);
 
   // By SettingsModel::I()->KeyboardType.
   static engine::KeyCode CameraUpKey();

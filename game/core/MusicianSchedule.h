@@ -2,15 +2,14 @@
 
 // Band bookings, saved with the tavern (TavernModel::ScheduledMusicians), and the musicians of a band.
 
+#include "engine/core/EnumInfo.h"
 #include "engine/io/Json.h"
 
-enum class BandType { None = 0, OneMember = 1, TwoMembers = 2, ThreeMembers = 3, FourMembers = 4 };
-inline constexpr int kBandTypeCount = 5;
+BRIMWOLD_ENUM(BandType, None = 0, OneMember = 1, TwoMembers = 2, ThreeMembers = 3, FourMembers = 4)
 
-enum class MusicianClothesColor { None = 0, Red = 1, Green = 2, Purple = 3, Gray = 4 };
-inline constexpr int kMusicianClothesColorCount = 5;
+BRIMWOLD_ENUM(MusicianClothesColor, None = 0, Red = 1, Green = 2, Purple = 3, Gray = 4)
 
-enum class MusicianType { None = 0, Lute = 1, Recorder = 2, Drum = 3, Violin = 4 };
+BRIMWOLD_ENUM(MusicianType, None = 0, Lute = 1, Recorder = 2, Drum = 3, Violin = 4)
 
 struct MusicianSchedule {
   int PodiumId = 0;

@@ -14,9 +14,9 @@ int ResearchLevel() {
 }  // namespace
 
 PartyData::PartyData(TavernData::PartyType partyType, int rare, int gold, int royal,
-                     const std::vector<DrinksModel::DrinkType>& drinks, int price, int reward,
-                     int requiredQuality, const std::vector<FoodsModel::IngredientType>& ingredientsRequired,
-                     float ingredientRatio, FoodsModel::FoodType foodNeeded, int dateId)
+                     const std::vector<::DrinkType>& drinks, int price, int reward, int requiredQuality,
+                     const std::vector<::IngredientType>& ingredientsRequired, float ingredientRatio,
+                     ::FoodType foodNeeded, int dateId)
     : DateId(dateId),
       PartyType(partyType),
       DrinksNeeded(drinks),

@@ -8,8 +8,8 @@
 
 #include "engine/io/Json.h"
 #include "engine/math/Color.h"
-#include "game/characters/DrinksModel.h"
-#include "game/characters/FoodsModel.h"
+#include "game/characters/DrinkTypes.h"
+#include "game/characters/FoodTypes.h"
 #include "game/core/TavernData.h"
 
 namespace TavernData {
@@ -18,18 +18,18 @@ class PartyData {
  public:
   int DateId = 0;
   TavernData::PartyType PartyType = TavernData::PartyType::None;
-  std::vector<DrinksModel::DrinkType> DrinksNeeded;
+  std::vector<::DrinkType> DrinksNeeded;
   int RequiredQuality = 0;
-  std::vector<FoodsModel::IngredientType> IngredientsRequired;
+  std::vector<::IngredientType> IngredientsRequired;
   float IngredientToCustomerRatio = 0;
   std::vector<float> TimesWhenToOrderFood;
-  FoodsModel::FoodType FoodNeeded = FoodsModel::FoodType::None;
+  ::FoodType FoodNeeded = ::FoodType::None;
 
   PartyData() = default;
   PartyData(TavernData::PartyType partyType, int rare, int gold, int royal,
-            const std::vector<DrinksModel::DrinkType>& drinks, int price, int reward, int requiredQuality,
-            const std::vector<FoodsModel::IngredientType>& ingredientsRequired, float ingredientRatio,
-            FoodsModel::FoodType foodNeeded, int dateId);
+            const std::vector<::DrinkType>& drinks, int price, int reward, int requiredQuality,
+            const std::vector<::IngredientType>& ingredientsRequired, float ingredientRatio,
+            ::FoodType foodNeeded, int dateId);
 
   // Values scaled by the research level L = TechTreeModel::MaxLevel (0 when there is no research
   // model).

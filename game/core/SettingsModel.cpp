@@ -15,8 +15,8 @@
 
 namespace {
 
-using Language = LocalizationModel::LanguageType;
-using Keyboard = LocalizationModel::KeyboardType;
+using Language = LanguageType;
+using Keyboard = KeyboardType;
 
 std::unique_ptr<SettingsModel>& Instance() {
   static std::unique_ptr<SettingsModel> instance;
@@ -101,7 +101,7 @@ void SettingsModel::Save() const {
   if (!prefs.Save()) engine::Log::Error("The settings could not be written");
 }
 
-LocalizationModel::LanguageType SettingsModel::LanguageFromSystemLanguage(std::string_view systemLanguage) {
+LanguageType SettingsModel::LanguageFromSystemLanguage(std::string_view systemLanguage) {
   const std::string name = Normalized(systemLanguage);
   if (name == "chinese" || name == "chinesesimplified") return Language::ChineseSimplified;
   if (name == "chinesetraditional") return Language::ChineseTraditional;
@@ -117,7 +117,7 @@ LocalizationModel::LanguageType SettingsModel::LanguageFromSystemLanguage(std::s
   return Language::English;
 }
 
-LocalizationModel::KeyboardType SettingsModel::KeyboardFromSystemLanguage(std::string_view systemLanguage) {
+KeyboardType SettingsModel::KeyboardFromSystemLanguage(std::string_view systemLanguage) {
   return Normalized(systemLanguage) == "french" ? Keyboard::Azerty : Keyboard::Qwerty;
 }
 
@@ -144,20 +144,13 @@ void SettingsModel::ClampLoaded() {
   atLeast0(ChosenResolutionWidth);
   atLeast0(ChosenResolutionHeight);
   atLeast0(ChosenRefreshRate);
-  const int language = static_cast<int>(ChosenLanguage);
-  if (language < 0 || language > static_cast<int>(Language::Korean)) {
-    ChosenLanguage = Language::English;
+  auto known = [&clamped](auto& value, auto fallback) {
+    if (engine::IsValidEnum(value)) return;
+    value = fallback;
     clamped = true;
-  }
-  const int keyboard = static_cast<int>(KeyboardType);
-  if (keyboard < 0 || keyboard > static_cast<int>(Keyboard::Qwertz)) {
-    KeyboardType = Keyboard::Qwerty;
-    clamped = true;
-  }
-  const int format = static_cast<int>(TimeFormat);
-  if (format < 0 || format > static_cast<int>(TimeFormatType::European)) {
-    TimeFormat = TimeFormatType::American;
-    clamped = true;
-  }
+  };
+  known(ChosenLanguage, Language::English);
+  known(KeyboardType, Keyboard::Qwerty);
+  known(TimeFormat, TimeFormatType::American);
   if (clamped) engine::Log::Error("The stored settings held values out of range; they were replaced");
 }

@@ -5,13 +5,14 @@
 
 #include <string_view>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Event.h"
 #include "engine/io/Json.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/localisation/Language.h"
 
 class SettingsModel {
  public:
-  enum class TimeFormatType { American = 0, European = 1 };
+  BRIMWOLD_MEMBER_ENUM(TimeFormatType, American = 0, European = 1)
 
   static constexpr const char* PrefsKey = "SettingsModel";
   // The developer tools' cheat keys need Left Shift while this is true.
@@ -27,8 +28,8 @@ class SettingsModel {
   int ChosenResolutionWidth = 0;
   int ChosenResolutionHeight = 0;
   int ChosenRefreshRate = 0;
-  LocalizationModel::LanguageType ChosenLanguage = LocalizationModel::LanguageType::English;
-  LocalizationModel::KeyboardType KeyboardType = LocalizationModel::KeyboardType::Qwerty;
+  ::LanguageType ChosenLanguage = ::LanguageType::English;
+  ::KeyboardType KeyboardType = ::KeyboardType::Qwerty;
   TimeFormatType TimeFormat = TimeFormatType::American;
 
   // Raised by the settings screen after it changed the resolution.
@@ -47,8 +48,8 @@ class SettingsModel {
   void Save() const;
 
   // The default language for a device language name ("French", "ChineseTraditional", ...).
-  static LocalizationModel::LanguageType LanguageFromSystemLanguage(std::string_view systemLanguage);
-  static LocalizationModel::KeyboardType KeyboardFromSystemLanguage(std::string_view systemLanguage);
+  static ::LanguageType LanguageFromSystemLanguage(std::string_view systemLanguage);
+  static ::KeyboardType KeyboardFromSystemLanguage(std::string_view systemLanguage);
 
   BRIMWOLD_FIELDS(SettingsModel, MusicVolume, SfxVolume, ChosenQualityLevel, ShowLightsInEditMode,
                   ShowHeatingInEditMode, IsFullscreen, ChosenResolutionWidth, ChosenResolutionHeight,

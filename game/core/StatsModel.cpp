@@ -131,7 +131,7 @@ void StatsModel::OnCustomerServed(CustomerClass customerClass) {
   }
 }
 
-void StatsModel::OnMealServed(FoodsModel::FoodType foodType) {
+void StatsModel::OnMealServed(::FoodType foodType) {
   auto& today = Today();
   if (UtilExtensionMethods::IsSoup(foodType)) {
     today.SoupsServed += 1;
@@ -158,8 +158,7 @@ void StatsModel::UpdateOccupancy(float deltaTime, const std::function<int()>& se
 }
 
 void StatsModel::AddLog(int customerId, int customerFloor, LogReason reason, int staffId, int staffFloor,
-                        bool shouldDeleteHistory, DrinksModel::DrinkType drinkType,
-                        FoodsModel::FoodType foodType) {
+                        bool shouldDeleteHistory, ::DrinkType drinkType, ::FoodType foodType) {
   std::string staffName;
   if (const ::StaffModel* staff = ::StaffModel::I()) {
     if (const StaffInfo* info = staff->GetStaffInfo(staffId)) staffName = info->Name;
@@ -170,7 +169,7 @@ void StatsModel::AddLog(int customerId, int customerFloor, LogReason reason, int
 
 void StatsModel::AddLogWithStaffName(int customerId, int customerFloor, LogReason reason,
                                      std::string staffName, int staffFloor, bool shouldDeleteHistory,
-                                     DrinksModel::DrinkType drinkType, FoodsModel::FoodType foodType) {
+                                     ::DrinkType drinkType, ::FoodType foodType) {
   LogEntry entry(GameTimeNow(), reason, std::move(staffName), staffFloor, drinkType, foodType);
   auto& logs = Today().Logs;
   for (auto& log : logs) {

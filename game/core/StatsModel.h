@@ -8,29 +8,15 @@
 #include <vector>
 
 #include "engine/io/Json.h"
-#include "game/characters/DrinksModel.h"
-#include "game/characters/FoodsModel.h"
+#include "game/characters/DrinkTypes.h"
+#include "game/characters/FoodTypes.h"
 #include "game/core/TavernData.h"
 
-enum class LogReason {
-  None = 0,
-  OrderedDrink = 1,
-  OrderedFood = 2,
-  BartenderStart = 3,
-  BartenderFinish = 4,
-  FoodOrderTaken = 5,
-  OrderReportedToChef = 6,
-  ChefStart = 7,
-  ChefFinished = 8,
-  WaitressTookDrink = 9,
-  WaitressTookFood = 10,
-  CustomerLeftAngryWaitedTooLong = 11,
-  CustomerLeftAngryDeletedBench = 12,
-  CustomerLeftAngryDeletedBed = 13,
-  CustomerLeftAngryMovedTableOrBench = 14,
-  BedWasMessy = 15,
-};
-inline constexpr int kLogReasonCount = 16;
+BRIMWOLD_ENUM(LogReason, None = 0, OrderedDrink = 1, OrderedFood = 2, BartenderStart = 3, BartenderFinish = 4,
+              FoodOrderTaken = 5, OrderReportedToChef = 6, ChefStart = 7, ChefFinished = 8,
+              WaitressTookDrink = 9, WaitressTookFood = 10, CustomerLeftAngryWaitedTooLong = 11,
+              CustomerLeftAngryDeletedBench = 12, CustomerLeftAngryDeletedBed = 13,
+              CustomerLeftAngryMovedTableOrBench = 14, BedWasMessy = 15)
 // Reasons 11 to 15.
 bool IsAngryLogReason(LogReason reason);
 
@@ -39,12 +25,12 @@ struct LogEntry {
   LogReason Reason = LogReason::None;
   std::string StaffName;
   int StaffFloor = 0;
-  DrinksModel::DrinkType DrinkType = DrinksModel::DrinkType::None;
-  FoodsModel::FoodType FoodType = FoodsModel::FoodType::None;
+  ::DrinkType DrinkType = ::DrinkType::None;
+  ::FoodType FoodType = ::FoodType::None;
 
   LogEntry() = default;
-  LogEntry(float time, LogReason reason, std::string staffName, int staffFloor,
-           DrinksModel::DrinkType drinkType, FoodsModel::FoodType foodType)
+  LogEntry(float time, LogReason reason, std::string staffName, int staffFloor, ::DrinkType drinkType,
+           ::FoodType foodType)
       : Time(time),
         Reason(reason),
         StaffName(std::move(staffName)),
@@ -150,9 +136,9 @@ class StatsModel {
   void OnChangeMoney(int value, SummaryItem reason);
   // A customer finished: counted by class (common, rare, gold, royal); a type of no class counts
   // nowhere. The customer code maps its type to the class.
-  enum class CustomerClass { None, Common, Rare, Gold, Royal };
+  BRIMWOLD_MEMBER_ENUM(CustomerClass, None, Common, Rare, Gold, Royal)
   void OnCustomerServed(CustomerClass customerClass);
-  void OnMealServed(FoodsModel::FoodType foodType);
+  void OnMealServed(FoodType foodType);
 
   // An order of the queue was completed. The order has OrderType and Time (the running game time when
   // it was queued); only Serve, GetFoodOrder, ServeFood and MakeFood are counted.
@@ -190,10 +176,9 @@ class StatsModel {
 
   // staffName is the name of the employee involved (the roster's name for the id), empty for none.
   void AddLog(int customerId, int customerFloor, LogReason reason, int staffId, int staffFloor,
-              bool shouldDeleteHistory, DrinksModel::DrinkType drinkType, FoodsModel::FoodType foodType);
+              bool shouldDeleteHistory, DrinkType drinkType, FoodType foodType);
   void AddLogWithStaffName(int customerId, int customerFloor, LogReason reason, std::string staffName,
-                           int staffFloor, bool shouldDeleteHistory, DrinksModel::DrinkType drinkType,
-                           FoodsModel::FoodType foodType);
+                           int staffFloor, bool shouldDeleteHistory, DrinkType drinkType, FoodType foodType);
 
   float nextCheckpointTime() const { return nextCheckpointTime_; }
   float timerForOccupancyDataPoint() const { return timerForOccupancyDataPoint_; }

@@ -12,17 +12,6 @@
 namespace TavernData {
 namespace {
 
-std::string StaffTypeValue(StaffType type) {
-  return EnumName(type);
-}
-
-template <class E, std::size_t N>
-std::string NameFrom(const char* const (&names)[N], E value) {
-  const int i = static_cast<int>(value);
-  if (i >= 0 && i < static_cast<int>(N)) return names[i];
-  return std::to_string(i);
-}
-
 float InTenths(float value) {
   return static_cast<float>(engine::Mathf::RoundToInt(value * 10.0f)) / 10.0f;
 }
@@ -42,45 +31,6 @@ float OnCurve(const Stat& stat, const engine::AnimationCurve& curve) {
 }
 
 }  // namespace
-
-std::string EnumName(StaffType value) {
-  static const char* const names[] = {"Bartender", "Waitress", "Chef", "Guard", "Scientist"};
-  return NameFrom(names, value);
-}
-
-std::string EnumName(PropType value) {
-  static const char* const names[] = {"Seat",
-                                      "Table",
-                                      "Decoration",
-                                      "Light",
-                                      "KitchenProp",
-                                      "Bar",
-                                      "Stairs",
-                                      "Bed",
-                                      "Wardrobe",
-                                      "HotelMisc",
-                                      "Curtain",
-                                      "AutoRefillBarrel",
-                                      "Heating",
-                                      "RemovableObject",
-                                      "ResearchDesk",
-                                      "Carpet",
-                                      "AdventurersTable",
-                                      "MusiciansPodium",
-                                      "SpiralStairs"};
-  return NameFrom(names, value);
-}
-
-std::string EnumName(KitchenPropType value) {
-  static const char* const names[] = {"Crate",       "Cauldron",      "Stove",      "Oven",   "Basin",
-                                      "SpicesShelf", "ChoppingTable", "PlateShelf", "Counter"};
-  return NameFrom(names, value);
-}
-
-std::string EnumName(FloorToServeEnum value) {
-  static const char* const names[] = {"AllFloors", "First", "Second", "Third", "Fourth", "Fifth", "Sixth"};
-  return NameFrom(names, value);
-}
 
 const Stat* StaffInfo::FindStat(StatType type) const {
   for (const auto& stat : Stats) {
@@ -104,7 +54,7 @@ int StaffInfo::NumberOfDrinksToCarry() const {
   const Stat* stat = FindStat(StatType::NumberOfDrinksToCarry);
   if (!stat) {
     throw std::runtime_error(engine::Format(
-        "Could not find stat of type NumberOfDrinks for staff {0} with id {1}", StaffTypeValue(Type), Id));
+        "Could not find stat of type NumberOfDrinks for staff {0} with id {1}", engine::EnumName(Type), Id));
   }
   return stat->Points;
 }
@@ -135,7 +85,7 @@ float StaffInfo::WalkingSpeedEmptyHanded() const {
   }
   if (!stat || !curve) {
     throw std::runtime_error(
-        engine::Format("No stat for walking speed for staff type {0}", StaffTypeValue(Type)));
+        engine::Format("No stat for walking speed for staff type {0}", engine::EnumName(Type)));
   }
   return InTenths(OnCurve(*stat, *curve));
 }
@@ -162,8 +112,8 @@ float StaffInfo::WalkingSpeedCarrying() const {
       break;
   }
   if (!stat || !curve) {
-    throw std::runtime_error(
-        engine::Format("No stat for walking speed while carrying for staff type {0}", StaffTypeValue(Type)));
+    throw std::runtime_error(engine::Format("No stat for walking speed while carrying for staff type {0}",
+                                            engine::EnumName(Type)));
   }
   return InTenths(OnCurve(*stat, *curve));
 }
@@ -185,7 +135,7 @@ float StaffInfo::DrinkPourSpeed() const {
   const Stat* stat = Type == StaffType::Bartender ? FindStat(StatType::DrinkFillingSpeed) : nullptr;
   if (!stat) {
     throw std::runtime_error(
-        engine::Format("Type {0} doesn't know how to pour drinks", StaffTypeValue(Type)));
+        engine::Format("Type {0} doesn't know how to pour drinks", engine::EnumName(Type)));
   }
   return InHundredths(OnCurve(*stat, StaffSettings::I()->StatBartenderDrinkFillingSpeed));
 }

@@ -3,191 +3,67 @@
 // The small saved records and the enumerations the whole game shares. TavernData holds no state; it
 // is a namespace, and the game uses the short global aliases at the end of this file.
 //
-// This header includes only the engine, so that every model header can include it. The records
-// that need the kitchen or bar enumerations live beside their models, still in TavernData:
+// This header includes only the engine, so that every model header can include it. Each enum is
+// described once (engine/core/EnumInfo.h), which gives its names, count and validity. Values are
+// saved: new ones go at the end. The records that need the kitchen or bar enumerations live beside
+// their models, still in TavernData:
 //   TavernData::PartyData                              game/core/PartyData.h
 //   TavernData::DayFinancialData, TavernData::FinancialItem   game/core/StatsModel.h
 
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/io/Json.h"
 #include "engine/math/Vector.h"
 
 namespace TavernData {
 
-enum class StaffType { Bartender = 0, Waitress = 1, Chef = 2, Guard = 3, Scientist = 4 };
+BRIMWOLD_ENUM(StaffType, Bartender = 0, Waitress = 1, Chef = 2, Guard = 3, Scientist = 4)
 
-enum class PropType {
-  Seat = 0,
-  Table = 1,
-  Decoration = 2,
-  Light = 3,
-  KitchenProp = 4,
-  Bar = 5,
-  Stairs = 6,
-  Bed = 7,
-  Wardrobe = 8,
-  HotelMisc = 9,
-  Curtain = 10,
-  AutoRefillBarrel = 11,
-  Heating = 12,
-  RemovableObject = 13,
-  ResearchDesk = 14,
-  Carpet = 15,
-  AdventurersTable = 16,
-  MusiciansPodium = 17,
-  SpiralStairs = 18,
-};
-inline constexpr int kPropTypeCount = 19;
+BRIMWOLD_ENUM(PropType, Seat = 0, Table = 1, Decoration = 2, Light = 3, KitchenProp = 4, Bar = 5, Stairs = 6,
+              Bed = 7, Wardrobe = 8, HotelMisc = 9, Curtain = 10, AutoRefillBarrel = 11, Heating = 12,
+              RemovableObject = 13, ResearchDesk = 14, Carpet = 15, AdventurersTable = 16,
+              MusiciansPodium = 17, SpiralStairs = 18)
 
-enum class KitchenPropType {
-  Crate = 0,
-  Cauldron = 1,
-  Stove = 2,
-  Oven = 3,
-  Basin = 4,
-  SpicesShelf = 5,
-  ChoppingTable = 6,
-  PlateShelf = 7,
-  Counter = 8,
-};
-inline constexpr int kKitchenPropTypeCount = 9;
+BRIMWOLD_ENUM(KitchenPropType, Crate = 0, Cauldron = 1, Stove = 2, Oven = 3, Basin = 4, SpicesShelf = 5,
+              ChoppingTable = 6, PlateShelf = 7, Counter = 8)
 
-enum class SummaryItem {
-  None = 0,
-  DrinksSold = 1,
-  FoodSold = 2,
-  Bonuses = 3,
-  Purchases = 4,
-  Refills = 5,
-  Salaries = 6,
-  Taxes = 7,
-  RoomProfit = 8,
-  Adventures = 9,
-};
-inline constexpr int kSummaryItemCount = 10;
+BRIMWOLD_ENUM(SummaryItem, None = 0, DrinksSold = 1, FoodSold = 2, Bonuses = 3, Purchases = 4, Refills = 5,
+              Salaries = 6, Taxes = 7, RoomProfit = 8, Adventures = 9)
 
-enum class StatType {
-  None = 0,
-  NumberOfDrinksToCarry = 1,
-  WalkingSpeedEmptyHanded = 2,
-  WalkingSpeedCarrying = 3,
-  TotalSpeed = 4,
-  WalkingSpeed = 5,
-  DrinkFillingSpeed = 6,
-  TipBonus = 7,
-  ClimbingStairsSpeed = 8,
-  DessertMaking = 9,
-  MainCourseMaking = 10,
-  SoupMaking = 11,
-  ReadingSpeed = 12,
-};
+BRIMWOLD_ENUM(StatType, None = 0, NumberOfDrinksToCarry = 1, WalkingSpeedEmptyHanded = 2,
+              WalkingSpeedCarrying = 3, TotalSpeed = 4, WalkingSpeed = 5, DrinkFillingSpeed = 6, TipBonus = 7,
+              ClimbingStairsSpeed = 8, DessertMaking = 9, MainCourseMaking = 10, SoupMaking = 11,
+              ReadingSpeed = 12)
 
-enum class TraitEnum {
-  None = 0,
-  TipDrink = 1,
-  TipFood = 2,
-  CleaningMood = 3,
-  NoSpeedLossWhenCarry = 4,
-  WaitressCarryMoreDrinks = 5,
-  BartenderCarryMoreDrinks = 6,
-  LowerMoodDrop = 7,
-  DessertsExtra = 8,
-  MainCourseExtra = 9,
-  SoupExtra = 10,
-  DoubleSoupPreparation = 11,
-  DoubleExperience = 12,
-  Loyal = 13,
-  NoDaysOff = 14,
-  Famous = 15,
-};
+BRIMWOLD_ENUM(TraitEnum, None = 0, TipDrink = 1, TipFood = 2, CleaningMood = 3, NoSpeedLossWhenCarry = 4,
+              WaitressCarryMoreDrinks = 5, BartenderCarryMoreDrinks = 6, LowerMoodDrop = 7, DessertsExtra = 8,
+              MainCourseExtra = 9, SoupExtra = 10, DoubleSoupPreparation = 11, DoubleExperience = 12,
+              Loyal = 13, NoDaysOff = 14, Famous = 15)
 
-enum class FloorToServeEnum {
-  AllFloors = 0,
-  First = 1,
-  Second = 2,
-  Third = 3,
-  Fourth = 4,
-  Fifth = 5,
-  Sixth = 6
-};
+BRIMWOLD_ENUM(FloorToServeEnum, AllFloors = 0, First = 1, Second = 2, Third = 3, Fourth = 4, Fifth = 5,
+              Sixth = 6)
 
-enum class FurnitureColor {
-  None = 0,
-  Black = 1,
-  Blue = 2,
-  Red = 3,
-  Orange = 4,
-  Green = 5,
-  Pink = 6,
-  Purple = 7,
-  White = 8,
-};
-inline constexpr int kFurnitureColorCount = 9;
+BRIMWOLD_ENUM(FurnitureColor, None = 0, Black = 1, Blue = 2, Red = 3, Orange = 4, Green = 5, Pink = 6,
+              Purple = 7, White = 8)
 
-enum class ResponsibilityEnum { None = 0, Drinks = 1, Cleaning = 2, Food = 3, CleanRoom = 4 };
+BRIMWOLD_ENUM(ResponsibilityEnum, None = 0, Drinks = 1, Cleaning = 2, Food = 3, CleanRoom = 4)
 
-enum class ResponsibilityPriority { Low = 0, Medium = 1, High = 2 };
+BRIMWOLD_ENUM(ResponsibilityPriority, Low = 0, Medium = 1, High = 2)
 
-enum class PartyType {
-  None = 0,
-  BattleVictory = 1,
-  Regular = 2,
-  WorkAnniversary = 3,
-  ExecutionersMeetup = 4,
-  KingAndQueen = 5,
-  Prince = 6,
-  Pirate = 7,
-  Viking = 8,
-  WineTasting = 9,
-  Wizard = 10,
-};
-inline constexpr int kPartyTypeCount = 11;
+BRIMWOLD_ENUM(PartyType, None = 0, BattleVictory = 1, Regular = 2, WorkAnniversary = 3,
+              ExecutionersMeetup = 4, KingAndQueen = 5, Prince = 6, Pirate = 7, Viking = 8, WineTasting = 9,
+              Wizard = 10)
 
-enum class StructureType {
-  None = 0,
-  Wall = 1,
-  Door = 2,
-  Window = 3,
-  ShortWall = 4,
-  ShortWallShortPillar = 5,
-  Arch = 6,
-  ArchFence = 7,
-  Mesh = 8,
-  FenceWooden = 9,
-  FenceNice = 10,
-};
-inline constexpr int kStructureTypeCount = 11;
+BRIMWOLD_ENUM(StructureType, None = 0, Wall = 1, Door = 2, Window = 3, ShortWall = 4,
+              ShortWallShortPillar = 5, Arch = 6, ArchFence = 7, Mesh = 8, FenceWooden = 9, FenceNice = 10)
 
-enum class WallType {
-  None = 0,
-  NormalStone = 1,
-  Wood = 2,
-  Stone = 3,
-  StoneWood = 4,
-  NormalBeam = 5,
-  YellowLux = 6
-};
-inline constexpr int kWallTypeCount = 7;
+BRIMWOLD_ENUM(WallType, None = 0, NormalStone = 1, Wood = 2, Stone = 3, StoneWood = 4, NormalBeam = 5,
+              YellowLux = 6)
 
-enum class FloorType {
-  None = 0,
-  Wood = 1,
-  StoneBig = 2,
-  StoneSmall = 3,
-  BlackWhite = 4,
-  Stone2 = 5,
-  Boards = 6
-};
-inline constexpr int kFloorTypeCount = 7;
-
-// The enumerator's own name ("Bartender"), or its number for a value outside the enum, as the
-// game's messages print enum values.
-std::string EnumName(StaffType value);
-std::string EnumName(PropType value);
-std::string EnumName(KitchenPropType value);
-std::string EnumName(FloorToServeEnum value);
+BRIMWOLD_ENUM(FloorType, None = 0, Wood = 1, StoneBig = 2, StoneSmall = 3, BlackWhite = 4, Stone2 = 5,
+              Boards = 6)
 
 // A placed prop. Ids are unique within a tavern; see TavernModel for the special ids.
 struct PropState {

@@ -2,37 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/io/Format.h"
-#include "engine/math/Mathf.h"
-#include "game/characters/DrinksModel.h"
-#include "game/characters/Economy.h"
-#include "game/characters/FoodsModel.h"
+#include "engine/io/LoadRepairs.h"
 #include "game/core/GameServices.h"
 #include "game/core/HotelSettings.h"
-#include "game/core/StatsModel.h"
 #include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/staff/StaffModel.h"
-#include "game/staff/StaffSettings.h"
 
 namespace {
 
-using Research = TechTreeModel::TechTreeResearchType;
-
 constexpr int kHighestStorey = 5;
-constexpr float kGuestsPerDayCap = 750.0f;
-
-bool Researched(Research type) {
-  const TechTreeModel* research = TechTreeModel::I();
-  return research && research->IsResearchDone(type);
-}
-
 int TodayDateId() {
   const TimeModel* clock = TimeModel::I();
   return clock ? clock->CurrentDateId : 0;
@@ -78,7 +61,7 @@ void TavernModel::Init(bool isFirstTime, bool hasInitialProps, AllSavableModels:
   }
   if (!isFirstTime) ValidateLoaded();
 
-  if (latestSaveFileVersion <= 0) {
+  if (latestSaveFileVersion <= LastVersionWithoutColorsAndName) {
     for (auto& state : PropStates) {
       if (state.Color != FurnitureColor::None) continue;
       const FurnitureColor defaultColor = catalogue.GetPropInfo(state.PrefabId).DefaultColor;
@@ -108,47 +91,25 @@ void TavernModel::SetInitialState(bool hasInitialProps, AllSavableModels::Tavern
   TavernName = DefaultTavernName;
 }
 
-void TavernModel::StartNewDay() {
-  ::StaffModel* staff = ::StaffModel::I();
-  if (staff) staff->StartNewDay();
-  if (::StatsModel* stats = ::StatsModel::I()) stats->OnNewDayStart();
-  if ((IsSandbox || money > 0) && staff) staff->PaySalaries();
-  std::erase_if(ScheduledMusicians, [](const MusicianSchedule& booking) { return booking.ShouldBeDeleted; });
-  for (const auto& booking : ScheduledMusicians) {
-    ChangeMoney(-StaffSettings::GetBandCost(booking.BandType), SummaryItem::Salaries);
-  }
-}
-
 void TavernModel::ValidateLoaded() {
-  int dropped = 0;
-  int fixed = 0;
+  engine::LoadRepairs repairs("The tavern of the save");
   std::unordered_set<int> seen;
-  std::vector<PropState> kept;
-  kept.reserve(PropStates.size());
-  for (auto state : PropStates) {
-    const int type = static_cast<int>(state.PropType);
-    if (type < 0 || type >= TavernData::kPropTypeCount || state.Level < 0 || state.Level > kHighestStorey ||
-        !seen.insert(state.Id).second) {
-      ++dropped;
-      continue;
-    }
-    const int color = static_cast<int>(state.Color);
-    if (color < 0 || color >= TavernData::kFurnitureColorCount) {
-      state.Color = FurnitureColor::None;
-      ++fixed;
-    }
+  repairs.DropIf(PropStates, [&seen](const PropState& state) {
+    return !engine::IsValidEnum(state.PropType) || state.Level < 0 || state.Level > kHighestStorey ||
+           !seen.insert(state.Id).second;
+  });
+  for (auto& state : PropStates) {
+    repairs.Correct(state.Color, FurnitureColor::None);
     if (state.Rotation != 0 && state.Rotation != 90 && state.Rotation != 180 && state.Rotation != 270) {
       state.Rotation = 0;
-      ++fixed;
+      repairs.Corrected();
     }
     if (state.Width < 1 || state.Height < 1) {
       state.Width = std::max(state.Width, 1);
       state.Height = std::max(state.Height, 1);
-      ++fixed;
+      repairs.Corrected();
     }
-    kept.push_back(state);
   }
-  PropStates = std::move(kept);
 
   // Ids handed out later must not collide with the loaded ones.
   int highestUsed = 0;
@@ -157,30 +118,18 @@ void TavernModel::ValidateLoaded() {
   }
   if (HighestPropId <= highestUsed) {
     HighestPropId = highestUsed + 1;
-    ++fixed;
+    repairs.Corrected();
   }
   // The removal price counts down from this total; below the count it would pay the player.
   const int removables = static_cast<int>(RemovableObjects.size());
-  if (NumberOfRemovableObjectsTotal < removables) {
-    NumberOfRemovableObjectsTotal = removables;
-    ++fixed;
-  }
-  if (DeltaDrinkPrice < 0) {
-    DeltaDrinkPrice = 0;
-    ++fixed;
-  }
-  const auto before = ScheduledMusicians.size();
-  std::erase_if(ScheduledMusicians, [](const MusicianSchedule& booking) {
-    const int band = static_cast<int>(booking.BandType);
-    const int color = static_cast<int>(booking.Color);
-    return band <= 0 || band >= kBandTypeCount || color < 0 || color >= kMusicianClothesColorCount;
+  repairs.Clamp(NumberOfRemovableObjectsTotal, removables,
+                std::max(NumberOfRemovableObjectsTotal, removables));
+  repairs.Clamp(DeltaDrinkPrice, 0, std::max(DeltaDrinkPrice, 0));
+  repairs.DropIf(ScheduledMusicians, [](const MusicianSchedule& booking) {
+    return booking.BandType == BandType::None || !engine::IsValidEnum(booking.BandType) ||
+           !engine::IsValidEnum(booking.Color);
   });
-  dropped += static_cast<int>(before - ScheduledMusicians.size());
-  if (dropped > 0 || fixed > 0) {
-    engine::Log::Error(engine::Format(
-        "Tavern of the save: dropped {0} props or band bookings with unknown values, corrected {1} values",
-        dropped, fixed));
-  }
+  repairs.Report();
 }
 
 // ---- Props -----------------------------------------------------------------------------------------
@@ -340,125 +289,10 @@ int TavernModel::GetCountForPrefabId(int prefabId) const {
   }));
 }
 
-int TavernModel::GetMaximumQuantityForPrefabId(int prefabId) const {
-  const VisualSettings& catalogue = *VisualSettings::I();
-  const VisualSettings::PropInfo& info = catalogue.GetPropInfo(prefabId);
-  switch (info.PropType) {
-    case PropType::KitchenProp: {
-      if (Researched(Research::UnlimitedKitchen)) return -1;
-      const auto* kitchen = dynamic_cast<const VisualSettings::KitchenPropInfo*>(&info);
-      if (!kitchen) return -1;
-      switch (kitchen->KitchenPropType) {
-        case KitchenPropType::Crate:
-          return Researched(Research::Kitchen2) ? 4 : 2;
-        case KitchenPropType::Cauldron:
-        case KitchenPropType::Basin:
-        case KitchenPropType::SpicesShelf:
-          return Researched(Research::SoupProps2) ? 2 : 1;
-        case KitchenPropType::Stove:
-          return Researched(Research::Fireplace2) ? 2 : 1;
-        case KitchenPropType::PlateShelf:
-        case KitchenPropType::Counter:
-          return Researched(Research::Kitchen2) ? 2 : 1;
-        case KitchenPropType::Oven:
-        case KitchenPropType::ChoppingTable:
-          return 1;
-      }
-      return -1;
-    }
-    case PropType::Bar: {
-      if (Researched(Research::UnlimitedBar)) return -1;
-      int limit = 1;
-      for (auto extra : {Research::Bar2, Research::Bar3, Research::Bar4, Research::Bar5}) {
-        if (Researched(extra)) ++limit;
-      }
-      return limit;
-    }
-    default:
-      if (catalogue.IsQuestProp(prefabId) || info.PropType == PropType::AdventurersTable) return 1;
-      if (info.PropType == PropType::MusiciansPodium) return 4;
-      return -1;
-  }
-}
-
-bool TavernModel::CanBuyMoreProps(int prefabId) const {
-  const int limit = GetMaximumQuantityForPrefabId(prefabId);
-  return limit == -1 || GetCountForPrefabId(prefabId) < limit;
-}
-
-// ---- Money -----------------------------------------------------------------------------------------
-
-void TavernModel::ChangeMoney(int value, SummaryItem reason) {
-  if (::StatsModel* stats = ::StatsModel::I()) stats->OnChangeMoney(value, reason);
-  if (!IsSandbox) {
-    // Money may go negative; it saturates instead of wrapping.
-    const long long sum = static_cast<long long>(money) + value;
-    money = static_cast<int>(
-        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-  }
-  OnMoneyChanged.Invoke();
-}
-
 // ---- Quality and guests ----------------------------------------------------------------------------
 
 int TavernModel::Stage() const {
   return std::clamp(quality_ / 500, 0, 7);
-}
-
-float TavernModel::PeoplePerMinute() const {
-  float sum = 0;
-  if (const TechTreeModel* research = TechTreeModel::I()) sum += research->GetBonusPeoplePerMinute();
-  sum += peoplePerMinuteFromDecoration_;
-  if (const ::DrinksModel* drinks = ::DrinksModel::I()) sum += drinks->GetPeoplePerMinuteBonus();
-  sum += static_cast<float>(Economy::GetPeoplePerMinuteReductionFromDeltaPrice(DeltaDrinkPrice));
-  sum += static_cast<float>(quality_) * PrestigeToGuestsPerMinuteMultiplier;
-  if (const ::StaffModel* staff = ::StaffModel::I()) sum += staff->GetPeoplePerMinuteBonusFromStaff();
-  sum += PeoplePerMinuteBonusFromMusicians();
-  if (const ::FoodsModel* foods = ::FoodsModel::I()) sum += foods->GetBonusGuestsPerDayFromSelectedFood();
-  return std::max(0.0f, sum);
-}
-
-std::string TavernModel::PeoplePerMinuteStringFor(float peoplePerMinute) {
-  const float perDay = peoplePerMinute * static_cast<float>(TimeModel::PeoplePerMinuteMultiplier());
-  return engine::ToStringF(perDay, 1);
-}
-
-std::string TavernModel::PeoplePerMinuteStringCappedFor(float peoplePerMinute) {
-  const float perDay = peoplePerMinute * static_cast<float>(TimeModel::PeoplePerMinuteMultiplier());
-  if (perDay > kGuestsPerDayCap) {
-    return engine::Format("<color={0}>{1}</color>", VisualSettings::RedTextCode,
-                          static_cast<int>(kGuestsPerDayCap));
-  }
-  return engine::ToStringF(perDay, 1);
-}
-
-std::string TavernModel::PeoplePerMinuteString() const {
-  return PeoplePerMinuteStringFor(PeoplePerMinute());
-}
-
-std::string TavernModel::PeoplePerMinuteStringCapped() const {
-  return PeoplePerMinuteStringCappedFor(PeoplePerMinute());
-}
-
-float TavernModel::PeoplePerMinuteBonusFromMusicians() const {
-  const int today = TodayDateId();
-  float sum = 0;
-  for (const auto& booking : ScheduledMusicians) {
-    if (booking.StartDate <= today) sum += StaffSettings::GetBonusPeoplePerMinute(booking.BandType);
-  }
-  return sum;
-}
-
-int TavernModel::GetBonusSecondsFromMusicians(int floor) const {
-  const int today = TodayDateId();
-  int sum = 0;
-  for (const auto& booking : ScheduledMusicians) {
-    if (booking.StartDate > today) continue;
-    // A booking whose podium is gone adds nothing rather than failing every frame.
-    const PropState* podium = GetPropState(booking.PodiumId);
-    if (podium && podium->Level == floor) sum += StaffSettings::GetBonusSeconds(booking.BandType);
-  }
-  return sum;
 }
 
 // ---- Random values ---------------------------------------------------------------------------------
@@ -544,7 +378,7 @@ int TavernModel::FloorToServeToLevel(FloorToServeEnum floorToServe) {
       value <= static_cast<int>(FloorToServeEnum::Sixth)) {
     return value - 1;
   }
-  throw std::runtime_error(engine::Format("No level for enum {0}", TavernData::EnumName(floorToServe)));
+  throw std::runtime_error(engine::Format("No level for enum {0}", engine::EnumName(floorToServe)));
 }
 
 // ---- Bands -----------------------------------------------------------------------------------------

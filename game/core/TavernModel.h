@@ -3,6 +3,10 @@
 // The saved state of one tavern: placed props, removable objects, bed prices, money, drink price
 // increase, thief calendar, name, sandbox flag and band bookings. ChangeMoney is the one way money
 // moves; every change is booked in the statistics by reason.
+//
+// The members that reach other models are defined beside the other cross-model code:
+// StartNewDay and ChangeMoney in DayCycle.cpp; PeoplePerMinute and its texts, the musicians' bonuses
+// and the buy limits (GetMaximumQuantityForPrefabId, CanBuyMoreProps) in GuestRate.cpp.
 
 #include <memory>
 #include <optional>
@@ -63,6 +67,10 @@ class TavernModel {
   static TavernModel* I();
 
   // ---- Lifecycle ---------------------------------------------------------------------------------
+  // Saves up to this file version give props without colour their catalogue colour and the tavern
+  // its default name.
+  static constexpr int LastVersionWithoutColorsAndName = 0;
+
   void Init(bool isFirstTime, bool hasInitialProps, AllSavableModels::TavernType tavernType,
             int latestSaveFileVersion, bool isSandbox);
   void SetInitialState(bool hasInitialProps, AllSavableModels::TavernType tavernType);
@@ -92,7 +100,7 @@ class TavernModel {
   // The preview prop counts.
   bool IsKitchenPropOwned(KitchenPropType type) const;
   int GetCountForPrefabId(int prefabId) const;
-  // -1 for no limit.
+  // -1 for no limit. Research raises the limits of bars and kitchen props.
   int GetMaximumQuantityForPrefabId(int prefabId) const;
   bool CanBuyMoreProps(int prefabId) const;
 

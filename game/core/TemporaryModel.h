@@ -5,11 +5,12 @@
 
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "game/core/RoomData.h"
 
 class TemporaryModel {
  public:
-  enum class GridModeEnum { Normal = 0, Carpets = 1 };
+  BRIMWOLD_MEMBER_ENUM(GridModeEnum, Normal = 0, Carpets = 1)
 
   std::vector<RoomData> AllRoomData;
   int CurrentLevel = 0;

@@ -5,8 +5,6 @@
 #include "engine/io/Culture.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
-#include "game/core/TavernModel.h"
-#include "game/progression/EventsModel.h"
 #include "game/ui/TutorialModel.h"
 
 TimeModel* TimeModel::I() {
@@ -40,16 +38,6 @@ void TimeModel::TickDayTimer(const std::function<void()>& onDayEndCallback, floa
 
 void TimeModel::TickDayTimer(const std::function<void()>& onDayEndCallback) {
   TickDayTimer(onDayEndCallback, GameServices::DeltaTime());
-}
-
-void TimeModel::StartNewDay() {
-  IsWaitingForNewDay = false;
-  IsDayEnded = false;
-  DaysPassed += 1;
-  CurrentDateId += 1;
-  DayTimer -= DayDuration;
-  if (::EventsModel* events = ::EventsModel::I()) events->OnNewDayStart(CurrentDateId);
-  if (::TavernModel* tavern = ::TavernModel::I()) tavern->StartNewDay();
 }
 
 float TimeModel::TimePassedInThisWeek() const {

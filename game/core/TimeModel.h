@@ -32,6 +32,7 @@ class TimeModel {
   void TickDayTimer(const std::function<void()>& onDayEndCallback, float deltaTime);
   // As above, with the running engine's frame step.
   void TickDayTimer(const std::function<void()>& onDayEndCallback);
+  // The next business day; the order of everything that follows is in DayCycle.h.
   void StartNewDay();
 
   float DayTimerNormalized() const { return DayTimer / DayDuration; }

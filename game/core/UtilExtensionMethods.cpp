@@ -2,8 +2,6 @@
 
 namespace UtilExtensionMethods {
 
-using FoodType = FoodsModel::FoodType;
-
 engine::Color GetWithAlpha(const engine::Color& col, float alpha) {
   return engine::Color(col.r, col.g, col.b, alpha);
 }

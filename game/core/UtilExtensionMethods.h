@@ -4,21 +4,21 @@
 // placement share.
 
 #include "engine/math/Color.h"
-#include "game/characters/FoodsModel.h"
+#include "game/characters/FoodTypes.h"
 #include "game/core/TavernData.h"
 
 namespace UtilExtensionMethods {
 
 engine::Color GetWithAlpha(const engine::Color& col, float alpha);
 
-bool IsSoup(FoodsModel::FoodType foodType);
-bool IsMainCourse(FoodsModel::FoodType foodType);
+bool IsSoup(::FoodType foodType);
+bool IsMainCourse(::FoodType foodType);
 // Neither a soup nor a main course (None counts too).
-bool IsDessert(FoodsModel::FoodType foodType);
+bool IsDessert(::FoodType foodType);
 // Neither a soup nor a grilled dish: served from an ingredient crate (None counts too).
-bool IsCrateFood(FoodsModel::FoodType foodType);
-bool RequiresChoppingTable(FoodsModel::FoodType foodType);
-bool IsEventFood(FoodsModel::FoodType foodType);
+bool IsCrateFood(::FoodType foodType);
+bool RequiresChoppingTable(::FoodType foodType);
+bool IsEventFood(::FoodType foodType);
 bool IsStairs(TavernData::PropType propType);
 
 }  // namespace UtilExtensionMethods

@@ -7,6 +7,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Format.h"
 #include "engine/math/Mathf.h"
+#include "game/characters/DrinksModel.h"
 #include "game/characters/Economy.h"
 #include "game/core/GameServices.h"
 #include "game/core/HotelSettings.h"
@@ -35,14 +36,12 @@ bool IsResearchDone(TechTreeModel::TechTreeResearchType type) {
 }
 
 void CheckEntry(const VisualSettings::PropInfo& info) {
-  const int type = static_cast<int>(info.PropType);
-  if (type < 0 || type >= TavernData::kPropTypeCount) Invalid(info, "unknown prop type");
+  if (!engine::IsValidEnum(info.PropType)) Invalid(info, "unknown prop type");
   if (!IsResearchRequirementValid(info.ResearchRequirement)) Invalid(info, "unknown research requirement");
   if (info.Width < 1 || info.Height < 1) Invalid(info, "a size below one tile");
   if (info.Price < 0) Invalid(info, "a negative price");
   if (info.NumberOfPeople < 0) Invalid(info, "a negative number of people");
-  const int color = static_cast<int>(info.DefaultColor);
-  if (color < 0 || color >= TavernData::kFurnitureColorCount) Invalid(info, "unknown default colour");
+  if (!engine::IsValidEnum(info.DefaultColor)) Invalid(info, "unknown default colour");
   if (info.LocalizationKey.empty()) Invalid(info, "no text key");
 }
 
@@ -58,8 +57,7 @@ void CheckBarrel(const VisualSettings::BarrelPropInfo& barrel) {
   if (!IsResearchRequirementValid(barrel.ResearchRequirement)) fail("unknown research requirement");
   if (barrel.DrinkTypes.empty()) fail("no drinks");
   for (auto drink : barrel.DrinkTypes) {
-    const int value = static_cast<int>(drink);
-    if (value <= 0 || value >= DrinksModel::DrinkTypeCount) fail("unknown drink");
+    if (drink == DrinkType::None || !engine::IsValidEnum(drink)) fail("unknown drink");
   }
 }
 
@@ -177,8 +175,7 @@ void VisualSettings::BuildDictionary() {
   addAll(hotelSettings_->WardrobeInfos);
   addAll(hotelSettings_->MiscInfos);
   for (const auto& info : KitchenPropInfos) {
-    const int type = static_cast<int>(info.KitchenPropType);
-    if (type < 0 || type >= TavernData::kKitchenPropTypeCount) Invalid(info, "unknown kitchen prop type");
+    if (!engine::IsValidEnum(info.KitchenPropType)) Invalid(info, "unknown kitchen prop type");
   }
   for (const auto* list : {&BarrelInfos, &BarrelInfosWinter, &BarrelInfosBeach}) {
     for (const auto& barrel : *list)
@@ -205,7 +202,7 @@ const VisualSettings::KitchenPropInfo& VisualSettings::GetKitchenPropInfo(
   for (const auto& info : KitchenPropInfos) {
     if (info.KitchenPropType == type) return info;
   }
-  throw std::runtime_error(engine::Format("Prefab with type {0} doesn't exist!", TavernData::EnumName(type)));
+  throw std::runtime_error(engine::Format("Prefab with type {0} doesn't exist!", engine::EnumName(type)));
 }
 
 const VisualSettings::QuestPropInfo& VisualSettings::GetQuestPropInfo(

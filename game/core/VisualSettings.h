@@ -14,7 +14,7 @@
 
 #include "engine/io/Json.h"
 #include "engine/math/Color.h"
-#include "game/characters/DrinksModel.h"
+#include "game/characters/DrinkTypes.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/TavernData.h"
 #include "game/progression/QuestsData.h"
@@ -98,7 +98,7 @@ class VisualSettings {
     bool IsTripleBarrel = false;
     bool IsStealable = false;
     ResearchType ResearchRequirement{};
-    std::vector<DrinksModel::DrinkType> DrinkTypes;
+    std::vector<::DrinkType> DrinkTypes;
 
     const std::string& Name() const;
     bool IsLocked() const;

@@ -1,25 +1,9 @@
 #pragma once
 
-#include "game/ui/LocalizationModel.h"
+#include "game/localisation/Language.h"
 
-// The font a plain (legacy) text label takes for a language; rich-text labels keep their own. Each
-// value is named as the catalogue field that holds the font.
-enum class LabelFont {
-  RegularFont,              // every Latin and Cyrillic language, and Korean
-  ChineseSimplifiedFont,    // Simplified Chinese
-  JapaneseTraditionalFont,  // Traditional Chinese, despite the name
-  JapaneseFont,             // Japanese
-};
-
-constexpr LabelFont LabelFontFor(LocalizationModel::LanguageType language) {
-  switch (language) {
-    case LocalizationModel::LanguageType::ChineseSimplified:
-      return LabelFont::ChineseSimplifiedFont;
-    case LocalizationModel::LanguageType::ChineseTraditional:
-      return LabelFont::JapaneseTraditionalFont;
-    case LocalizationModel::LanguageType::Japanese:
-      return LabelFont::JapaneseFont;
-    default:
-      return LabelFont::RegularFont;
-  }
+// The font of a plain label in `language`; the regular font for a value that is no language.
+constexpr LabelFont LabelFontFor(LanguageType language) {
+  const LanguageInfo* info = FindLanguageInfo(language);
+  return info ? info->labelFont : LabelFont::RegularFont;
 }

@@ -4,8 +4,8 @@
 
 #include "engine/io/Format.h"
 
-const char* TextPlaceholders::IngredientToPlaceholderString(FoodsModel::IngredientType type) {
-  using I = FoodsModel::IngredientType;
+const char* TextPlaceholders::IngredientToPlaceholderString(::IngredientType type) {
+  using I = ::IngredientType;
   switch (type) {
     case I::Meat:
       return Meat;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/characters/FoodsModel.h"
+#include "game/characters/FoodTypes.h"
 
 // The inline icon tags of rich-text labels, in the order of the text renderer's icon sheet. Code puts
 // them into placeholders or appends them to texts.
@@ -35,5 +35,5 @@ class TextPlaceholders {
 
   // The tag of the constant named as the ingredient. None and values outside 1 to 13 throw
   // std::runtime_error "No text placeholder for ingredient type {0}" with the value's name.
-  static const char* IngredientToPlaceholderString(FoodsModel::IngredientType type);
+  static const char* IngredientToPlaceholderString(::IngredientType type);
 };

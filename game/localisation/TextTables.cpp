@@ -9,19 +9,18 @@
 
 namespace {
 
-constexpr int kLanguageCount = LocalizationModel::LanguageCount;
+constexpr int kLanguageCount = engine::EnumCount<LanguageType>;
 
 std::array<std::unique_ptr<TextTable>, kLanguageCount>& Tables() {
   static std::array<std::unique_ptr<TextTable>, kLanguageCount> tables;
   return tables;
 }
 
-int IndexOf(LocalizationModel::LanguageType language) {
-  const int index = static_cast<int>(language);
-  return index >= 0 && index < kLanguageCount ? index : -1;
+int IndexOf(LanguageType language) {
+  return engine::IsValidEnum(language) ? static_cast<int>(language) : -1;
 }
 
-int CheckedIndex(LocalizationModel::LanguageType language) {
+int CheckedIndex(LanguageType language) {
   const int index = IndexOf(language);
   if (index < 0) {
     throw std::out_of_range(engine::Format("No text table for language {0}", static_cast<int>(language)));
@@ -34,7 +33,7 @@ int CheckedIndex(LocalizationModel::LanguageType language) {
 const EmbeddedTextTable& TextTables::Source(LanguageType language) {
   const int index = CheckedIndex(language);
   const auto sources = EmbeddedTextTables();
-  const std::string name = LocalizationModel::LanguageName(language);
+  const std::string name = engine::EnumName(language);
   // languages.json decides the order of the compiled files; it must be the order of the enum.
   if (static_cast<int>(sources.size()) != kLanguageCount || sources[index].language != name) {
     throw std::logic_error(

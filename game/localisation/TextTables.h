@@ -1,16 +1,14 @@
 #pragma once
 
 #include "game/localisation/EmbeddedTextTables.h"
+#include "game/localisation/Language.h"
 #include "game/localisation/TextTable.h"
-#include "game/ui/LocalizationModel.h"
 
 // The twelve text tables, one per language. A table is built from its compiled language file the
 // first time it is read and is then kept unchanged; a table that is never read is never built.
 // Main thread only.
 class TextTables {
  public:
-  using LanguageType = LocalizationModel::LanguageType;
-
   // The table of `language`, built now if it is not yet. Throws std::out_of_range for a value that is
   // no language, and std::runtime_error when the compiled file cannot be read as a table.
   static const TextTable& Get(LanguageType language);
@@ -29,68 +27,23 @@ class TextTables {
   static void Unload();
 };
 
-// The table classes by language, each with the one static member of the family.
-class KeysEnglish {
+// The table class of a language, with the one static member of the family; one alias per language.
+template <LanguageType Language>
+class Keys {
  public:
-  KeysEnglish() = delete;
-  static const TextTable& Dict() { return TextTables::Get(LocalizationModel::LanguageType::English); }
+  Keys() = delete;
+  static const TextTable& Dict() { return TextTables::Get(Language); }
 };
-class KeysRussian {
- public:
-  KeysRussian() = delete;
-  static const TextTable& Dict() { return TextTables::Get(LocalizationModel::LanguageType::Russian); }
-};
-class KeysSpanish {
- public:
-  KeysSpanish() = delete;
-  static const TextTable& Dict() { return TextTables::Get(LocalizationModel::LanguageType::Spanish); }
-};
-class KeysFrench {
- public:
-  KeysFrench() = delete;
-  static const TextTable& Dict() { return TextTables::Get(LocalizationModel::LanguageType::French); }
-};
-class KeysGerman {
- public:
-  KeysGerman() = delete;
-  static const TextTable& Dict() { return TextTables::Get(LocalizationModel::LanguageType::German); }
-};
-class KeysItalian {
- public:
-  KeysItalian() = delete;
-  static const TextTable& Dict() { return TextTables::Get(LocalizationModel::LanguageType::Italian); }
-};
-class KeysPortuguese {
- public:
-  KeysPortuguese() = delete;
-  static const TextTable& Dict() { return TextTables::Get(LocalizationModel::LanguageType::Portuguese); }
-};
-class KeysTurkish {
- public:
-  KeysTurkish() = delete;
-  static const TextTable& Dict() { return TextTables::Get(LocalizationModel::LanguageType::Turkish); }
-};
-class KeysChineseSimplified {
- public:
-  KeysChineseSimplified() = delete;
-  static const TextTable& Dict() {
-    return TextTables::Get(LocalizationModel::LanguageType::ChineseSimplified);
-  }
-};
-class KeysChineseTraditional {
- public:
-  KeysChineseTraditional() = delete;
-  static const TextTable& Dict() {
-    return TextTables::Get(LocalizationModel::LanguageType::ChineseTraditional);
-  }
-};
-class KeysJapanese {
- public:
-  KeysJapanese() = delete;
-  static const TextTable& Dict() { return TextTables::Get(LocalizationModel::LanguageType::Japanese); }
-};
-class KeysKorean {
- public:
-  KeysKorean() = delete;
-  static const TextTable& Dict() { return TextTables::Get(LocalizationModel::LanguageType::Korean); }
-};
+
+using KeysEnglish = Keys<LanguageType::English>;
+using KeysRussian = Keys<LanguageType::Russian>;
+using KeysSpanish = Keys<LanguageType::Spanish>;
+using KeysFrench = Keys<LanguageType::French>;
+using KeysGerman = Keys<LanguageType::German>;
+using KeysItalian = Keys<LanguageType::Italian>;
+using KeysPortuguese = Keys<LanguageType::Portuguese>;
+using KeysTurkish = Keys<LanguageType::Turkish>;
+using KeysChineseSimplified = Keys<LanguageType::ChineseSimplified>;
+using KeysChineseTraditional = Keys<LanguageType::ChineseTraditional>;
+using KeysJapanese = Keys<LanguageType::Japanese>;
+using KeysKorean = Keys<LanguageType::Korean>;

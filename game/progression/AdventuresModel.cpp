@@ -8,13 +8,14 @@
 #include "engine/io/Format.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
+#include "game/characters/FoodsModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/CollectionUtil.h"
 #include "game/core/GameServices.h"
 #include "game/core/TavernModel.h"
 #include "game/progression/EventsModel.h"
 
-using Ingredient = FoodsModel::IngredientType;
+using Ingredient = ::IngredientType;
 
 int AdventureData::ChanceInt() const {
   return engine::Mathf::RoundToInt(Chance * 100.0f);
@@ -51,8 +52,7 @@ const AdventureCatalogue& AdventureCatalogue::Default() {
 const AdventureIconData& AdventureCatalogue::GetAdventureIconData(Ingredient ingredient) const {
   for (const AdventureIconData& data : AdventureIcons)
     if (data.Ingredient == ingredient) return data;
-  throw std::out_of_range(
-      engine::Format("No adventure icon data for {0}", FoodsModel::IngredientEnumName(ingredient)));
+  throw std::out_of_range(engine::Format("No adventure icon data for {0}", engine::EnumName(ingredient)));
 }
 
 const AdventurerIconData* AdventureCatalogue::FindAdventurerIcon(int seed) const {
@@ -216,7 +216,7 @@ int AdventuresModel::GetPowerNeededFor100PercentChance(Ingredient ingredient) {
       break;
   }
   throw std::out_of_range(
-      engine::Format("Unknown power needed for ingredient {0}", FoodsModel::IngredientEnumName(ingredient)));
+      engine::Format("Unknown power needed for ingredient {0}", engine::EnumName(ingredient)));
 }
 
 float AdventuresModel::IngredientPercentageMultiplier(Ingredient ingredient) {
@@ -242,8 +242,7 @@ float AdventuresModel::IngredientPercentageMultiplier(Ingredient ingredient) {
     default:
       break;
   }
-  throw std::out_of_range(
-      engine::Format("No multiplier for ingredient {0}", FoodsModel::IngredientEnumName(ingredient)));
+  throw std::out_of_range(engine::Format("No multiplier for ingredient {0}", engine::EnumName(ingredient)));
 }
 
 int AdventuresModel::GetTypeIndex(Ingredient ingredient) const {
@@ -251,8 +250,8 @@ int AdventuresModel::GetTypeIndex(Ingredient ingredient) const {
     if (data.Ingredient == ingredient && !data.Types.empty())
       return GameServices::Random().Range(0, static_cast<int>(data.Types.size()));
   }
-  throw std::out_of_range(engine::Format("Cannot find type index for ingredient {0}",
-                                         FoodsModel::IngredientEnumName(ingredient)));
+  throw std::out_of_range(
+      engine::Format("Cannot find type index for ingredient {0}", engine::EnumName(ingredient)));
 }
 
 bool AdventuresModel::IsAdventureIngredient(Ingredient ingredient) {

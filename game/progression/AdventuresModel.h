@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/io/Json.h"
-#include "game/characters/FoodsModel.h"
+#include "game/characters/FoodTypes.h"
 
 struct Adventurer {
   int Id = 0;
@@ -24,7 +24,7 @@ struct Adventurer {
 
 struct AdventureData {
   int Id = 0;
-  FoodsModel::IngredientType Ingredient = FoodsModel::IngredientType::None;
+  ::IngredientType Ingredient = ::IngredientType::None;
   int TypeIndex = 0;
   int Amount = 0;
   int TimeRemaining = 0;
@@ -51,7 +51,7 @@ struct AdventureType {
 };
 
 struct AdventureIconData {
-  FoodsModel::IngredientType Ingredient = FoodsModel::IngredientType::None;
+  ::IngredientType Ingredient = ::IngredientType::None;
   std::vector<AdventureType> Types;
 };
 
@@ -67,7 +67,7 @@ struct AdventureCatalogue {
   // The game's own entries: ten portraits, one entry per adventure ingredient.
   static const AdventureCatalogue& Default();
   // Throws "No adventure icon data for {0}".
-  const AdventureIconData& GetAdventureIconData(FoodsModel::IngredientType ingredient) const;
+  const AdventureIconData& GetAdventureIconData(::IngredientType ingredient) const;
   const AdventurerIconData* FindAdventurerIcon(int seed) const;
 };
 
@@ -81,12 +81,10 @@ class AdventuresModel {
   static constexpr int OffersPerDay = 6;
   static constexpr int MaxAdventurersPerDay = 8;
   // The offer order of a day.
-  static constexpr std::array<FoodsModel::IngredientType, 9> AdventureIngredients{
-      FoodsModel::IngredientType::Cheese,   FoodsModel::IngredientType::Strawberry,
-      FoodsModel::IngredientType::Mushroom, FoodsModel::IngredientType::GreenPeas,
-      FoodsModel::IngredientType::Ham,      FoodsModel::IngredientType::Walnut,
-      FoodsModel::IngredientType::Trout,    FoodsModel::IngredientType::Coconut,
-      FoodsModel::IngredientType::Turkey};
+  static constexpr std::array<::IngredientType, 9> AdventureIngredients{
+      ::IngredientType::Cheese,    ::IngredientType::Strawberry, ::IngredientType::Mushroom,
+      ::IngredientType::GreenPeas, ::IngredientType::Ham,        ::IngredientType::Walnut,
+      ::IngredientType::Trout,     ::IngredientType::Coconut,    ::IngredientType::Turkey};
 
   // ---- Saved -------------------------------------------------------------------------------------
   std::vector<::Adventurer> Adventurers;
@@ -120,14 +118,14 @@ class AdventuresModel {
   void UpdateAdventuresInProgress();
 
   // ---- Parts of an offer -------------------------------------------------------------------------
-  int GetIngredientAmount(FoodsModel::IngredientType ingredient) const;
-  int GetAdventureCost(FoodsModel::IngredientType ingredient, int amount) const;
+  int GetIngredientAmount(::IngredientType ingredient) const;
+  int GetAdventureCost(::IngredientType ingredient, int amount) const;
   // Throw "Unknown power needed for ingredient {0}" / "No multiplier for ingredient {0}".
-  static int GetPowerNeededFor100PercentChance(FoodsModel::IngredientType ingredient);
-  static float IngredientPercentageMultiplier(FoodsModel::IngredientType ingredient);
+  static int GetPowerNeededFor100PercentChance(::IngredientType ingredient);
+  static float IngredientPercentageMultiplier(::IngredientType ingredient);
   // Throws "Cannot find type index for ingredient {0}".
-  int GetTypeIndex(FoodsModel::IngredientType ingredient) const;
-  static bool IsAdventureIngredient(FoodsModel::IngredientType ingredient);
+  int GetTypeIndex(::IngredientType ingredient) const;
+  static bool IsAdventureIngredient(::IngredientType ingredient);
   // clamp(sum of the adventurers' power / power for 100 %, 0, 1); 0 when the power needed is 0.
   static float GetChance(std::span<const ::Adventurer> adventurers, int powerNeededFor100);
 

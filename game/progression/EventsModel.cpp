@@ -7,29 +7,20 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Format.h"
+#include "engine/io/LoadRepairs.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
 #include "game/ui/LocalizationModel.h"
 
-using Drink = DrinksModel::DrinkType;
-using Ingredient = FoodsModel::IngredientType;
-using Food = FoodsModel::FoodType;
+using Drink = DrinkType;
+using Ingredient = IngredientType;
+using Food = FoodType;
 using TavernData::PartyType;
 
 namespace {
 
 PartyData MakeDefaultParty() {
   return PartyData(PartyType::None, 0, 0, 0, {}, 0, 0, 0, {}, 0.0f, Food::None, -1);
-}
-
-std::string PartyTypeName(PartyType type) {
-  static constexpr const char* names[] = {
-      "None",         "BattleVictory", "Regular", "WorkAnniversary", "ExecutionersMeetup",
-      "KingAndQueen", "Prince",        "Pirate",  "Viking",          "WineTasting",
-      "Wizard"};
-  const int v = static_cast<int>(type);
-  if (v >= 0 && v < TavernData::kPartyTypeCount) return names[v];
-  return std::to_string(v);
 }
 
 // The food orders of a party day, spread over the first 80 % of the business day, the first at its start.
@@ -43,30 +34,20 @@ std::vector<float> FoodTimes(int orders) {
   return times;
 }
 
-bool IsValidPartyType(PartyType type) {
-  const int v = static_cast<int>(type);
-  return v >= 0 && v < TavernData::kPartyTypeCount;
-}
-
 // Drops values outside the enumerations and non-finite times.
-void ValidateParty(PartyData& party) {
-  std::erase_if(party.DrinksNeeded, [](Drink d) {
-    return static_cast<int>(d) <= 0 || static_cast<int>(d) >= DrinksModel::DrinkTypeCount;
-  });
-  std::erase_if(party.IngredientsRequired, [](Ingredient i) {
-    return static_cast<int>(i) <= 0 || static_cast<int>(i) > FoodsModel::IngredientTypeCount;
-  });
-  std::erase_if(party.TimesWhenToOrderFood, [](float t) { return !std::isfinite(t); });
-  if (static_cast<int>(party.FoodNeeded) < 0 ||
-      static_cast<int>(party.FoodNeeded) > FoodsModel::FoodTypeCount)
-    party.FoodNeeded = Food::None;
-  if (!std::isfinite(party.IngredientToCustomerRatio) || party.IngredientToCustomerRatio < 0)
+void ValidateParty(PartyData& party, engine::LoadRepairs& repairs) {
+  repairs.DropIf(party.DrinksNeeded, [](Drink d) { return d == Drink::None || !engine::IsValidEnum(d); });
+  repairs.DropIf(party.IngredientsRequired, [](Ingredient i) { return !IsIngredient(i); });
+  repairs.DropIf(party.TimesWhenToOrderFood, [](float t) { return !std::isfinite(t); });
+  repairs.Correct(party.FoodNeeded, Food::None);
+  if (!std::isfinite(party.IngredientToCustomerRatio)) {
     party.IngredientToCustomerRatio = 0;
-  party.reward = std::max(party.reward, 0);
-  party.numberOfRareGuests = std::max(party.numberOfRareGuests, 0);
-  party.numberOfGoldGuests = std::max(party.numberOfGoldGuests, 0);
-  party.numberOfRoyalGuests = std::max(party.numberOfRoyalGuests, 0);
-  party.pricePerDrink = std::max(party.pricePerDrink, 0);
+    repairs.Corrected();
+  }
+  repairs.Clamp(party.IngredientToCustomerRatio, 0.0f, std::max(party.IngredientToCustomerRatio, 0.0f));
+  for (int* count : {&party.reward, &party.numberOfRareGuests, &party.numberOfGoldGuests,
+                     &party.numberOfRoyalGuests, &party.pricePerDrink})
+    repairs.Clamp(*count, 0, std::max(*count, 0));
 }
 
 }  // namespace
@@ -169,7 +150,8 @@ void EventsModel::DeleteScheduledParty(int dateId) {
 const PartyData& EventsModel::GetPartyData(PartyType partyType) const {
   for (const PartyData& party : AvailableParties)
     if (party.PartyType == partyType) return party;
-  throw std::out_of_range(engine::Format("No party available for party type {0}", PartyTypeName(partyType)));
+  throw std::out_of_range(
+      engine::Format("No party available for party type {0}", engine::EnumName(partyType)));
 }
 
 const PartyData* EventsModel::GetPartyDataForDateId(int dateId) const {
@@ -207,8 +189,7 @@ void EventsModel::ReduceCustomerRemaining(StatsModel::CustomerClass customerClas
   }
   if (!counter) {
     throw std::invalid_argument(
-        engine::Format("No rarity for customer type {0}",
-                       customerClass == StatsModel::CustomerClass::Common ? "Common" : "None"));
+        engine::Format("No rarity for customer type {0}", engine::EnumName(customerClass)));
   }
   const int before = CustomersRemainingToday();
   if (*counter > 0) --*counter;
@@ -244,7 +225,7 @@ std::string_view EventsModel::GetEventTitleKey(PartyType partyType) {
     case PartyType::None:
       break;
   }
-  throw std::invalid_argument(engine::Format("No name for party type {0}", PartyTypeName(partyType)));
+  throw std::invalid_argument(engine::Format("No name for party type {0}", engine::EnumName(partyType)));
 }
 
 std::string EventsModel::GetEventTitle(PartyType partyType) {
@@ -252,24 +233,22 @@ std::string EventsModel::GetEventTitle(PartyType partyType) {
 }
 
 void EventsModel::ValidateLoaded() {
-  auto badType = [](const PartyData& p) {
-    return !IsValidPartyType(p.PartyType) || p.PartyType == PartyType::None;
-  };
-  const std::size_t bookings = ScheduledParties.size();
-  std::erase_if(ScheduledParties, badType);
-  if (ScheduledParties.size() != bookings)
-    engine::Log::Error(engine::Format("Party save: dropped {0} bookings of unknown party types",
-                                      bookings - ScheduledParties.size()));
+  engine::LoadRepairs repairs("The parties of the save");
+  repairs.DropIf(ScheduledParties, [](const PartyData& p) {
+    return !engine::IsValidEnum(p.PartyType) || p.PartyType == PartyType::None;
+  });
   for (PartyData& booking : ScheduledParties)
-    ValidateParty(booking);
-  if (!IsValidPartyType(OngoingParty.PartyType)) {
-    engine::Log::Error("Party save: today's party has an unknown type; today has no party");
+    ValidateParty(booking, repairs);
+  // Today has no party when its type is unknown.
+  if (!engine::IsValidEnum(OngoingParty.PartyType)) {
     const int dateId = OngoingParty.DateId;
     OngoingParty = DefaultParty;
     OngoingParty.DateId = dateId;
+    repairs.Corrected();
   }
-  ValidateParty(OngoingParty);
-  RareCustomersRemainingToday = std::max(RareCustomersRemainingToday, 0);
-  GoldCustomersRemainingToday = std::max(GoldCustomersRemainingToday, 0);
-  RoyalCustomersRemainingToday = std::max(RoyalCustomersRemainingToday, 0);
+  ValidateParty(OngoingParty, repairs);
+  for (int* count :
+       {&RareCustomersRemainingToday, &GoldCustomersRemainingToday, &RoyalCustomersRemainingToday})
+    repairs.Clamp(*count, 0, std::max(*count, 0));
+  repairs.Report();
 }

@@ -6,6 +6,8 @@
 #include "engine/io/Format.h"
 #include "engine/math/Mathf.h"
 #include "game/characters/DrinksModel.h"
+#include "game/characters/FoodsModel.h"
+#include "game/core/GuestRate.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
@@ -52,10 +54,7 @@ float AverageStars() {
 }
 
 int GuestsPerDay() {
-  const TavernModel* tavern = TavernModel::I();
-  if (!tavern) return 0;
-  return engine::Mathf::RoundToInt(tavern->PeoplePerMinute() *
-                                   static_cast<float>(TimeModel::PeoplePerMinuteMultiplier()));
+  return GuestRate::RoundedGuestsPerDay(TavernModel::I());
 }
 
 // The catalogue id of the first table for 8 people, -1 when the catalogue has none.
@@ -63,6 +62,78 @@ int TableFor8PrefabId() {
   for (const VisualSettings::PropInfo& table : VisualSettings::I()->TablePropInfos)
     if (table.NumberOfPeople == 8) return table.PrefabId;
   return -1;
+}
+
+// How a task shows its progress on the board (Count "{0}/{1}" clamped to the target, CountWithIcon
+// the same with the icon after both numbers, CountUnclamped, Done "1/1" or "0/1") ...
+enum class Progress { None, Count, CountWithIcon, CountUnclamped, Done, AverageStars };
+// ... and its text: the key's text plain, or filled with the target (and the icon, the dish's name,
+// the stars with two decimals, or the drink's coloured name).
+enum class Text { None, Plain, Target, TargetWithIcon, FoodAndTarget, StarsWithIcon, ColoredDrink };
+
+struct TaskKindRow {
+  std::unique_ptr<QuestTaskData> (*make)();  // the kind's class; none for kinds without one
+  Progress progress;
+  Text text;
+  std::string_view icon;
+  // The hooks raise VariableCurrent; Update only completes the task at its target.
+  bool countedByHooks;
+};
+
+using P = Progress;
+using T = Text;
+
+template <class Task>
+std::unique_ptr<QuestTaskData> Make() {
+  return std::make_unique<Task>();
+}
+
+// One row per QuestTaskType, in order: the class, the progress and text forms, the icon, counted by
+// hooks.
+// clang-format off
+constexpr TaskKindRow kTaskKinds[] = {
+    {nullptr,                                         P::None,           T::None,           {},                false},  // None
+    {Make<QuestTaskDataTablesOwned>,                  P::Count,          T::Target,         {},                false},
+    {Make<QuestTaskDataSeatsOwned>,                   P::Count,          T::Target,         {},                false},
+    {Make<QuestTaskDataCustomersServed>,              P::Count,          T::Target,         {},                true },
+    {Make<QuestTaskDataPrepareXFoodYTimes>,           P::Count,          T::FoodAndTarget,  {},                true },
+    {Make<QuestTaskDataOrganizeEvent>,                P::Count,          T::Plain,          {},                false},
+    {Make<QuestTaskDataHaveHotelRooms>,               P::Count,          T::Target,         {},                false},
+    {Make<QuestTaskDataHaveAverageStars>,             P::AverageStars,   T::StarsWithIcon,  kStarIcon,         false},
+    {Make<QuestTaskDataOwnCarpets>,                   P::Count,          T::Target,         {},                false},
+    {Make<QuestTaskDataOwnDecoration>,                P::Count,          T::Target,         {},                false},
+    {Make<QuestTaskDataAllStaffHappy>,                P::None,           T::Plain,          {},                false},
+    {Make<QuestTaskDataServeRareCustomers>,           P::CountWithIcon,  T::TargetWithIcon, kRareIcon,         true },
+    {Make<QuestTaskDataServeGoldCustomers>,           P::CountWithIcon,  T::TargetWithIcon, kGoldIcon,         true },
+    {Make<QuestTaskDataServeRoyalCustomers>,          P::CountWithIcon,  T::TargetWithIcon, kRoyalIcon,        true },
+    {Make<QuestTaskDataOwnTablesFor8>,                P::Count,          T::Target,         {},                false},
+    {Make<QuestTaskDataEarnMoreThanXInDay>,           P::CountWithIcon,  T::TargetWithIcon, kMoneyIcon,        false},
+    {Make<QuestTaskDataServeMoreThanXCustomersInDay>, P::Count,          T::Target,         {},                false},
+    {Make<QuestTaskDataFinishResearch>,               P::None,           T::Plain,          {},                false},
+    {Make<QuestTaskDataHaveStarHotelRoom>,            P::CountUnclamped, T::Target,         {},                false},
+    {Make<QuestTaskDataHaveStarMeal>,                 P::CountUnclamped, T::Target,         {},                false},
+    {Make<QuestTaskDataServeOnlyDessertsWholeDay>,    P::None,           T::Plain,          {},                false},
+    {Make<QuestTaskDataServeOnlyMainCoursesWholeDay>, P::None,           T::Plain,          {},                false},
+    {Make<QuestTaskDataServeOnlySoupsWholeDay>,       P::None,           T::Plain,          {},                false},
+    {Make<QuestTaskDataLevelUpEmployee>,              P::None,           T::Plain,          {},                false},
+    {nullptr,                                         P::None,           T::None,           {},                false},  // SendAdventurers
+    {Make<QuestTaskDataBuyIngredients>,               P::Count,          T::Target,         {},                true },
+    {Make<QuestTaskDataRefillLitersOfDrinks>,         P::Count,          T::Target,         {},                true },
+    {Make<QuestTaskDataOwnDecorationsOfType>,         P::Count,          T::Target,         {},                false},
+    {Make<QuestTaskDataSpendMoneyInDay>,              P::CountWithIcon,  T::TargetWithIcon, kMoneyIcon,        false},
+    {Make<QuestTaskDataReachCustomersPerDay>,         P::CountWithIcon,  T::TargetWithIcon, kGuestsPerDayIcon, false},
+    {Make<QuestTaskDataDefendAgainstThieves>,         P::None,           T::Plain,          {},                false},
+    {Make<QuestTaskDataBuyBarrel>,                    P::Done,           T::ColoredDrink,   {},                false},
+    {Make<QuestTaskDataBuyAdventurerTable>,           P::Done,           T::Plain,          {},                false},
+    {Make<QuestTaskDataBuyProp>,                      P::Done,           T::Plain,          {},                false},
+    {Make<QuestTaskDataHireMusicians>,                P::None,           T::Plain,          {},                false},
+    {Make<QuestTaskDataHireChef>,                     P::None,           T::Plain,          {},                false},
+    {Make<QuestTaskDataChangeTavernName>,             P::None,           T::Plain,          {},                false},
+};
+// clang-format on
+
+const TaskKindRow* FindKind(QuestTaskType type) {
+  return engine::EnumRow(kTaskKinds, type);
 }
 
 }  // namespace
@@ -103,13 +174,51 @@ int PropStatesView::CountPlacedKitchenProps(TavernData::KitchenPropType kind) co
 QuestTaskData::QuestTaskData(QuestTaskType type, std::string textKey, int points)
     : Type(type), Points(points), TextKey(std::move(textKey)) {}
 
-void QuestTaskData::Update(const PlacedPropsView* /*tavernController*/) {}
+void QuestTaskData::Update(const PlacedPropsView* /*tavernController*/) {
+  const TaskKindRow* row = FindKind(Type);
+  if (row && row->countedByHooks) CompleteWhenTargetReached();
+}
 
 std::string QuestTaskData::GetProgressText() const {
+  const TaskKindRow* row = FindKind(Type);
+  switch (row ? row->progress : Progress::None) {
+    case Progress::None:
+      return {};
+    case Progress::Count:
+      return ProgressTextA();
+    case Progress::CountWithIcon:
+      return ProgressTextB(row->icon);
+    case Progress::CountUnclamped:
+      return ProgressTextC();
+    case Progress::Done:
+      return ProgressTextD();
+    case Progress::AverageStars:
+      return engine::Format("{0:F2}{1}/{2:F2}{3}", AverageStars(), row->icon, VariableNeededFloat, row->icon);
+  }
   return {};
 }
 
 std::string QuestTaskData::GetTaskText() const {
+  const TaskKindRow* row = FindKind(Type);
+  switch (row ? row->text : Text::None) {
+    case Text::None:
+      return {};
+    case Text::Plain:
+      return TaskTextPlain();
+    case Text::Target:
+      return TaskTextWithTarget();
+    case Text::TargetWithIcon:
+      return TaskTextWithTargetAndIcon(row->icon);
+    case Text::FoodAndTarget:
+      return engine::Format(LocalizationModel::GetText(TextKey), FoodsModel::FoodTypeToName(FoodType, true),
+                            VariableNeeded);
+    case Text::StarsWithIcon:
+      return engine::Format(LocalizationModel::GetText(TextKey), engine::ToStringF(VariableNeededFloat, 2),
+                            row->icon);
+    case Text::ColoredDrink:
+      return engine::Format(LocalizationModel::GetText(TextKey),
+                            DrinksModel::GetColoredDrinkName(static_cast<::DrinkType>(VariableNeeded), true));
+  }
   return {};
 }
 
@@ -162,12 +271,6 @@ void QuestTaskDataTablesOwned::Update(const PlacedPropsView* tavernController) {
   if (IsCompleted) return;
   CountUpToTarget(CountProps(tavernController, PropType::Table));
 }
-std::string QuestTaskDataTablesOwned::GetProgressText() const {
-  return ProgressTextA();
-}
-std::string QuestTaskDataTablesOwned::GetTaskText() const {
-  return TaskTextWithTarget();
-}
 
 QuestTaskDataSeatsOwned::QuestTaskDataSeatsOwned() : QuestTaskData(QuestTaskType::SeatsOwned, {}, 0) {}
 QuestTaskDataSeatsOwned::QuestTaskDataSeatsOwned(std::string textKey, int points, int seatsNeeded)
@@ -178,12 +281,6 @@ void QuestTaskDataSeatsOwned::Update(const PlacedPropsView* tavernController) {
   if (IsCompleted) return;
   CountUpToTarget(CountProps(tavernController, PropType::Seat));
 }
-std::string QuestTaskDataSeatsOwned::GetProgressText() const {
-  return ProgressTextA();
-}
-std::string QuestTaskDataSeatsOwned::GetTaskText() const {
-  return TaskTextWithTarget();
-}
 
 QuestTaskDataCustomersServed::QuestTaskDataCustomersServed()
     : QuestTaskData(QuestTaskType::CustomersServed, {}, 0) {}
@@ -192,34 +289,14 @@ QuestTaskDataCustomersServed::QuestTaskDataCustomersServed(std::string textKey, 
     : QuestTaskData(QuestTaskType::CustomersServed, std::move(textKey), points) {
   VariableNeeded = customersNeeded;
 }
-void QuestTaskDataCustomersServed::Update(const PlacedPropsView* /*tavernController*/) {
-  CompleteWhenTargetReached();
-}
-std::string QuestTaskDataCustomersServed::GetProgressText() const {
-  return ProgressTextA();
-}
-std::string QuestTaskDataCustomersServed::GetTaskText() const {
-  return TaskTextWithTarget();
-}
 
 QuestTaskDataPrepareXFoodYTimes::QuestTaskDataPrepareXFoodYTimes()
     : QuestTaskData(QuestTaskType::PrepareXFoodYTimes, {}, 0) {}
 QuestTaskDataPrepareXFoodYTimes::QuestTaskDataPrepareXFoodYTimes(std::string textKey, int points,
-                                                                 FoodsModel::FoodType foodNeeded,
-                                                                 int amountNeeded)
+                                                                 ::FoodType foodNeeded, int amountNeeded)
     : QuestTaskData(QuestTaskType::PrepareXFoodYTimes, std::move(textKey), points) {
   FoodType = foodNeeded;
   VariableNeeded = amountNeeded;
-}
-void QuestTaskDataPrepareXFoodYTimes::Update(const PlacedPropsView* /*tavernController*/) {
-  CompleteWhenTargetReached();
-}
-std::string QuestTaskDataPrepareXFoodYTimes::GetProgressText() const {
-  return ProgressTextA();
-}
-std::string QuestTaskDataPrepareXFoodYTimes::GetTaskText() const {
-  return engine::Format(LocalizationModel::GetText(TextKey), FoodsModel::FoodTypeToName(FoodType, true),
-                        VariableNeeded);
 }
 
 QuestTaskDataOrganizeEvent::QuestTaskDataOrganizeEvent()
@@ -236,12 +313,6 @@ void QuestTaskDataOrganizeEvent::Update(const PlacedPropsView* /*tavernControlle
     VariableCurrent = 1;
   }
 }
-std::string QuestTaskDataOrganizeEvent::GetProgressText() const {
-  return ProgressTextA();
-}
-std::string QuestTaskDataOrganizeEvent::GetTaskText() const {
-  return TaskTextPlain();
-}
 
 QuestTaskDataHaveHotelRooms::QuestTaskDataHaveHotelRooms()
     : QuestTaskData(QuestTaskType::HaveHotelRooms, {}, 0) {}
@@ -254,12 +325,6 @@ void QuestTaskDataHaveHotelRooms::Update(const PlacedPropsView* /*tavernControll
   const TemporaryModel* temporary = TemporaryModel::I();
   VariableCurrent = temporary ? static_cast<int>(temporary->AllRoomData.size()) : 0;
   if (VariableCurrent >= VariableNeeded) IsCompleted = true;
-}
-std::string QuestTaskDataHaveHotelRooms::GetProgressText() const {
-  return ProgressTextA();
-}
-std::string QuestTaskDataHaveHotelRooms::GetTaskText() const {
-  return TaskTextWithTarget();
 }
 
 QuestTaskDataHaveAverageStars::QuestTaskDataHaveAverageStars()
@@ -276,13 +341,6 @@ void QuestTaskDataHaveAverageStars::Update(const PlacedPropsView* /*tavernContro
       engine::ToStringF(average, 2) == engine::ToStringF(VariableNeededFloat, 2))
     IsCompleted = true;
 }
-std::string QuestTaskDataHaveAverageStars::GetProgressText() const {
-  return engine::Format("{0:F2}{1}/{2:F2}{3}", AverageStars(), kStarIcon, VariableNeededFloat, kStarIcon);
-}
-std::string QuestTaskDataHaveAverageStars::GetTaskText() const {
-  return engine::Format(LocalizationModel::GetText(TextKey), engine::ToStringF(VariableNeededFloat, 2),
-                        kStarIcon);
-}
 
 QuestTaskDataOwnCarpets::QuestTaskDataOwnCarpets() : QuestTaskData(QuestTaskType::OwnCarpets, {}, 0) {}
 QuestTaskDataOwnCarpets::QuestTaskDataOwnCarpets(std::string textKey, int points, int carpetsNeeded)
@@ -292,12 +350,6 @@ QuestTaskDataOwnCarpets::QuestTaskDataOwnCarpets(std::string textKey, int points
 void QuestTaskDataOwnCarpets::Update(const PlacedPropsView* tavernController) {
   if (IsCompleted) return;
   CountUpToTarget(CountProps(tavernController, PropType::Carpet));
-}
-std::string QuestTaskDataOwnCarpets::GetProgressText() const {
-  return ProgressTextA();
-}
-std::string QuestTaskDataOwnCarpets::GetTaskText() const {
-  return TaskTextWithTarget();
 }
 
 QuestTaskDataOwnDecoration::QuestTaskDataOwnDecoration()
@@ -309,12 +361,6 @@ QuestTaskDataOwnDecoration::QuestTaskDataOwnDecoration(std::string textKey, int 
 void QuestTaskDataOwnDecoration::Update(const PlacedPropsView* tavernController) {
   if (IsCompleted) return;
   CountUpToTarget(CountProps(tavernController, PropType::Decoration));
-}
-std::string QuestTaskDataOwnDecoration::GetProgressText() const {
-  return ProgressTextA();
-}
-std::string QuestTaskDataOwnDecoration::GetTaskText() const {
-  return TaskTextWithTarget();
 }
 
 QuestTaskDataAllStaffHappy::QuestTaskDataAllStaffHappy()
@@ -329,12 +375,6 @@ void QuestTaskDataAllStaffHappy::Update(const PlacedPropsView* /*tavernControlle
                   [](const StaffInfo& s) { return s.Mood > 80; }))
     IsCompleted = true;
 }
-std::string QuestTaskDataAllStaffHappy::GetProgressText() const {
-  return std::string();
-}
-std::string QuestTaskDataAllStaffHappy::GetTaskText() const {
-  return TaskTextPlain();
-}
 
 QuestTaskDataServeRareCustomers::QuestTaskDataServeRareCustomers()
     : QuestTaskData(QuestTaskType::ServeRareCustomers, {}, 0) {}
@@ -342,15 +382,6 @@ QuestTaskDataServeRareCustomers::QuestTaskDataServeRareCustomers(std::string tex
                                                                  int customersNeeded)
     : QuestTaskData(QuestTaskType::ServeRareCustomers, std::move(textKey), points) {
   VariableNeeded = customersNeeded;
-}
-void QuestTaskDataServeRareCustomers::Update(const PlacedPropsView* /*tavernController*/) {
-  CompleteWhenTargetReached();
-}
-std::string QuestTaskDataServeRareCustomers::GetProgressText() const {
-  return ProgressTextB(kRareIcon);
-}
-std::string QuestTaskDataServeRareCustomers::GetTaskText() const {
-  return TaskTextWithTargetAndIcon(kRareIcon);
 }
 
 QuestTaskDataServeGoldCustomers::QuestTaskDataServeGoldCustomers()
@@ -360,15 +391,6 @@ QuestTaskDataServeGoldCustomers::QuestTaskDataServeGoldCustomers(std::string tex
     : QuestTaskData(QuestTaskType::ServeGoldCustomers, std::move(textKey), points) {
   VariableNeeded = customersNeeded;
 }
-void QuestTaskDataServeGoldCustomers::Update(const PlacedPropsView* /*tavernController*/) {
-  CompleteWhenTargetReached();
-}
-std::string QuestTaskDataServeGoldCustomers::GetProgressText() const {
-  return ProgressTextB(kGoldIcon);
-}
-std::string QuestTaskDataServeGoldCustomers::GetTaskText() const {
-  return TaskTextWithTargetAndIcon(kGoldIcon);
-}
 
 QuestTaskDataServeRoyalCustomers::QuestTaskDataServeRoyalCustomers()
     : QuestTaskData(QuestTaskType::ServeRoyalCustomers, {}, 0) {}
@@ -376,15 +398,6 @@ QuestTaskDataServeRoyalCustomers::QuestTaskDataServeRoyalCustomers(std::string t
                                                                    int customersNeeded)
     : QuestTaskData(QuestTaskType::ServeRoyalCustomers, std::move(textKey), points) {
   VariableNeeded = customersNeeded;
-}
-void QuestTaskDataServeRoyalCustomers::Update(const PlacedPropsView* /*tavernController*/) {
-  CompleteWhenTargetReached();
-}
-std::string QuestTaskDataServeRoyalCustomers::GetProgressText() const {
-  return ProgressTextB(kRoyalIcon);
-}
-std::string QuestTaskDataServeRoyalCustomers::GetTaskText() const {
-  return TaskTextWithTargetAndIcon(kRoyalIcon);
 }
 
 QuestTaskDataOwnTablesFor8::QuestTaskDataOwnTablesFor8()
@@ -399,12 +412,6 @@ void QuestTaskDataOwnTablesFor8::Update(const PlacedPropsView* tavernController)
   CountUpToTarget(
       prefabId < 0 || !tavernController ? 0 : tavernController->CountPlacedPropsWithPrefabId(prefabId));
 }
-std::string QuestTaskDataOwnTablesFor8::GetProgressText() const {
-  return ProgressTextA();
-}
-std::string QuestTaskDataOwnTablesFor8::GetTaskText() const {
-  return TaskTextWithTarget();
-}
 
 QuestTaskDataEarnMoreThanXInDay::QuestTaskDataEarnMoreThanXInDay()
     : QuestTaskData(QuestTaskType::EarnMoreThanXInDay, {}, 0) {}
@@ -418,12 +425,6 @@ void QuestTaskDataEarnMoreThanXInDay::Update(const PlacedPropsView* /*tavernCont
   const DayFinancialData* today = Today();
   VariableCurrent = today ? today->TotalIncome() : 0;
   if (VariableCurrent >= VariableNeeded) IsCompleted = true;
-}
-std::string QuestTaskDataEarnMoreThanXInDay::GetProgressText() const {
-  return ProgressTextB(kMoneyIcon);
-}
-std::string QuestTaskDataEarnMoreThanXInDay::GetTaskText() const {
-  return TaskTextWithTargetAndIcon(kMoneyIcon);
 }
 
 QuestTaskDataServeMoreThanXCustomersInDay::QuestTaskDataServeMoreThanXCustomersInDay()
@@ -440,12 +441,6 @@ void QuestTaskDataServeMoreThanXCustomersInDay::Update(const PlacedPropsView* /*
   VariableCurrent = today ? ServedCustomers(*today) : 0;
   if (VariableCurrent >= VariableNeeded) IsCompleted = true;
 }
-std::string QuestTaskDataServeMoreThanXCustomersInDay::GetProgressText() const {
-  return ProgressTextA();
-}
-std::string QuestTaskDataServeMoreThanXCustomersInDay::GetTaskText() const {
-  return TaskTextWithTarget();
-}
 
 QuestTaskDataFinishResearch::QuestTaskDataFinishResearch()
     : QuestTaskData(QuestTaskType::FinishResearch, {}, 0) {}
@@ -458,12 +453,6 @@ void QuestTaskDataFinishResearch::Update(const PlacedPropsView* /*tavernControll
   if (IsCompleted) return;
   const TechTreeModel* research = TechTreeModel::I();
   if (research && static_cast<int>(research->ResearchedTechs.size()) > VariableCurrent) IsCompleted = true;
-}
-std::string QuestTaskDataFinishResearch::GetProgressText() const {
-  return std::string();
-}
-std::string QuestTaskDataFinishResearch::GetTaskText() const {
-  return TaskTextPlain();
 }
 
 QuestTaskDataHaveStarHotelRoom::QuestTaskDataHaveStarHotelRoom()
@@ -482,12 +471,6 @@ void QuestTaskDataHaveStarHotelRoom::Update(const PlacedPropsView* /*tavernContr
   VariableCurrent = std::min(best, VariableNeeded);
   if (best >= VariableNeeded) IsCompleted = true;
 }
-std::string QuestTaskDataHaveStarHotelRoom::GetProgressText() const {
-  return ProgressTextC();
-}
-std::string QuestTaskDataHaveStarHotelRoom::GetTaskText() const {
-  return TaskTextWithTarget();
-}
 
 QuestTaskDataHaveStarMeal::QuestTaskDataHaveStarMeal() : QuestTaskData(QuestTaskType::HaveStarMeal, {}, 0) {}
 QuestTaskDataHaveStarMeal::QuestTaskDataHaveStarMeal(std::string textKey, int points, int starsNeeded)
@@ -503,12 +486,6 @@ void QuestTaskDataHaveStarMeal::Update(const PlacedPropsView* /*tavernController
   VariableCurrent = std::min(best, VariableNeeded);
   if (best >= VariableNeeded) IsCompleted = true;
 }
-std::string QuestTaskDataHaveStarMeal::GetProgressText() const {
-  return ProgressTextC();
-}
-std::string QuestTaskDataHaveStarMeal::GetTaskText() const {
-  return TaskTextWithTarget();
-}
 
 QuestTaskDataServeOnlyDessertsWholeDay::QuestTaskDataServeOnlyDessertsWholeDay()
     : QuestTaskData(QuestTaskType::ServeOnlyDessertsWholeDay, {}, 0) {}
@@ -519,12 +496,6 @@ void QuestTaskDataServeOnlyDessertsWholeDay::Update(const PlacedPropsView* /*tav
   if (IsCompleted) return;
   if (const DayFinancialData* today = DayEndedRecord())
     IsCompleted = today->DessertsServed > 0 && today->MainCoursesServed == 0 && today->SoupsServed == 0;
-}
-std::string QuestTaskDataServeOnlyDessertsWholeDay::GetProgressText() const {
-  return std::string();
-}
-std::string QuestTaskDataServeOnlyDessertsWholeDay::GetTaskText() const {
-  return TaskTextPlain();
 }
 
 QuestTaskDataServeOnlyMainCoursesWholeDay::QuestTaskDataServeOnlyMainCoursesWholeDay()
@@ -537,12 +508,6 @@ void QuestTaskDataServeOnlyMainCoursesWholeDay::Update(const PlacedPropsView* /*
   if (const DayFinancialData* today = DayEndedRecord())
     IsCompleted = today->MainCoursesServed > 0 && today->DessertsServed == 0 && today->SoupsServed == 0;
 }
-std::string QuestTaskDataServeOnlyMainCoursesWholeDay::GetProgressText() const {
-  return std::string();
-}
-std::string QuestTaskDataServeOnlyMainCoursesWholeDay::GetTaskText() const {
-  return TaskTextPlain();
-}
 
 QuestTaskDataServeOnlySoupsWholeDay::QuestTaskDataServeOnlySoupsWholeDay()
     : QuestTaskData(QuestTaskType::ServeOnlySoupsWholeDay, {}, 0) {}
@@ -553,12 +518,6 @@ void QuestTaskDataServeOnlySoupsWholeDay::Update(const PlacedPropsView* /*tavern
   if (const DayFinancialData* today = DayEndedRecord())
     IsCompleted = today->SoupsServed > 0 && today->DessertsServed == 0 && today->MainCoursesServed == 0;
 }
-std::string QuestTaskDataServeOnlySoupsWholeDay::GetProgressText() const {
-  return std::string();
-}
-std::string QuestTaskDataServeOnlySoupsWholeDay::GetTaskText() const {
-  return TaskTextPlain();
-}
 
 QuestTaskDataLevelUpEmployee::QuestTaskDataLevelUpEmployee()
     : QuestTaskData(QuestTaskType::LevelUpEmployee, {}, 0) {}
@@ -567,12 +526,6 @@ QuestTaskDataLevelUpEmployee::QuestTaskDataLevelUpEmployee(std::string textKey, 
   VariableNeeded = 1;
 }
 void QuestTaskDataLevelUpEmployee::Update(const PlacedPropsView* /*tavernController*/) {}
-std::string QuestTaskDataLevelUpEmployee::GetProgressText() const {
-  return std::string();
-}
-std::string QuestTaskDataLevelUpEmployee::GetTaskText() const {
-  return TaskTextPlain();
-}
 
 QuestTaskDataBuyIngredients::QuestTaskDataBuyIngredients()
     : QuestTaskData(QuestTaskType::BuyIngredients, {}, 0) {}
@@ -581,15 +534,6 @@ QuestTaskDataBuyIngredients::QuestTaskDataBuyIngredients(std::string textKey, in
     : QuestTaskData(QuestTaskType::BuyIngredients, std::move(textKey), points) {
   VariableNeeded = ingredientsNeeded;
 }
-void QuestTaskDataBuyIngredients::Update(const PlacedPropsView* /*tavernController*/) {
-  CompleteWhenTargetReached();
-}
-std::string QuestTaskDataBuyIngredients::GetProgressText() const {
-  return ProgressTextA();
-}
-std::string QuestTaskDataBuyIngredients::GetTaskText() const {
-  return TaskTextWithTarget();
-}
 
 QuestTaskDataRefillLitersOfDrinks::QuestTaskDataRefillLitersOfDrinks()
     : QuestTaskData(QuestTaskType::RefillLitersOfDrinks, {}, 0) {}
@@ -597,15 +541,6 @@ QuestTaskDataRefillLitersOfDrinks::QuestTaskDataRefillLitersOfDrinks(std::string
                                                                      int litersNeeded)
     : QuestTaskData(QuestTaskType::RefillLitersOfDrinks, std::move(textKey), points) {
   VariableNeeded = litersNeeded;
-}
-void QuestTaskDataRefillLitersOfDrinks::Update(const PlacedPropsView* /*tavernController*/) {
-  CompleteWhenTargetReached();
-}
-std::string QuestTaskDataRefillLitersOfDrinks::GetProgressText() const {
-  return ProgressTextA();
-}
-std::string QuestTaskDataRefillLitersOfDrinks::GetTaskText() const {
-  return TaskTextWithTarget();
 }
 
 QuestTaskDataOwnDecorationsOfType::QuestTaskDataOwnDecorationsOfType()
@@ -620,12 +555,6 @@ void QuestTaskDataOwnDecorationsOfType::Update(const PlacedPropsView* tavernCont
   if (IsCompleted) return;
   CountUpToTarget(tavernController ? tavernController->CountPlacedPropsWithPrefabId(PrefabIdNeeded) : 0);
 }
-std::string QuestTaskDataOwnDecorationsOfType::GetProgressText() const {
-  return ProgressTextA();
-}
-std::string QuestTaskDataOwnDecorationsOfType::GetTaskText() const {
-  return TaskTextWithTarget();
-}
 
 QuestTaskDataSpendMoneyInDay::QuestTaskDataSpendMoneyInDay()
     : QuestTaskData(QuestTaskType::SpendMoneyInDay, {}, 0) {}
@@ -638,12 +567,6 @@ void QuestTaskDataSpendMoneyInDay::Update(const PlacedPropsView* /*tavernControl
   const DayFinancialData* today = Today();
   VariableCurrent = today ? today->TotalOutcome() : 0;
   if (VariableCurrent >= VariableNeeded) IsCompleted = true;
-}
-std::string QuestTaskDataSpendMoneyInDay::GetProgressText() const {
-  return ProgressTextB(kMoneyIcon);
-}
-std::string QuestTaskDataSpendMoneyInDay::GetTaskText() const {
-  return TaskTextWithTargetAndIcon(kMoneyIcon);
 }
 
 QuestTaskDataReachCustomersPerDay::QuestTaskDataReachCustomersPerDay()
@@ -658,24 +581,12 @@ void QuestTaskDataReachCustomersPerDay::Update(const PlacedPropsView* /*tavernCo
   VariableCurrent = GuestsPerDay();
   if (VariableCurrent >= VariableNeeded) IsCompleted = true;
 }
-std::string QuestTaskDataReachCustomersPerDay::GetProgressText() const {
-  return ProgressTextB(kGuestsPerDayIcon);
-}
-std::string QuestTaskDataReachCustomersPerDay::GetTaskText() const {
-  return TaskTextWithTargetAndIcon(kGuestsPerDayIcon);
-}
 
 QuestTaskDataDefendAgainstThieves::QuestTaskDataDefendAgainstThieves()
     : QuestTaskData(QuestTaskType::DefendAgainstThieves, {}, 0) {}
 QuestTaskDataDefendAgainstThieves::QuestTaskDataDefendAgainstThieves(std::string textKey, int points)
     : QuestTaskData(QuestTaskType::DefendAgainstThieves, std::move(textKey), points) {}
 void QuestTaskDataDefendAgainstThieves::Update(const PlacedPropsView* /*tavernController*/) {}
-std::string QuestTaskDataDefendAgainstThieves::GetProgressText() const {
-  return std::string();
-}
-std::string QuestTaskDataDefendAgainstThieves::GetTaskText() const {
-  return TaskTextPlain();
-}
 
 QuestTaskDataBuyBarrel::QuestTaskDataBuyBarrel() : QuestTaskData(QuestTaskType::BuyBarrel, {}, 0) {}
 QuestTaskDataBuyBarrel::QuestTaskDataBuyBarrel(std::string textKey, int points, int drinkTypeNeeded)
@@ -685,16 +596,7 @@ QuestTaskDataBuyBarrel::QuestTaskDataBuyBarrel(std::string textKey, int points, 
 void QuestTaskDataBuyBarrel::Update(const PlacedPropsView* /*tavernController*/) {
   if (IsCompleted) return;
   const DrinksModel* drinks = DrinksModel::I();
-  if (drinks && drinks->IsBarrelUnlocked(static_cast<DrinksModel::DrinkType>(VariableNeeded)))
-    IsCompleted = true;
-}
-std::string QuestTaskDataBuyBarrel::GetProgressText() const {
-  return ProgressTextD();
-}
-std::string QuestTaskDataBuyBarrel::GetTaskText() const {
-  return engine::Format(
-      LocalizationModel::GetText(TextKey),
-      DrinksModel::GetColoredDrinkName(static_cast<DrinksModel::DrinkType>(VariableNeeded), true));
+  if (drinks && drinks->IsBarrelUnlocked(static_cast<::DrinkType>(VariableNeeded))) IsCompleted = true;
 }
 
 QuestTaskDataBuyAdventurerTable::QuestTaskDataBuyAdventurerTable()
@@ -704,12 +606,6 @@ QuestTaskDataBuyAdventurerTable::QuestTaskDataBuyAdventurerTable(std::string tex
 void QuestTaskDataBuyAdventurerTable::Update(const PlacedPropsView* tavernController) {
   if (IsCompleted) return;
   if (CountProps(tavernController, PropType::AdventurersTable) > 0) IsCompleted = true;
-}
-std::string QuestTaskDataBuyAdventurerTable::GetProgressText() const {
-  return ProgressTextD();
-}
-std::string QuestTaskDataBuyAdventurerTable::GetTaskText() const {
-  return TaskTextPlain();
 }
 
 QuestTaskDataBuyProp::QuestTaskDataBuyProp() : QuestTaskData(QuestTaskType::BuyProp, {}, 0) {}
@@ -722,12 +618,6 @@ void QuestTaskDataBuyProp::Update(const PlacedPropsView* tavernController) {
   if (tavernController && tavernController->CountPlacedPropsWithPrefabId(PrefabIdNeeded) > 0)
     IsCompleted = true;
 }
-std::string QuestTaskDataBuyProp::GetProgressText() const {
-  return ProgressTextD();
-}
-std::string QuestTaskDataBuyProp::GetTaskText() const {
-  return TaskTextPlain();
-}
 
 QuestTaskDataHireMusicians::QuestTaskDataHireMusicians()
     : QuestTaskData(QuestTaskType::HireMusicians, {}, 0) {}
@@ -738,12 +628,6 @@ void QuestTaskDataHireMusicians::Update(const PlacedPropsView* /*tavernControlle
   const TavernModel* tavern = TavernModel::I();
   if (tavern && !tavern->ScheduledMusicians.empty()) IsCompleted = true;
 }
-std::string QuestTaskDataHireMusicians::GetProgressText() const {
-  return std::string();
-}
-std::string QuestTaskDataHireMusicians::GetTaskText() const {
-  return TaskTextPlain();
-}
 
 QuestTaskDataHireChef::QuestTaskDataHireChef() : QuestTaskData(QuestTaskType::HireChef, {}, 0) {}
 QuestTaskDataHireChef::QuestTaskDataHireChef(std::string textKey, int points)
@@ -752,12 +636,6 @@ void QuestTaskDataHireChef::Update(const PlacedPropsView* /*tavernController*/) 
   if (IsCompleted) return;
   const StaffModel* staff = StaffModel::I();
   if (staff && staff->NumberOfStaffHired(StaffType::Chef) >= 1) IsCompleted = true;
-}
-std::string QuestTaskDataHireChef::GetProgressText() const {
-  return std::string();
-}
-std::string QuestTaskDataHireChef::GetTaskText() const {
-  return TaskTextPlain();
 }
 
 QuestTaskDataChangeTavernName::QuestTaskDataChangeTavernName()
@@ -769,88 +647,8 @@ void QuestTaskDataChangeTavernName::Update(const PlacedPropsView* /*tavernContro
   const TavernModel* tavern = TavernModel::I();
   if (tavern && tavern->TavernName != TavernModel::DefaultTavernName) IsCompleted = true;
 }
-std::string QuestTaskDataChangeTavernName::GetProgressText() const {
-  return std::string();
-}
-std::string QuestTaskDataChangeTavernName::GetTaskText() const {
-  return TaskTextPlain();
-}
 
 std::unique_ptr<QuestTaskData> QuestTaskData::CreateOfType(QuestTaskType type) {
-  switch (type) {
-    case QuestTaskType::TablesOwned:
-      return std::make_unique<QuestTaskDataTablesOwned>();
-    case QuestTaskType::SeatsOwned:
-      return std::make_unique<QuestTaskDataSeatsOwned>();
-    case QuestTaskType::CustomersServed:
-      return std::make_unique<QuestTaskDataCustomersServed>();
-    case QuestTaskType::PrepareXFoodYTimes:
-      return std::make_unique<QuestTaskDataPrepareXFoodYTimes>();
-    case QuestTaskType::OrganizeEvent:
-      return std::make_unique<QuestTaskDataOrganizeEvent>();
-    case QuestTaskType::HaveHotelRooms:
-      return std::make_unique<QuestTaskDataHaveHotelRooms>();
-    case QuestTaskType::HaveAverageStars:
-      return std::make_unique<QuestTaskDataHaveAverageStars>();
-    case QuestTaskType::OwnCarpets:
-      return std::make_unique<QuestTaskDataOwnCarpets>();
-    case QuestTaskType::OwnDecoration:
-      return std::make_unique<QuestTaskDataOwnDecoration>();
-    case QuestTaskType::AllStaffHappy:
-      return std::make_unique<QuestTaskDataAllStaffHappy>();
-    case QuestTaskType::ServeRareCustomers:
-      return std::make_unique<QuestTaskDataServeRareCustomers>();
-    case QuestTaskType::ServeGoldCustomers:
-      return std::make_unique<QuestTaskDataServeGoldCustomers>();
-    case QuestTaskType::ServeRoyalCustomers:
-      return std::make_unique<QuestTaskDataServeRoyalCustomers>();
-    case QuestTaskType::OwnTablesFor8:
-      return std::make_unique<QuestTaskDataOwnTablesFor8>();
-    case QuestTaskType::EarnMoreThanXInDay:
-      return std::make_unique<QuestTaskDataEarnMoreThanXInDay>();
-    case QuestTaskType::ServeMoreThanXCustomersInDay:
-      return std::make_unique<QuestTaskDataServeMoreThanXCustomersInDay>();
-    case QuestTaskType::FinishResearch:
-      return std::make_unique<QuestTaskDataFinishResearch>();
-    case QuestTaskType::HaveStarHotelRoom:
-      return std::make_unique<QuestTaskDataHaveStarHotelRoom>();
-    case QuestTaskType::HaveStarMeal:
-      return std::make_unique<QuestTaskDataHaveStarMeal>();
-    case QuestTaskType::ServeOnlyDessertsWholeDay:
-      return std::make_unique<QuestTaskDataServeOnlyDessertsWholeDay>();
-    case QuestTaskType::ServeOnlyMainCoursesWholeDay:
-      return std::make_unique<QuestTaskDataServeOnlyMainCoursesWholeDay>();
-    case QuestTaskType::ServeOnlySoupsWholeDay:
-      return std::make_unique<QuestTaskDataServeOnlySoupsWholeDay>();
-    case QuestTaskType::LevelUpEmployee:
-      return std::make_unique<QuestTaskDataLevelUpEmployee>();
-    case QuestTaskType::BuyIngredients:
-      return std::make_unique<QuestTaskDataBuyIngredients>();
-    case QuestTaskType::RefillLitersOfDrinks:
-      return std::make_unique<QuestTaskDataRefillLitersOfDrinks>();
-    case QuestTaskType::OwnDecorationsOfType:
-      return std::make_unique<QuestTaskDataOwnDecorationsOfType>();
-    case QuestTaskType::SpendMoneyInDay:
-      return std::make_unique<QuestTaskDataSpendMoneyInDay>();
-    case QuestTaskType::ReachCustomersPerDay:
-      return std::make_unique<QuestTaskDataReachCustomersPerDay>();
-    case QuestTaskType::DefendAgainstThieves:
-      return std::make_unique<QuestTaskDataDefendAgainstThieves>();
-    case QuestTaskType::BuyBarrel:
-      return std::make_unique<QuestTaskDataBuyBarrel>();
-    case QuestTaskType::BuyAdventurerTable:
-      return std::make_unique<QuestTaskDataBuyAdventurerTable>();
-    case QuestTaskType::BuyProp:
-      return std::make_unique<QuestTaskDataBuyProp>();
-    case QuestTaskType::HireMusicians:
-      return std::make_unique<QuestTaskDataHireMusicians>();
-    case QuestTaskType::HireChef:
-      return std::make_unique<QuestTaskDataHireChef>();
-    case QuestTaskType::ChangeTavernName:
-      return std::make_unique<QuestTaskDataChangeTavernName>();
-    case QuestTaskType::None:
-    case QuestTaskType::SendAdventurers:
-      break;
-  }
-  return nullptr;
+  const TaskKindRow* row = FindKind(type);
+  return row && row->make ? row->make() : nullptr;
 }

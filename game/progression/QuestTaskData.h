@@ -10,50 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/io/Json.h"
-#include "game/characters/FoodsModel.h"
+#include "game/characters/FoodTypes.h"
 #include "game/core/TavernData.h"
 
-enum class QuestTaskType {
-  None = 0,
-  TablesOwned = 1,
-  SeatsOwned = 2,
-  CustomersServed = 3,
-  PrepareXFoodYTimes = 4,
-  OrganizeEvent = 5,
-  HaveHotelRooms = 6,
-  HaveAverageStars = 7,
-  OwnCarpets = 8,
-  OwnDecoration = 9,
-  AllStaffHappy = 10,
-  ServeRareCustomers = 11,
-  ServeGoldCustomers = 12,
-  ServeRoyalCustomers = 13,
-  OwnTablesFor8 = 14,
-  EarnMoreThanXInDay = 15,
-  ServeMoreThanXCustomersInDay = 16,
-  FinishResearch = 17,
-  HaveStarHotelRoom = 18,
-  HaveStarMeal = 19,
-  ServeOnlyDessertsWholeDay = 20,
-  ServeOnlyMainCoursesWholeDay = 21,
-  ServeOnlySoupsWholeDay = 22,
-  LevelUpEmployee = 23,
-  SendAdventurers = 24,
-  BuyIngredients = 25,
-  RefillLitersOfDrinks = 26,
-  OwnDecorationsOfType = 27,
-  SpendMoneyInDay = 28,
-  ReachCustomersPerDay = 29,
-  DefendAgainstThieves = 30,
-  BuyBarrel = 31,
-  BuyAdventurerTable = 32,
-  BuyProp = 33,
-  HireMusicians = 34,
-  HireChef = 35,
-  ChangeTavernName = 36,
-};
-inline constexpr int kLastQuestTaskType = 36;
+BRIMWOLD_ENUM(QuestTaskType, None = 0, TablesOwned = 1, SeatsOwned = 2, CustomersServed = 3,
+              PrepareXFoodYTimes = 4, OrganizeEvent = 5, HaveHotelRooms = 6, HaveAverageStars = 7,
+              OwnCarpets = 8, OwnDecoration = 9, AllStaffHappy = 10, ServeRareCustomers = 11,
+              ServeGoldCustomers = 12, ServeRoyalCustomers = 13, OwnTablesFor8 = 14, EarnMoreThanXInDay = 15,
+              ServeMoreThanXCustomersInDay = 16, FinishResearch = 17, HaveStarHotelRoom = 18,
+              HaveStarMeal = 19, ServeOnlyDessertsWholeDay = 20, ServeOnlyMainCoursesWholeDay = 21,
+              ServeOnlySoupsWholeDay = 22, LevelUpEmployee = 23, SendAdventurers = 24, BuyIngredients = 25,
+              RefillLitersOfDrinks = 26, OwnDecorationsOfType = 27, SpendMoneyInDay = 28,
+              ReachCustomersPerDay = 29, DefendAgainstThieves = 30, BuyBarrel = 31, BuyAdventurerTable = 32,
+              BuyProp = 33, HireMusicians = 34, HireChef = 35, ChangeTavernName = 36)
 
 // What the tasks and the quest generator read of the tavern scene's hub: the props placed in the
 // scene, without the shop's preview prop. The hub implements it over its prop controllers;
@@ -94,7 +65,7 @@ class QuestTaskData {
   int VariableNeeded = 0;
   float VariableNeededFloat = 0;
   int VariableCurrent = 0;
-  FoodsModel::FoodType FoodType = FoodsModel::FoodType::None;
+  ::FoodType FoodType = ::FoodType::None;
   int PrefabIdNeeded = 0;
   bool IsNew = false;
 
@@ -103,10 +74,13 @@ class QuestTaskData {
   QuestTaskData(const QuestTaskData&) = default;
   QuestTaskData& operator=(const QuestTaskData&) = default;
 
-  // Measures progress; tavernController may be null (nothing placed).
+  // Measures progress; tavernController may be null (nothing placed). The kinds that the hooks count
+  // only complete at their target here; the others measure in their own Update.
   virtual void Update(const PlacedPropsView* tavernController);
-  virtual std::string GetProgressText() const;
-  virtual std::string GetTaskText() const;
+  // The board's texts, in the form of the kind's row (QuestTaskData.cpp: one row per kind gives its
+  // class, progress form, text form and icon).
+  std::string GetProgressText() const;
+  std::string GetTaskText() const;
 
   // A task of the kind's class with default fields; nothing for None and SendAdventurers.
   static std::unique_ptr<QuestTaskData> CreateOfType(QuestTaskType type);
@@ -139,8 +113,6 @@ class QuestTaskDataTablesOwned : public QuestTaskData {
   QuestTaskDataTablesOwned();
   QuestTaskDataTablesOwned(std::string textKey, int points, int tablesNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataSeatsOwned : public QuestTaskData {
@@ -148,27 +120,18 @@ class QuestTaskDataSeatsOwned : public QuestTaskData {
   QuestTaskDataSeatsOwned();
   QuestTaskDataSeatsOwned(std::string textKey, int points, int seatsNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataCustomersServed : public QuestTaskData {
  public:
   QuestTaskDataCustomersServed();
   QuestTaskDataCustomersServed(std::string textKey, int points, int customersNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataPrepareXFoodYTimes : public QuestTaskData {
  public:
   QuestTaskDataPrepareXFoodYTimes();
-  QuestTaskDataPrepareXFoodYTimes(std::string textKey, int points, FoodsModel::FoodType foodNeeded,
-                                  int amountNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
+  QuestTaskDataPrepareXFoodYTimes(std::string textKey, int points, ::FoodType foodNeeded, int amountNeeded);
 };
 
 class QuestTaskDataOrganizeEvent : public QuestTaskData {
@@ -176,8 +139,6 @@ class QuestTaskDataOrganizeEvent : public QuestTaskData {
   QuestTaskDataOrganizeEvent();
   QuestTaskDataOrganizeEvent(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataHaveHotelRooms : public QuestTaskData {
@@ -185,8 +146,6 @@ class QuestTaskDataHaveHotelRooms : public QuestTaskData {
   QuestTaskDataHaveHotelRooms();
   QuestTaskDataHaveHotelRooms(std::string textKey, int points, int roomsNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataHaveAverageStars : public QuestTaskData {
@@ -194,8 +153,6 @@ class QuestTaskDataHaveAverageStars : public QuestTaskData {
   QuestTaskDataHaveAverageStars();
   QuestTaskDataHaveAverageStars(std::string textKey, int points, float starsNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataOwnCarpets : public QuestTaskData {
@@ -203,8 +160,6 @@ class QuestTaskDataOwnCarpets : public QuestTaskData {
   QuestTaskDataOwnCarpets();
   QuestTaskDataOwnCarpets(std::string textKey, int points, int carpetsNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataOwnDecoration : public QuestTaskData {
@@ -212,8 +167,6 @@ class QuestTaskDataOwnDecoration : public QuestTaskData {
   QuestTaskDataOwnDecoration();
   QuestTaskDataOwnDecoration(std::string textKey, int points, int decorationNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataAllStaffHappy : public QuestTaskData {
@@ -221,35 +174,24 @@ class QuestTaskDataAllStaffHappy : public QuestTaskData {
   QuestTaskDataAllStaffHappy();
   QuestTaskDataAllStaffHappy(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeRareCustomers : public QuestTaskData {
  public:
   QuestTaskDataServeRareCustomers();
   QuestTaskDataServeRareCustomers(std::string textKey, int points, int customersNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeGoldCustomers : public QuestTaskData {
  public:
   QuestTaskDataServeGoldCustomers();
   QuestTaskDataServeGoldCustomers(std::string textKey, int points, int customersNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeRoyalCustomers : public QuestTaskData {
  public:
   QuestTaskDataServeRoyalCustomers();
   QuestTaskDataServeRoyalCustomers(std::string textKey, int points, int customersNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataOwnTablesFor8 : public QuestTaskData {
@@ -257,8 +199,6 @@ class QuestTaskDataOwnTablesFor8 : public QuestTaskData {
   QuestTaskDataOwnTablesFor8();
   QuestTaskDataOwnTablesFor8(std::string textKey, int points, int tablesNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataEarnMoreThanXInDay : public QuestTaskData {
@@ -266,8 +206,6 @@ class QuestTaskDataEarnMoreThanXInDay : public QuestTaskData {
   QuestTaskDataEarnMoreThanXInDay();
   QuestTaskDataEarnMoreThanXInDay(std::string textKey, int points, int moneyNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeMoreThanXCustomersInDay : public QuestTaskData {
@@ -275,8 +213,6 @@ class QuestTaskDataServeMoreThanXCustomersInDay : public QuestTaskData {
   QuestTaskDataServeMoreThanXCustomersInDay();
   QuestTaskDataServeMoreThanXCustomersInDay(std::string textKey, int points, int customersNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataFinishResearch : public QuestTaskData {
@@ -284,8 +220,6 @@ class QuestTaskDataFinishResearch : public QuestTaskData {
   QuestTaskDataFinishResearch();
   QuestTaskDataFinishResearch(std::string textKey, int points, int currentResearches);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataHaveStarHotelRoom : public QuestTaskData {
@@ -293,8 +227,6 @@ class QuestTaskDataHaveStarHotelRoom : public QuestTaskData {
   QuestTaskDataHaveStarHotelRoom();
   QuestTaskDataHaveStarHotelRoom(std::string textKey, int points, int starsNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataHaveStarMeal : public QuestTaskData {
@@ -302,8 +234,6 @@ class QuestTaskDataHaveStarMeal : public QuestTaskData {
   QuestTaskDataHaveStarMeal();
   QuestTaskDataHaveStarMeal(std::string textKey, int points, int starsNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeOnlyDessertsWholeDay : public QuestTaskData {
@@ -311,8 +241,6 @@ class QuestTaskDataServeOnlyDessertsWholeDay : public QuestTaskData {
   QuestTaskDataServeOnlyDessertsWholeDay();
   QuestTaskDataServeOnlyDessertsWholeDay(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeOnlyMainCoursesWholeDay : public QuestTaskData {
@@ -320,8 +248,6 @@ class QuestTaskDataServeOnlyMainCoursesWholeDay : public QuestTaskData {
   QuestTaskDataServeOnlyMainCoursesWholeDay();
   QuestTaskDataServeOnlyMainCoursesWholeDay(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataServeOnlySoupsWholeDay : public QuestTaskData {
@@ -329,8 +255,6 @@ class QuestTaskDataServeOnlySoupsWholeDay : public QuestTaskData {
   QuestTaskDataServeOnlySoupsWholeDay();
   QuestTaskDataServeOnlySoupsWholeDay(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataLevelUpEmployee : public QuestTaskData {
@@ -338,26 +262,18 @@ class QuestTaskDataLevelUpEmployee : public QuestTaskData {
   QuestTaskDataLevelUpEmployee();
   QuestTaskDataLevelUpEmployee(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataBuyIngredients : public QuestTaskData {
  public:
   QuestTaskDataBuyIngredients();
   QuestTaskDataBuyIngredients(std::string textKey, int points, int ingredientsNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataRefillLitersOfDrinks : public QuestTaskData {
  public:
   QuestTaskDataRefillLitersOfDrinks();
   QuestTaskDataRefillLitersOfDrinks(std::string textKey, int points, int litersNeeded);
-  void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataOwnDecorationsOfType : public QuestTaskData {
@@ -366,8 +282,6 @@ class QuestTaskDataOwnDecorationsOfType : public QuestTaskData {
   QuestTaskDataOwnDecorationsOfType(std::string textKey, int points, int prefabIdNeeded,
                                     int decorationNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataSpendMoneyInDay : public QuestTaskData {
@@ -375,8 +289,6 @@ class QuestTaskDataSpendMoneyInDay : public QuestTaskData {
   QuestTaskDataSpendMoneyInDay();
   QuestTaskDataSpendMoneyInDay(std::string textKey, int points, int moneyNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataReachCustomersPerDay : public QuestTaskData {
@@ -384,8 +296,6 @@ class QuestTaskDataReachCustomersPerDay : public QuestTaskData {
   QuestTaskDataReachCustomersPerDay();
   QuestTaskDataReachCustomersPerDay(std::string textKey, int points, int customersPerDayNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataDefendAgainstThieves : public QuestTaskData {
@@ -393,8 +303,6 @@ class QuestTaskDataDefendAgainstThieves : public QuestTaskData {
   QuestTaskDataDefendAgainstThieves();
   QuestTaskDataDefendAgainstThieves(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataBuyBarrel : public QuestTaskData {
@@ -402,8 +310,6 @@ class QuestTaskDataBuyBarrel : public QuestTaskData {
   QuestTaskDataBuyBarrel();
   QuestTaskDataBuyBarrel(std::string textKey, int points, int drinkTypeNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataBuyAdventurerTable : public QuestTaskData {
@@ -411,8 +317,6 @@ class QuestTaskDataBuyAdventurerTable : public QuestTaskData {
   QuestTaskDataBuyAdventurerTable();
   QuestTaskDataBuyAdventurerTable(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataBuyProp : public QuestTaskData {
@@ -420,8 +324,6 @@ class QuestTaskDataBuyProp : public QuestTaskData {
   QuestTaskDataBuyProp();
   QuestTaskDataBuyProp(std::string textKey, int points, int prefabIdNeeded);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataHireMusicians : public QuestTaskData {
@@ -429,8 +331,6 @@ class QuestTaskDataHireMusicians : public QuestTaskData {
   QuestTaskDataHireMusicians();
   QuestTaskDataHireMusicians(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataHireChef : public QuestTaskData {
@@ -438,8 +338,6 @@ class QuestTaskDataHireChef : public QuestTaskData {
   QuestTaskDataHireChef();
   QuestTaskDataHireChef(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };
 
 class QuestTaskDataChangeTavernName : public QuestTaskData {
@@ -447,6 +345,4 @@ class QuestTaskDataChangeTavernName : public QuestTaskData {
   QuestTaskDataChangeTavernName();
   QuestTaskDataChangeTavernName(std::string textKey, int points);
   void Update(const PlacedPropsView* tavernController) override;
-  std::string GetProgressText() const override;
-  std::string GetTaskText() const override;
 };

@@ -5,60 +5,21 @@
 
 #include <memory>
 
-#include "game/characters/FoodsModel.h"
+#include "game/characters/FoodTypes.h"
 #include "game/core/TavernData.h"
 
 namespace QuestsData {
 
-enum class QuestRewardType { None = 0, Staff = 1, Prop = 2, Money = 3, FloorTile = 4, Food = 5 };
+BRIMWOLD_ENUM(QuestRewardType, None = 0, Staff = 1, Prop = 2, Money = 3, FloorTile = 4, Food = 5)
 
-enum class QuestRewardId {
-  None = 0,
-  Money1 = 1,
-  Money2 = 2,
-  Money3 = 3,
-  Money4 = 4,
-  EliteChef1 = 5,
-  EliteChef2 = 6,
-  FloorTile1 = 7,
-  FloorTile2 = 8,
-  CoconutPudding = 9,
-  Ham = 10,
-  Turkey = 11,
-  FishStew = 12,
-  GreenPeasStew = 13,
-  MushroomSoup = 14,
-  WalnutCake = 15,
-  StrawberryDessert = 16,
-  SeafoodStew = 17,
-  Cheese = 18,
-  MonaLisa = 19,
-  StarryNight = 20,
-  Harvest = 21,
-  Venus = 22,
-  ArnolfiniPortrait = 23,
-  DutchShips = 24,
-  Money5 = 25,
-  Money6 = 26,
-  Money7 = 27,
-  Money8 = 28,
-  Money9 = 29,
-  Money10 = 30,
-  Money11 = 31,
-  Money12 = 32,
-  Money13 = 33,
-  Money14 = 34,
-  Money15 = 35,
-  Money16 = 36,
-  Money17 = 37,
-  Money18 = 38,
-  Money19 = 39,
-  Money20 = 40,
-  Money21 = 41,
-  EliteWaitress1 = 42,
-  EliteBartender1 = 43,
-};
-inline constexpr int kLastQuestRewardId = 43;
+BRIMWOLD_ENUM(QuestRewardId, None = 0, Money1 = 1, Money2 = 2, Money3 = 3, Money4 = 4, EliteChef1 = 5,
+              EliteChef2 = 6, FloorTile1 = 7, FloorTile2 = 8, CoconutPudding = 9, Ham = 10, Turkey = 11,
+              FishStew = 12, GreenPeasStew = 13, MushroomSoup = 14, WalnutCake = 15, StrawberryDessert = 16,
+              SeafoodStew = 17, Cheese = 18, MonaLisa = 19, StarryNight = 20, Harvest = 21, Venus = 22,
+              ArnolfiniPortrait = 23, DutchShips = 24, Money5 = 25, Money6 = 26, Money7 = 27, Money8 = 28,
+              Money9 = 29, Money10 = 30, Money11 = 31, Money12 = 32, Money13 = 33, Money14 = 34, Money15 = 35,
+              Money16 = 36, Money17 = 37, Money18 = 38, Money19 = 39, Money20 = 40, Money21 = 41,
+              EliteWaitress1 = 42, EliteBartender1 = 43)
 
 struct QuestReward {
   QuestRewardId Id = QuestRewardId::None;
@@ -99,8 +60,8 @@ struct QuestRewardFloorTile : QuestReward {
 };
 
 struct QuestRewardFood : QuestReward {
-  FoodsModel::FoodType FoodType = FoodsModel::FoodType::None;
-  QuestRewardFood(QuestRewardId id, int pointsNeeded, FoodsModel::FoodType foodType)
+  ::FoodType FoodType = ::FoodType::None;
+  QuestRewardFood(QuestRewardId id, int pointsNeeded, ::FoodType foodType)
       : QuestReward(id, QuestRewardType::Food, pointsNeeded), FoodType(foodType) {}
 };
 

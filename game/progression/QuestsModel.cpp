@@ -9,8 +9,10 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
 #include "game/characters/DrinksModel.h"
+#include "game/characters/FoodsModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
+#include "game/core/GuestRate.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
@@ -24,7 +26,7 @@
 #include "game/ui/LocalizationModel.h"
 
 using QuestsData::QuestRewardId;
-using Food = FoodsModel::FoodType;
+using Food = ::FoodType;
 using Research = TechTreeModel::TechTreeResearchType;
 
 namespace {
@@ -42,7 +44,7 @@ constexpr std::pair<Food, QuestRewardId> kLockedFoods[] = {
     {Food::FishStew, QuestRewardId::FishStew},
 };
 
-LocalizationModel::LanguageType CurrentLanguage() {
+LanguageType CurrentLanguage() {
   return LocalizationModel::I()->Language;
 }
 
@@ -59,6 +61,381 @@ struct Candidate {
   std::unique_ptr<QuestTaskData> task;
   float weight = 0;
 };
+
+// ---- The quest generator ---------------------------------------------------------------------------
+
+// What the generator reads of the tavern, once per new quest. Random draws stay in the rules, in
+// their order.
+struct BoardCounts {
+  QuestsModel* quests = nullptr;
+  TavernModel* tavern = nullptr;
+  const TechTreeModel* research = nullptr;
+  const FoodsModel* foods = nullptr;
+  const StaffModel* staff = nullptr;
+  const EventsModel* events = nullptr;
+  const DrinksModel* drinks = nullptr;
+
+  // Placed props, without the shop's preview.
+  int seats = 0;
+  int tables = 0;
+  int decorations = 0;
+  int carpets = 0;
+  int crates = 0;
+  int podiums = 0;
+  bool hasCauldron = false;
+  bool hasStove = false;
+  bool hasBasin = false;
+  bool hasSpicesShelf = false;
+  bool hasChoppingTable = false;
+  bool hasPlateShelf = false;
+  bool hasCounter = false;
+  bool hasAdventurerTable = false;
+
+  // Daily averages over the newest three records with served customers.
+  int averageCustomers = 10;
+  int averageIncome = 100;
+  int averageSpending = 100;
+
+  int L = 0;  // the floors researched (TechTreeModel::MaxLevel)
+  int stage = 0;
+  float stageWeight = 0;
+  bool kitchenUnlocked = false;
+  bool eventsUnlocked = false;
+  bool hotelUnlocked = false;
+  int chefs = 0;
+  int daysPassed = 0;
+  int guestsPerDay = 0;
+
+  bool Done(Research kind) const { return research && research->IsResearchDone(kind); }
+  bool Seen(QuestTaskType type) const {
+    const auto& seen = quests->QuestTypesAlreadySeen;
+    return std::find(seen.begin(), seen.end(), type) != seen.end();
+  }
+  bool BarrelUnlocked(::DrinkType drink) const { return drinks && drinks->IsBarrelUnlocked(drink); }
+  // A party's dish can be served and the tavern's prestige is above the party's.
+  bool PartyPossible(TavernData::PartyType type) const {
+    if (!events || !tavern) return false;
+    const PartyData& party = events->GetPartyData(type);
+    return !FoodsModel::IsFoodTypeLocked(party.FoodNeeded, *tavern, *quests) &&
+           tavern->GetQuality() > party.RequiredQuality;
+  }
+};
+
+BoardCounts GatherBoardCounts(QuestsModel& quests, const PlacedPropsView* hub) {
+  using PT = TavernData::PropType;
+  using KT = TavernData::KitchenPropType;
+  auto count = [hub](PT type) { return hub ? hub->CountPlacedProps(type) : 0; };
+  auto kitchen = [hub](KT kind) { return hub ? hub->CountPlacedKitchenProps(kind) : 0; };
+  BoardCounts b;
+  b.quests = &quests;
+  b.seats = count(PT::Seat);
+  b.tables = count(PT::Table);
+  b.decorations = count(PT::Decoration);
+  b.carpets = count(PT::Carpet);
+  b.crates = kitchen(KT::Crate);
+  b.hasCauldron = kitchen(KT::Cauldron) > 0;
+  b.hasStove = kitchen(KT::Stove) > 0;
+  b.hasBasin = kitchen(KT::Basin) > 0;
+  b.hasSpicesShelf = kitchen(KT::SpicesShelf) > 0;
+  b.hasChoppingTable = kitchen(KT::ChoppingTable) > 0;
+  b.hasPlateShelf = kitchen(KT::PlateShelf) > 0;
+  b.hasCounter = kitchen(KT::Counter) > 0;
+  b.hasAdventurerTable = count(PT::AdventurersTable) > 0;
+  b.podiums = count(PT::MusiciansPodium);
+
+  if (const StatsModel* stats = StatsModel::I()) {
+    const auto& days = stats->DayFinancialData;
+    int k = 0;
+    int served = 0;
+    int income = 0;
+    int spending = 0;
+    for (std::size_t i = days.size() > 3 ? days.size() - 3 : 0; i < days.size(); ++i) {
+      const auto& day = days[i];
+      const int customers = day.CustomersServedCommon + day.CustomersServedRare + day.CustomersServedGold +
+                            day.CustomersServedRoyal;
+      if (customers <= 0) continue;
+      ++k;
+      served += customers;
+      income += day.TotalIncome();
+      spending += day.TotalOutcome();
+    }
+    if (k > 0) {
+      const float n = static_cast<float>(k);
+      b.averageCustomers = engine::Mathf::RoundToInt(static_cast<float>(served) / n);
+      b.averageIncome = engine::Mathf::RoundToInt(static_cast<float>(income) / n);
+      b.averageSpending = engine::Mathf::RoundToInt(static_cast<float>(spending) / n);
+    }
+  }
+
+  b.research = TechTreeModel::I();
+  b.tavern = TavernModel::I();
+  b.foods = FoodsModel::I();
+  b.staff = StaffModel::I();
+  b.events = EventsModel::I();
+  b.drinks = DrinksModel::I();
+  const TimeModel* time = TimeModel::I();
+  b.L = b.research ? b.research->MaxLevel() : 0;
+  b.stage = b.tavern ? b.tavern->Stage() : 0;
+  b.stageWeight = static_cast<float>(10 - b.stage) * 0.5f;
+  b.kitchenUnlocked = b.research && b.research->IsKitchenUnlocked();
+  b.eventsUnlocked = b.research && b.research->AreEventsUnlocked();
+  b.hotelUnlocked = b.research && b.research->IsHotelUnlocked();
+  b.chefs = b.staff ? b.staff->NumberOfStaffHired(StaffType::Chef) : 0;
+  b.daysPassed = time ? time->DaysPassed : 0;
+  b.guestsPerDay = GuestRate::RoundedGuestsPerDay(b.tavern);
+  return b;
+}
+
+struct Candidates {
+  std::vector<Candidate> list;
+
+  void Add(std::unique_ptr<QuestTaskData> task, float weight) { list.push_back({std::move(task), weight}); }
+  void BuyProp(int prefabId) {
+    Add(std::make_unique<QuestTaskDataBuyProp>("quest_task_BuyProp_" + std::to_string(prefabId), 5, prefabId),
+        QuestsModel::MustDoWeight);
+  }
+};
+
+// A rule adds the candidates of one part of the tavern; the rules run in the order of the list.
+using CandidateRule = void (*)(const BoardCounts& b, Candidates& out);
+
+void DiningRoomRules(const BoardCounts& b, Candidates& out) {
+  const int L = b.L;
+  if (b.tables < 15 * (L + 1)) {
+    const int points = RandomInt(2, 4);
+    out.Add(std::make_unique<QuestTaskDataTablesOwned>("quest_task_tablesOwned", points,
+                                                       b.tables + RandomInt(1, 2) + 2 * L),
+            b.stageWeight);
+  }
+  if (b.seats < 30 * (L + 1)) {
+    const int points = RandomInt(2, 4);
+    out.Add(std::make_unique<QuestTaskDataSeatsOwned>("quest_task_seatsOwned", points,
+                                                      b.seats + RandomInt(2, 3) + 3 * L),
+            b.stageWeight);
+  }
+  if (b.carpets < 6 * (L + 1)) {
+    const int points = RandomInt(2, 4);
+    out.Add(std::make_unique<QuestTaskDataOwnCarpets>("quest_task_OwnCarpets", points,
+                                                      b.carpets + RandomInt(1, 2)),
+            b.stageWeight);
+  }
+  if (b.decorations < 30 * (L + 1)) {
+    const int points = RandomInt(2, 4);
+    out.Add(std::make_unique<QuestTaskDataOwnDecoration>("quest_task_OwnDecoration", points,
+                                                         b.decorations + RandomInt(2, 4)),
+            b.stageWeight);
+  }
+}
+
+void CustomersServedRule(const BoardCounts& b, Candidates& out) {
+  const int points = RandomInt(2, 4);
+  const float f = GameServices::Random().Range(1.5f, 2.0f);
+  out.Add(std::make_unique<QuestTaskDataCustomersServed>(
+              "quest_task_CustomersServed", points,
+              engine::Mathf::RoundToInt(f * static_cast<float>(b.averageCustomers))),
+          5);
+}
+
+void DishRules(const BoardCounts& b, Candidates& out) {
+  if (!b.kitchenUnlocked || !b.foods) return;
+  const FoodsModel& foods = *b.foods;
+  if (b.chefs >= 1) {
+    const Food food = foods.GetRandomUnlockedFood();
+    if (food != Food::None) {
+      const int points = RandomInt(2, 4);
+      out.Add(std::make_unique<QuestTaskDataPrepareXFoodYTimes>("quest_task_PrepareXFoodYTimes", points, food,
+                                                                RandomInt(0, 4) + 7 * b.chefs),
+              5);
+    }
+  }
+  const float average = foods.GetAverageStars();
+  if (average < 4.5f) {
+    out.Add(std::make_unique<QuestTaskDataHaveAverageStars>("quest_task_HaveAverageStars",
+                                                            2 * Ceil(average + 0.1f),
+                                                            average + 0.05f * static_cast<float>(b.L + 1)),
+            5);
+  }
+  int bestLevel = 0;
+  for (int level : foods.LevelValues)
+    bestLevel = std::max(bestLevel, level);
+  if (bestLevel <= 4)
+    out.Add(std::make_unique<QuestTaskDataHaveStarMeal>("quest_task_HaveStarMeal", 4, bestLevel + 1), 5);
+  if (foods.IsAnyDessertUnlocked())
+    out.Add(
+        std::make_unique<QuestTaskDataServeOnlyDessertsWholeDay>("quest_task_ServeOnlyDessertsWholeDay", 4),
+        5);
+  if (foods.IsAnyMainCourseUnlocked())
+    out.Add(std::make_unique<QuestTaskDataServeOnlyMainCoursesWholeDay>(
+                "quest_task_ServeOnlyMainCoursesWholeDay", 4),
+            5);
+  if (foods.IsAnySoupUnlocked())
+    out.Add(std::make_unique<QuestTaskDataServeOnlySoupsWholeDay>("quest_task_ServeOnlySoupsWholeDay", 4), 5);
+}
+
+void KitchenRules(const BoardCounts& b, Candidates& out) {
+  if (!b.kitchenUnlocked) return;
+  out.Add(std::make_unique<QuestTaskDataBuyIngredients>("quest_task_BuyIngredients", 3,
+                                                        b.crates > 0 ? 50 * b.crates : 50),
+          5);
+  if (b.crates == 0) out.BuyProp(1000);
+  if (!b.hasCounter) out.BuyProp(1007);
+  if (!b.hasPlateShelf) out.BuyProp(1006);
+  if (!b.hasStove && b.Done(Research::Fireplace)) out.BuyProp(1001);
+  if (!b.hasChoppingTable && b.Done(Research::ChoppingTable)) out.BuyProp(1002);
+  if (!b.hasBasin && b.Done(Research::SoupProps)) out.BuyProp(1003);
+  if (!b.hasSpicesShelf && b.Done(Research::SoupProps)) out.BuyProp(1004);
+  if (!b.hasCauldron && b.Done(Research::SoupProps)) out.BuyProp(1005);
+  if (b.hasCounter && b.chefs == 0)
+    out.Add(std::make_unique<QuestTaskDataHireChef>("quest_task_HireChef", 5), QuestsModel::MustDoWeight);
+}
+
+void PartyRules(const BoardCounts& b, Candidates& out) {
+  if (!b.eventsUnlocked) return;
+  const int L = b.L;
+  out.Add(std::make_unique<QuestTaskDataOrganizeEvent>("quest_task_OrganizeEvent", 3), 3);
+  out.Add(std::make_unique<QuestTaskDataServeRareCustomers>("quest_task_ServeRareCustomers", 4, 50 * (L + 1)),
+          3);
+  if (b.PartyPossible(TavernData::PartyType::BattleVictory))
+    out.Add(
+        std::make_unique<QuestTaskDataServeGoldCustomers>("quest_task_ServeGoldCustomers", 6, 50 * (L + 1)),
+        3);
+  if (b.PartyPossible(TavernData::PartyType::Wizard))
+    out.Add(
+        std::make_unique<QuestTaskDataServeRoyalCustomers>("quest_task_ServeRoyalCustomers", 8, 2 * (L + 1)),
+        3);
+}
+
+void HotelRules(const BoardCounts& b, Candidates& out) {
+  if (!b.hotelUnlocked) return;
+  const TemporaryModel* temporary = TemporaryModel::I();
+  if (!temporary) return;
+  const int rooms = static_cast<int>(temporary->AllRoomData.size());
+  if (rooms <= 3) {
+    const int points = RandomInt(2, 4);
+    out.Add(std::make_unique<QuestTaskDataHaveHotelRooms>("quest_task_HaveHotelRooms", points, rooms + 1), 5);
+  }
+  int stars = 0;
+  for (const RoomData& room : temporary->AllRoomData)
+    stars = std::max(stars, room.NumberOfStars());
+  if (stars <= 1 || ((stars == 2 || stars == 3) && b.Done(Research::HotelMisc1)) ||
+      (stars == 4 && b.Done(Research::HotelMisc1) && b.Done(Research::HotelMisc2)))
+    out.Add(std::make_unique<QuestTaskDataHaveStarHotelRoom>("quest_task_HaveStarHotelRoom", 3, stars + 1),
+            5);
+}
+
+void StaffAndBooksRules(const BoardCounts& b, Candidates& out) {
+  const int L = b.L;
+  if (b.staff && std::any_of(b.staff->StaffInfos.begin(), b.staff->StaffInfos.end(),
+                             [](const StaffInfo& s) { return s.Mood < 70; }))
+    out.Add(std::make_unique<QuestTaskDataAllStaffHappy>("quest_task_AllStaffHappy", 5), 10);
+  if (L <= 3 && b.daysPassed > 20) {
+    const int points = RandomInt(3, 4);
+    const int target = 100 * Ceil(static_cast<float>(b.averageIncome) / 100.0f);
+    out.Add(std::make_unique<QuestTaskDataEarnMoreThanXInDay>("quest_task_EarnMoreThanXInDay", points,
+                                                              target > 0 ? target : 200),
+            5);
+  }
+  if (L <= 3) {
+    out.Add(std::make_unique<QuestTaskDataLevelUpEmployee>("quest_task_LevelUpEmployee", 2), 5);
+    out.Add(std::make_unique<QuestTaskDataReachCustomersPerDay>("quest_task_ReachCustomersPerDay", 3,
+                                                                b.guestsPerDay + 20 * L + RandomInt(5, 9)),
+            5);
+  }
+  if (b.daysPassed > 20) {
+    const int points = RandomInt(3, 4);
+    const int target = 100 * Ceil(static_cast<float>(b.averageSpending) / 100.0f);
+    out.Add(std::make_unique<QuestTaskDataSpendMoneyInDay>("quest_task_SpendMoneyInDay", points,
+                                                           target > 0 ? target : 300),
+            5);
+  }
+  const int target = 10 * Ceil(static_cast<float>(b.averageCustomers) / 10.0f);
+  out.Add(std::make_unique<QuestTaskDataServeMoreThanXCustomersInDay>(
+              "quest_task_ServeMoreThanXCustomersInDay", 3, target > 0 ? target : 15),
+          3);
+}
+
+void ResearchRule(const BoardCounts& b, Candidates& out) {
+  if (!b.research || b.research->AreAllResearchesDone()) return;
+  const int points = RandomInt(2, 4);
+  out.Add(std::make_unique<QuestTaskDataFinishResearch>("quest_task_FinishResearch", points,
+                                                        static_cast<int>(b.research->ResearchedTechs.size())),
+          5);
+}
+
+void BarRules(const BoardCounts& b, Candidates& out) {
+  int barrels = 0;
+  if (b.drinks)
+    for (const auto& bar : b.drinks->BarInfos)
+      barrels += static_cast<int>(bar.UnlockedBarrels.size());
+  out.Add(
+      std::make_unique<QuestTaskDataRefillLitersOfDrinks>("quest_task_RefillLitersOfDrinks", 3, 50 * barrels),
+      5);
+  if (b.tavern && b.tavern->HasSeenOneFullThiefSequence)
+    out.Add(std::make_unique<QuestTaskDataDefendAgainstThieves>("quest_task_DefendAgainstThieves", 5), 5);
+}
+
+// The tasks that open a new part of the game once its research is done.
+void MustDoRules(const BoardCounts& b, Candidates& out) {
+  if (!b.hasAdventurerTable && b.Done(Research::Adventures) && !b.Seen(QuestTaskType::BuyAdventurerTable))
+    out.Add(std::make_unique<QuestTaskDataBuyAdventurerTable>("quest_task_BuyAdventurerTable", 5),
+            QuestsModel::MustDoWeight);
+  if (b.podiums == 0 && b.Done(Research::Musicians)) out.BuyProp(54);
+  auto buyBarrel = [&](::DrinkType drink, Research kind) {
+    if (!b.BarrelUnlocked(drink) && b.Done(kind))
+      out.Add(std::make_unique<QuestTaskDataBuyBarrel>("quest_task_BuyBarrel", 3, static_cast<int>(drink)),
+              QuestsModel::MustDoWeight);
+  };
+  buyBarrel(::DrinkType::Lemonade, Research::Lemonade);
+  buyBarrel(::DrinkType::Wine, Research::Wine);
+  buyBarrel(::DrinkType::Ale, Research::Ale);
+  if (b.Done(Research::Musicians) && b.podiums >= 1 && b.tavern && b.tavern->ScheduledMusicians.empty() &&
+      !b.Seen(QuestTaskType::HireMusicians))
+    out.Add(std::make_unique<QuestTaskDataHireMusicians>("quest_task_HireMusicians", 5),
+            QuestsModel::MustDoWeight);
+}
+
+constexpr CandidateRule kCandidateRules[] = {
+    DiningRoomRules, CustomersServedRule, DishRules,    KitchenRules, PartyRules,
+    HotelRules,      StaffAndBooksRules,  ResearchRule, BarRules,     MustDoRules,
+};
+
+// The first must-do candidate, else a weighted draw. Two unclaimed tasks of one kind never share the
+// board (BuyProp: of one catalogue id).
+std::unique_ptr<QuestTaskData> DrawCandidate(std::vector<Candidate> candidates,
+                                             const std::vector<std::unique_ptr<QuestTaskData>>& board) {
+  std::erase_if(candidates, [&board](const Candidate& c) {
+    return std::any_of(board.begin(), board.end(), [&c](const std::unique_ptr<QuestTaskData>& task) {
+      if (task->IsClaimed || task->Type != c.task->Type) return false;
+      return c.task->Type != QuestTaskType::BuyProp || task->PrefabIdNeeded == c.task->PrefabIdNeeded;
+    });
+  });
+
+  for (Candidate& c : candidates) {
+    if (c.weight > 100) {
+      c.task->IsNew = true;
+      return std::move(c.task);
+    }
+  }
+  float total = 0;
+  for (const Candidate& c : candidates)
+    total += c.weight;
+  const float draw = candidates.empty() ? 0.0f : GameServices::Random().Range(0.0f, total);
+  float sum = 0;
+  for (Candidate& c : candidates) {
+    sum += c.weight;
+    if (sum > draw) {
+      c.task->IsNew = true;
+      return std::move(c.task);
+    }
+  }
+  // A draw of exactly the total (both ends are included) takes the last candidate.
+  if (!candidates.empty()) {
+    candidates.back().task->IsNew = true;
+    return std::move(candidates.back().task);
+  }
+  throw std::runtime_error("Could not find a new quest: " + engine::ToString(total) + " " +
+                           engine::ToString(sum) + " " + engine::ToString(draw));
+}
 
 }  // namespace
 
@@ -112,7 +489,7 @@ void QuestsModel::PopulateQuestRewards() {
   using namespace QuestsData;
   // The elite employees are the same on every build: one generator seeded with 0, in this order.
   const StaffSettings& settings = *StaffSettings::I();
-  const LocalizationModel::LanguageType language = CurrentLanguage();
+  const LanguageType language = CurrentLanguage();
   const auto& male = settings.MaleNames(language);
   const auto& female = settings.FemaleNames(language);
   auto name = [](const std::vector<std::string>& names, std::size_t index) {
@@ -262,8 +639,7 @@ void QuestsModel::ValidateLoaded() {
     const std::size_t before = ClaimedRewards->size();
     std::vector<QuestRewardId> claimed;
     for (QuestRewardId id : *ClaimedRewards) {
-      const int v = static_cast<int>(id);
-      if (v <= 0 || v > QuestsData::kLastQuestRewardId) continue;
+      if (id == QuestRewardId::None || !engine::IsValidEnum(id)) continue;
       if (std::find(claimed.begin(), claimed.end(), id) == claimed.end()) claimed.push_back(id);
     }
     if (claimed.size() != before)
@@ -279,9 +655,8 @@ void QuestsModel::ValidateLoaded() {
       ActiveQuests->resize(MaxActiveQuests);
     }
   }
-  std::erase_if(QuestTypesAlreadySeen, [](QuestTaskType t) {
-    return static_cast<int>(t) <= 0 || static_cast<int>(t) > kLastQuestTaskType;
-  });
+  std::erase_if(QuestTypesAlreadySeen,
+                [](QuestTaskType t) { return t == QuestTaskType::None || !engine::IsValidEnum(t); });
   QuestPoints = std::max(QuestPoints, 0);
   NumberOfQuestsEver = std::max(NumberOfQuestsEver, 0);
 }
@@ -331,300 +706,11 @@ std::unique_ptr<QuestTaskData> QuestsModel::GetRiggedQuest() const {
 
 std::unique_ptr<QuestTaskData> QuestsModel::GetNextQuest(const PlacedPropsView* tavernController) {
   if (auto rigged = GetRiggedQuest()) return rigged;
-
-  using PT = TavernData::PropType;
-  using KT = TavernData::KitchenPropType;
-  const PlacedPropsView* hub = tavernController;
-  auto count = [hub](PT type) { return hub ? hub->CountPlacedProps(type) : 0; };
-  auto kitchen = [hub](KT kind) { return hub ? hub->CountPlacedKitchenProps(kind) : 0; };
-  const int seats = count(PT::Seat);
-  const int tables = count(PT::Table);
-  const int decorations = count(PT::Decoration);
-  const int carpets = count(PT::Carpet);
-  const int crates = kitchen(KT::Crate);
-  const bool hasCauldron = kitchen(KT::Cauldron) > 0;
-  const bool hasStove = kitchen(KT::Stove) > 0;
-  const bool hasBasin = kitchen(KT::Basin) > 0;
-  const bool hasSpicesShelf = kitchen(KT::SpicesShelf) > 0;
-  const bool hasChoppingTable = kitchen(KT::ChoppingTable) > 0;
-  const bool hasPlateShelf = kitchen(KT::PlateShelf) > 0;
-  const bool hasCounter = kitchen(KT::Counter) > 0;
-  const bool hasAdventurerTable = count(PT::AdventurersTable) > 0;
-  const int podiums = count(PT::MusiciansPodium);
-
-  // Daily averages over the newest three records with served customers.
-  int averageCustomers = 10;
-  int averageIncome = 100;
-  int averageSpending = 100;
-  if (const StatsModel* stats = StatsModel::I()) {
-    const auto& days = stats->DayFinancialData;
-    int k = 0;
-    int served = 0;
-    int income = 0;
-    int spending = 0;
-    for (std::size_t i = days.size() > 3 ? days.size() - 3 : 0; i < days.size(); ++i) {
-      const auto& day = days[i];
-      const int customers = day.CustomersServedCommon + day.CustomersServedRare + day.CustomersServedGold +
-                            day.CustomersServedRoyal;
-      if (customers <= 0) continue;
-      ++k;
-      served += customers;
-      income += day.TotalIncome();
-      spending += day.TotalOutcome();
-    }
-    if (k > 0) {
-      const float n = static_cast<float>(k);
-      averageCustomers = engine::Mathf::RoundToInt(static_cast<float>(served) / n);
-      averageIncome = engine::Mathf::RoundToInt(static_cast<float>(income) / n);
-      averageSpending = engine::Mathf::RoundToInt(static_cast<float>(spending) / n);
-    }
-  }
-
-  const TechTreeModel* research = TechTreeModel::I();
-  TavernModel* tavern = TavernModel::I();
-  const FoodsModel* foods = FoodsModel::I();
-  const StaffModel* staff = StaffModel::I();
-  const EventsModel* events = EventsModel::I();
-  const DrinksModel* drinks = DrinksModel::I();
-  const TimeModel* time = TimeModel::I();
-  auto done = [research](Research kind) { return research && research->IsResearchDone(kind); };
-  const int L = research ? research->MaxLevel() : 0;
-  const int stage = tavern ? tavern->Stage() : 0;
-  const float stageWeight = static_cast<float>(10 - stage) * 0.5f;
-  const bool kitchenUnlocked = research && research->IsKitchenUnlocked();
-  const bool eventsUnlocked = research && research->AreEventsUnlocked();
-  const bool hotelUnlocked = research && research->IsHotelUnlocked();
-  const int chefs = staff ? staff->NumberOfStaffHired(StaffType::Chef) : 0;
-  const int daysPassed = time ? time->DaysPassed : 0;
-  const int guestsPerDay =
-      tavern ? engine::Mathf::RoundToInt(tavern->PeoplePerMinute() *
-                                         static_cast<float>(TimeModel::PeoplePerMinuteMultiplier()))
-             : 0;
-  auto seen = [this](QuestTaskType type) {
-    return std::find(QuestTypesAlreadySeen.begin(), QuestTypesAlreadySeen.end(), type) !=
-           QuestTypesAlreadySeen.end();
-  };
-  auto barrelUnlocked = [drinks](DrinksModel::DrinkType drink) {
-    return drinks && drinks->IsBarrelUnlocked(drink);
-  };
-  // A party's dish can be served and the tavern's prestige is above the party's.
-  auto partyPossible = [&](TavernData::PartyType type) {
-    if (!events || !tavern) return false;
-    const PartyData& party = events->GetPartyData(type);
-    return !FoodsModel::IsFoodTypeLocked(party.FoodNeeded, *tavern, *this) &&
-           tavern->GetQuality() > party.RequiredQuality;
-  };
-
-  std::vector<Candidate> candidates;
-  candidates.reserve(42);
-  auto add = [&candidates](std::unique_ptr<QuestTaskData> task, float weight) {
-    candidates.push_back({std::move(task), weight});
-  };
-  auto buyProp = [&](int prefabId) {
-    add(std::make_unique<QuestTaskDataBuyProp>("quest_task_BuyProp_" + std::to_string(prefabId), 5, prefabId),
-        MustDoWeight);
-  };
-
-  if (tables < 15 * (L + 1)) {
-    const int points = RandomInt(2, 4);
-    add(std::make_unique<QuestTaskDataTablesOwned>("quest_task_tablesOwned", points,
-                                                   tables + RandomInt(1, 2) + 2 * L),
-        stageWeight);
-  }
-  if (seats < 30 * (L + 1)) {
-    const int points = RandomInt(2, 4);
-    add(std::make_unique<QuestTaskDataSeatsOwned>("quest_task_seatsOwned", points,
-                                                  seats + RandomInt(2, 3) + 3 * L),
-        stageWeight);
-  }
-  if (carpets < 6 * (L + 1)) {
-    const int points = RandomInt(2, 4);
-    add(std::make_unique<QuestTaskDataOwnCarpets>("quest_task_OwnCarpets", points, carpets + RandomInt(1, 2)),
-        stageWeight);
-  }
-  if (decorations < 30 * (L + 1)) {
-    const int points = RandomInt(2, 4);
-    add(std::make_unique<QuestTaskDataOwnDecoration>("quest_task_OwnDecoration", points,
-                                                     decorations + RandomInt(2, 4)),
-        stageWeight);
-  }
-  {
-    const int points = RandomInt(2, 4);
-    const float f = GameServices::Random().Range(1.5f, 2.0f);
-    add(std::make_unique<QuestTaskDataCustomersServed>(
-            "quest_task_CustomersServed", points,
-            engine::Mathf::RoundToInt(f * static_cast<float>(averageCustomers))),
-        5);
-  }
-  if (kitchenUnlocked && foods) {
-    if (chefs >= 1) {
-      const Food food = foods->GetRandomUnlockedFood();
-      if (food != Food::None) {
-        const int points = RandomInt(2, 4);
-        add(std::make_unique<QuestTaskDataPrepareXFoodYTimes>("quest_task_PrepareXFoodYTimes", points, food,
-                                                              RandomInt(0, 4) + 7 * chefs),
-            5);
-      }
-    }
-    const float average = foods->GetAverageStars();
-    if (average < 4.5f) {
-      add(std::make_unique<QuestTaskDataHaveAverageStars>("quest_task_HaveAverageStars",
-                                                          2 * Ceil(average + 0.1f),
-                                                          average + 0.05f * static_cast<float>(L + 1)),
-          5);
-    }
-    int bestLevel = 0;
-    for (int level : foods->LevelValues)
-      bestLevel = std::max(bestLevel, level);
-    if (bestLevel <= 4)
-      add(std::make_unique<QuestTaskDataHaveStarMeal>("quest_task_HaveStarMeal", 4, bestLevel + 1), 5);
-    if (foods->IsAnyDessertUnlocked())
-      add(std::make_unique<QuestTaskDataServeOnlyDessertsWholeDay>("quest_task_ServeOnlyDessertsWholeDay", 4),
-          5);
-    if (foods->IsAnyMainCourseUnlocked())
-      add(std::make_unique<QuestTaskDataServeOnlyMainCoursesWholeDay>(
-              "quest_task_ServeOnlyMainCoursesWholeDay", 4),
-          5);
-    if (foods->IsAnySoupUnlocked())
-      add(std::make_unique<QuestTaskDataServeOnlySoupsWholeDay>("quest_task_ServeOnlySoupsWholeDay", 4), 5);
-  }
-  if (kitchenUnlocked) {
-    add(std::make_unique<QuestTaskDataBuyIngredients>("quest_task_BuyIngredients", 3,
-                                                      crates > 0 ? 50 * crates : 50),
-        5);
-    if (crates == 0) buyProp(1000);
-    if (!hasCounter) buyProp(1007);
-    if (!hasPlateShelf) buyProp(1006);
-    if (!hasStove && done(Research::Fireplace)) buyProp(1001);
-    if (!hasChoppingTable && done(Research::ChoppingTable)) buyProp(1002);
-    if (!hasBasin && done(Research::SoupProps)) buyProp(1003);
-    if (!hasSpicesShelf && done(Research::SoupProps)) buyProp(1004);
-    if (!hasCauldron && done(Research::SoupProps)) buyProp(1005);
-    if (hasCounter && chefs == 0)
-      add(std::make_unique<QuestTaskDataHireChef>("quest_task_HireChef", 5), MustDoWeight);
-  }
-  if (eventsUnlocked) {
-    add(std::make_unique<QuestTaskDataOrganizeEvent>("quest_task_OrganizeEvent", 3), 3);
-    add(std::make_unique<QuestTaskDataServeRareCustomers>("quest_task_ServeRareCustomers", 4, 50 * (L + 1)),
-        3);
-    if (partyPossible(TavernData::PartyType::BattleVictory))
-      add(std::make_unique<QuestTaskDataServeGoldCustomers>("quest_task_ServeGoldCustomers", 6, 50 * (L + 1)),
-          3);
-    if (partyPossible(TavernData::PartyType::Wizard))
-      add(std::make_unique<QuestTaskDataServeRoyalCustomers>("quest_task_ServeRoyalCustomers", 8,
-                                                             2 * (L + 1)),
-          3);
-  }
-  if (hotelUnlocked) {
-    if (const TemporaryModel* temporary = TemporaryModel::I()) {
-      const int rooms = static_cast<int>(temporary->AllRoomData.size());
-      if (rooms <= 3) {
-        const int points = RandomInt(2, 4);
-        add(std::make_unique<QuestTaskDataHaveHotelRooms>("quest_task_HaveHotelRooms", points, rooms + 1), 5);
-      }
-      int stars = 0;
-      for (const RoomData& room : temporary->AllRoomData)
-        stars = std::max(stars, room.NumberOfStars());
-      if (stars <= 1 || ((stars == 2 || stars == 3) && done(Research::HotelMisc1)) ||
-          (stars == 4 && done(Research::HotelMisc1) && done(Research::HotelMisc2)))
-        add(std::make_unique<QuestTaskDataHaveStarHotelRoom>("quest_task_HaveStarHotelRoom", 3, stars + 1),
-            5);
-    }
-  }
-  if (staff && std::any_of(staff->StaffInfos.begin(), staff->StaffInfos.end(),
-                           [](const StaffInfo& s) { return s.Mood < 70; }))
-    add(std::make_unique<QuestTaskDataAllStaffHappy>("quest_task_AllStaffHappy", 5), 10);
-  if (L <= 3 && daysPassed > 20) {
-    const int points = RandomInt(3, 4);
-    const int target = 100 * Ceil(static_cast<float>(averageIncome) / 100.0f);
-    add(std::make_unique<QuestTaskDataEarnMoreThanXInDay>("quest_task_EarnMoreThanXInDay", points,
-                                                          target > 0 ? target : 200),
-        5);
-  }
-  if (L <= 3) {
-    add(std::make_unique<QuestTaskDataLevelUpEmployee>("quest_task_LevelUpEmployee", 2), 5);
-    add(std::make_unique<QuestTaskDataReachCustomersPerDay>("quest_task_ReachCustomersPerDay", 3,
-                                                            guestsPerDay + 20 * L + RandomInt(5, 9)),
-        5);
-  }
-  if (daysPassed > 20) {
-    const int points = RandomInt(3, 4);
-    const int target = 100 * Ceil(static_cast<float>(averageSpending) / 100.0f);
-    add(std::make_unique<QuestTaskDataSpendMoneyInDay>("quest_task_SpendMoneyInDay", points,
-                                                       target > 0 ? target : 300),
-        5);
-  }
-  {
-    const int target = 10 * Ceil(static_cast<float>(averageCustomers) / 10.0f);
-    add(std::make_unique<QuestTaskDataServeMoreThanXCustomersInDay>("quest_task_ServeMoreThanXCustomersInDay",
-                                                                    3, target > 0 ? target : 15),
-        3);
-  }
-  if (research && !research->AreAllResearchesDone()) {
-    const int points = RandomInt(2, 4);
-    add(std::make_unique<QuestTaskDataFinishResearch>("quest_task_FinishResearch", points,
-                                                      static_cast<int>(research->ResearchedTechs.size())),
-        5);
-  }
-  {
-    int barrels = 0;
-    if (drinks)
-      for (const auto& bar : drinks->BarInfos)
-        barrels += static_cast<int>(bar.UnlockedBarrels.size());
-    add(std::make_unique<QuestTaskDataRefillLitersOfDrinks>("quest_task_RefillLitersOfDrinks", 3,
-                                                            50 * barrels),
-        5);
-  }
-  if (tavern && tavern->HasSeenOneFullThiefSequence)
-    add(std::make_unique<QuestTaskDataDefendAgainstThieves>("quest_task_DefendAgainstThieves", 5), 5);
-  if (!hasAdventurerTable && done(Research::Adventures) && !seen(QuestTaskType::BuyAdventurerTable))
-    add(std::make_unique<QuestTaskDataBuyAdventurerTable>("quest_task_BuyAdventurerTable", 5), MustDoWeight);
-  if (podiums == 0 && done(Research::Musicians)) buyProp(54);
-  auto buyBarrel = [&](DrinksModel::DrinkType drink, Research kind) {
-    if (!barrelUnlocked(drink) && done(kind))
-      add(std::make_unique<QuestTaskDataBuyBarrel>("quest_task_BuyBarrel", 3, static_cast<int>(drink)),
-          MustDoWeight);
-  };
-  buyBarrel(DrinksModel::DrinkType::Lemonade, Research::Lemonade);
-  buyBarrel(DrinksModel::DrinkType::Wine, Research::Wine);
-  buyBarrel(DrinksModel::DrinkType::Ale, Research::Ale);
-  if (done(Research::Musicians) && podiums >= 1 && tavern && tavern->ScheduledMusicians.empty() &&
-      !seen(QuestTaskType::HireMusicians))
-    add(std::make_unique<QuestTaskDataHireMusicians>("quest_task_HireMusicians", 5), MustDoWeight);
-
-  // Two unclaimed tasks of one kind never share the board (BuyProp: of one catalogue id).
-  std::erase_if(candidates, [this](const Candidate& c) {
-    return std::any_of(Quests().begin(), Quests().end(), [&c](const std::unique_ptr<QuestTaskData>& task) {
-      if (task->IsClaimed || task->Type != c.task->Type) return false;
-      return c.task->Type != QuestTaskType::BuyProp || task->PrefabIdNeeded == c.task->PrefabIdNeeded;
-    });
-  });
-
-  for (Candidate& c : candidates) {
-    if (c.weight > 100) {
-      c.task->IsNew = true;
-      return std::move(c.task);
-    }
-  }
-  float total = 0;
-  for (const Candidate& c : candidates)
-    total += c.weight;
-  const float draw = candidates.empty() ? 0.0f : GameServices::Random().Range(0.0f, total);
-  float sum = 0;
-  for (Candidate& c : candidates) {
-    sum += c.weight;
-    if (sum > draw) {
-      c.task->IsNew = true;
-      return std::move(c.task);
-    }
-  }
-  // A draw of exactly the total (both ends are included) takes the last candidate.
-  if (!candidates.empty()) {
-    candidates.back().task->IsNew = true;
-    return std::move(candidates.back().task);
-  }
-  throw std::runtime_error("Could not find a new quest: " + engine::ToString(total) + " " +
-                           engine::ToString(sum) + " " + engine::ToString(draw));
+  const BoardCounts board = GatherBoardCounts(*this, tavernController);
+  Candidates candidates;
+  for (CandidateRule rule : kCandidateRules)
+    rule(board, candidates);
+  return DrawCandidate(std::move(candidates.list), Quests());
 }
 
 // ---- Rewards -----------------------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/io/Json.h"
-#include "game/characters/FoodsModel.h"
+#include "game/characters/FoodTypes.h"
 #include "game/core/StatsModel.h"
 #include "game/progression/QuestTaskData.h"
 #include "game/progression/QuestsData.h"
@@ -61,7 +61,7 @@ class QuestsModel {
   void UpdateTasks(const PlacedPropsView* tavernController);
 
   bool IsClaimed(QuestsData::QuestRewardId questId) const;
-  bool IsFoodLocked(FoodsModel::FoodType foodType) const;
+  bool IsFoodLocked(::FoodType foodType) const;
   void MarkRewardAsClaimed(QuestsData::QuestRewardId questId);
   void RefreshMostQuestPropsSeen();
   // Catalogue quest props whose reward is claimed.
@@ -72,7 +72,7 @@ class QuestsModel {
 
   // ---- Hooks -------------------------------------------------------------------------------------
   void OnCustomerServed(StatsModel::CustomerClass customerClass);
-  void OnFoodPrepared(FoodsModel::FoodType foodType);
+  void OnFoodPrepared(::FoodType foodType);
   void OnEmployeeLevelUp();
   void OnIngredientsBought(int amount);
   void OnRefillDrink(int amount);
@@ -82,7 +82,7 @@ class QuestsModel {
   // The track entry of an id, or nullptr.
   const QuestsData::QuestReward* FindReward(QuestsData::QuestRewardId id) const;
   // The food a track entry unlocks, or None for an id that unlocks no food.
-  static QuestsData::QuestRewardId RewardThatUnlocks(FoodsModel::FoodType foodType);
+  static QuestsData::QuestRewardId RewardThatUnlocks(::FoodType foodType);
 
   BRIMWOLD_FIELDS(QuestsModel, QuestPoints, NumberOfQuestsEver, HighestQuestNumberSeen, ClaimedRewards,
                   MostQuestPropsSeen, ShouldShowPropShopNotification, ActiveQuests, QuestTypesAlreadySeen)

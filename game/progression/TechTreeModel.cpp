@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Format.h"
+#include "game/core/GuestRate.h"
 #include "game/core/SingleInstances.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
@@ -16,58 +17,6 @@ using Kind = TechTreeModel::TechTreeResearchType;
 std::vector<TechTreeModel::TechTreeData> TechTreeModel::allTechs;
 
 namespace {
-
-constexpr const char* kResearchTypeNames[] = {
-    "None",
-    "Kitchen",
-    "Lemonade",
-    "PeoplePerMin1",
-    "PeoplePerMin2",
-    "PeoplePerMin3",
-    "PeoplePerMin4",
-    "Waitress2",
-    "Waitress3",
-    "Chef2",
-    "Events",
-    "Wine",
-    "Fireplace",
-    "ChoppingTable",
-    "SoupProps",
-    "Ale",
-    "Bar2",
-    "MilkCiderMead",
-    "Kitchen2",
-    "Fireplace2",
-    "SoupProps2",
-    "Floor2",
-    "Floor3",
-    "Floor4",
-    "Floor5",
-    "Bar3",
-    "Bar4",
-    "Waitress4",
-    "Bar5",
-    "Hotel",
-    "RefillBarrels",
-    "UnlimitedWaitress",
-    "UnlimitedChef",
-    "HotelMisc1",
-    "HotelMisc2",
-    "DrinkPrice",
-    "UnlimitedBar",
-    "UnlimitedKitchen",
-    "FruitTea",
-    "MulledWine",
-    "TeaMilkCoffee",
-    "Floor6",
-    "OrangeJuice",
-    "Rum",
-    "GrogGinWhiteWine",
-    "Scientists",
-    "Adventures",
-    "Musicians",
-};
-static_assert(std::size(kResearchTypeNames) == TechTreeModel::LastResearchType + 1);
 
 bool allTechsResetRegistered = false;
 
@@ -92,14 +41,7 @@ bool AllPaid(const TechTreeModel::TechTreeData& d) {
 }  // namespace
 
 bool TechTreeModel::IsValidResearchType(TechTreeResearchType kind) {
-  const int v = static_cast<int>(kind);
-  return v >= FirstResearchType && v <= LastResearchType;
-}
-
-std::string TechTreeModel::ResearchTypeName(TechTreeResearchType kind) {
-  const int v = static_cast<int>(kind);
-  if (v >= 0 && v <= LastResearchType) return kResearchTypeNames[v];
-  return std::to_string(v);
+  return kind != TechTreeResearchType::None && engine::IsValidEnum(kind);
 }
 
 int TechTreeModel::TechTreeData::TotalCost() const {
@@ -142,7 +84,7 @@ void TechTreeModel::ValidateLoaded() {
       continue;
     }
     if (std::find(researched.begin(), researched.end(), kind) != researched.end()) {
-      engine::Log::Error("Research save: dropped a repeat of researched kind " + ResearchTypeName(kind));
+      engine::Log::Error("Research save: dropped a repeat of researched kind " + engine::EnumName(kind));
       continue;
     }
     researched.push_back(kind);
@@ -156,7 +98,7 @@ void TechTreeModel::ValidateLoaded() {
     if (!FindData(counter.Type) || IsResearchDone(counter.Type) ||
         std::find(seen.begin(), seen.end(), counter.Type) != seen.end()) {
       engine::Log::Error(std::string("Research save: dropped the ") + what + " research of kind " +
-                         ResearchTypeName(counter.Type));
+                         engine::EnumName(counter.Type));
       return false;
     }
     for (int* c : {&counter.CommonCustomersNeeded, &counter.RareCustomersNeeded, &counter.GoldCustomersNeeded,
@@ -261,7 +203,7 @@ const TechTreeModel::TechTreeData* TechTreeModel::FindData(TechTreeResearchType 
 
 const TechTreeModel::TechTreeData& TechTreeModel::GetData(TechTreeResearchType kind) {
   if (const TechTreeData* node = FindData(kind)) return *node;
-  throw std::out_of_range(engine::Format("No tech data for {0}", ResearchTypeName(kind)));
+  throw std::out_of_range(engine::Format("No tech data for {0}", engine::EnumName(kind)));
 }
 
 bool TechTreeModel::IsReadyForResearch(const TechTreeData& node) const {
@@ -299,7 +241,7 @@ TechTreeModel::TechNameKey TechTreeModel::GetTechNameKey(TechTreeResearchType ki
   auto plain = [](std::string_view key) { return TechNameKey{key, TechNameKey::ArgKind::None, 0.0f, 0}; };
   auto guests = [](float perMinute) {
     return TechNameKey{"techTree_guestsPerMin", TechNameKey::ArgKind::Float,
-                       perMinute * static_cast<float>(TimeModel::PeoplePerMinuteMultiplier()), 0};
+                       GuestRate::GuestsPerDay(perMinute), 0};
   };
   auto waitress = [](int count) {
     return TechNameKey{"techTree_waitress", TechNameKey::ArgKind::Int, 0.0f, count};
@@ -402,14 +344,14 @@ TechTreeModel::TechNameKey TechTreeModel::GetTechNameKey(TechTreeResearchType ki
     case Kind::None:
       break;
   }
-  throw std::invalid_argument(engine::Format("Unknown tech type {0}", ResearchTypeName(kind)));
+  throw std::invalid_argument(engine::Format("Unknown tech type {0}", engine::EnumName(kind)));
 }
 
 // ---- Commands ----------------------------------------------------------------------------------------
 
 bool TechTreeModel::StartResearch(const TechTreeData& node) {
   if (IsResearchInProgress() || IsResearchDone(node.Type) || node.Type == TechTreeResearchType::None) {
-    engine::Log::Warning("Research not started: " + ResearchTypeName(node.Type) +
+    engine::Log::Warning("Research not started: " + engine::EnumName(node.Type) +
                          (IsResearchInProgress() ? " (another research is in progress)" : ""));
     return false;
   }

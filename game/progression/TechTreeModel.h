@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Event.h"
 #include "engine/io/Json.h"
 #include "game/core/AllSavableModels.h"
@@ -16,62 +17,18 @@
 
 class TechTreeModel {
  public:
-  enum class TechTreeResearchType {
-    None = 0,
-    Kitchen = 1,
-    Lemonade = 2,
-    PeoplePerMin1 = 3,
-    PeoplePerMin2 = 4,
-    PeoplePerMin3 = 5,
-    PeoplePerMin4 = 6,
-    Waitress2 = 7,
-    Waitress3 = 8,
-    Chef2 = 9,
-    Events = 10,
-    Wine = 11,
-    Fireplace = 12,
-    ChoppingTable = 13,
-    SoupProps = 14,
-    Ale = 15,
-    Bar2 = 16,
-    MilkCiderMead = 17,
-    Kitchen2 = 18,
-    Fireplace2 = 19,
-    SoupProps2 = 20,
-    Floor2 = 21,
-    Floor3 = 22,
-    Floor4 = 23,
-    Floor5 = 24,
-    Bar3 = 25,
-    Bar4 = 26,
-    Waitress4 = 27,
-    Bar5 = 28,
-    Hotel = 29,
-    RefillBarrels = 30,
-    UnlimitedWaitress = 31,
-    UnlimitedChef = 32,
-    HotelMisc1 = 33,
-    HotelMisc2 = 34,
-    DrinkPrice = 35,
-    UnlimitedBar = 36,
-    UnlimitedKitchen = 37,
-    FruitTea = 38,
-    MulledWine = 39,
-    TeaMilkCoffee = 40,
-    Floor6 = 41,
-    OrangeJuice = 42,
-    Rum = 43,
-    GrogGinWhiteWine = 44,
-    Scientists = 45,
-    Adventures = 46,
-    Musicians = 47,
-  };
-  // Kinds 1 to 47 are research; None is not.
-  static constexpr int FirstResearchType = 1;
-  static constexpr int LastResearchType = 47;
+  BRIMWOLD_MEMBER_ENUM(TechTreeResearchType, None = 0, Kitchen = 1, Lemonade = 2, PeoplePerMin1 = 3,
+                       PeoplePerMin2 = 4, PeoplePerMin3 = 5, PeoplePerMin4 = 6, Waitress2 = 7, Waitress3 = 8,
+                       Chef2 = 9, Events = 10, Wine = 11, Fireplace = 12, ChoppingTable = 13, SoupProps = 14,
+                       Ale = 15, Bar2 = 16, MilkCiderMead = 17, Kitchen2 = 18, Fireplace2 = 19,
+                       SoupProps2 = 20, Floor2 = 21, Floor3 = 22, Floor4 = 23, Floor5 = 24, Bar3 = 25,
+                       Bar4 = 26, Waitress4 = 27, Bar5 = 28, Hotel = 29, RefillBarrels = 30,
+                       UnlimitedWaitress = 31, UnlimitedChef = 32, HotelMisc1 = 33, HotelMisc2 = 34,
+                       DrinkPrice = 35, UnlimitedBar = 36, UnlimitedKitchen = 37, FruitTea = 38,
+                       MulledWine = 39, TeaMilkCoffee = 40, Floor6 = 41, OrangeJuice = 42, Rum = 43,
+                       GrogGinWhiteWine = 44, Scientists = 45, Adventures = 46, Musicians = 47)
+  // Every kind but None is research.
   static bool IsValidResearchType(TechTreeResearchType kind);
-  // The enum's own name ("Kitchen"), or its number for a value outside the enum.
-  static std::string ResearchTypeName(TechTreeResearchType kind);
 
   // A node of a research-tree file, and also the running counter of a research in progress or a
   // stopped research (then the costs are what is still to pay and the layout fields are 0/empty).

@@ -44,9 +44,7 @@ std::vector<std::string> Validate(const std::vector<TechTreeModel::TechTreeData>
       problem(node, i,
               engine::Format("research kind {0} is not one of 1 to 47", static_cast<int>(node.Type)));
     else if (!kinds.insert(node.Type).second)
-      problem(
-          node, i,
-          "research kind " + TechTreeModel::ResearchTypeName(node.Type) + " stands in more than one node");
+      problem(node, i, "research kind " + engine::EnumName(node.Type) + " stands in more than one node");
   }
 
   for (std::size_t i = 0; i < techs.size(); ++i) {
@@ -62,7 +60,7 @@ std::vector<std::string> Validate(const std::vector<TechTreeModel::TechTreeData>
         problem(node, i, engine::Format("link socket {0} is not -1, 0 or 1", node.RequirementEndPos[k]));
     std::set<Kind> required;
     for (Kind requirement : node.TechRequirements) {
-      const std::string name = TechTreeModel::ResearchTypeName(requirement);
+      const std::string name = engine::EnumName(requirement);
       if (requirement == node.Type)
         problem(node, i, "requires its own kind");
       else if (!kinds.contains(requirement))

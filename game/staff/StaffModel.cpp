@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Format.h"
+#include "engine/io/LoadRepairs.h"
 #include "engine/math/Mathf.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/TavernModel.h"
@@ -35,26 +36,6 @@ namespace {
 
 constexpr int kXpNeeded[] = {50, 125, 225, 350, 500, 675, 875, 1100, 1350, 1000000};
 constexpr int kCandidateSlots = 4;
-constexpr int kMaxTrait = static_cast<int>(TraitEnum::Famous);
-
-std::string ResponsibilityName(ResponsibilityEnum value) {
-  static const char* const names[] = {"None", "Drinks", "Cleaning", "Food", "CleanRoom"};
-  const int i = static_cast<int>(value);
-  return i >= 0 && i < 5 ? names[i] : std::to_string(i);
-}
-
-bool IsKnownStaffType(StaffType type) {
-  const int i = static_cast<int>(type);
-  return i >= 0 && i <= static_cast<int>(StaffType::Scientist);
-}
-
-template <class T>
-bool ClampInto(T& value, T min, T max) {
-  const T clamped = std::clamp(value, min, max);
-  if (clamped == value) return false;
-  value = clamped;
-  return true;
-}
 
 }  // namespace
 
@@ -120,8 +101,7 @@ ResponsibilityPriority StaffModel::GetResponsibilityPriority(const StaffInfo& st
     if (item.Type == responsibility) return item.Priority;
   }
   throw std::runtime_error(engine::Format("Staff type {0} doesn't have responsibility {1}",
-                                          TavernData::EnumName(staff.Type),
-                                          ResponsibilityName(responsibility)));
+                                          engine::EnumName(staff.Type), engine::EnumName(responsibility)));
 }
 
 int StaffModel::CalculateMoodDiff(const StaffInfo& staffInfo) {
@@ -294,57 +274,39 @@ void StaffModel::Init(bool isFirstTime) {
 // Levels, looks and floors index tables; a hand-edited or damaged save must not send them past the
 // end (or make level-ups and stat generation run for ever).
 void StaffModel::ValidateLoaded() {
-  int fixes = 0;
-  const auto before = StaffInfos.size();
-  std::erase_if(StaffInfos, [](const StaffInfo& s) { return !IsKnownStaffType(s.Type); });
-  fixes += static_cast<int>(before - StaffInfos.size());
+  engine::LoadRepairs repairs("The saved staff roster");
+  repairs.DropIf(StaffInfos, [](const StaffInfo& s) { return !engine::IsValidEnum(s.Type); });
 
   const StaffSettings* settings = StaffSettings::I();
   const auto fixRecord = [&](StaffInfo& s, bool hasLooks) {
-    if (ClampInto(s.Level, 0, MaxStaffLevel)) ++fixes;
-    if (ClampInto(s.Xp, 0, GetXpNeededForLevelUp(s.Level))) ++fixes;
-    const int floor = static_cast<int>(s.FloorToServe);
-    if (floor < 0 || floor > static_cast<int>(FloorToServeEnum::Sixth)) {
-      s.FloorToServe = FloorToServeEnum::AllFloors;
-      ++fixes;
-    }
+    repairs.Clamp(s.Level, 0, MaxStaffLevel);
+    repairs.Clamp(s.Xp, 0, GetXpNeededForLevelUp(s.Level));
+    repairs.Correct(s.FloorToServe, FloorToServeEnum::AllFloors);
     if (!std::isfinite(s.TimeOfWeekPassedBeforeEmployment)) {
       s.TimeOfWeekPassedBeforeEmployment = 0;
-      ++fixes;
-    } else if (ClampInto(s.TimeOfWeekPassedBeforeEmployment, 0.0f,
-                         static_cast<float>(TimeModel::WeekDuration()))) {
-      ++fixes;
+      repairs.Corrected();
+    } else {
+      repairs.Clamp(s.TimeOfWeekPassedBeforeEmployment, 0.0f, static_cast<float>(TimeModel::WeekDuration()));
     }
-    const auto traits = s.Traits.size();
-    std::erase_if(s.Traits, [](TraitEnum t) {
-      const int v = static_cast<int>(t);
-      return v < 0 || v > kMaxTrait;
-    });
-    fixes += static_cast<int>(traits - s.Traits.size());
+    repairs.DropInvalid(s.Traits);
     if (hasLooks && settings) {
       const int bodies = static_cast<int>(settings->GetBodies(s.Type).size());
       const int materials = settings->GetMaterialCount(s.Type);
-      if (ClampInto(s.BodyId, 0, bodies - 1)) ++fixes;
-      if (ClampInto(s.MaterialId, 0, materials - 1)) ++fixes;
-      if (ClampInto(s.PortraitSpriteId, 0, materials - 1)) ++fixes;
+      repairs.Clamp(s.BodyId, 0, bodies - 1);
+      repairs.Clamp(s.MaterialId, 0, materials - 1);
+      repairs.Clamp(s.PortraitSpriteId, 0, materials - 1);
     }
   };
   for (auto& s : StaffInfos)
     fixRecord(s, s.Type != StaffType::Guard);
   for (auto& g : GuardInfos) {
     fixRecord(g, false);
-    for (int* level : {&g.Helmet, &g.BodyArmor, &g.Weapon}) {
-      if (ClampInto(*level, 0, 3)) ++fixes;
-    }
+    for (int* level : {&g.Helmet, &g.BodyArmor, &g.Weapon})
+      repairs.Clamp(*level, 0, 3);
   }
-  for (auto* list : {&WaitressesHiredToday, &BartendersHiredToday, &ChefsHiredToday, &ScientistsHiredToday}) {
-    const auto n = list->size();
-    std::erase_if(*list, [](int slot) { return slot < 0 || slot >= kCandidateSlots; });
-    fixes += static_cast<int>(n - list->size());
-  }
-  if (fixes > 0)
-    engine::Log::Error(
-        engine::Format("The saved staff roster had {0} values out of range; they were corrected", fixes));
+  for (auto* list : {&WaitressesHiredToday, &BartendersHiredToday, &ChefsHiredToday, &ScientistsHiredToday})
+    repairs.DropIf(*list, [](int slot) { return slot < 0 || slot >= kCandidateSlots; });
+  repairs.Report();
 }
 
 void StaffModel::AddNewStaff(const StaffInfo& info) {

@@ -8,6 +8,7 @@
 #include "engine/io/Json.h"
 #include "game/core/GameServices.h"
 #include "game/core/SingleInstances.h"
+#include "game/ui/LocalizationModel.h"
 
 namespace {
 
@@ -71,54 +72,6 @@ void RegisterReset() {
   SingleInstances::Register(&Instance(), [] { Instance().reset(); });
 }
 
-std::string BandTypeName(BandType type) {
-  switch (type) {
-    case BandType::None:
-      return "None";
-    case BandType::OneMember:
-      return "OneMember";
-    case BandType::TwoMembers:
-      return "TwoMembers";
-    case BandType::ThreeMembers:
-      return "ThreeMembers";
-    case BandType::FourMembers:
-      return "FourMembers";
-  }
-  return std::to_string(static_cast<int>(type));
-}
-
-std::string ColorName(MusicianClothesColor color) {
-  switch (color) {
-    case MusicianClothesColor::None:
-      return "None";
-    case MusicianClothesColor::Red:
-      return "Red";
-    case MusicianClothesColor::Green:
-      return "Green";
-    case MusicianClothesColor::Purple:
-      return "Purple";
-    case MusicianClothesColor::Gray:
-      return "Gray";
-  }
-  return std::to_string(static_cast<int>(color));
-}
-
-std::string MusicianTypeName(MusicianType type) {
-  switch (type) {
-    case MusicianType::None:
-      return "None";
-    case MusicianType::Lute:
-      return "Lute";
-    case MusicianType::Recorder:
-      return "Recorder";
-    case MusicianType::Drum:
-      return "Drum";
-    case MusicianType::Violin:
-      return "Violin";
-  }
-  return std::to_string(static_cast<int>(type));
-}
-
 struct BandRow {
   const char* titleKey;
   int songs;
@@ -127,16 +80,17 @@ struct BandRow {
   int cost;
 };
 
-// By BandType. Three members bring 24/7 guests a minute (as a float).
-constexpr BandRow kBands[kBandTypeCount] = {
-    {"bandType_none", 0, 0.0f, 0, 0},     {"bandType_one", 8, 1.0f, 10, 50},
-    {"bandType_two", 10, 2.0f, 20, 100},  {"bandType_three", 12, 3.4285715f, 30, 150},
-    {"bandType_four", 15, 5.0f, 40, 200},
+// One row per BandType. Three members bring 24/7 guests a minute (as a float).
+constexpr BandRow kBands[] = {
+    {"bandType_none", 0, 0.0f, 0, 0},             // None
+    {"bandType_one", 8, 1.0f, 10, 50},            // OneMember
+    {"bandType_two", 10, 2.0f, 20, 100},          // TwoMembers
+    {"bandType_three", 12, 3.4285715f, 30, 150},  // ThreeMembers
+    {"bandType_four", 15, 5.0f, 40, 200},         // FourMembers
 };
 
 const BandRow* FindBand(BandType type) {
-  const int i = static_cast<int>(type);
-  return i >= 0 && i < kBandTypeCount ? &kBands[i] : nullptr;
+  return engine::EnumRow(kBands, type);
 }
 
 void Require(bool ok, const std::string& what) {
@@ -247,7 +201,7 @@ void StaffSettings::Validate() const {
   Require(ScientistSprites.size() >= ScientistBodyMaterials.size(),
           "ScientistSprites must be as long as ScientistBodyMaterials");
   for (auto* bands : {&RedBands, &PurpleBands, &GreenBands, &GrayBands})
-    Require(bands->size() >= static_cast<std::size_t>(kBandTypeCount),
+    Require(bands->size() >= static_cast<std::size_t>(engine::EnumCount<BandType>),
             "band icon lists need one entry per band type");
   for (auto* c : {&DrinksServedToSalary, &FoodServedToSalary, &LightBulbsToSalary})
     Require(c->length() >= 2, "salary curves need at least two keys");
@@ -264,8 +218,8 @@ void StaffSettings::Validate() const {
     Require(names->size() >= 12, "name lists need at least 12 names");
 }
 
-const std::vector<std::string>& StaffSettings::MaleNames(LocalizationModel::LanguageType language) const {
-  using L = LocalizationModel::LanguageType;
+const std::vector<std::string>& StaffSettings::MaleNames(LanguageType language) const {
+  using L = LanguageType;
   switch (language) {
     case L::ChineseSimplified:
       return MaleNamesChineseSimplified;
@@ -280,8 +234,8 @@ const std::vector<std::string>& StaffSettings::MaleNames(LocalizationModel::Lang
   }
 }
 
-const std::vector<std::string>& StaffSettings::FemaleNames(LocalizationModel::LanguageType language) const {
-  using L = LocalizationModel::LanguageType;
+const std::vector<std::string>& StaffSettings::FemaleNames(LanguageType language) const {
+  using L = LanguageType;
   switch (language) {
     case L::ChineseSimplified:
       return FemaleNamesChineseSimplified;
@@ -365,7 +319,7 @@ const std::string& StaffSettings::GetMusicianBody(MusicianType type) const {
     default:
       break;
   }
-  throw std::runtime_error(engine::Format("No body for musician type {0}", MusicianTypeName(type)));
+  throw std::runtime_error(engine::Format("No body for musician type {0}", engine::EnumName(type)));
 }
 
 const std::string& StaffSettings::GetMusicianMaterial(MusicianClothesColor color) const {
@@ -381,7 +335,7 @@ const std::string& StaffSettings::GetMusicianMaterial(MusicianClothesColor color
     default:
       break;
   }
-  throw std::runtime_error(engine::Format("No material for musician color {0}", ColorName(color)));
+  throw std::runtime_error(engine::Format("No material for musician color {0}", engine::EnumName(color)));
 }
 
 const std::string& StaffSettings::GetBandIcon(BandType type, MusicianClothesColor color) const {
@@ -405,14 +359,14 @@ const std::string& StaffSettings::GetBandIcon(BandType type, MusicianClothesColo
   const int index = static_cast<int>(type);
   if (!list || index < 0 || index >= static_cast<int>(list->size())) {
     throw std::runtime_error(engine::Format("Could not find band icon for type {0} and color {1}",
-                                            BandTypeName(type), ColorName(color)));
+                                            engine::EnumName(type), engine::EnumName(color)));
   }
   return (*list)[static_cast<std::size_t>(index)];
 }
 
 std::string_view StaffSettings::GetBandTitleKey(BandType type) {
   if (const BandRow* row = FindBand(type)) return row->titleKey;
-  throw std::runtime_error(engine::Format("Could not find band name for {0}", BandTypeName(type)));
+  throw std::runtime_error(engine::Format("Could not find band name for {0}", engine::EnumName(type)));
 }
 
 std::string StaffSettings::GetBandTitle(BandType type) {
@@ -421,21 +375,21 @@ std::string StaffSettings::GetBandTitle(BandType type) {
 
 int StaffSettings::GetBandNumberOfSongs(BandType type) {
   if (const BandRow* row = FindBand(type)) return row->songs;
-  throw std::runtime_error(engine::Format("Could not find number of songs for {0}", BandTypeName(type)));
+  throw std::runtime_error(engine::Format("Could not find number of songs for {0}", engine::EnumName(type)));
 }
 
 float StaffSettings::GetBonusPeoplePerMinute(BandType type) {
   if (const BandRow* row = FindBand(type)) return row->bonusPeoplePerMinute;
   throw std::runtime_error(
-      engine::Format("Could not find bonus people per minute for {0}", BandTypeName(type)));
+      engine::Format("Could not find bonus people per minute for {0}", engine::EnumName(type)));
 }
 
 int StaffSettings::GetBonusSeconds(BandType type) {
   if (const BandRow* row = FindBand(type)) return row->bonusSeconds;
-  throw std::runtime_error(engine::Format("Could not find bonus seconds for {0}", BandTypeName(type)));
+  throw std::runtime_error(engine::Format("Could not find bonus seconds for {0}", engine::EnumName(type)));
 }
 
 int StaffSettings::GetBandCost(BandType type) {
   if (const BandRow* row = FindBand(type)) return row->cost;
-  throw std::runtime_error(engine::Format("Could not find cost for {0}", BandTypeName(type)));
+  throw std::runtime_error(engine::Format("Could not find cost for {0}", engine::EnumName(type)));
 }

@@ -8,7 +8,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "game/core/MusicianSchedule.h"
 #include "game/core/TavernData.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/localisation/Language.h"
 
 // The staff tables: base salaries, looks, the salary curves behind mood, the stat curves behind the
 // employees' speeds, given names per language and the band tables. Loaded from
@@ -90,8 +90,8 @@ class StaffSettings {
   // The name lists of the interface language (the forms without a language ask the text lookup).
   // The Chinese, Japanese and Korean interfaces have their own lists; every other language uses the
   // English ones.
-  const std::vector<std::string>& MaleNames(LocalizationModel::LanguageType language) const;
-  const std::vector<std::string>& FemaleNames(LocalizationModel::LanguageType language) const;
+  const std::vector<std::string>& MaleNames(::LanguageType language) const;
+  const std::vector<std::string>& FemaleNames(::LanguageType language) const;
   const std::vector<std::string>& MaleNames() const;
   const std::vector<std::string>& FemaleNames() const;
 

@@ -11,6 +11,7 @@
 #include "game/core/TimeModel.h"
 #include "game/staff/StaffModel.h"
 #include "game/staff/StaffSettings.h"
+#include "game/ui/LocalizationModel.h"
 
 namespace {
 
@@ -78,6 +79,12 @@ StaffInfo Generate(StaffType type, engine::SystemRandom& rnd, int level, const s
 
 StaffInfo StaffUtil::GenerateBasicInfo(int level, const std::string& name, int bodyId, int materialId,
                                        TraitEnum trait) {
+  const StaffModel* roster = StaffModel::I();
+  return GenerateBasicInfo(level, name, bodyId, materialId, trait, roster ? roster->PeopleHiredEver : 0);
+}
+
+StaffInfo StaffUtil::GenerateBasicInfo(int level, const std::string& name, int bodyId, int materialId,
+                                       TraitEnum trait, int nextId) {
   StaffInfo info;
   info.Name = name;
   info.BodyId = bodyId;
@@ -85,8 +92,7 @@ StaffInfo StaffUtil::GenerateBasicInfo(int level, const std::string& name, int b
   info.Level = level;
   info.PortraitSpriteId = materialId;
   info.Mood = StaffModel::MaxMood;
-  const StaffModel* roster = StaffModel::I();
-  info.Id = roster ? roster->PeopleHiredEver : 0;
+  info.Id = nextId;
   info.Traits = {trait};
   info.FloorToServe = FloorToServeEnum::AllFloors;
   return info;
@@ -151,7 +157,7 @@ StaffInfo StaffUtil::GenerateNew(StaffType type, engine::SystemRandom& rnd, int 
                                  bool isGold) {
   if (type != StaffType::Bartender && type != StaffType::Waitress && type != StaffType::Chef &&
       type != StaffType::Scientist) {
-    throw std::runtime_error(engine::Format("No generator for staff type {0}", TavernData::EnumName(type)));
+    throw std::runtime_error(engine::Format("No generator for staff type {0}", engine::EnumName(type)));
   }
   StaffInfo info = GenerateBasicInfo(level, name, bodyId, materialId, trait);
   info.Type = type;
@@ -224,7 +230,7 @@ void StaffUtil::RegenerateStaffToNewFormat(StaffInfo& oldStaff) {
 }
 
 std::vector<StaffInfo> StaffUtil::GenerateDayCandidates(StaffType type, int dateId, int stage,
-                                                        LocalizationModel::LanguageType language) {
+                                                        LanguageType language) {
   const StaffSettings& settings = *StaffSettings::I();
   const std::int32_t seed = dateId + 1;
   engine::SystemRandom rnd(seed);
@@ -271,8 +277,7 @@ std::vector<StaffInfo> StaffUtil::GenerateDayCandidates(StaffType type, int date
   return candidates;
 }
 
-std::vector<StaffInfo> StaffUtil::GenerateDayCandidates(StaffType type,
-                                                        LocalizationModel::LanguageType language) {
+std::vector<StaffInfo> StaffUtil::GenerateDayCandidates(StaffType type, LanguageType language) {
   const TimeModel* clock = TimeModel::I();
   const TavernModel* tavern = TavernModel::I();
   return GenerateDayCandidates(type, clock ? clock->CurrentDateId : 0, tavern ? tavern->Stage() : 0,

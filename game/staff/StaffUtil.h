@@ -5,7 +5,7 @@
 
 #include "engine/math/Random.h"
 #include "game/core/TavernData.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/localisation/Language.h"
 
 // Generators of employee records: a basic record, the stat layout of each staff type, the random
 // spread of skill points, the gold variant, the day's hire candidates and the conversion of records
@@ -16,8 +16,11 @@ class StaffUtil {
 
   static constexpr int CandidatesPerDay = 4;
 
-  // Name, looks and level as given, portrait = material, mood 100, the id the next hire will carry,
-  // the one trait, all floors.
+  // Name, looks and level as given, portrait = material, mood 100, the id the next hire will carry
+  // (nextId, StaffModel::PeopleHiredEver), the one trait, all floors.
+  static StaffInfo GenerateBasicInfo(int level, const std::string& name, int bodyId, int materialId,
+                                     TraitEnum trait, int nextId);
+  // As above with the next id of the current save root's roster (0 without one).
   static StaffInfo GenerateBasicInfo(int level, const std::string& name, int bodyId, int materialId,
                                      TraitEnum trait);
   static StaffInfo GenerateNewWaitress(engine::SystemRandom& rnd, int level, const std::string& name,
@@ -39,10 +42,9 @@ class StaffUtil {
   // The four hire candidates of a staff type: the same date, stage and language always give the
   // same candidates.
   static std::vector<StaffInfo> GenerateDayCandidates(StaffType type, int dateId, int stage,
-                                                      LocalizationModel::LanguageType language);
+                                                      ::LanguageType language);
   // Today's candidates: the day clock's date id and the tavern's stage of the current save root.
-  static std::vector<StaffInfo> GenerateDayCandidates(StaffType type,
-                                                      LocalizationModel::LanguageType language);
+  static std::vector<StaffInfo> GenerateDayCandidates(StaffType type, ::LanguageType language);
   // ...in the interface language.
   static std::vector<StaffInfo> GenerateDayCandidates(StaffType type);
 

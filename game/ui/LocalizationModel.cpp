@@ -1,6 +1,5 @@
 #include "game/ui/LocalizationModel.h"
 
-#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -15,21 +14,6 @@ std::unique_ptr<LocalizationModel>& Instance() {
   static std::unique_ptr<LocalizationModel> instance;
   return instance;
 }
-
-constexpr std::array<const char*, LocalizationModel::LanguageCount> kLanguageNames = {
-    "English",
-    "Russian",
-    "Spanish",
-    "French",
-    "German",
-    "Italian",
-    "Portuguese",
-    "Turkish",
-    "ChineseSimplified",
-    "ChineseTraditional",
-    "Japanese",
-    "Korean",
-};
 
 }  // namespace
 
@@ -58,11 +42,5 @@ const std::string& LocalizationModel::GetText(std::string_view key) {
       return *text;
     }
   }
-  throw std::runtime_error(engine::Format("No translation for {0} in {1}", key, LanguageName(language)));
-}
-
-std::string LocalizationModel::LanguageName(LanguageType language) {
-  const int index = static_cast<int>(language);
-  if (index >= 0 && index < LanguageCount) return kLanguageNames[index];
-  return std::to_string(index);
+  throw std::runtime_error(engine::Format("No translation for {0} in {1}", key, engine::EnumName(language)));
 }

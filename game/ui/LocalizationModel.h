@@ -4,28 +4,14 @@
 #include <string_view>
 
 #include "engine/core/Event.h"
+#include "game/localisation/Language.h"
 
-// Text lookup by key in the current language. The enumerations are shared with the settings, which
-// store the chosen language and keyboard layout.
+// Text lookup by key in the current language. The languages themselves are described in
+// game/localisation/Language.h.
 class LocalizationModel {
  public:
-  enum class LanguageType {
-    English = 0,
-    Russian = 1,
-    Spanish = 2,
-    French = 3,
-    German = 4,
-    Italian = 5,
-    Portuguese = 6,
-    Turkish = 7,
-    ChineseSimplified = 8,
-    ChineseTraditional = 9,
-    Japanese = 10,
-    Korean = 11,
-  };
-  enum class KeyboardType { Qwerty = 0, Azerty = 1, Qwertz = 2 };
-
-  static constexpr int LanguageCount = 12;
+  using LanguageType = ::LanguageType;
+  using KeyboardType = ::KeyboardType;
 
   // The language of every lookup. The boot and the settings popup set it directly and reload the
   // scene; ChangeLanguage also tells the labels that listen.
@@ -44,8 +30,4 @@ class LocalizationModel {
   // "No translation for {0} in {1}" with the key and the language's name. The text is the table's
   // own string, which stays valid for the whole run; a lookup allocates nothing.
   static const std::string& GetText(std::string_view key);
-
-  // The enumeration name ("English", "ChineseTraditional"), or the number for a value that is no
-  // language.
-  static std::string LanguageName(LanguageType language);
 };

@@ -153,8 +153,8 @@ std::optional<std::string_view> TutorialModel::CheckPropPlacement(int prefabId, 
   return WrongPositionMessageKey;
 }
 
-bool TutorialModel::IsFillBarAllowed(DrinksModel::DrinkType drinkType) const {
-  return !IsAtStep(Step::RefillBeer) || drinkType == DrinksModel::DrinkType::Beer;
+bool TutorialModel::IsFillBarAllowed(::DrinkType drinkType) const {
+  return !IsAtStep(Step::RefillBeer) || drinkType == ::DrinkType::Beer;
 }
 
 bool TutorialModel::IsHireSlotAllowed(TavernData::StaffType staffType) const {

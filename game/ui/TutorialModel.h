@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/io/Json.h"
 #include "engine/math/Vector.h"
 #include "game/characters/DrinksModel.h"
@@ -16,40 +17,17 @@
 
 class TutorialModel {
  public:
-  enum class Step {
-    None = 0,
-    Welcome = 1,
-    OpenStructureShop = 2,
-    BuildWall = 3,
-    BuildFloorTiles = 4,  // reserved
-    BuildDoor = 5,
-    BuildWindow = 6,
-    ClickBackFromStructureShop = 7,
-    OpenBuildMode = 8,
-    BuyTable = 9,
-    BuyFirstBench = 10,
-    BuySecondBench = 11,
-    MoveSecondBench = 12,     // reserved
-    ConfirmSecondBench = 13,  // reserved
-    BuyLight = 14,
-    ClickBackFromDiningRoom = 15,
-    OpenBar = 16,
-    BuyBarrel = 17,
-    RefillBeer = 18,
-    ClickBackFromBar = 19,
-    ExplainStaff = 20,
-    OpenStaffPopup = 21,
-    ClickToHireBartender = 22,
-    HireBartender = 23,
-    ClickToHireWaitress = 24,
-    HireWaitress = 25,
-    CloseStaffPopup = 26,
-    OpenTechTree = 27,
-    ResearchKitchen = 28,
-    CloseTechTree = 29,
-    ExplainPeoplePerMinute = 30,
-    ClickPlay = 31,
-  };
+  BRIMWOLD_MEMBER_ENUM(Step, None = 0, Welcome = 1, OpenStructureShop = 2, BuildWall = 3,
+                       BuildFloorTiles = 4,  // reserved
+                       BuildDoor = 5, BuildWindow = 6, ClickBackFromStructureShop = 7, OpenBuildMode = 8,
+                       BuyTable = 9, BuyFirstBench = 10, BuySecondBench = 11,
+                       MoveSecondBench = 12,     // reserved
+                       ConfirmSecondBench = 13,  // reserved
+                       BuyLight = 14, ClickBackFromDiningRoom = 15, OpenBar = 16, BuyBarrel = 17,
+                       RefillBeer = 18, ClickBackFromBar = 19, ExplainStaff = 20, OpenStaffPopup = 21,
+                       ClickToHireBartender = 22, HireBartender = 23, ClickToHireWaitress = 24,
+                       HireWaitress = 25, CloseStaffPopup = 26, OpenTechTree = 27, ResearchKitchen = 28,
+                       CloseTechTree = 29, ExplainPeoplePerMinute = 30, ClickPlay = 31)
 
   // The yes/no actions that the tutorial gates.
   enum class Action {
@@ -147,7 +125,7 @@ class TutorialModel {
   // when it may.
   std::optional<std::string_view> CheckPropPlacement(int prefabId, int firstTileX, int firstTileY) const;
   // Whether a bar's fill bar of that drink opens the refill screen.
-  bool IsFillBarAllowed(DrinksModel::DrinkType drinkType) const;
+  bool IsFillBarAllowed(::DrinkType drinkType) const;
   // Whether a hire slot of that staff type in the staff screen opens the hire screen.
   bool IsHireSlotAllowed(TavernData::StaffType staffType) const;
   bool IsHirePopupCloseInteractable(int bartendersHired, int waitressesHired) const;

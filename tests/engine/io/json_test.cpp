@@ -15,7 +15,6 @@ using engine::FromJson;
 using engine::JsonError;
 using engine::ordered_json;
 using engine::ToJson;
-using engine::ToJsonValue;
 
 enum class PropType { None = 0, Table = 1, Chair = 7 };
 enum class Level : std::uint8_t { Low = 1, High = 200 };
@@ -107,8 +106,8 @@ struct Version {
 };
 template <>
 struct engine::JsonCodec<Version> {
-  static void Write(const Version& v, ordered_json& out) {
-    out = std::to_string(v.major) + "." + std::to_string(v.minor);
+  static void Write(const Version& v, std::string& out) {
+    engine::AppendJson(out, std::to_string(v.major) + "." + std::to_string(v.minor));
   }
   static void Read(const ordered_json& in, Version& v, JsonReader& reader) {
     if (!in.is_string()) reader.FailExpected("a version text", in);
@@ -170,7 +169,6 @@ TEST(JsonRecord, RoundTripsEveryKindOfField) {
 
   Everything back = FromJson<Everything>(ToJson(e));
   EXPECT_EQ(ToJson(back), ToJson(e));
-  EXPECT_EQ(ToJson(e), DumpJson(ToJsonValue(e))) << "the direct writer and the tree print the same text";
   EXPECT_EQ(back.Count, e.Count);
   EXPECT_EQ(back.Big, e.Big);
   EXPECT_EQ(back.Huge, e.Huge);
@@ -299,15 +297,6 @@ TEST(JsonRecord, PrivateFieldsAndRenamedKeys) {
   w.setHidden(42);
   EXPECT_EQ(ToJson(w), R"({"visible":1,"Hidden":42})");
   EXPECT_EQ(FromJson<WithPrivate>(R"({"Hidden":5})").hidden(), 5);
-}
-
-TEST(JsonRecord, DirectTextMatchesTheTreeForCustomCodecsAndNonFiniteNumbers) {
-  Painted p;
-  p.Made = {3, 4};
-  p.History = {{1, 0}, {2, 5}};
-  p.Tint.g = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_EQ(ToJson(p), DumpJson(ToJsonValue(p)));
-  EXPECT_NE(ToJson(p).find("\"g\":null"), std::string::npos);
 }
 
 TEST(JsonRecord, ExternalFieldsAndCustomCodecs) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Log.h"
 #include "engine/io/Json.h"
+#include "engine/math/Mathf.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/TavernModel.h"
 #include "game/core/VisualSettings.h"
@@ -138,38 +142,27 @@ TEST(DrinksModel, StealingRemovesTheBarrelAndAlwaysTellsTheScene) {
 }
 
 TEST(DrinksModel, DrinkColoursAndKeys) {
-  struct Row {
-    Drink type;
-    const char* hex;
-    const char* key;
-  };
-  const Row rows[] = {
-      {Drink::None, "00FF00", ""},
-      {Drink::Beer, "C58800", "drink_beer"},
-      {Drink::Wine, "E21585", "drink_wine"},
-      {Drink::Cider, "ECAA59", "drink_cider"},
-      {Drink::Mead, "F2DE2E", "drink_mead"},
-      {Drink::Lemonade, "F0F77C", "drink_lemonade"},
-      {Drink::Water, "3EA5CF", "drink_water"},
-      {Drink::Ale, "A51103", "drink_ale"},
-      {Drink::Milk, "FFFFFF", "drink_milk"},
-      {Drink::BlackTea, "6C5A56", "drink_blackTea"},
-      {Drink::FruitTea, "E20012", "drink_fruitTea"},
-      {Drink::MulledWine, "E21585", "drink_mulledWine"},
-      {Drink::Coffee, "6C4C35", "drink_coffee"},
-      {Drink::WarmMilk, "FFFFFF", "drink_warmMilk"},
-      {Drink::Rum, "A51103", "drink_rum"},
-      {Drink::OrangeJuice, "FFC300", "drink_orangeJuice"},
-      {Drink::Grog, "F13F01", "drink_grog"},
-      {Drink::Gin, "BFECEF", "drink_gin"},
-      {Drink::WhiteWine, "E8E38D", "drink_whiteWine"},
-      {Drink::Peanuts, "F8D6A4", "drink_peanuts"},
-  };
-  for (const Row& r : rows) {
-    EXPECT_EQ(DrinksModel::GetColorHex(r.type), r.hex) << r.key;
-    EXPECT_EQ(DrinksModel::DrinkTypeToKey(r.type), r.key);
-    EXPECT_EQ(DrinksModel::GetColorFromDrinkType(r.type).a, 1.0f);
+  // Every drink's text key is "drink_" and its name with a small first letter; None has none.
+  EXPECT_EQ(DrinksModel::DrinkTypeToKey(Drink::None), "");
+  for (Drink type : engine::EnumValues<Drink>()) {
+    const engine::Color color = DrinksModel::GetColorFromDrinkType(type);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", engine::Mathf::RoundToInt(color.r * 255.0f),
+                  engine::Mathf::RoundToInt(color.g * 255.0f), engine::Mathf::RoundToInt(color.b * 255.0f));
+    EXPECT_EQ(DrinksModel::GetColorHex(type), hex) << "the hex text and the colour agree";
+    EXPECT_EQ(color.a, 1.0f);
+    if (type == Drink::None) continue;
+    std::string name = engine::EnumName(type);
+    name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    EXPECT_EQ(DrinksModel::DrinkTypeToKey(type), "drink_" + name);
   }
+  // The game's colours where they matter to the eye.
+  EXPECT_EQ(DrinksModel::GetColorHex(Drink::None), "00FF00");
+  EXPECT_EQ(DrinksModel::GetColorHex(Drink::Beer), "C58800");
+  EXPECT_EQ(DrinksModel::GetColorHex(Drink::Water), "3EA5CF");
+  EXPECT_EQ(DrinksModel::GetColorHex(Drink::Milk), "FFFFFF");
+  EXPECT_EQ(DrinksModel::GetColorHex(Drink::WarmMilk), "FFFFFF");
+  EXPECT_EQ(DrinksModel::GetColorHex(Drink::Rum), DrinksModel::GetColorHex(Drink::Ale));
   EXPECT_FLOAT_EQ(DrinksModel::GetColorFromDrinkType(Drink::Water).b, 207.0f / 255.0f);
   EXPECT_EQ(DrinksModel::GetColorFromDrinkType(Drink::MulledWine).r, DrinksModel::WineColor.r);
   try {
@@ -186,7 +179,7 @@ TEST(DrinksModel, ColouredNamesAreLowerCaseExceptInGerman) {
   EXPECT_EQ(DrinksModel::GetColoredDrinkName(Drink::Water, true), "<color=#3EA5CF>water</color>");
   EXPECT_EQ(DrinksModel::GetColoredDrinkName(Drink::Water, false), "<color=#3EA5CF>Water</color>");
   EXPECT_EQ(DrinksModel::DrinkTypeToName(Drink::None), "");
-  LocalizationModel::I()->Language = LocalizationModel::LanguageType::German;
+  LocalizationModel::I()->Language = LanguageType::German;
   const std::string name = DrinksModel::DrinkTypeToName(Drink::Water);
   EXPECT_EQ(DrinksModel::GetColoredDrinkName(Drink::Water, true), "<color=#3EA5CF>" + name + "</color>");
   EXPECT_THROW(DrinksModel::DrinkTypeToName(static_cast<Drink>(21)), std::runtime_error);
@@ -284,11 +277,8 @@ TEST_F(DrinksInGameTest, LoadingDropsBarsWhoseBarIsGoneAndCorrectsTheRest) {
       R"({"DrinkType":6,"Amount":500,"Capacity":150,"BarrelId":0},{"DrinkType":1,"Amount":-4,"Capacity":50,"BarrelId":1},)"
       R"({"DrinkType":1,"Amount":5,"Capacity":50,"BarrelId":9},{"DrinkType":33,"Amount":5,"Capacity":50,"BarrelId":2}]},)"
       R"({"Id":77,"UnlockedBarrels":[0],"DrinkInfos":[]}]})");
-  const int version = root.LatestSaveFileVersion;
-  root.LatestSaveFileVersion = 0;  // as during every load
   engine::LogCapture log;
-  loaded.Init(false, tavern());
-  root.LatestSaveFileVersion = version;
+  loaded.Init(false, tavern(), 0);  // the root reads 0 during every load
   EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
   ASSERT_EQ(loaded.BarInfos.size(), 1u);
   EXPECT_EQ(loaded.BarInfos[0].UnlockedBarrels, (std::vector<int>{0, 1}));

@@ -1,4 +1,6 @@
 #include "game/characters/Economy.h"
+#include "game/characters/DrinksModel.h"
+#include "game/characters/FoodsModel.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +40,8 @@ TEST(Economy, DrinkPricesAndRefillCosts) {
       {Drink::WarmMilk, 1, 4}, {Drink::Rum, 2, 5},       {Drink::OrangeJuice, 1, 3}, {Drink::Grog, 1, 4},
       {Drink::Gin, 3, 7},      {Drink::WhiteWine, 2, 6}, {Drink::Peanuts, 4, 8}};
   for (const Row& r : rows) {
-    EXPECT_EQ(Economy::GetRefillCost(r.type), r.refill) << DrinksModel::DrinkTypeEnumName(r.type);
-    EXPECT_EQ(Economy::GetDrinkPriceBase(r.type), r.price) << DrinksModel::DrinkTypeEnumName(r.type);
+    EXPECT_EQ(Economy::GetRefillCost(r.type), r.refill) << engine::EnumName(r.type);
+    EXPECT_EQ(Economy::GetDrinkPriceBase(r.type), r.price) << engine::EnumName(r.type);
   }
   EXPECT_EQ(ErrorOf([] { Economy::GetDrinkPriceBase(Drink::None); }),
             "Drink type None doesn't have the price");

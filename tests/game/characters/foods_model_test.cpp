@@ -164,8 +164,7 @@ TEST_F(FoodsModelTest, DishesUnlockByTheKitchenPropsOwned) {
     }
     for (Kit k : c.owned)
       Place(k);
-    EXPECT_EQ(FoodsModel::IsFoodTypeLocked(c.food, t, quests()), c.locked)
-        << FoodsModel::FoodTypeEnumName(c.food);
+    EXPECT_EQ(FoodsModel::IsFoodTypeLocked(c.food, t, quests()), c.locked) << engine::EnumName(c.food);
   }
   try {
     FoodsModel::IsFoodTypeLocked(Food::None, tavern(), quests());
@@ -200,7 +199,7 @@ TEST_F(FoodsModelTest, ARandomUnlockedDishIsOneOfTheUnlocked) {
   std::set<Food> seen;
   for (int i = 0; i < 200; ++i) {
     const Food f = foods().GetRandomUnlockedFood();
-    EXPECT_TRUE(crateFoods.count(f)) << FoodsModel::FoodTypeEnumName(f);
+    EXPECT_TRUE(crateFoods.count(f)) << engine::EnumName(f);
     seen.insert(f);
   }
   EXPECT_EQ(seen, crateFoods);
@@ -495,7 +494,7 @@ TEST_F(FoodsModelTest, NamesKeysAndColours) {
   EXPECT_EQ(FoodsModel::GetRecipeString(Food::Ham), "1<sprite index=17> 1<sprite index=10>");
   EXPECT_EQ(FoodsModel::GetRecipeString(Food::DrumstickBucket), "2<sprite index=11>");
   EXPECT_THROW(FoodsModel::FoodTypeToName(Food::None, false), std::runtime_error);
-  LocalizationModel::I()->Language = LocalizationModel::LanguageType::German;
+  LocalizationModel::I()->Language = LanguageType::German;
   EXPECT_EQ(FoodsModel::FoodTypeToName(Food::Ham, true), LocalizationModel::GetText("food_ham"));
   EXPECT_EQ(FoodsModel::Recipes.size(), 21u);
   EXPECT_EQ(FoodsModel::Recipes.at(Food::Ham),

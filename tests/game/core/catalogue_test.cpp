@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "game/characters/DrinksModel.h"
 #include "game/characters/Economy.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/HotelSettings.h"

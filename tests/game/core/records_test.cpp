@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/math/Mathf.h"
+#include "game/characters/DrinksModel.h"
+#include "game/characters/FoodsModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/CollectionUtil.h"
 #include "game/core/PartyData.h"

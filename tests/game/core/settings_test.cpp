@@ -8,12 +8,13 @@
 #include "engine/io/Prefs.h"
 #include "game/core/KeyBindUtil.h"
 #include "game/core/SettingsModel.h"
+#include "game/localisation/Language.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {
 
-using Language = LocalizationModel::LanguageType;
-using Keyboard = LocalizationModel::KeyboardType;
+using Language = LanguageType;
+using Keyboard = KeyboardType;
 using engine::KeyCode;
 
 class Settings : public ::testing::Test {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "game/characters/DrinksModel.h"
+#include "game/characters/FoodsModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TimeModel.h"
@@ -198,7 +200,7 @@ TEST_F(Statistics, DeletingHistoryReplacesTheEarlierEntries) {
 }
 
 TEST(LogReasons, ElevenToFifteenAreAngry) {
-  for (int r = 0; r < kLogReasonCount; ++r)
+  for (int r = 0; r < engine::EnumCount<LogReason>; ++r)
     EXPECT_EQ(IsAngryLogReason(static_cast<LogReason>(r)), r >= 11 && r <= 15) << r;
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/SettingsModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TimeModel.h"
+#include "game/localisation/Language.h"
 #include "game/ui/TutorialModel.h"
 #include "tests/game/core/CoreFixture.h"
 
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(English, DateTexts,
 using DateCultures = CoreTest;
 
 TEST_F(DateCultures, FollowTheChosenLanguage) {
-  using Language = LocalizationModel::LanguageType;
+  using Language = LanguageType;
   struct Case {
     Language language;
     const char* culture;
@@ -161,7 +162,7 @@ TEST_F(DateCultures, FollowTheChosenLanguage) {
 }
 
 TEST_F(DateCultures, FileTimesReadAsClockTimeAndDate) {
-  SettingsModel::I()->ChosenLanguage = LocalizationModel::LanguageType::English;
+  SettingsModel::I()->ChosenLanguage = LanguageType::English;
   EXPECT_EQ(DateTimeUtil::DateTimeToHumanReadable(engine::CivilDateTime{2026, 3, 15, 14, 5, 0}),
             "02:05 PM, Mar 15 2026");
   services.SetLocalNow(2025, 11, 2, 9, 30);

@@ -12,6 +12,7 @@
 
 #include "game/core/SingleInstances.h"
 #include "game/localisation/TextTables.h"
+#include "game/ui/LocalizationModel.h"
 
 namespace localisationtest {
 
@@ -48,7 +49,7 @@ class FreshTables : public ::testing::Test {
     SingleInstances::ResetAll();
     TextTables::Unload();
   }
-  static void Use(LocalizationModel::LanguageType language) { LocalizationModel::I()->Language = language; }
+  static void Use(LanguageType language) { LocalizationModel::I()->Language = language; }
 
   // A copy of the English table without `key`: a translation that has not caught up with a new key.
   static TextTable EnglishWithout(std::string_view key) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/localisation/Language.h"
 #include "game/localisation/TextTables.h"
 #include "tests/game/localisation/LocalisationTestData.h"
 
@@ -29,7 +30,7 @@
 #include <stb/stb_truetype.h>
 #pragma GCC diagnostic pop
 
-using Language = LocalizationModel::LanguageType;
+using Language = LanguageType;
 
 namespace {
 
@@ -113,9 +114,9 @@ TEST(FontCoverage, TheChosenFontsCoverEveryCharacterOfTheTables) {
         << ", installed by scripts/setup)";
   }
 
-  for (int i = 0; i < LocalizationModel::LanguageCount; ++i) {
+  for (int i = 0; i < engine::EnumCount<LanguageType>; ++i) {
     const auto language = static_cast<Language>(i);
-    const std::string name = LocalizationModel::LanguageName(language);
+    const std::string name = engine::EnumName(language);
     const FontFile& font = FontFor(language);
     const CharacterMap& map = maps.at(&font);
 

@@ -10,7 +10,7 @@
 #include "tests/game/localisation/LocalisationTestData.h"
 #include "tests/support/AllocationCounter.h"
 
-using Language = LocalizationModel::LanguageType;
+using Language = LanguageType;
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST_F(Lookup, TablesAreBuiltOnFirstUseAndNeverAgain) {
   Use(Language::French);
   const std::string& first = LocalizationModel::GetText("mainMenu_continue");
   EXPECT_TRUE(TextTables::IsBuilt(Language::French));
-  for (int i = 0; i < LocalizationModel::LanguageCount; ++i) {
+  for (int i = 0; i < engine::EnumCount<LanguageType>; ++i) {
     if (i != static_cast<int>(Language::French)) {
       EXPECT_FALSE(TextTables::IsBuilt(static_cast<Language>(i))) << i;
     }
@@ -151,8 +151,8 @@ TEST_F(Lookup, ForgettingTheSingleInstancesStartsAgainInEnglish) {
 }
 
 TEST(LocalizationModelNames, LanguageNamesAreTheEnumerationNames) {
-  EXPECT_EQ(LocalizationModel::LanguageName(Language::English), "English");
-  EXPECT_EQ(LocalizationModel::LanguageName(Language::ChineseSimplified), "ChineseSimplified");
-  EXPECT_EQ(LocalizationModel::LanguageName(Language::Korean), "Korean");
-  EXPECT_EQ(LocalizationModel::LanguageName(static_cast<Language>(-1)), "-1");
+  EXPECT_EQ(engine::EnumName(Language::English), "English");
+  EXPECT_EQ(engine::EnumName(Language::ChineseSimplified), "ChineseSimplified");
+  EXPECT_EQ(engine::EnumName(Language::Korean), "Korean");
+  EXPECT_EQ(engine::EnumName(static_cast<Language>(-1)), "-1");
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/localisation/Language.h"
 #include "game/localisation/TextTableValidator.h"
 #include "game/localisation/TextTables.h"
 #include "tests/game/localisation/LocalisationTestData.h"
@@ -206,7 +207,7 @@ class ShippedRules : public localisationtest::FreshTables {};
 
 TEST_F(ShippedRules, NameRealKeysAndRead) {
   const auto book = localisationtest::RuleBook();
-  ASSERT_EQ(book.size(), static_cast<std::size_t>(LocalizationModel::LanguageCount - 1));
+  ASSERT_EQ(book.size(), static_cast<std::size_t>(engine::EnumCount<LanguageType> - 1));
   const TextTable& english = KeysEnglish::Dict();
   for (const auto& [language, rules] : book) {
     EXPECT_FALSE(rules.textRules.empty()) << language;

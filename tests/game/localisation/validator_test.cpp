@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "game/localisation/Language.h"
 #include "game/localisation/TextTableValidator.h"
 #include "game/localisation/TextTables.h"
 #include "tests/game/localisation/LocalisationTestData.h"
 #include "tests/game/localisation/TranslationRuleBook.h"
 
-using Language = LocalizationModel::LanguageType;
+using Language = LanguageType;
 using Markup = TextTableValidator::Markup;
 
 namespace {
@@ -215,10 +216,10 @@ TEST(TextTableValidatorTranslation, CompleteTableKeepsEnglishOnlyWhereListed) {
 
 TEST(CompiledTables, ManifestListsTheLanguagesInEnumerationOrder) {
   const auto manifest = localisationtest::LanguageManifest();
-  ASSERT_EQ(manifest.size(), static_cast<std::size_t>(LocalizationModel::LanguageCount));
-  for (int i = 0; i < LocalizationModel::LanguageCount; ++i) {
+  ASSERT_EQ(manifest.size(), static_cast<std::size_t>(engine::EnumCount<LanguageType>));
+  for (int i = 0; i < engine::EnumCount<LanguageType>; ++i) {
     const auto language = static_cast<Language>(i);
-    const std::string name = LocalizationModel::LanguageName(language);
+    const std::string name = engine::EnumName(language);
     EXPECT_EQ(manifest[i]["language"], name);
     EXPECT_EQ(manifest[i]["table"], "Keys" + name);
     const EmbeddedTextTable& source = TextTables::Source(language);
@@ -236,7 +237,7 @@ TEST(CompiledTables, EveryTablePassesTheValidator) {
   const auto book = localisationtest::RuleBook();
   const TextTable& english = KeysEnglish::Dict();
   EXPECT_EQ(Problems(TextTableValidator::CheckReference(english)), "");
-  for (int i = 0; i < LocalizationModel::LanguageCount; ++i) {
+  for (int i = 0; i < engine::EnumCount<LanguageType>; ++i) {
     const auto language = static_cast<Language>(i);
     const TextTableRules rules = localisationtest::ShippedRules(manifest[i], book);
     const TextTable& table = TextTables::Get(language);

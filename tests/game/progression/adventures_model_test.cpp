@@ -1,3 +1,4 @@
+#include "game/characters/FoodsModel.h"
 #include "game/progression/AdventuresModel.h"
 
 #include <gtest/gtest.h>

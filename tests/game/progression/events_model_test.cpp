@@ -1,3 +1,5 @@
+#include "game/characters/DrinksModel.h"
+#include "game/characters/FoodsModel.h"
 #include "game/progression/EventsModel.h"
 
 #include <gtest/gtest.h>

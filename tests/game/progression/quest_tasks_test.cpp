@@ -380,7 +380,7 @@ TEST_F(QuestTasksTest, SavedPropsCanStandInForTheScene) {
 }
 
 TEST_F(QuestTasksTest, EveryKindWithAClassCanBeMade) {
-  for (int v = 0; v <= kLastQuestTaskType; ++v) {
+  for (int v = 0; v < engine::EnumCount<QuestTaskType>; ++v) {
     const auto type = static_cast<QuestTaskType>(v);
     auto task = QuestTaskData::CreateOfType(type);
     if (type == QuestTaskType::None || type == QuestTaskType::SendAdventurers) {

@@ -1,3 +1,4 @@
+#include "game/characters/FoodsModel.h"
 #include "game/progression/QuestsModel.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +134,7 @@ TEST_F(QuestsModelTest, ASandboxGameHasAnEmptyBoardAndEveryRewardClaimed) {
   EXPECT_EQ(sandbox.MostQuestPropsSeen, 42);
   for (const auto& reward : sandbox.QuestRewards())
     EXPECT_TRUE(reward->IsClaimed);
-  for (int v = 0; v <= FoodsModel::FoodTypeCount; ++v)
+  for (int v = 0; v < engine::EnumCount<FoodType>; ++v)
     EXPECT_FALSE(sandbox.IsFoodLocked(static_cast<Food>(v))) << v;
 }
 
@@ -141,7 +142,7 @@ TEST_F(QuestsModelTest, OnlyTheNineTrackRecipesAreLocked) {
   const std::set<Food> trackFoods = {
       Food::CoconutPudding, Food::GreenPeas, Food::StrawberryCake, Food::WalnutCake, Food::Turkey,
       Food::MushroomSoup,   Food::Ham,       Food::Cheese,         Food::FishStew};
-  for (int v = 0; v <= FoodsModel::FoodTypeCount; ++v) {
+  for (int v = 0; v < engine::EnumCount<FoodType>; ++v) {
     const auto food = static_cast<Food>(v);
     EXPECT_EQ(quests.IsFoodLocked(food), trackFoods.contains(food)) << v;
   }

@@ -86,12 +86,12 @@ TEST(TechTreeFilesTest, LoadAllTechsReplacesTheListWhole) {
   GameDate::LoadAllTechs(TavernType::Winter);
   const auto winter = TechTreeModel::allTechs;
   GameDate::LoadAllTechs(TavernType::Base);
-  EXPECT_EQ(TechTreeModel::allTechs.size(), 47u);
+  EXPECT_EQ(TechTreeModel::allTechs.size(), 41u);
   EXPECT_NE(engine::ToJson(AllTechsObject{winter}), engine::ToJson(AllTechsObject{TechTreeModel::allTechs}));
   engine::LogCapture log;
   EXPECT_THROW(GameDate::LoadAllTechs(TavernType::Town), std::invalid_argument);
   EXPECT_TRUE(log.Contains("Town"));
-  EXPECT_EQ(TechTreeModel::allTechs.size(), 47u);
+  EXPECT_EQ(TechTreeModel::allTechs.size(), 41u);
 }
 
 // ---- The delivered trees -------------------------------------------------------------------------
@@ -127,7 +127,7 @@ TEST_P(DeliveredTreeTest, HoldsEveryKindOnceWithValidLinks) {
     EXPECT_LE(node.Row, 1);
     byKind[node.Type] = &node;
   }
-  EXPECT_EQ(kinds.size(), 47u) << "each research kind once";
+  EXPECT_EQ(kinds.size(), techs.size()) << "each research kind once";
   for (const TechTreeData& node : techs)
     for (Kind requirement : node.TechRequirements)
       EXPECT_LT(byKind.at(requirement)->Column, node.Column) << "links run to the right, id " << node.Id;
@@ -165,9 +165,9 @@ TEST_P(DeliveredTreeTest, EveryNodeCanBeReachedAndPaid) {
     done.insert(done.end(), ready.begin(), ready.end());
   EXPECT_EQ(done.size(), techs.size()) << "some nodes can never be started";
   for (const TechTreeData& node : techs) {
-    EXPECT_GT(node.TotalCost(), 0) << TechTreeModel::ResearchTypeName(node.Type);
+    EXPECT_GT(node.TotalCost(), 0) << engine::EnumName(node.Type);
     EXPECT_TRUE(node.LightBulbsNeeded == 0 || Requires(techs, node, Kind::Scientists))
-        << TechTreeModel::ResearchTypeName(node.Type) << " costs light bulbs before researchers exist";
+        << engine::EnumName(node.Type) << " costs light bulbs before researchers exist";
   }
 }
 

@@ -277,8 +277,7 @@ TEST_F(TechTreeModelTest, NodeNamesCarryTheirArgument) {
       TechTreeModel::GetTechNameKey(static_cast<Kind>(v));
       ADD_FAILURE() << v;
     } catch (const std::invalid_argument& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "Unknown tech type " + TechTreeModel::ResearchTypeName(static_cast<Kind>(v)));
+      EXPECT_EQ(std::string(e.what()), "Unknown tech type " + engine::EnumName(static_cast<Kind>(v)));
     }
   }
 }
@@ -310,7 +309,7 @@ class TechTreeInitTest : public ::testing::Test {
 
 TEST_F(TechTreeInitTest, InitReadsTheBaseTreeAtOnce) {
   model.Init(true, AllSavableModels::TavernType::Base, false);
-  EXPECT_EQ(TechTreeModel::allTechs.size(), 47u);
+  EXPECT_EQ(TechTreeModel::allTechs.size(), 41u);
   EXPECT_EQ(TechTreeModel::allTechs.front().Type, Kind::Kitchen);
   EXPECT_TRUE(model.ResearchedTechs.empty());
 }

@@ -1,4 +1,5 @@
 #include "game/staff/StaffSettings.h"
+#include "game/ui/LocalizationModel.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-using Language = LocalizationModel::LanguageType;
+using Language = LanguageType;
 
 class StaffSettingsTest : public ::testing::Test {
  protected:
@@ -28,35 +29,19 @@ int TotalPoints(const StaffInfo& info) {
   return points;
 }
 
-int StartingPoints(StaffType type) {
-  switch (type) {
-    case StaffType::Waitress:
-      return 5;
-    case StaffType::Bartender:
-      return 4;
-    case StaffType::Chef:
-      return 1;
-    case StaffType::Scientist:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
-int Budget(StaffType type, int level) {
-  switch (type) {
-    case StaffType::Waitress:
-      return 6 + level;
-    case StaffType::Bartender:
-      return 7 + level;
-    case StaffType::Chef:
-      return 9 + level;
-    case StaffType::Scientist:
-      return 3 + level;
-    default:
-      return 0;
-  }
-}
+// The game's numbers: the points a fresh record of each type starts with, and the random points it
+// spreads at level 0 (one more per level).
+struct PointsOfAType {
+  StaffType type;
+  int starting;
+  int randomAtLevel0;
+};
+constexpr PointsOfAType kPoints[] = {
+    {StaffType::Waitress, 5, 6},
+    {StaffType::Bartender, 4, 7},
+    {StaffType::Chef, 1, 9},
+    {StaffType::Scientist, 2, 3},
+};
 
 TEST_F(StaffSettingsTest, BandTables) {
   struct Row {
@@ -154,7 +139,8 @@ TEST_F(StaffSettingsTest, SettingsThatRecordsCouldIndexPastAreRefused) {
 TEST_F(StaffSettingsTest, GeneratedRecordsSpendExactlyTheirBudgetWithinTheMaxima) {
   const TraitEnum traits[] = {TraitEnum::None, TraitEnum::TipFood, TraitEnum::WaitressCarryMoreDrinks,
                               TraitEnum::BartenderCarryMoreDrinks};
-  for (StaffType type : {StaffType::Waitress, StaffType::Bartender, StaffType::Chef, StaffType::Scientist}) {
+  for (const PointsOfAType& points : kPoints) {
+    const StaffType type = points.type;
     for (int level = 0; level <= 9; ++level) {
       for (TraitEnum trait : traits) {
         for (int seed : {1, 77, 4242}) {
@@ -162,7 +148,7 @@ TEST_F(StaffSettingsTest, GeneratedRecordsSpendExactlyTheirBudgetWithinTheMaxima
           const StaffInfo info = StaffUtil::GenerateNew(type, rnd, level, "N", 0, 0, trait, false);
           SCOPED_TRACE(::testing::Message() << static_cast<int>(type) << " level " << level << " trait "
                                             << static_cast<int>(trait) << " seed " << seed);
-          EXPECT_EQ(TotalPoints(info), StartingPoints(type) + Budget(type, level));
+          EXPECT_EQ(TotalPoints(info), points.starting + points.randomAtLevel0 + level);
           for (const Stat& s : info.Stats)
             EXPECT_LE(s.Points, s.MaxPoints);
           EXPECT_EQ(info.Salary, settings.GetTemplate(type).Salary + 7 * level);

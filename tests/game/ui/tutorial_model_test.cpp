@@ -1,3 +1,4 @@
+#include "game/characters/DrinksModel.h"
 #include "game/ui/TutorialModel.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@ namespace {
 
 using Step = TutorialModel::Step;
 using Action = TutorialModel::Action;
-
-constexpr int kLastStep = 31;
 
 TutorialModel At(Step step) {
   TutorialModel model;
@@ -55,7 +54,7 @@ TEST(TutorialModelTest, OnlyTheCurrentStepsActionGoesThrough) {
     std::set<int> allowedAt;
   };
   std::set<int> every;
-  for (int s = 0; s <= kLastStep; ++s)
+  for (int s = 0; s < engine::EnumCount<Step>; ++s)
     every.insert(s);
   auto allBut = [&every](std::set<int> refused) {
     std::set<int> result;
@@ -96,7 +95,7 @@ TEST(TutorialModelTest, OnlyTheCurrentStepsActionGoesThrough) {
       {Action::SlideBackLowerRightGroup, allBut({15})},
   };
   for (const Case& c : cases) {
-    for (int s = 0; s <= kLastStep; ++s) {
+    for (int s = 0; s < engine::EnumCount<Step>; ++s) {
       TutorialModel model = At(static_cast<Step>(s));
       EXPECT_EQ(model.IsActionAllowed(c.action), c.allowedAt.contains(s))
           << "action " << static_cast<int>(c.action) << " at step " << s;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Vector.h"
+#include "game/characters/pathfinding/PathfindingSearch.h"
+
+class PathfindingWorkers;
+
+// The path searcher of one walking agent: one search at a time on the scene's workers, its result
+// handed over when the agent polls (PathPending, Tick, GetRemainingPath). Main thread only.
+//
+// The search arrays are made at the agent's first search (passers-by never search) and reused; a new
+// search first stops and waits for the previous one (at most one expansion), and so does the
+// destructor, so no search outlives its agent. A stopped search publishes no path.
+class PathfindingAgent {
+ public:
+  static constexpr int CostStraight = PathfindingSearch::CostStraight;
+  static constexpr int CostDiagonal = PathfindingSearch::CostDiagonal;
+
+  // The owning agent; searches start from its position.
+  engine::Handle<engine::Component> Agent;
+  // The target of the next search.
+  engine::Vec3 Destination{0.0f, 0.0f, 0.0f};
+  // Arrival distance, written by the agent each frame.
+  float EndReachedDistance = 0.2f;
+  // False while the agent climbs stairs: fresh paths are not trimmed then.
+  bool Enabled = true;
+
+  PathfindingAgent();
+  ~PathfindingAgent();
+  PathfindingAgent(const PathfindingAgent&) = delete;
+  PathfindingAgent& operator=(const PathfindingAgent&) = delete;
+
+  // Starts a search from the agent's position to Destination on the floor of that position. The path
+  // of the previous search stays until the new one is published.
+  void SearchPath();
+  void SearchPathFrom(const engine::Vec3& currentPosition);
+  // True from the start of a search until its result is published.
+  bool PathPending();
+  // Once per frame: takes a published result and trims a fresh path to start at the last point within
+  // 0.5 of the agent (never dropping the last point).
+  void Tick(const engine::Vec3& currentPosition);
+  // The published path while it has points, else an empty list. The agent walks it by removing the
+  // points it has reached.
+  std::vector<engine::Vec3>& GetRemainingPath();
+  // Drops the path; a search still running is stopped and publishes no path.
+  void ResetPath();
+
+  // The agent's position when the last search started.
+  const engine::Vec3& currentPosition() const { return currentPosition_; }
+  // Of the last published search: cells expanded and the path's cost.
+  int lastExpanded() const { return lastExpanded_; }
+  float lastPathCost() const { return lastPathCost_; }
+  bool HasSearchArrays() const { return job_ != nullptr; }
+  // Memory held for searching: the arrays and both path lists.
+  std::size_t SearchMemoryBytes() const;
+
+ private:
+  struct Job;
+
+  void Collect();
+  // Stops the running search and waits for it; false when it never started.
+  bool StopAndWait();
+  void Publish(bool ran);
+
+  std::unique_ptr<Job> job_;
+  std::shared_ptr<PathfindingWorkers> workers_;
+  std::vector<engine::Vec3> path_;
+  std::vector<engine::Vec3> emptyPath_;
+  engine::Vec3 currentPosition_{0.0f, 0.0f, 0.0f};
+  bool hasPath_ = false;
+  bool pending_ = false;
+  bool inFlight_ = false;       // a job is submitted and its result not yet taken
+  bool discardResult_ = false;  // ResetPath stopped the job in flight
+  bool shouldFilterPath_ = false;
+  int lastExpanded_ = 0;
+  float lastPathCost_ = 0.0f;
+};
