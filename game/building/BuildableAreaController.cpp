@@ -4,7 +4,7 @@
 #include "game/building/MasterGridController.h"
 #include "game/building/PropGridTileController.h"
 #include "game/building/StructureModel.h"
-#include "game/characters/PathfindingMaster.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
 #include "game/progression/TechTreeModel.h"
 
 namespace {

@@ -3,23 +3,12 @@
 // The catalogue's materials that building code puts on tiles and props, as values the renderer reads:
 // the nine placement-grid materials with their colours, and the names of the shared prop materials.
 
-#include <cstddef>
-#include <iterator>
-
+#include "engine/core/EnumInfo.h"
 #include "engine/math/Color.h"
 
-enum class GridMaterial {
-  GridInvisibleMaterial = 0,
-  GridEmptyMaterial = 1,
-  GridFreeMaterial = 2,
-  GridFreeArrowMaterial = 3,
-  GridFreeHalfMaterial = 4,
-  GridCloseToPillarMaterial = 5,
-  GridTakenMaterial = 6,
-  GridInUseMaterial = 7,
-  GridSelectedMaterial = 8,
-};
-inline constexpr int kGridMaterialCount = 9;
+BRIMWOLD_ENUM(GridMaterial, GridInvisibleMaterial = 0, GridEmptyMaterial = 1, GridFreeMaterial = 2,
+              GridFreeArrowMaterial = 3, GridFreeHalfMaterial = 4, GridCloseToPillarMaterial = 5,
+              GridTakenMaterial = 6, GridInUseMaterial = 7, GridSelectedMaterial = 8)
 
 struct GridMaterialLook {
   const char* name;
@@ -41,10 +30,10 @@ inline constexpr GridMaterialLook kGridMaterialLooks[] = {
     {"GridInUseMaterial", {0.55f, 0.55f, 0.62f, 0.6f}, false},       // GridInUseMaterial
     {"GridSelectedMaterial", {1.0f, 0.89f, 0.23f, 0.7f}, false},     // GridSelectedMaterial
 };
-static_assert(std::size(kGridMaterialLooks) == kGridMaterialCount);
-
+// The look of a grid material; the empty tile's for a value the enum does not name.
 inline const GridMaterialLook& GetGridMaterialLook(GridMaterial material) {
-  return kGridMaterialLooks[static_cast<std::size_t>(material)];
+  const GridMaterialLook* row = engine::EnumRow(kGridMaterialLooks, material);
+  return row ? *row : kGridMaterialLooks[1];
 }
 
 namespace BuildingMaterials {

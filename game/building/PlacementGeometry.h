@@ -15,7 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector.h"
-#include "game/characters/PathfindingCore.h"
+#include "game/characters/pathfinding/PathfindingCore.h"
 #include "game/core/TavernData.h"
 
 class ITavernScene;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Object.h"
 #include "engine/io/Format.h"
 #include "game/building/BuildingMaterials.h"
@@ -50,9 +51,9 @@ void PropController::DeactivateOutline() {
 }
 
 void PropController::RefreshColor(FurnitureColor newColor) {
-  const int value = static_cast<int>(newColor);
-  if (value <= 0 || value >= TavernData::kFurnitureColorCount) {
-    throw std::runtime_error(engine::Format("Couldn't find material for color {0}", value));
+  if (newColor == FurnitureColor::None || !engine::IsValidEnum(newColor)) {
+    throw std::runtime_error(
+        engine::Format("Couldn't find material for color {0}", engine::EnumName(newColor)));
   }
   coloredMaterial_ = ColoredMaterial{newColor, usesAlphaMat};
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Object.h"
 
 namespace {
@@ -14,39 +15,34 @@ constexpr Vec3 kCorners[] = {
     {-2.0f, 0.0f, -2.0f}, {2.0f, 0.0f, -2.0f}, {2.0f, 0.0f, 2.0f}, {-2.0f, 0.0f, 2.0f}};
 constexpr int kTriangles[] = {2, 1, 0, 0, 3, 2};
 
-struct CellRow {
-  TavernData::FloorType covering;
-  QuadMeshCreator::AtlasCell cell;
-};
+using Cell = QuadMeshCreator::AtlasCell;
 
 // The atlas: four columns of 0.25, the upper row from v 0.5, the lower row below it.
-constexpr CellRow kCells[] = {
-    {TavernData::FloorType::Wood, {0.0f, 0.25f, 0.5f, 1.0f}},
-    {TavernData::FloorType::StoneSmall, {0.25f, 0.5f, 0.5f, 1.0f}},
-    {TavernData::FloorType::StoneBig, {0.5f, 0.75f, 0.5f, 1.0f}},
-    {TavernData::FloorType::BlackWhite, {0.75f, 1.0f, 0.5f, 1.0f}},
-    {TavernData::FloorType::Stone2, {0.0f, 0.25f, 0.0f, 0.5f}},
-    {TavernData::FloorType::Boards, {0.25f, 0.5f, 0.0f, 0.5f}},
+constexpr Cell kCells[] = {
+    {0.0f, 0.0f, 0.0f, 0.0f},   // None
+    {0.0f, 0.25f, 0.5f, 1.0f},  // Wood
+    {0.5f, 0.75f, 0.5f, 1.0f},  // StoneBig
+    {0.25f, 0.5f, 0.5f, 1.0f},  // StoneSmall
+    {0.75f, 1.0f, 0.5f, 1.0f},  // BlackWhite
+    {0.0f, 0.25f, 0.0f, 0.5f},  // Stone2
+    {0.25f, 0.5f, 0.0f, 0.5f},  // Boards
 };
+
+bool IsCovering(TavernData::FloorType covering) {
+  return covering != TavernData::FloorType::None && engine::IsValidEnum(covering);
+}
 
 std::shared_ptr<BuildingMesh>& SharedSlot(TavernData::FloorType covering) {
   // One shared square per covering for the whole run.
-  static std::shared_ptr<BuildingMesh> shared[TavernData::kFloorTypeCount];
-  return shared[static_cast<int>(covering)];
-}
-
-bool IsCovering(TavernData::FloorType covering) {
-  const int value = static_cast<int>(covering);
-  return value > 0 && value < TavernData::kFloorTypeCount;
+  static std::shared_ptr<BuildingMesh> shared[engine::EnumCount<TavernData::FloorType>];
+  return shared[static_cast<std::size_t>(covering)];
 }
 
 }  // namespace
 
 QuadMeshCreator::AtlasCell QuadMeshCreator::CutCell(TavernData::FloorType covering) {
-  for (const CellRow& row : kCells) {
-    if (row.covering == covering) return row.cell;
-  }
-  return {0.0f, 0.0f, 0.0f, 0.0f};
+  const Cell* cell = engine::EnumRow(kCells, covering);
+  return cell ? *cell : kCells[0];
 }
 
 QuadMeshCreator::AtlasCell QuadMeshCreator::SharedCell(TavernData::FloorType covering) {

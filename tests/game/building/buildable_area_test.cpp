@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "game/characters/PathfindingCore.h"
-#include "game/characters/PathfindingMaster.h"
+#include "game/characters/pathfinding/PathfindingCore.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
 #include "tests/game/building/BuildingFixture.h"
 
 namespace {

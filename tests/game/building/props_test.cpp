@@ -32,8 +32,8 @@ TEST(PropKinds, OnlyBarsAndSpiralStairsFlipAndPathFindingKeepsItsMargins) {
   for (const Case& c : cases) {
     auto& prop = rt.CreateObject("Prop").AddComponent<PropController>();
     prop.PropType = c.type;
-    EXPECT_EQ(prop.IsFlippable(), c.flippable) << TavernData::EnumName(c.type);
-    EXPECT_EQ(prop.GetBoundPadding(), c.padding) << TavernData::EnumName(c.type);
+    EXPECT_EQ(prop.IsFlippable(), c.flippable) << engine::EnumName(c.type);
+    EXPECT_EQ(prop.GetBoundPadding(), c.padding) << engine::EnumName(c.type);
   }
 }
 
