@@ -694,16 +694,16 @@ void GridController::GridIterator(const SittingProp& seat, std::span<const int> 
   }
   const int places = static_cast<int>(seat.IndividualSeats().size());
   for (int k = 0; k < places; ++k) {
-    std::optional<int> found;
+    std::optional<int> foundTable;
     const PlaceFrame frame = PlaceOf(seat, *propState, k);
     for (int i = 0; i < frame.directionCount; ++i) {
-      if (found && !checkMultipleTables) break;
+      if (foundTable && !checkMultipleTables) break;
       const int occupant = ProbeTable(frame.origin, frame.directions[i], frame.straddles);
       if (occupant == std::numeric_limits<int>::min() || !Contains(tables, occupant)) continue;
-      found = occupant;
-      if (postLoopCallback && checkMultipleTables) postLoopCallback(k, found);
+      foundTable = occupant;
+      if (postLoopCallback && checkMultipleTables) postLoopCallback(k, foundTable);
     }
-    if (postLoopCallback && !checkMultipleTables) postLoopCallback(k, found);
+    if (postLoopCallback && !checkMultipleTables) postLoopCallback(k, foundTable);
   }
 }
 
@@ -742,9 +742,10 @@ bool GridController::SameCacheKey(std::span<const int> tableIds, std::span<Sitti
   return true;
 }
 
-const SeatTableMatching& GridController::CalculateAvailableSeatsAndTables(
-    std::span<const int> tableIds, std::span<SittingProp* const> seats, const BoundsTest& boundsToWallTest) {
-  if (hasCached && SameCacheKey(tableIds, seats)) return cached_;
+SeatTableMatching GridController::CalculateAvailableSeatsAndTables(std::span<const int> tableIds,
+                                                                   std::span<SittingProp* const> seats,
+                                                                   const BoundsTest& boundsToWallTest) {
+  if (hasCached && SameCacheKey(tableIds, seats)) return {availableSeatsCached, capacitiesCached};
 
   const TemporaryModel::GridModeEnum remembered = CurrentGridMode();
   const bool switched = remembered != TemporaryModel::GridModeEnum::Normal;
@@ -753,8 +754,8 @@ const SeatTableMatching& GridController::CalculateAvailableSeatsAndTables(
     UpdateIds(true);
   }
 
-  auto& available = cached_.availableSeats;
-  auto& capacities = cached_.capacities;
+  auto& available = availableSeatsCached;
+  auto& capacities = capacitiesCached;
   available.clear();
   capacities.clear();
   std::vector<PropMovementController::SeatAccessibilityData> records;
@@ -852,7 +853,7 @@ const SeatTableMatching& GridController::CalculateAvailableSeatsAndTables(
     SetGridMode(remembered);
     UpdateIds(true);
   }
-  return cached_;
+  return {availableSeatsCached, capacitiesCached};
 }
 
 void GridController::FillTableData(TablePositionData& tableData, const SittingProp& seat) const {

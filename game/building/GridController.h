@@ -41,18 +41,19 @@ class PropController;
 class PropGridTileController;
 class SittingProp;
 
-// The result of a seat-to-table matching.
+// One individual seat of a seat-to-table matching and the table given to it, or -1.
+struct SeatTableEntry {
+  PropMovementController::SeatAccessibilityData Seat;
+  int TableId = -1;
+};
+
+// The result of a seat-to-table matching, as the floor keeps it.
 struct SeatTableMatching {
-  struct Entry {
-    PropMovementController::SeatAccessibilityData Seat;
-    // The table given to this individual seat, or -1.
-    int TableId = -1;
-  };
   // One entry per individual seat that was settled, in the order they were settled. A seat whose
   // options were all pruned away while no other seat had a single option left has no entry.
-  std::vector<Entry> availableSeats;
+  const std::vector<SeatTableEntry>& availableSeats;
   // Parallel to the table ids passed in: the places of each table still free.
-  std::vector<int> capacities;
+  const std::vector<int>& capacities;
 };
 
 class GridController : public engine::Component {
@@ -61,7 +62,7 @@ class GridController : public engine::Component {
 
   using TilePosition = glm::ivec2;
   using BoundsTest = std::function<bool(const engine::Bounds&)>;
-  // (index of an individual seat, the table found or none).
+  // (index of an individual seat, foundTable: the table found or none).
   using PostLoopCallback = std::function<void(int, std::optional<int>)>;
 
   GridController();
@@ -133,10 +134,10 @@ class GridController : public engine::Component {
   std::vector<std::vector<int>> WouldSeatHaveTableAccess(const SittingProp& seat, std::span<const int> tables,
                                                          const BoundsTest& boundsToWallTest) const;
   // The matching of the floor's seats and tables. Kept until ResetCache or a call with other lists;
-  // the reference stays valid until then.
-  const SeatTableMatching& CalculateAvailableSeatsAndTables(std::span<const int> tableIds,
-                                                            std::span<SittingProp* const> seats,
-                                                            const BoundsTest& boundsToWallTest);
+  // what it refers to stays valid until then.
+  SeatTableMatching CalculateAvailableSeatsAndTables(std::span<const int> tableIds,
+                                                     std::span<SittingProp* const> seats,
+                                                     const BoundsTest& boundsToWallTest);
   // Sets the side flags of the seat's place towards its table.
   void FillTableData(TablePositionData& tableData, const SittingProp& seat) const;
 
@@ -208,7 +209,8 @@ class GridController : public engine::Component {
   bool positionsOnLattice_ = false;
 
   // Seat-to-table matching cache and its key.
-  SeatTableMatching cached_;
+  std::vector<SeatTableEntry> availableSeatsCached;
+  std::vector<int> capacitiesCached;
   std::vector<int> cachedTableIds_;
   std::vector<int> cachedSeatIds_;
   bool hasCached = false;

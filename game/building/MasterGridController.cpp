@@ -151,11 +151,11 @@ bool MasterGridController::IsPossibleToDeleteFloorTile(int level, const engine::
   return grid ? grid->CanDeleteFloorTile(tilePosition) : true;
 }
 
-const SeatTableMatching& MasterGridController::CalculateAvailableSeatsAndTablesAtLevel(
+SeatTableMatching MasterGridController::CalculateAvailableSeatsAndTablesAtLevel(
     int level, std::span<const int> tableIds, std::span<SittingProp* const> seats,
     const GridController::BoundsTest& boundsToWallTest) {
   GridController* grid = GetGrid(level);
-  if (!grid) return empty_;
+  if (!grid) return {noSeats_, noCapacities_};
   return grid->CalculateAvailableSeatsAndTables(tableIds, seats, boundsToWallTest);
 }
 

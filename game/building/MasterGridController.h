@@ -59,7 +59,7 @@ class MasterGridController : public engine::Component {
                               const PlacementGeometry& tavernController, bool rotateByAnyMeans);
   bool IsPossibleToDeleteFloorTile(int level, const engine::Vec3& tilePosition);
   // Empty for a floor without a grid.
-  const SeatTableMatching& CalculateAvailableSeatsAndTablesAtLevel(
+  SeatTableMatching CalculateAvailableSeatsAndTablesAtLevel(
       int level, std::span<const int> tableIds, std::span<SittingProp* const> seats,
       const GridController::BoundsTest& boundsToWallTest);
   void FillTableData(int level, TablePositionData& tableData, const SittingProp& seat) const;
@@ -69,5 +69,6 @@ class MasterGridController : public engine::Component {
 
  private:
   std::vector<int> secondaryIds_;
-  SeatTableMatching empty_;
+  std::vector<SeatTableEntry> noSeats_;
+  std::vector<int> noCapacities_;
 };

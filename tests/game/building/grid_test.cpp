@@ -318,4 +318,31 @@ TEST_F(Grid, DestroyingTheTilesTakesTheirBlocksAlong) {
   EXPECT_FALSE(s.grid().DoesGridTileExist(Vec3(0.0f)));
 }
 
+TEST_F(Grid, TheMasterGridForwardsToTheRightFloor) {
+  const Vec3 tile = BuildingScene::TileCentre(-16, 0);
+  EXPECT_TRUE(s.master->DoAllGridTilesExist(0, tile, Vec3(1.0f, 0.0f, 0.0f)));
+  EXPECT_TRUE(s.master->DoAllGridTilesExist(0, tile + Vec3(-0.75f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f)))
+      << "0.25 either side along z, both within reach";
+  EXPECT_FALSE(s.master->DoAllGridTilesExist(0, tile + Vec3(-1.0f, 0.0f, 0.0f), Vec3(1.0f, 0.0f, 0.0f)))
+      << "the west end of the prop lies off the grid";
+  EXPECT_FALSE(s.master->DoAllGridTilesExist(1, tile, Vec3(1.0f, 0.0f, 0.0f))) << "floor 1 has no tiles";
+  EXPECT_TRUE(s.master->IsFakePropOverSomeTiles(0, 15, 11));
+  EXPECT_FALSE(s.master->IsFakePropOverSomeTiles(0, 16, 11));
+  EXPECT_FALSE(s.master->IsFakePropOverSomeTiles(7, 0, 0)) << "a floor without a grid";
+  EXPECT_EQ(s.master->GetWorldPosition(3, 4, 0), s.grid().GetWorldPosition(3, 4));
+  EXPECT_EQ(s.master->GetWorldPosition(3, 4, 9), Vec3(0.0f));
+  PropState state = s.AddState(Prefab::SimpleBench, 13, 0);
+  EXPECT_TRUE(s.master->IsStateValid(0, state));
+  state.X = 14;
+  EXPECT_FALSE(s.master->IsStateValid(0, state)) << "one tile over the east edge";
+  state.Rotation = 90;
+  EXPECT_TRUE(s.master->IsStateValid(0, state)) << "turned it fits again";
+  EXPECT_FALSE(s.master->IsStateValid(8, state));
+
+  s.master->UpdateIds(false);
+  s.master->ResetCache();
+  EXPECT_TRUE(s.master->IsPossibleToDeleteFloorTile(0, Vec3(-20.0f, 0.02f, 8.0f)));
+  EXPECT_FALSE(s.master->IsPossibleToDeleteFloorTile(0, BuildingScene::TileCentre(14, 0)));
+}
+
 }  // namespace

@@ -36,7 +36,7 @@ class Seats : public ::testing::Test {
         checkMultiple);
     return calls;
   }
-  const SeatTableMatching& Match(std::vector<int> tables, std::vector<SittingProp*> seats) {
+  SeatTableMatching Match(std::vector<int> tables, std::vector<SittingProp*> seats) {
     s.master->UpdateIds(true);
     return s.master->CalculateAvailableSeatsAndTablesAtLevel(
         0, tables, seats, &PlacementGeometry::IsCustomBoundsOverlappingWithAnyWall);
@@ -193,14 +193,14 @@ TEST_F(Seats, TheMatchingIsKeptUntilThePropsChangeOrOtherListsAreAsked) {
   const int table = Table(Prefab::SmallTable, 0, 1);
   const int other = Table(Prefab::SmallTable, 6, 1);
   SittingProp& stool = Stool(0, 0, true);
-  const SeatTableMatching* first = &Match({table}, {&stool});
-  ASSERT_EQ(TableOf(*first, stool), table);
+  const SeatTableMatching first = Match({table}, {&stool});
+  ASSERT_EQ(TableOf(first, stool), table);
 
   s.tavern->GetPropState(table)->X = 10;  // moved, but nobody reset the cache yet
   s.master->UpdateIds(true);
   const SeatTableMatching& again = s.master->CalculateAvailableSeatsAndTablesAtLevel(
       0, std::vector<int>{table}, std::vector<SittingProp*>{&stool}, {});
-  EXPECT_EQ(&again, first);
+  EXPECT_EQ(&again.availableSeats, &first.availableSeats) << "no copies handed out";
   EXPECT_EQ(TableOf(again, stool), table) << "the same lists get the kept result";
 
   // Other lists get their own matching (and their capacities line up with their own table list).
