@@ -1,36 +1,82 @@
 // The brimwold executable: picks the backends, registers the scenes and runs the frame loop.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/PreviewScene.h"
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/sdl/SdlMixerAudioBackend.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/sdl/SdlInputBackend.h"
 #include "engine/io/DataFolders.h"
 #include "engine/io/Prefs.h"
+#include "engine/platform/Png.h"
 #include "engine/platform/SystemLanguage.h"
+#include "engine/platform/gl/DevOverlay.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Screen.h"
+#include "engine/render/figure/Figure.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/render/gl/SdlWindow.h"
+#include "engine/render/models/ModelLibrary.h"
 #include "game/core/GameServices.h"
+#include "game/core/SettingsModel.h"
+#include "game/publisher/ADMgr.h"
+#include "game/publisher/PublisherPlatform.h"
 
 namespace {
 
 struct Options {
   bool headless = false;
   bool dev = false;
+  bool simAds = false;
   long frames = -1;
+  std::string screenshot;
 };
 
 void PrintUsage() {
   std::puts(
-      "usage: brimwold [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--dev]\n"
-      "  --data-dir DIR  writable folder for saves and preferences\n"
-      "                  (default $XDG_DATA_HOME/brimwold or ~/.local/share/brimwold)\n"
-      "  --assets DIR    read-only data folder (default: data/ beside the binary)\n"
-      "  --headless      no window, no sound\n"
-      "  --frames N      stop after N frames\n"
-      "  --dev           developer tools");
+      "usage: brimwold [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot FILE] "
+      "[--dev] [--sim-ads]\n"
+      "  --data-dir DIR     writable folder for saves and preferences\n"
+      "                     (default $XDG_DATA_HOME/brimwold or ~/.local/share/brimwold)\n"
+      "  --assets DIR       read-only data folder (default: data/ beside the binary)\n"
+      "  --headless         no window, no sound\n"
+      "  --frames N         stop after N frames\n"
+      "  --screenshot FILE  write frame N (--frames, default 1) as a PNG and exit\n"
+      "  --dev              developer tools and overlay\n"
+      "  --sim-ads          a simulated ad network instead of none");
 }
+
+// Writes the picture of one frame, then asks the loop to stop.
+class ScreenshotAtFrame : public engine::Component {
+ public:
+  std::string path;
+  std::int64_t frame = 1;
+  bool* written = nullptr;  // outlives the component, which goes with the runtime's objects
+
+ protected:
+  void LateUpdate() override {
+    if (runtime().time().frameCount() != frame) return;
+    runtime().renderer().CaptureNextFrame([this](const engine::Image2D& picture) {
+      *written = engine::WritePng(path, picture);
+      if (*written) {
+        engine::Log::Info("Screenshot: " + path);
+      } else {
+        engine::Log::Error("Screenshot: cannot write " + path);
+      }
+    });
+    runtime().Quit();
+  }
+};
 
 }  // namespace
 
@@ -44,10 +90,14 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--headless") {
       options.headless = true;
+    } else if (a == "--sim-ads") {
+      options.simAds = true;
     } else if (a == "--dev") {
       options.dev = true;
     } else if (a == "--frames" && i + 1 < args.size()) {
       options.frames = std::strtol(args[++i].c_str(), nullptr, 10);
+    } else if (a == "--screenshot" && i + 1 < args.size()) {
+      options.screenshot = args[++i];
     } else if ((a == "--data-dir" || a == "--assets") && i + 1 < args.size()) {
       ++i;  // read by DataFolders
     } else if (a.rfind("--data-dir=", 0) == 0 || a.rfind("--assets=", 0) == 0) {
@@ -56,6 +106,10 @@ int main(int argc, char** argv) {
       PrintUsage();
       return 2;
     }
+  }
+  if (!options.screenshot.empty() && options.headless) {
+    std::fprintf(stderr, "brimwold: --screenshot needs the window; leave out --headless\n");
+    return 2;
   }
 
   const engine::DataFolders folders = engine::DataFolders::ResolveForProcess(args);
@@ -69,15 +123,104 @@ int main(int argc, char** argv) {
   services.folders = folders;
   services.runtime = &runtime;
   services.systemLanguage = engine::SystemLanguage();
+  services.applyQualityLevel = [&runtime](int level) {
+    runtime.renderScene().quality().SetQualityLevel(level);
+  };
   GameServices::Install(&services);
-  // No scene is built yet: run a few frames headless to show the engine starts and stops cleanly.
-  std::puts("Brimwold: the game's scenes are not built yet; running the engine headless for a few frames.");
+
+  engine::AudioClipLibrary clips;
+  clips.Load(folders.readOnly / "sounds");
+  engine::AudioMixer mixer;
+  services.clips = &clips;
+  services.mixer = &mixer;
+
+  PublisherPlatform publisher(options.simAds ? PublisherPlatform::Ads::Simulated
+                                             : PublisherPlatform::Ads::None);
+  publisher.Install(runtime);
+  ADMgr::CreateHubObject(runtime);
+
+  // The window opens at the saved resolution, else as a 1280x720 window.
+  std::unique_ptr<engine::SdlWindow> window;
+  std::unique_ptr<engine::DevOverlay> overlay;
+  if (!options.headless) {
+    engine::WindowOptions windowOptions;
+    runtime.screen().SetResolution(windowOptions.width, windowOptions.height, false);
+    const bool saved = prefs.HasKey(SettingsModel::PrefsKey);
+    const SettingsModel& settings = *SettingsModel::I();
+    if (saved && settings.ChosenResolutionWidth > 0 && settings.ChosenResolutionHeight > 0) {
+      windowOptions.width = settings.ChosenResolutionWidth;
+      windowOptions.height = settings.ChosenResolutionHeight;
+      windowOptions.fullScreen = settings.IsFullscreen;
+      runtime.screen().SetResolution(windowOptions.width, windowOptions.height, windowOptions.fullScreen,
+                                     settings.ChosenRefreshRate);
+    }
+    try {
+      window = std::make_unique<engine::SdlWindow>(runtime.screen(), windowOptions);
+      auto backend = std::make_unique<engine::GlRenderBackend>(*window);
+      if (options.dev) overlay = std::make_unique<engine::DevOverlay>(runtime, *backend, *window);
+      runtime.SetRenderBackend(std::move(backend));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr,
+                   "brimwold: cannot open the game window: %s.\n"
+                   "Run 'brimwold --headless' to run the game without a window.\n",
+                   e.what());
+      GameServices::Install(nullptr);
+      return 1;
+    }
+    runtime.renderScene().quality().SetQualityLevel(settings.ChosenQualityLevel);
+
+    // The input backend pumps every SDL event, the window's too; headless runs keep the null ones.
+    auto input = std::make_unique<engine::SdlInputBackend>();
+    input->set_windowSize(runtime.screen().width(), runtime.screen().height());
+    input->onWindowResized = [&window](int, int) { window->OnResized(); };
+    input->onQuitRequested = [&runtime] { runtime.Quit(); };
+    runtime.SetInputBackend(std::move(input));
+
+    std::string why;
+    if (auto audio = engine::SdlMixerAudioBackend::Open(&why)) {
+      audio->Preload(clips);
+      runtime.SetAudioBackend(std::move(audio));
+    } else {
+      engine::Log::Warning("No sound: " + why);
+    }
+  }
+
+  // No game scene is built yet: show a corner of a tavern made of the example models.
+  engine::ModelLibrary models;
+  models.LoadFolder(folders.readOnly / "models");
+  const engine::FigureKit kit = engine::FigureKit::Make();
+  try {
+    BuildPreviewScene(runtime, models, kit);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Preview scene: ") + e.what());
+  }
+
+  const bool screenshot = !options.screenshot.empty();
+  const std::int64_t screenshotFrame = options.frames > 0 ? options.frames : 1;
+  bool screenshotWritten = false;
+  if (screenshot) {
+    auto& shot = runtime.CreateObject("Screenshot").AddComponent<ScreenshotAtFrame>();
+    shot.path = options.screenshot;
+    shot.frame = screenshotFrame;
+    shot.written = &screenshotWritten;
+  }
+
   engine::LoopOptions loop;
-  loop.fixedDelta = 1.0 / 60.0;
-  loop.maxFrames = options.frames >= 0 ? options.frames : 10;
-  std::int64_t ran = engine::RunFrameLoop(runtime, loop);
+  if (options.headless || screenshot) {
+    // Fixed steps: the same frames every run.
+    loop.fixedDelta = 1.0 / 60.0;
+    loop.maxFrames = options.frames >= 0 ? options.frames : (screenshot ? screenshotFrame : 10);
+  } else {
+    runtime.time().set_targetFrameRate(60);
+    loop.maxFrames = options.frames;
+  }
+  const std::int64_t ran = engine::RunFrameLoop(runtime, loop);
+  const bool shotWritten = !screenshot || screenshotWritten;
+  overlay.reset();
+  runtime.SetRenderBackend(std::make_unique<engine::NullRenderBackend>());
+  window.reset();
   GameServices::Install(nullptr);
   prefs.Save();
-  std::printf("Brimwold: ran %lld frames, exiting.\n", static_cast<long long>(ran));
-  return engine::Log::ErrorCount() == 0 ? 0 : 1;
+  if (options.headless) std::printf("Brimwold: ran %lld frames, exiting.\n", static_cast<long long>(ran));
+  return engine::Log::ErrorCount() == 0 && shotWritten ? 0 : 1;
 }

@@ -58,6 +58,9 @@ class Input {
   int compositionCursor() const { return compositionCursor_; }
   // Whether the window has the keyboard focus (true until a backend says otherwise).
   bool hasFocus() const { return hasFocus_; }
+  // This frame's events in the order the backend reported them, key repeats included (text editing
+  // replays them to keep keys and typed text in order).
+  const std::vector<InputEvent>& events() const { return events_; }
 
   bool mousePresent() const { return mousePresent_; }
   bool touchSupported() const { return touchSupported_; }

@@ -178,7 +178,48 @@ void ThrowParseError(const nlohmann::json::exception& error) {
   throw JsonError("", "not valid JSON: " + std::string(text));
 }
 
+namespace {
+
+// Refuses text nested deeper than kMaxJsonDepth before the parser sees it: everything that walks a
+// tree (copies, comparisons, the writer) recurses once per level.
+void CheckDepth(std::string_view text) {
+  int depth = 0;
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  std::size_t i = 0;
+  while ((i = text.find_first_of("\"[]{}\n", i)) != std::string_view::npos) {
+    switch (text[i]) {
+      case '"':
+        // Skip the string; its brackets are text.
+        for (++i; (i = text.find_first_of("\"\\", i)) != std::string_view::npos && text[i] == '\\'; i += 2) {
+        }
+        if (i == std::string_view::npos) return;  // unterminated: the parser says so
+        break;
+      case '[':
+      case '{':
+        if (++depth > kMaxJsonDepth) {
+          throw JsonError("", "not valid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) +
+                                  " levels at line " + std::to_string(line) + ", column " +
+                                  std::to_string(i - lineStart + 1));
+        }
+        break;
+      case ']':
+      case '}':
+        --depth;
+        break;
+      default:  // a line break
+        ++line;
+        lineStart = i + 1;
+        break;
+    }
+    ++i;
+  }
+}
+
+}  // namespace
+
 ordered_json ParseOrThrow(std::string_view text) {
+  CheckDepth(text);
   try {
     return ordered_json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {

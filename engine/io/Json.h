@@ -33,7 +33,8 @@
 // Reading: a missing key keeps the value the field has (the constructor's, for a fresh record);
 // unknown keys are ignored; null for a record, list or float keeps the value; null for an optional
 // or unique_ptr makes it empty. Any other mismatch is a JsonError naming the JSON path, such as
-// `$.TavernModelBase.PropStates[3].X: expected a number, found a string`.
+// `$.TavernModelBase.PropStates[3].X: expected a number, found a string`. Text nested deeper than
+// kMaxJsonDepth arrays and objects is refused before it is parsed.
 //
 // Floats are written as the shortest text that reads back to the same float. Non-finite floats and
 // doubles are written as null (JSON has no such numbers). Values are written straight to text, never
@@ -463,6 +464,9 @@ bool TryFromJson(std::string_view text, T& out, std::string* error = nullptr) {
     return false;
   }
 }
+
+// Documents nested deeper than this (arrays and objects) are refused by every reader here.
+inline constexpr int kMaxJsonDepth = 64;
 
 // Parses any document; never throws. On failure the message (with line and column) goes to *error.
 std::optional<ordered_json> ParseJson(std::string_view text, std::string* error = nullptr);

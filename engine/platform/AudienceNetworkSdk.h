@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/Screen.h"  // ScreenOrientation
+
 namespace engine {
 
-enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 enum class AudienceEdge { Top, Bottom };
 
 // What an ad reports. Any handler may be empty.

@@ -8,6 +8,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/ResourceToken.h"
+
 namespace engine {
 
 class RenderTexture;
@@ -19,7 +21,8 @@ struct Image2D {
   int height = 0;
   std::vector<std::uint8_t> rgba;  // width * height * 4, rows bottom to top
   std::uint64_t version = 0;
-  bool smooth = true;  // linear filtering; false for pixel-exact sampling
+  bool smooth = true;   // linear filtering; false for pixel-exact sampling
+  ResourceToken token;  // for the backends' texture caches, which are keyed by address
 };
 
 struct UiVertex {
@@ -30,8 +33,8 @@ struct UiVertex {
 
 // One draw of a run of triangles with one texture and one clip rectangle.
 struct UiDrawCommand {
-  const Image2D* image = nullptr;                 // none: plain colour
-  const RenderTexture* renderTexture = nullptr;   // a camera's picture; wins over image
+  const Image2D* image = nullptr;                // none: plain colour
+  const RenderTexture* renderTexture = nullptr;  // a camera's picture; wins over image
   std::uint32_t firstIndex = 0;
   std::uint32_t indexCount = 0;
   glm::ivec4 clip{0, 0, -1, -1};  // x, y, width, height in screen pixels, origin bottom left; width < 0: none
@@ -39,9 +42,9 @@ struct UiDrawCommand {
 
 // The triangles of one canvas for one frame.
 struct UiDrawList {
-  bool worldSpace = false;      // drawn inside the 3D pass with depth test, else over the scene
-  glm::mat4 transform{1.0f};    // world lists: canvas to world; screen lists: unused
-  int sortingOrder = 0;         // screen lists draw in ascending order, ties in submission order
+  bool worldSpace = false;    // drawn inside the 3D pass with depth test, else over the scene
+  glm::mat4 transform{1.0f};  // world lists: canvas to world; screen lists: unused
+  int sortingOrder = 0;       // screen lists draw in ascending order, ties in submission order
   std::vector<UiVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::vector<UiDrawCommand> commands;

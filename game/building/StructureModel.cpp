@@ -7,6 +7,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Format.h"
 #include "engine/io/LoadRepairs.h"
+#include "engine/math/Mathf.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
 
@@ -105,7 +106,8 @@ TavernData::FloorData* StructureModel::GetFloorData(const engine::Vec3& position
 }
 
 int StructureModel::CalculateLevel(float height) {
-  return static_cast<int>(std::floor((height + 0.05f) * 0.25f));
+  // Heights come from save files: a plain cast of a huge one is undefined.
+  return engine::Mathf::FloorToInt((height + 0.05f) * 0.25f);
 }
 
 bool StructureModel::AreClose(const engine::Vec3& a, const engine::Vec3& b, float distance) {

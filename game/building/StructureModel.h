@@ -46,7 +46,7 @@ class StructureModel {
   void RemoveFloor(const engine::Vec3& position);
   TavernData::FloorData* GetFloorData(const engine::Vec3& position);
 
-  // floor((h + 0.05) * 0.25).
+  // floor((h + 0.05) * 0.25); INT_MIN for heights beyond the storeys an int can count, and NaN.
   static int CalculateLevel(float height);
   // |dx| < d, |dy| < 1, |dz| < d, all strict: positions on different storeys never match.
   static bool AreClose(const engine::Vec3& a, const engine::Vec3& b, float distance);

@@ -94,6 +94,30 @@ std::string MissingModels(const AllSavableModels& file, bool tutorialFinished) {
   return text;
 }
 
+// Reads and checks one save file into `file`. The reason it cannot be used ("is damaged: ...", to
+// follow "The save <name>"), or empty.
+std::string ReadSaveFile(const std::string& path, std::unique_ptr<AllSavableModels>& file) {
+  try {
+    auto text = engine::Files::ReadAllText(path);
+    if (!text) return "cannot be read";
+    std::string parseError;
+    const auto document = engine::ParseJson(*text, &parseError);
+    if (!document) return "is damaged: " + parseError;
+    auto read = std::make_unique<AllSavableModels>();
+    engine::ReadInto(*document, *read);
+    const bool tutorialFinished = read->TutorialModel && read->TutorialModel->IsFinished;
+    const std::string missing = MissingModels(*read, tutorialFinished);
+    if (!missing.empty()) return "lacks " + missing;
+    file = std::move(read);
+    return {};
+  } catch (const engine::JsonError& e) {
+    return std::string("is damaged: ") + e.what();
+  } catch (const std::exception& e) {
+    // Out of memory on a huge document, for one.
+    return std::string("cannot be read: ") + e.what();
+  }
+}
+
 // A load names its file relative to D; it may not climb out of it.
 bool IsSafeLoadName(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
@@ -144,14 +168,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && isSpace(text.back()))
     text.remove_suffix(1);
   return text;
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 }  // namespace
@@ -255,37 +271,32 @@ void AllSavableModels::CreateNewModels(bool isSandbox) {
 
 AllSavableModels::LoadResult AllSavableModels::Load(std::string_view saveFileName) {
   LoadResult result;
+  const std::string name(saveFileName);
   if (!IsSafeLoadName(saveFileName)) {
-    result.error = "Not a save file name: " + std::string(saveFileName);
+    result.error = "Not a save file name: " + name;
     return result;
   }
-  const std::string path = D() + "/" + std::string(saveFileName) + ".json";
-  auto text = engine::Files::ReadAllText(path);
-  if (!text) {
-    result.error = "The save " + std::string(saveFileName) + " cannot be read";
-    return result;
-  }
-
-  std::string parseError;
-  const auto document = engine::ParseJson(*text, &parseError);
-  if (!document) {
-    result.error = "The save " + std::string(saveFileName) + " is damaged: " + parseError;
-    return result;
-  }
-  auto file = std::make_unique<AllSavableModels>();
-  try {
-    engine::ReadInto(*document, *file);
-  } catch (const engine::JsonError& e) {
-    result.error = "The save " + std::string(saveFileName) + " is damaged: " + e.what();
-    return result;
+  const std::string path = D() + "/" + name + ".json";
+  std::unique_ptr<AllSavableModels> file;
+  std::string problem = ReadSaveFile(path, file);
+  if (problem.empty()) {
+    result.usedFile = path;
+  } else {
+    const std::string backup = engine::Files::BackupPath(path).string();
+    std::unique_ptr<AllSavableModels> fromBackup;
+    if (!engine::Files::Exists(backup) || !ReadSaveFile(backup, fromBackup).empty()) {
+      result.error = "The save " + name + " " + problem;
+      return result;
+    }
+    engine::Log::Error("The save " + name + " " + problem + "; loading its backup " + backup);
+    file = std::move(fromBackup);
+    result.usedFile = backup;
+    result.fromBackup = true;
+    result.notice = "The save " + name + " could not be used (it " + problem + "). Its backup " + backup +
+                    " was loaded instead.";
   }
 
   const bool tutorialFinished = file->TutorialModel && file->TutorialModel->IsFinished;
-  const std::string missing = MissingModels(*file, tutorialFinished);
-  if (!missing.empty()) {
-    result.error = "The save " + std::string(saveFileName) + " lacks " + missing;
-    return result;
-  }
   const bool fileIsSandbox = file->TavernModelBase->IsSandbox;
 
   // An unfinished tutorial is never resumed.
@@ -384,6 +395,7 @@ bool AllSavableModels::SaveToDevice(std::string_view json, bool isAutoSave, std:
       return false;
     }
     if (!engine::Files::CreateDirectory(CustomSaveFolderPath())) return false;
+    engine::Files::RemoveTemporariesIn(CustomSaveFolderPath());
     path = CustomSavePath(*name);
   }
   std::string text(json);
@@ -422,7 +434,9 @@ std::vector<std::string> AllSavableModels::GetAllSaveFiles() {
   };
   std::vector<Entry> entries;
   const std::string folder = CustomSaveFolderPath();
+  engine::Files::RemoveTemporariesOf(AutoSavePath());
   if (engine::Files::DirectoryExists(folder)) {
+    engine::Files::RemoveTemporariesIn(folder);
     for (const auto& file : engine::Files::ListFiles(folder)) {
       const std::string fileName = file.filename().string();
       if (fileName.size() <= 7 || fileName.rfind("s_", 0) != 0 || file.extension() != ".json") continue;
@@ -457,8 +471,7 @@ std::optional<std::string> AllSavableModels::ValidateSaveName(std::string_view t
     if (!allowed) return std::nullopt;
     if (++characters > MaxSaveNameLength) return std::nullopt;
   }
-  const std::string lower = AsciiLower(name);
-  if (lower == "autosave" || lower == AutoSaveFileNameOld || lower == AutoSaveFileName) return std::nullopt;
+  if (name == "autosave" || name == AutoSaveFileNameOld) return std::nullopt;
   return std::string(name);
 }
 
@@ -473,7 +486,13 @@ bool AllSavableModels::SalvageQuenfarSaveFile() {
   if (!text) return false;
   QuenfarSaveData old;
   std::string error;
-  if (!engine::TryFromJson(*text, old, &error)) {
+  bool read = false;
+  try {
+    read = engine::TryFromJson(*text, old, &error);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (!read) {
     engine::Log::Error("The earlier edition's autosave cannot be read: " + error);
     return false;
   }

@@ -124,12 +124,19 @@ class AllSavableModels {
     AllSavableModels* root = nullptr;  // the new I; nullptr on failure
     std::string error;                 // why the file could not be loaded; empty on success
     bool startedNewGame = false;       // the file's tutorial was unfinished: a new game started
+    std::string usedFile;              // the file that was read, when one could be used
+    bool fromBackup = false;           // usedFile is the save's backup: the save itself was unusable
+    std::string notice;                // for the player after a load from the backup; else empty
     explicit operator bool() const { return root != nullptr; }
   };
   // Loads D/<saveFileName>.json ("save_autosave_full", or "CustomSave/s_<name>"). The file is parsed
   // into a fresh root and checked first; only then does it become I and its models are initialised
   // for a loaded game. On any failure I, the files and the running game are left as they were. A
   // file whose tutorial is unfinished gives a new game with the file's sandbox flag.
+  //
+  // When the file cannot be read, is damaged or lacks a model, and the backup the last save kept
+  // beside it (<file>.json.bak) can be used, the backup is loaded instead: the result says so and
+  // carries a notice naming the file, and the error is logged. No file is changed. Never throws.
   static LoadResult Load(std::string_view saveFileName);
 
   // Takes `root` over as I. Tests and tools that build a root by hand use it.
@@ -163,11 +170,13 @@ class AllSavableModels {
   static bool AutoSaveExists();
 
   // The autosave's name first when it exists, then the named saves ("s_*.json") newest first.
+  // Removes the temporary files an interrupted save left in the two save folders.
   static std::vector<std::string> GetAllSaveFiles();
 
   // A typed save name made safe to use as a file name: trimmed, 1 to MaxSaveNameLength characters
   // of letters, digits, spaces, '-' and '_' (any script). Nothing when the name is refused (the save
-  // screen then shows its warning). The reserved names "autosave" and "save_autosave" are refused.
+  // screen then shows its warning). The reserved names are refused exactly as they are written:
+  // "autosave" and "save_autosave" are, "Autosave" is not.
   static std::optional<std::string> ValidateSaveName(std::string_view typed);
 
   // The one-time conversion of the earlier edition's autosave into the named save "Quenfar". True

@@ -10,6 +10,8 @@ namespace engine {
 class Random;
 class Prefs;
 class Runtime;
+class AudioClipLibrary;
+class AudioMixer;
 }  // namespace engine
 
 // The engine services that the game's models reach as the game's engine offered them to any code: the
@@ -31,6 +33,10 @@ struct GameServices {
   // Applies one of the engine's numbered graphics quality levels (with the expensive changes); none
   // when the platform has no quality levels.
   std::function<void(int level)> applyQualityLevel;
+  // The game's sounds by name and the mixer groups the settings' volumes apply to; none headless in
+  // tests that make no sound.
+  engine::AudioClipLibrary* clips = nullptr;
+  engine::AudioMixer* mixer = nullptr;
 
   // The installed services; throws std::logic_error when none are installed.
   static GameServices& Current();

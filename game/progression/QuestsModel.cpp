@@ -54,7 +54,7 @@ int RandomInt(int a, int b) {
 }
 
 int Ceil(float value) {
-  return static_cast<int>(std::ceil(value));
+  return engine::Mathf::CeilToInt(value);
 }
 
 struct Candidate {

@@ -70,7 +70,14 @@ void TechTreeModel::Init(bool /*isFirstTime*/, AllSavableModels::TavernType tave
 }
 
 void TechTreeModel::LoadAllTechs(AllSavableModels::TavernType tavernType) {
-  GameDate::LoadAllTechs(tavernType);
+  try {
+    GameDate::LoadAllTechs(tavernType);
+  } catch (const std::exception&) {
+    // The loader has logged why and left the list as it was: a tree read earlier still serves.
+    if (allTechs.empty()) throw;
+    engine::Log::Error(
+        engine::Format("Research tree: going on with the tree read before ({0} nodes)", allTechs.size()));
+  }
 }
 
 void TechTreeModel::ValidateLoaded() {

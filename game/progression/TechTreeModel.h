@@ -80,10 +80,12 @@ class TechTreeModel {
   static TechTreeModel* I();
 
   // ---- Set-up ------------------------------------------------------------------------------------
-  // Loads the tavern type's tree (synchronously; throws TechTreeLoadError when the file cannot be
-  // used, so the game does not start without a tree), checks the loaded state against it and, in a
-  // sandbox game, marks every kind of the tree done.
+  // Loads the tavern type's tree, checks the loaded state against it and, in a sandbox game, marks
+  // every kind of the tree done.
   void Init(bool isFirstTime, AllSavableModels::TavernType tavernType, bool isSandbox);
+  // Reads the tree synchronously. When the file cannot be used, the tree read before stays and the
+  // error is logged; only when no tree was ever read does the loader's error (TechTreeLoadError, or
+  // std::invalid_argument for a type without a file) reach the caller, so no game starts without one.
   static void LoadAllTechs(AllSavableModels::TavernType tavernType);
 
   // ---- Queries -----------------------------------------------------------------------------------

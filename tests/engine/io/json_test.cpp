@@ -431,6 +431,51 @@ TEST(JsonText, NotJsonIsAnErrorWithThePosition) {
   EXPECT_EQ(tree->dump(), R"({"b":1,"a":[true,null]})");
 }
 
+// `depth` levels of `open` around `inner`, each closed by `close`.
+std::string Nested(int depth, const std::string& open, const std::string& close,
+                   const std::string& inner = "") {
+  std::string text;
+  for (int i = 0; i < depth; ++i)
+    text += open;
+  text += inner;
+  for (int i = 0; i < depth; ++i)
+    text += close;
+  return text;
+}
+
+TEST(JsonText, DocumentsNestedTooDeeplyAreRefusedBeforeParsing) {
+  struct Case {
+    std::string text;
+    bool accepted;
+  };
+  const int limit = engine::kMaxJsonDepth;
+  const Case cases[] = {
+      {Nested(limit, "[", "]"), true},
+      {Nested(limit - 1, "{\"a\":", "}", "[1]"), true},
+      {Nested(limit + 1, "[", "]"), false},
+      {Nested(limit, "{\"a\":", "}", "[1]"), false},
+      {Nested(100'000, "[", "]"), false},
+      {Nested(100'000, "{\"k\":", "}", "1"), false},
+      {Nested(50'000, "[{\"k\":", "}]", "1"), false},
+      // Brackets inside strings are text, also after an escaped quote.
+      {"[\"" + std::string(10'000, '[') + "\"]", true},
+      {"{\"\\\"" + std::string(10'000, '{') + "\":1}", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    std::string error;
+    const bool parsed = engine::ParseJson(c.text, &error).has_value();
+    EXPECT_EQ(parsed, c.accepted) << error;
+    if (!c.accepted) {
+      EXPECT_NE(error.find("nested deeper than 64 levels"), std::string::npos) << error;
+    }
+  }
+  std::string error;
+  EXPECT_FALSE(engine::ParseJson("\n  " + Nested(100'000, "[", "]"), &error).has_value());
+  EXPECT_EQ(error, "not valid JSON: nested deeper than 64 levels at line 2, column 67");
+  EXPECT_THROW(FromJson<WrongTypeRoot>("{\"Count\":" + Nested(100'000, "[", "]") + "}"), JsonError);
+}
+
 struct FloatCase {
   float value;
   const char* text;

@@ -126,6 +126,21 @@ TEST_F(PrefsTest, CorruptFileIsSetAsideAndPrefsStartEmpty) {
   }
 }
 
+TEST_F(PrefsTest, AFileTooBigToReadGivesEmptyPreferencesAndTheNextSaveReplacesIt) {
+  ASSERT_TRUE(Files::WriteAllText(file_, "{\"Hire1\":1,"));
+  fs::resize_file(file_, std::uintmax_t{64} << 30);
+  Prefs prefs(file_);
+  EXPECT_FALSE(prefs.Load());
+  EXPECT_FALSE(prefs.HasKey("Hire1"));
+  EXPECT_EQ(log_.Count(engine::LogType::Error), 1u);
+
+  prefs.SetInt("Hire1", 2);
+  ASSERT_TRUE(prefs.Save());
+  Prefs loaded(file_);
+  ASSERT_TRUE(loaded.Load());
+  EXPECT_EQ(loaded.GetInt("Hire1"), 2);
+}
+
 TEST_F(PrefsTest, EntriesOfUnknownShapeAreDroppedWithOneLogLine) {
   ASSERT_TRUE(Files::WriteAllText(
       file_, R"({"keep":1,"flag":true,"none":null,"list":[1],"obj":{"x":1},"name":"s","vast":1e300,)"

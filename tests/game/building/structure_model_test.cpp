@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,18 @@ TEST(Storeys, AHeightMapsToTheStoreyBelowIt) {
                        Case{4.0f, 1}, Case{4.02f, 1}, Case{7.96f, 2}, Case{20.0f, 5}, Case{-4.0f, -1}}) {
     EXPECT_EQ(StructureModel::CalculateLevel(c.height), c.level) << c.height;
   }
+}
+
+TEST(Storeys, HeightsBeyondWhatAnIntCountsGiveNoStorey) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (float height : {1e19f, -1e19f, 8.6e9f, -8.6e9f, inf, -inf, nan, std::numeric_limits<float>::max()}) {
+    EXPECT_EQ(StructureModel::CalculateLevel(height), std::numeric_limits<int>::min()) << height;
+  }
+  // 4 * 2^31 is the first height whose storey an int cannot hold.
+  EXPECT_EQ(StructureModel::CalculateLevel(0x1p32f), 1 << 30);
+  EXPECT_EQ(StructureModel::CalculateLevel(-0x1p32f), -(1 << 30));
+  EXPECT_EQ(StructureModel::CalculateLevel(0x1p33f), std::numeric_limits<int>::min());
 }
 
 TEST(Closeness, IsStrictAndTheHeightBoundIsAlwaysOne) {
@@ -141,6 +154,20 @@ TEST(LoadedStructure, RecordsWithUnknownValuesAreDroppedWithOneError) {
   ASSERT_EQ(model.FloorDataList.size(), 1u);
   EXPECT_EQ(model.FloorDataList[0].FloorType, FloorType::Boards);
   EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+}
+
+TEST(LoadedStructure, RecordsAtHugeHeightsAreDropped) {
+  auto model = engine::FromJson<StructureModel>(
+      R"({"WallDataList":[)"
+      R"({"StructureType":1,"Position":{"x":0,"y":1e19,"z":2},"WallType0":1,"WallType1":1,"Level":-1},)"
+      R"({"StructureType":1,"Position":{"x":0,"y":-1e19,"z":2},"WallType0":1,"WallType1":1,"Level":9}],)"
+      R"("FloorDataList":[{"Position":{"x":0,"y":1e19,"z":0},"FloorType":1},)"
+      R"({"Position":{"x":0,"y":-3e38,"z":0},"FloorType":1}]})");
+  engine::LogCapture log;
+  model.ValidateLoaded();
+  EXPECT_TRUE(model.WallDataList.empty());
+  EXPECT_TRUE(model.FloorDataList.empty());
+  EXPECT_TRUE(log.Contains("The structure of the save: dropped 4 and corrected"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/progression/AdventuresModel.h"
 #include "game/progression/EventsModel.h"
 #include "game/progression/QuestsModel.h"
+#include "game/progression/TechTreeModel.h"
 #include "game/ui/TutorialModel.h"
 #include "tests/game/core/CoreFixture.h"
 
@@ -266,6 +267,7 @@ TEST_F(LoadTest, AModelThatCannotStartPutsThePreviousGameBack) {
   WriteAutosave(FinishedGame(7));
   const std::string before = ReadFile(Writable() / "save_autosave_full.json");
   services.services().folders.readOnly = DataWithoutResearchTree(Writable());
+  TechTreeModel::SetAllTechs({});  // as in a run that never read a tree
   engine::LogCapture log;
 
   auto result = AllSavableModels::Load(AllSavableModels::AutoSaveFileName);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -62,6 +63,34 @@ TEST_F(SaveFiles, TheListShowsOnlyNamedSaveFiles) {
   EXPECT_EQ(AllSavableModels::GetAllSaveFiles(), (std::vector<std::string>{"s_real"}));
 }
 
+TEST_F(SaveFiles, ListingRemovesWhatInterruptedSavesLeft) {
+  Touch(Custom("s_real.json"), 100);
+  Touch(Custom("s_real.json.bak"), 100);
+  Touch(Custom("s_half.json.tmp"), 150);
+  Touch(Custom("s_real.json.bak.tmp"), 150);
+  fs::create_directories(Custom("s_blocked.json.tmp") / "inside");
+  fs::create_symlink(Writable() / "elsewhere.json", Custom("s_linked.json.tmp"));
+  Touch(Writable() / "save_autosave_full.json", 50);
+  Touch(Writable() / "save_autosave_full.json.tmp", 60);
+  fs::create_directories(Writable() / "save_autosave_full.json.bak.tmp");
+  Touch(Writable() / "prefs.json.tmp", 70);
+
+  EXPECT_EQ(AllSavableModels::GetAllSaveFiles(), (std::vector<std::string>{"save_autosave_full", "s_real"}));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(Writable() / "CustomSave"))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"s_real.json", "s_real.json.bak"}));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Writable() / "save_autosave_full.json.tmp")));
+  EXPECT_FALSE(fs::exists(Writable() / "save_autosave_full.json.bak.tmp"));
+  EXPECT_TRUE(fs::exists(Writable() / "prefs.json.tmp")) << "not a save's";
+
+  // A folder where a named save's temporary goes does not block that save.
+  fs::create_directories(Custom("s_real.json.tmp"));
+  ASSERT_TRUE(AllSavableModels::NewGame(false).Save(false, "real"));
+  EXPECT_FALSE(fs::exists(Custom("s_real.json.tmp")));
+}
+
 TEST_F(SaveFiles, NamedSavesAreWrittenAtomicallyAndSavingTwiceKeepsOneNewerFile) {
   AllSavableModels& root = AllSavableModels::NewGame(false);
   ASSERT_TRUE(root.Save(false, "Inn"));
@@ -119,8 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"", nullptr}, NameCase{"    ", nullptr}, NameCase{"..", nullptr}, NameCase{"../up", nullptr},
         NameCase{"a/b", nullptr}, NameCase{"a\\b", nullptr}, NameCase{"tab\there", nullptr},
         NameCase{"line\nbreak", nullptr}, NameCase{"dot.json", nullptr}, NameCase{"colon:", nullptr},
-        NameCase{"autosave", nullptr}, NameCase{"AutoSave", nullptr}, NameCase{"save_autosave", nullptr},
-        NameCase{"\xff\xfe", nullptr}));
+        // The reserved names are compared exactly as they are written.
+        NameCase{"autosave", nullptr}, NameCase{"save_autosave", nullptr}, NameCase{" autosave ", nullptr},
+        NameCase{"Autosave", "Autosave"}, NameCase{"AUTOSAVE", "AUTOSAVE"},
+        NameCase{"Save_Autosave", "Save_Autosave"}, NameCase{"autosave2", "autosave2"},
+        NameCase{"save_autosave_full", "save_autosave_full"}, NameCase{"\xff\xfe", nullptr}));
 
 // ---- The earlier edition's autosave ------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "game/core/VisualSettings.h"
 #include "game/publisher/GameDate.h"
 #include "game/ui/LocalizationModel.h"
+#include "game/ui/TutorialModel.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {
@@ -339,30 +340,56 @@ TEST_F(TechTreeInitTest, ALoadedStateIsCheckedAgainstTheTree) {
   EXPECT_GE(log.Count(engine::LogType::Error), 4u);
 }
 
-TEST_F(TechTreeInitTest, AnUnusableTreeFileStopsTheGameFromStarting) {
+TEST_F(TechTreeInitTest, AnUnusableTreeFileStopsTheGameOnlyWhenNoTreeWasReadBefore) {
   const auto folder = services.writable() / "assets";
   std::filesystem::create_directories(folder);
   services.services().folders.readOnly = folder;
   {
     std::ofstream(folder / "techTreeConfig.json") << R"({"AllTechs":[{"Id":1,"Type":1},{"Id":2,"Type":1}]})";
   }
-  TechTreeModel::SetAllTechs({Node(Kind::Kitchen, {}, 7)});
   engine::LogCapture log;
+  TechTreeModel::SetAllTechs({});
   try {
     model.Init(true, AllSavableModels::TavernType::Base, false);
-    ADD_FAILURE() << "the game started";
+    ADD_FAILURE() << "the game started without a tree";
   } catch (const TechTreeLoadError& e) {
     EXPECT_NE(std::string(e.what()).find("techTreeConfig.json"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("more than one node"), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(log.Contains("techTreeConfig.json"));
-  ASSERT_EQ(TechTreeModel::allTechs.size(), 1u) << "the list stays as it was";
-  EXPECT_EQ(TechTreeModel::GetKitchenCost(), 7);
-
-  // A missing file, and a tavern type without a file.
-  EXPECT_THROW(model.Init(true, AllSavableModels::TavernType::Winter, false), TechTreeLoadError);
+  EXPECT_TRUE(TechTreeModel::allTechs.empty());
   EXPECT_THROW(model.Init(true, AllSavableModels::TavernType::Town, false), std::invalid_argument);
-  EXPECT_EQ(TechTreeModel::allTechs.size(), 1u);
+
+  // With a tree read before, the broken file, a missing one and a type without one all keep it.
+  TechTreeModel::SetAllTechs({Node(Kind::Kitchen, {}, 7)});
+  log.Clear();
+  for (auto type : {AllSavableModels::TavernType::Base, AllSavableModels::TavernType::Winter,
+                    AllSavableModels::TavernType::Town}) {
+    EXPECT_NO_THROW(model.Init(true, type, false)) << static_cast<int>(type);
+    ASSERT_EQ(TechTreeModel::allTechs.size(), 1u) << "the list stays as it was";
+    EXPECT_EQ(TechTreeModel::GetKitchenCost(), 7);
+  }
+  EXPECT_TRUE(log.Contains("techTreeConfig.json")) << "the broken file is named";
+  EXPECT_TRUE(log.Contains("going on with the tree read before"));
+}
+
+TEST_F(TechTreeInitTest, GamesStartAndLoadOnTheTreeReadBeforeTheFileBroke) {
+  AllSavableModels& first = AllSavableModels::NewGame(false);
+  first.TutorialModel->IsFinished = true;
+  ASSERT_TRUE(first.Save(true));
+  const auto delivered = TechTreeModel::allTechs;
+  const auto folder = services.writable() / "assets";
+  std::filesystem::copy(services.services().folders.readOnly, folder,
+                        std::filesystem::copy_options::recursive);
+  { std::ofstream(folder / "techTreeConfig.json") << "{\"AllTechs\": [ broken"; }
+  services.services().folders.readOnly = folder;
+  engine::LogCapture log;
+
+  EXPECT_NO_THROW(AllSavableModels::NewGame(false));
+  auto result = AllSavableModels::Load(AllSavableModels::AutoSaveFileName);
+  ASSERT_TRUE(result) << result.error;
+  EXPECT_EQ(engine::ToJson(AllTechsObject{TechTreeModel::allTechs}),
+            engine::ToJson(AllTechsObject{delivered}));
+  EXPECT_GE(log.Count(engine::LogType::Error), 2u);
 }
 
 TEST_F(TechTreeInitTest, NoNewGameStartsWithoutItsTree) {

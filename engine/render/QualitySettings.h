@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+
+namespace engine {
+
+// The numbered graphics quality levels; the settings screen picks one by index.
+class QualitySettings {
+ public:
+  struct Level {
+    std::string name;
+    int antiAliasing = 0;      // MSAA samples: 0 (off), 2, 4 or 8
+    int shadowResolution = 0;  // sun shadow map size in texels; 0: no shadows
+    bool softShadows = false;  // filtered shadow edges
+    int pixelLightCount = 16;  // point lights lit per frame, at most kMaxPointLights
+  };
+  static constexpr int kMaxPointLights = 32;
+
+  // "Low", "Medium" and "High"; Medium is current.
+  QualitySettings();
+
+  const std::vector<Level>& levels() const { return levels_; }
+  std::vector<std::string> names() const;
+  int GetQualityLevel() const { return current_; }
+  // An index outside the levels is clamped to them, with a warning. The renderer applies expensive
+  // changes (multisampled buffers, shadow maps) when it next draws either way.
+  void SetQualityLevel(int index, bool applyExpensiveChanges = true);
+  const Level& current() const { return levels_[static_cast<std::size_t>(current_)]; }
+
+  // For tests and platforms with other needs. Keeps at least one level; the current index is clamped.
+  void SetLevels(std::vector<Level> levels);
+
+  Event<>& changed() { return changed_; }
+
+ private:
+  std::vector<Level> levels_;
+  int current_ = 1;
+  Event<> changed_;
+};
+
+}  // namespace engine

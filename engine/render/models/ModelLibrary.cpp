@@ -1,0 +1,138 @@
+#include "engine/render/models/ModelLibrary.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/io/Files.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/models/ModelLoader.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* kPaletteFile = "palette.json";
+}  // namespace
+
+ModelLibrary::ModelLibrary()
+    : bodyMaterial_(std::make_shared<Material>("Model", Color::white)),
+      glowMaterial_(std::make_shared<Material>("Model glow", Color::black)) {
+  // Glowing parts carry their colour in the vertices; the material only lets it shine.
+  glowMaterial_->set_emission(Color::white);
+}
+
+ModelLibrary::~ModelLibrary() = default;
+
+std::vector<std::string> ModelLibrary::LoadFolder(const std::filesystem::path& folder) {
+  std::vector<std::string> errors;
+  if (!Files::DirectoryExists(folder)) {
+    errors.push_back(folder.string() + ": no such folder of models");
+    Log::Error(errors.back());
+    return errors;
+  }
+  std::vector<std::filesystem::path> files = Files::ListFiles(folder);
+  std::sort(files.begin(), files.end());
+  if (Files::Exists(folder / kPaletteFile)) {
+    try {
+      const std::optional<std::string> text = Files::ReadAllText(folder / kPaletteFile);
+      if (!text) throw ModelError((folder / kPaletteFile).string() + ": cannot read the file");
+      SetPalette(ModelLoader::ParsePalette(*text, (folder / kPaletteFile).string()));
+    } catch (const ModelError& e) {
+      errors.push_back(e.what());
+      Log::Error(e.what());
+    }
+  }
+  for (const std::filesystem::path& file : files) {
+    if (file.extension() != ".json" || file.filename() == kPaletteFile) continue;
+    try {
+      Add(ModelLoader::Load(file));
+    } catch (const ModelError& e) {
+      errors.push_back(e.what());
+      Log::Error(e.what());
+    }
+  }
+  return errors;
+}
+
+void ModelLibrary::Add(ModelDefinition model) {
+  for (auto it = meshes_.begin(); it != meshes_.end();)
+    it = it->first.name == model.name ? meshes_.erase(it) : std::next(it);
+  std::string name = model.name;
+  models_.insert_or_assign(std::move(name), std::move(model));
+}
+
+void ModelLibrary::SetPalette(const ModelPalette& palette) {
+  palette_ = palette;
+  meshes_.clear();
+}
+
+const ModelDefinition* ModelLibrary::Find(std::string_view name) const {
+  auto it = models_.find(name);
+  return it == models_.end() ? nullptr : &it->second;
+}
+
+const ModelDefinition& ModelLibrary::Get(std::string_view name) const {
+  if (const ModelDefinition* m = Find(name)) return *m;
+  throw ModelError("no model \"" + std::string(name) + "\" (data/models/" + std::string(name) + ".json)");
+}
+
+std::vector<std::string> ModelLibrary::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, model] : models_)
+    out.push_back(name);
+  return out;
+}
+
+const ModelMeshes& ModelLibrary::Meshes(std::string_view name, const Color& chosen) {
+  const ModelDefinition& model = Get(name);
+  const Color32 c = Color32::FromColor(chosen);
+  Key key{model.name, std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 | std::uint32_t{c.b} << 8 | c.a};
+  auto it = meshes_.find(key);
+  if (it == meshes_.end())
+    it = meshes_.emplace(std::move(key), ModelMeshBuilder::Build(model, palette_, c.ToColor())).first;
+  return it->second;
+}
+
+const ModelMeshes& ModelLibrary::Meshes(std::string_view name) {
+  return Meshes(name, Get(name).defaultColor);
+}
+
+Object& ModelLibrary::Instantiate(Runtime& runtime, std::string_view name, Object* parent) {
+  return Instantiate(runtime, name, Get(name).defaultColor, parent);
+}
+
+Object& ModelLibrary::Instantiate(Runtime& runtime, std::string_view name, const Color& chosen,
+                                  Object* parent) {
+  const ModelDefinition& model = Get(name);
+  const ModelMeshes& meshes = Meshes(name, chosen);
+  Object& root = runtime.CreateObject(model.name, parent);
+  auto& body = root.AddComponent<MeshRenderer>();
+  body.set_sharedMaterial(bodyMaterial_);
+  body.set_sharedMesh(meshes.body);
+  if (meshes.glow) {
+    Object& glow = runtime.CreateObject("Glow", &root);
+    auto& r = glow.AddComponent<MeshRenderer>();
+    r.set_shadowCastingMode(ShadowCastingMode::Off);
+    r.set_sharedMaterial(glowMaterial_);
+    r.set_sharedMesh(meshes.glow);
+  }
+  for (const ModelAnchor& anchor : model.anchors) {
+    Object& a = runtime.CreateObject(anchor.name, &root);
+    a.transform().set_localPosition(anchor.position);
+    a.transform().set_localEulerAngles(anchor.rotation);
+  }
+  for (const ModelLight& light : model.lights) {
+    Object& o = runtime.CreateObject("Light", &root);
+    o.transform().set_localPosition(light.position);
+    auto& l = o.AddComponent<Light>();
+    l.set_type(LightType::Point);
+    l.set_color(light.color);
+    l.set_range(light.range);
+    l.set_intensity(light.intensity);
+  }
+  return root;
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/render/models/ModelDefinition.h"
+#include "engine/render/models/ModelMeshBuilder.h"
+
+namespace engine {
+
+class Material;
+class Object;
+class Runtime;
+
+// The models of a folder (data/models/*.json and its palette.json) and the meshes built from them,
+// once per model and chosen colour.
+class ModelLibrary {
+ public:
+  ModelLibrary();
+  ~ModelLibrary();
+  ModelLibrary(const ModelLibrary&) = delete;
+  ModelLibrary& operator=(const ModelLibrary&) = delete;
+
+  // Reads every model file of the folder (and palette.json when present). A file that is malformed
+  // is left out and its error logged; the errors are returned, one per file. A folder that does not
+  // exist is one error.
+  std::vector<std::string> LoadFolder(const std::filesystem::path& folder);
+  // Adds or replaces a model by its name (tests, generated models). Its cached meshes are dropped.
+  void Add(ModelDefinition model);
+  void SetPalette(const ModelPalette& palette);
+
+  const ModelDefinition* Find(std::string_view name) const;
+  // Throws ModelError naming the model when there is none.
+  const ModelDefinition& Get(std::string_view name) const;
+  std::vector<std::string> names() const;
+  const ModelPalette& palette() const { return palette_; }
+
+  // The model's meshes in that chosen colour, built on first use.
+  const ModelMeshes& Meshes(std::string_view name, const Color& chosen);
+  const ModelMeshes& Meshes(std::string_view name);  // in the model's default colour
+  std::size_t cachedMeshCount() const { return meshes_.size(); }
+
+  // Shared by every model: the lit body material and the glow material of emissive parts.
+  const std::shared_ptr<Material>& bodyMaterial() const { return bodyMaterial_; }
+  const std::shared_ptr<Material>& glowMaterial() const { return glowMaterial_; }
+
+  // An object showing the model: its MeshRenderer, a "Glow" child for the glowing parts, a child per
+  // anchor (named as the anchor) and a "Light" child per light. Throws ModelError for an unknown model.
+  Object& Instantiate(Runtime& runtime, std::string_view name, const Color& chosen, Object* parent = nullptr);
+  Object& Instantiate(Runtime& runtime, std::string_view name, Object* parent = nullptr);
+
+ private:
+  struct Key {
+    std::string name;
+    std::uint32_t color;
+    bool operator<(const Key& o) const { return name != o.name ? name < o.name : color < o.color; }
+  };
+
+  std::map<std::string, ModelDefinition, std::less<>> models_;
+  std::map<Key, ModelMeshes> meshes_;
+  ModelPalette palette_;
+  std::shared_ptr<Material> bodyMaterial_;
+  std::shared_ptr<Material> glowMaterial_;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+#include "engine/render/models/ModelDefinition.h"
+
+namespace engine {
+
+class Mesh;
+
+// The meshes of one model in one chosen colour: the body, lit, with the parts' colours as vertex
+// colours; and the glowing parts (none when the model has none), whose vertex colours are their
+// emission times its intensity.
+struct ModelMeshes {
+  std::shared_ptr<Mesh> body;
+  std::shared_ptr<Mesh> glow;
+};
+
+// Builds flat-shaded meshes: every triangle has its own three vertices with the triangle's normal,
+// so the low-poly faces read clearly. Triangles face outwards (clockwise seen from outside).
+class ModelMeshBuilder {
+ public:
+  ModelMeshBuilder() = default;
+
+  // One part at its size, offset and rotation, in one colour.
+  void AddPart(const ModelPart& part, const Color& color);
+  // Appends a shape filling a box of `size` centred on the origin, then placed by `pose`.
+  void AddShape(PartShape shape, const Vec3& size, const Mat4& pose, const Color& color, int segments = 0,
+                float bevel = -1.0f);
+
+  std::size_t triangleCount() const { return positions_.size() / 3; }
+  bool empty() const { return positions_.empty(); }
+  // Makes the mesh of what was added and starts over.
+  std::shared_ptr<Mesh> Finish(const std::string& name);
+
+  static ModelMeshes Build(const ModelDefinition& model, const ModelPalette& palette, const Color& chosen);
+  // A shape of its own, filling the box of `size` around the origin, in white (the figure's limbs).
+  static std::shared_ptr<Mesh> BuildShape(PartShape shape, const Vec3& size, int segments = 0,
+                                          float bevel = -1.0f);
+
+ private:
+  // Adds a convex face given in order around it; `inside` is any point behind it, inside the solid.
+  void Face(std::initializer_list<Vec3> corners, const Vec3& inside);
+  void Box(const Vec3& h);
+  void RoundedBox(const Vec3& h, float bevel);
+  void Cylinder(const Vec3& h, int segments);
+  void Cone(const Vec3& h, int segments);
+  void Sphere(const Vec3& h, int segments);
+  void Wedge(const Vec3& h);
+  void Torus(const Vec3& h, int segments);
+
+  // The shape being built, in its own space, before it is placed.
+  std::vector<Vec3> shape_;
+  std::vector<Vec3> positions_;
+  std::vector<Vec3> normals_;
+  std::vector<Color> colors_;
+};
+
+}  // namespace engine

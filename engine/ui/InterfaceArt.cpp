@@ -1,0 +1,339 @@
+#include "engine/ui/InterfaceArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ui/SpriteTable.h"
+#include "engine/ui/UiAtlas.h"
+
+namespace engine {
+
+namespace {
+
+struct Rgba {
+  float r, g, b, a;
+};
+
+constexpr Rgba Hex(std::uint32_t rgb, float a = 1.0f) {
+  return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, a};
+}
+
+Rgba Mix(Rgba x, Rgba y, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+
+Rgba Shade(Rgba c, float f) {
+  return {std::clamp(c.r * f, 0.0f, 1.0f), std::clamp(c.g * f, 0.0f, 1.0f), std::clamp(c.b * f, 0.0f, 1.0f),
+          c.a};
+}
+
+float Hash(int x, int y, int seed) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                    static_cast<std::uint32_t>(seed) * 2147483647u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+float Noise(float x, float y, int seed) {
+  const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+  const float fx = x - xi, fy = y - yi;
+  const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  const float a = Hash(xi, yi, seed), b = Hash(xi + 1, yi, seed);
+  const float c = Hash(xi, yi + 1, seed), d = Hash(xi + 1, yi + 1, seed);
+  return a + (b - a) * sx + (c - a) * sy + (a - b - c + d) * sx * sy;
+}
+
+float Fbm(float x, float y, int seed) {
+  return 0.55f * Noise(x, y, seed) + 0.3f * Noise(x * 2.1f, y * 2.1f, seed + 1) +
+         0.15f * Noise(x * 4.3f, y * 4.3f, seed + 2);
+}
+
+// Signed distance to a rounded rectangle (negative inside), pixel centres at +0.5.
+float RoundedBox(float px, float py, float x0, float y0, float x1, float y1, float r) {
+  const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+  const float hx = (x1 - x0) * 0.5f - r, hy = (y1 - y0) * 0.5f - r;
+  const float qx = std::abs(px - cx) - hx, qy = std::abs(py - cy) - hy;
+  const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+float Cover(float distance) {
+  return std::clamp(0.5f - distance, 0.0f, 1.0f);
+}
+
+// A picture being drawn, top row first, straight alpha.
+class Art {
+ public:
+  Art(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w) * h, Rgba{0, 0, 0, 0}) {}
+  int w() const { return w_; }
+  int h() const { return h_; }
+
+  // Paints colour c with coverage a over the pixel.
+  void Blend(int x, int y, Rgba c, float a) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_ || a <= 0) return;
+    Rgba& d = px_[static_cast<std::size_t>(y) * w_ + x];
+    const float sa = c.a * std::clamp(a, 0.0f, 1.0f);
+    const float oa = sa + d.a * (1 - sa);
+    if (oa <= 0) return;
+    d.r = (c.r * sa + d.r * d.a * (1 - sa)) / oa;
+    d.g = (c.g * sa + d.g * d.a * (1 - sa)) / oa;
+    d.b = (c.b * sa + d.b * d.a * (1 - sa)) / oa;
+    d.a = oa;
+  }
+
+  template <class F>
+  void Each(F&& f) {
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x)
+        f(x, y, x + 0.5f, y + 0.5f);
+  }
+
+  // A filled rounded rectangle whose colour may vary per pixel.
+  template <class F>
+  void Box(float x0, float y0, float x1, float y1, float r, F&& color) {
+    Each([&](int x, int y, float fx, float fy) {
+      const float d = RoundedBox(fx, fy, x0, y0, x1, y1, r);
+      if (d < 0.5f) Blend(x, y, color(fx, fy, d), Cover(d));
+    });
+  }
+  void Box(float x0, float y0, float x1, float y1, float r, Rgba c) {
+    Box(x0, y0, x1, y1, r, [c](float, float, float) { return c; });
+  }
+  // A ring `width` wide inside the rounded rectangle's edge.
+  void Ring(float x0, float y0, float x1, float y1, float r, float width, Rgba c) {
+    Each([&](int x, int y, float fx, float fy) {
+      const float d = RoundedBox(fx, fy, x0, y0, x1, y1, r);
+      const float inner = Cover(d + width);
+      Blend(x, y, c, Cover(d) * (1 - inner));
+    });
+  }
+  void Disc(float cx, float cy, float radius, Rgba c) {
+    Each([&](int x, int y, float fx, float fy) {
+      const float d = std::hypot(fx - cx, fy - cy) - radius;
+      Blend(x, y, c, Cover(d));
+    });
+  }
+  // A thick line with round ends.
+  void Stroke(float ax, float ay, float bx, float by, float width, Rgba c) {
+    Each([&](int x, int y, float fx, float fy) {
+      const float vx = bx - ax, vy = by - ay;
+      const float t = std::clamp(((fx - ax) * vx + (fy - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+      const float d = std::hypot(fx - (ax + vx * t), fy - (ay + vy * t)) - width * 0.5f;
+      Blend(x, y, c, Cover(d));
+    });
+  }
+
+  std::vector<std::uint8_t> Bytes() const {
+    std::vector<std::uint8_t> out(px_.size() * 4);
+    for (std::size_t i = 0; i < px_.size(); ++i) {
+      out[i * 4 + 0] = static_cast<std::uint8_t>(std::lround(std::clamp(px_[i].r, 0.0f, 1.0f) * 255));
+      out[i * 4 + 1] = static_cast<std::uint8_t>(std::lround(std::clamp(px_[i].g, 0.0f, 1.0f) * 255));
+      out[i * 4 + 2] = static_cast<std::uint8_t>(std::lround(std::clamp(px_[i].b, 0.0f, 1.0f) * 255));
+      out[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(px_[i].a, 0.0f, 1.0f) * 255));
+    }
+    return out;
+  }
+
+ private:
+  int w_, h_;
+  std::vector<Rgba> px_;
+};
+
+void Publish(UiAtlas& atlas, SpriteTable& sprites, const std::string& name, const Art& art, float border) {
+  auto region = atlas.Allocate(art.w(), art.h());
+  if (!region) return;
+  const auto bytes = art.Bytes();
+  atlas.WriteTopDown(*region, bytes.data());
+  Sprite s;
+  s.name = name;
+  s.texture = region->image;
+  s.uv = region->uv();
+  s.size = Vec2(art.w(), art.h());
+  s.border = glm::vec4(border);
+  sprites.Add(std::move(s));
+}
+
+const Rgba kWoodDark = Hex(0x3B2414);
+const Rgba kWood = Hex(0x8A5A30);
+const Rgba kOutline = Hex(0x24150A);
+const Rgba kParchment = Hex(0xEBDDB6);
+const Rgba kParchmentEdge = Hex(0xC7AC74);
+const Rgba kInk = Hex(0x5A3A1E);
+const Rgba kBrassLight = Hex(0xF4DE8A);
+const Rgba kBrass = Hex(0xC99A2E);
+const Rgba kBrassDark = Hex(0x7A5A14);
+const Rgba kGold = Hex(0xFFCF40);
+
+Rgba WoodAt(Rgba base, float x, float y, int seed) {
+  const float grain = Fbm(x * 0.06f, y * 0.55f, seed);
+  const float streak = 0.5f + 0.5f * std::sin(x * 0.35f + grain * 9.0f);
+  return Shade(base, 0.82f + 0.22f * grain + 0.1f * streak);
+}
+
+Rgba ParchmentAt(float x, float y, float edge) {
+  const float n = Fbm(x * 0.09f, y * 0.09f, 7);
+  Rgba c = Shade(kParchment, 0.94f + 0.09f * n);
+  return Mix(c, kParchmentEdge, std::clamp(1.0f - edge / 9.0f, 0.0f, 1.0f) * 0.75f);
+}
+
+void BrassCorner(Art& a, float cx, float cy) {
+  a.Box(cx - 13, cy - 13, cx + 13, cy + 13, 5, kOutline);
+  a.Box(cx - 11.5f, cy - 11.5f, cx + 11.5f, cy + 11.5f, 4, [&](float x, float y, float) {
+    return Mix(kBrassLight, kBrassDark, ((x - cx) + (y - cy)) / 34.0f + 0.5f);
+  });
+  a.Ring(cx - 11.5f, cy - 11.5f, cx + 11.5f, cy + 11.5f, 4, 1.2f, Shade(kBrassLight, 1.1f));
+  a.Disc(cx, cy, 3.6f, kBrassDark);
+  a.Disc(cx - 0.9f, cy - 0.9f, 1.8f, kBrassLight);
+}
+
+void Panel(UiAtlas& atlas, SpriteTable& sprites) {
+  Art a(96, 96);
+  a.Box(0, 0, 96, 96, 9, kOutline);
+  a.Box(1.5f, 1.5f, 94.5f, 94.5f, 8, [](float x, float y, float) { return WoodAt(kWoodDark, x, y, 3); });
+  a.Ring(1.5f, 1.5f, 94.5f, 94.5f, 8, 1.5f, Shade(kWoodDark, 1.6f));
+  // Parchment inset with a dark edge line.
+  a.Box(19, 19, 77, 77, 3, kOutline);
+  a.Box(20.5f, 20.5f, 75.5f, 75.5f, 2, [](float x, float y, float d) { return ParchmentAt(x, y, -d); });
+  a.Ring(20.5f, 20.5f, 75.5f, 75.5f, 2, 1.0f, kInk);
+  for (float cx : {14.0f, 82.0f})
+    for (float cy : {14.0f, 82.0f})
+      BrassCorner(a, cx, cy);
+  Publish(atlas, sprites, "ui/panel", a, 32);
+
+  Art frame(96, 96);
+  frame.Box(0, 0, 96, 96, 9, kOutline);
+  frame.Box(1.5f, 1.5f, 94.5f, 94.5f, 8, [](float x, float y, float d) {
+    return d < -18 ? Rgba{0, 0, 0, 0} : WoodAt(kWoodDark, x, y, 3);
+  });
+  for (float cx : {14.0f, 82.0f})
+    for (float cy : {14.0f, 82.0f})
+      BrassCorner(frame, cx, cy);
+  Publish(atlas, sprites, "ui/frame", frame, 32);
+
+  Art p(48, 48);
+  p.Box(0, 0, 48, 48, 6, Shade(kInk, 0.9f));
+  p.Box(1.5f, 1.5f, 46.5f, 46.5f, 5, [](float x, float y, float d) { return ParchmentAt(x, y, -d); });
+  Publish(atlas, sprites, "ui/parchment", p, 14);
+}
+
+void Plaque(UiAtlas& atlas, SpriteTable& sprites, const std::string& name, Rgba body, bool pressed,
+            bool rim) {
+  Art a(96, 48);
+  a.Box(0, 0, 96, 48, 9, kOutline);
+  a.Box(2, 2, 94, 46, 7.5f, [&](float x, float y, float) {
+    Rgba c = WoodAt(body, x, y, 11);
+    const float t = (y - 2) / 44.0f;  // 0 top, 1 bottom
+    return Shade(c, pressed ? 0.8f + 0.25f * t : 1.15f - 0.3f * t);
+  });
+  // Bevel: light on the upper edge, shadow on the lower (swapped when pressed in).
+  const Rgba light = Shade(body, 1.7f), dark = Shade(body, 0.45f);
+  a.Stroke(9, pressed ? 43.5f : 4.5f, 87, pressed ? 43.5f : 4.5f, 2, light);
+  a.Stroke(9, pressed ? 4.5f : 43.5f, 87, pressed ? 4.5f : 43.5f, 2, dark);
+  for (float cx : {9.5f, 86.5f}) {
+    a.Disc(cx, 24, 3, kBrassDark);
+    a.Disc(cx - 0.6f, 23.4f, 1.8f, kBrassLight);
+  }
+  if (rim) {
+    a.Ring(0, 0, 96, 48, 9, 2.5f, kGold);
+    a.Ring(2.5f, 2.5f, 93.5f, 45.5f, 7, 1.0f, Rgba{kGold.r, kGold.g, kGold.b, 0.5f});
+  }
+  Publish(atlas, sprites, name, a, 16);
+}
+
+void Controls(UiAtlas& atlas, SpriteTable& sprites) {
+  Art hl(48, 48);
+  hl.Each([&](int x, int y, float fx, float fy) {
+    const float d = RoundedBox(fx, fy, 0, 0, 48, 48, 12);
+    if (d > 0.5f) return;
+    const float glow = std::exp(-(d + 3) * (d + 3) / 10.0f);
+    hl.Blend(x, y, kGold, glow);
+  });
+  Publish(atlas, sprites, "ui/highlight", hl, 16);
+
+  Art track(32, 16);
+  track.Box(0, 0, 32, 16, 7, kOutline);
+  track.Box(1.5f, 1.5f, 30.5f, 14.5f, 6,
+            [](float, float y, float) { return Shade(Hex(0x2A1A0E), 0.8f + y / 40.0f); });
+  Publish(atlas, sprites, "ui/slider_track", track, 7);
+
+  Art fill(32, 16);
+  fill.Box(1.5f, 1.5f, 30.5f, 14.5f, 6,
+           [](float, float y, float) { return Mix(kBrassLight, kBrass, y / 14.0f); });
+  Publish(atlas, sprites, "ui/slider_fill", fill, 7);
+
+  Art knob(40, 40);
+  knob.Disc(20, 21, 17, Rgba{0, 0, 0, 0.35f});
+  knob.Disc(20, 20, 16.5f, kOutline);
+  knob.Each([&](int x, int y, float fx, float fy) {
+    const float d = std::hypot(fx - 20, fy - 20) - 15;
+    knob.Blend(x, y, Mix(kBrassLight, kBrassDark, ((fx - 20) + (fy - 20)) / 36.0f + 0.5f), Cover(d));
+  });
+  knob.Disc(20, 20, 6, kBrassDark);
+  knob.Disc(19, 19, 3, kBrassLight);
+  Publish(atlas, sprites, "ui/slider_handle", knob, 0);
+
+  Art box(32, 32);
+  box.Box(0, 0, 32, 32, 5, kOutline);
+  box.Box(2, 2, 30, 30, 4, [](float x, float y, float d) { return ParchmentAt(x, y, -d * 2); });
+  Publish(atlas, sprites, "ui/toggle_box", box, 10);
+
+  Art check(32, 32);
+  check.Stroke(7, 17, 13, 24, 5, Hex(0x2F5E1E));
+  check.Stroke(13, 24, 25, 8, 5, Hex(0x2F5E1E));
+  Publish(atlas, sprites, "ui/toggle_check", check, 0);
+
+  Art input(48, 40);
+  input.Box(0, 0, 48, 40, 6, kOutline);
+  input.Box(1.5f, 1.5f, 46.5f, 38.5f, 5, [](float x, float y, float) {
+    // Light parchment, shaded under the top edge as if sunk in.
+    const Rgba c = Mix(ParchmentAt(x, y, 20), Rgba{1, 1, 1, 1}, 0.25f);
+    return Shade(c, y < 7 ? 0.8f + (y - 1.5f) * 0.036f : 1.0f);
+  });
+  Publish(atlas, sprites, "ui/input", input, 12);
+
+  Art arrow(24, 16);
+  arrow.Each([&](int x, int y, float fx, float fy) {
+    // A downward triangle: wide at the top.
+    const float half = (13.0f - fy) * 0.85f;
+    const float d = std::max(std::abs(fx - 12) - half, std::max(3.0f - fy, fy - 13.0f));
+    arrow.Blend(x, y, kInk, Cover(d));
+  });
+  Publish(atlas, sprites, "ui/dropdown_arrow", arrow, 0);
+
+  Art sbTrack(16, 32);
+  sbTrack.Box(0, 0, 16, 32, 7, Shade(Hex(0x2A1A0E), 0.9f));
+  Publish(atlas, sprites, "ui/scrollbar_track", sbTrack, 7);
+  Art sbHandle(16, 32);
+  sbHandle.Box(0, 0, 16, 32, 7, kOutline);
+  sbHandle.Box(1.5f, 1.5f, 14.5f, 30.5f, 6, [](float x, float y, float) { return WoodAt(kWood, x, y, 5); });
+  Publish(atlas, sprites, "ui/scrollbar_handle", sbHandle, 7);
+
+  Art tip(48, 48);
+  tip.Box(0, 0, 48, 48, 8, Hex(0x1E140C, 0.93f));
+  tip.Ring(1, 1, 47, 47, 7, 1.2f, Rgba{kGold.r, kGold.g, kGold.b, 0.8f});
+  Publish(atlas, sprites, "ui/tooltip", tip, 14);
+
+  Art circle(64, 64);
+  circle.Disc(32, 32, 31, Rgba{1, 1, 1, 1});
+  Publish(atlas, sprites, "ui/circle", circle, 0);
+  Art rounded(32, 32);
+  rounded.Box(0, 0, 32, 32, 10, Rgba{1, 1, 1, 1});
+  Publish(atlas, sprites, "ui/rounded", rounded, 12);
+}
+
+}  // namespace
+
+void DrawInterfaceArt(UiAtlas& atlas, SpriteTable& sprites) {
+  Panel(atlas, sprites);
+  Plaque(atlas, sprites, "ui/button", kWood, false, false);
+  Plaque(atlas, sprites, "ui/button_hover", Shade(kWood, 1.12f), false, true);
+  Plaque(atlas, sprites, "ui/button_pressed", Shade(kWood, 0.85f), true, true);
+  Plaque(atlas, sprites, "ui/button_disabled", Mix(kWood, Hex(0x777068), 0.7f), false, false);
+  Controls(atlas, sprites);
+}
+
+}  // namespace engine

@@ -1,0 +1,330 @@
+// Draws a furnished test scene through the OpenGL backend into a real window (Xvfb with Mesa's
+// software OpenGL under scripts/test) and checks the picture.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Png.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Screen.h"
+#include "engine/render/figure/Figure.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/render/gl/SdlWindow.h"
+#include "engine/render/models/ModelLibrary.h"
+#include "engine/render/models/ModelMeshBuilder.h"
+
+namespace engine {
+namespace {
+
+std::filesystem::path DataFolder() {
+  const char* env = std::getenv("BRIMWOLD_TEST_DATA");
+  return env ? std::filesystem::path(env) : std::filesystem::path("data");
+}
+
+std::filesystem::path ArtifactFolder() {
+  const char* env = std::getenv("BRIMWOLD_TEST_ARTIFACTS");
+  std::filesystem::path folder = env ? std::filesystem::path(env) : std::filesystem::path("test-artifacts");
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+struct Rgb {
+  float r, g, b;
+};
+
+Rgb PixelAverage(const Image2D& image, int cx, int cy, int radius) {
+  Rgb sum{0, 0, 0};
+  int n = 0;
+  for (int y = cy - radius; y <= cy + radius; ++y)
+    for (int x = cx - radius; x <= cx + radius; ++x) {
+      if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+      const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+      sum.r += p[0] / 255.0f;
+      sum.g += p[1] / 255.0f;
+      sum.b += p[2] / 255.0f;
+      ++n;
+    }
+  return n ? Rgb{sum.r / n, sum.g / n, sum.b / n} : sum;
+}
+
+// Hue in degrees and saturation (HSV).
+void HueSaturation(const Rgb& c, float& hue, float& saturation) {
+  const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+  const float d = hi - lo;
+  saturation = hi > 0 ? d / hi : 0;
+  if (d <= 0) {
+    hue = 0;
+    return;
+  }
+  if (hi == c.r)
+    hue = 60.0f * std::fmod((c.g - c.b) / d + 6.0f, 6.0f);
+  else if (hi == c.g)
+    hue = 60.0f * ((c.b - c.r) / d + 2.0f);
+  else
+    hue = 60.0f * ((c.r - c.g) / d + 4.0f);
+}
+
+float HueDistance(float a, float b) {
+  const float d = std::fmod(std::abs(a - b), 360.0f);
+  return std::min(d, 360.0f - d);
+}
+
+// A hand-built interface layer: a parchment panel, a textured icon and the portrait camera's picture.
+class TestPanel : public UiLayerSource {
+ public:
+  TestPanel() {
+    checker.width = checker.height = 8;
+    checker.smooth = false;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool dark = (x + y) % 2 == 0;
+        checker.rgba.insert(checker.rgba.end(), {static_cast<std::uint8_t>(dark ? 40 : 230),
+                                                 static_cast<std::uint8_t>(dark ? 60 : 200),
+                                                 static_cast<std::uint8_t>(dark ? 140 : 60), 255});
+      }
+    checker.version = 1;
+  }
+  void Quad(float x, float y, float w, float h, glm::u8vec4 color, const Image2D* image,
+            const RenderTexture* texture = nullptr) {
+    const auto first = static_cast<std::uint32_t>(list.vertices.size());
+    list.vertices.push_back({{x, y, 0}, {0, 0}, color});
+    list.vertices.push_back({{x + w, y, 0}, {1, 0}, color});
+    list.vertices.push_back({{x + w, y + h, 0}, {1, 1}, color});
+    list.vertices.push_back({{x, y + h, 0}, {0, 1}, color});
+    const auto index = static_cast<std::uint32_t>(list.indices.size());
+    for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+      list.indices.push_back(first + k);
+    list.commands.push_back({image, texture, index, 6, {0, 0, -1, -1}});
+  }
+  void BuildDrawLists(UiDrawQueue& queue) override { queue.Submit(list); }
+
+  UiDrawList list;
+  Image2D checker;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt.screen().SetResolution(1280, 720, false);
+    WindowOptions options;
+    options.title = "Brimwold window test";
+    options.resizable = false;
+    options.vsync = false;
+    try {
+      window = std::make_unique<SdlWindow>(rt.screen(), options);
+    } catch (const WindowError& e) {
+      GTEST_SKIP() << e.what() << " (scripts/test runs this under Xvfb)";
+    }
+    auto owned = std::make_unique<GlRenderBackend>(*window);
+    backend = owned.get();
+    rt.SetRenderBackend(std::move(owned));
+    ASSERT_TRUE(library.LoadFolder(DataFolder() / "models").empty());
+  }
+  void TearDown() override {
+    rt.Shutdown();
+    rt.SetRenderBackend(std::make_unique<NullRenderBackend>());
+    window.reset();
+  }
+
+  Image2D Draw() {
+    Image2D picture;
+    backend->CaptureNextFrame([&](const Image2D& frame) { picture = frame; });
+    rt.Frame(1.0 / 60);
+    return picture;
+  }
+
+  Runtime rt;
+  std::unique_ptr<SdlWindow> window;
+  GlRenderBackend* backend = nullptr;
+  ModelLibrary library;
+};
+
+TEST_F(WindowTest, AFurnishedSceneShowsItsPropsInTheirColoursWithTheInterfaceOnTop) {
+  RenderScene& scene = rt.renderScene();
+  scene.quality().SetQualityLevel(2);
+  scene.settings().ambientLight = Color(0.42f, 0.4f, 0.46f);
+  scene.settings().fog = true;
+  scene.settings().fogColor = Color(0.55f, 0.6f, 0.7f);
+  scene.settings().fogStartDistance = 30.0f;
+  scene.settings().fogEndDistance = 70.0f;
+
+  Object& camObject = rt.CreateObject("Main Camera");
+  camObject.set_tag("MainCamera");
+  camObject.transform().set_position(Vec3(0.0f, 11.0f, -17.0f));
+  camObject.transform().LookAt(Vec3(0.0f, 0.0f, -1.0f));
+  Camera& camera = camObject.AddComponent<Camera>();
+  camera.set_fieldOfView(50.0f);
+  camera.set_backgroundColor(Color(0.55f, 0.6f, 0.7f));
+
+  Object& sunObject = rt.CreateObject("Sun");
+  sunObject.transform().set_eulerAngles(
+      Vec3(50.0f, 150.0f, 0.0f));  // from behind the room: shadows fall towards us
+  Light& sun = sunObject.AddComponent<Light>();
+  sun.set_type(LightType::Directional);
+  sun.set_color(Color(1.0f, 0.93f, 0.8f));
+  sun.set_intensity(1.1f);
+  sun.set_shadows(LightShadows::Soft);
+  sun.set_shadowStrength(0.75f);
+
+  // The floor: planks, lit.
+  Object& floor = rt.CreateObject("Floor");
+  floor.transform().set_position(Vec3(0.0f, -0.1f, 0.0f));
+  auto& floorRenderer = floor.AddComponent<MeshRenderer>();
+  floorRenderer.set_sharedMesh(ModelMeshBuilder::BuildShape(PartShape::Box, Vec3(30.0f, 0.2f, 24.0f)));
+  floorRenderer.set_sharedMaterial(std::make_shared<Material>("Planks", Color(0.55f, 0.42f, 0.3f)));
+
+  // 200 props from the model files: 25 corners of a tavern, each a table with four chairs, two
+  // barrels and a lamp; in the middle of the front row a bar counter instead of the table.
+  const Color red(0.66f, 0.22f, 0.15f), blue(0.2f, 0.3f, 0.62f), green(0.25f, 0.5f, 0.27f);
+  Object* frontTable = nullptr;
+  Object* frontCounter = nullptr;
+  int made = 0;
+  auto place = [&](const char* kind, const Color& chosen, Vec3 at, float yaw) -> Object& {
+    Object& prop = library.Instantiate(rt, kind, chosen);
+    prop.transform().set_position(at);
+    prop.transform().set_eulerAngles(Vec3(0.0f, yaw, 0.0f));
+    ++made;
+    return prop;
+  };
+  for (int row = 0; row < 5; ++row) {
+    for (int col = 0; col < 5; ++col) {
+      const Vec3 c(-10.0f + col * 5.0f, 0.0f, -6.2f + row * 3.6f);
+      if (row == 0 && col == 2) {
+        frontCounter = &place("barCounter", blue, c + Vec3(0.0f, 0.0f, 0.3f), 180.0f);
+        place("woodenChair", Color(0.5f, 0.3f, 0.2f), c + Vec3(-2.4f, 0.0f, 0.2f), 90.0f);
+        place("woodenChair", Color(0.5f, 0.3f, 0.2f), c + Vec3(2.4f, 0.0f, 0.2f), -90.0f);
+        for (float x : {-1.5f, -0.5f, 0.5f, 1.5f})
+          place("barrel", green, c + Vec3(x, 0.0f, 1.5f), 0.0f);
+      } else {
+        Object& table = place("simpleTable", red, c, 0.0f);
+        if (row == 0 && col == 1) frontTable = &table;
+        for (float x : {-0.7f, 0.7f}) {
+          place("woodenChair", Color(0.55f, 0.36f, 0.2f), c + Vec3(x, 0.0f, -1.25f), 0.0f);
+          place("woodenChair", Color(0.55f, 0.36f, 0.2f), c + Vec3(x, 0.0f, 1.25f), 180.0f);
+        }
+        place("barrel", green, c + Vec3(2.1f, 0.0f, 0.6f), 0.0f);
+        place("barrel", green, c + Vec3(2.1f, 0.0f, -0.3f), 0.0f);
+      }
+      place("lamp", Color(0.18f, 0.16f, 0.15f), c + Vec3(-2.1f, 0.0f, 0.8f), 0.0f);
+    }
+  }
+  ASSERT_EQ(made, 200);
+  ASSERT_NE(frontTable, nullptr);
+  ASSERT_NE(frontCounter, nullptr);
+
+  // A guest, a grid line and a portrait camera looking at a figure far from the tavern.
+  FigureKit kit = FigureKit::Make();
+  FigureLooks looks;
+  looks.beard = true;
+  looks.hat = FigureHat::Pointed;
+  looks.hatColor = Color(0.3f, 0.2f, 0.5f);
+  Figure& guest = Figure::Create(rt, kit, looks);
+  guest.transform().set_position(Vec3(-2.5f, 0.0f, -9.0f));
+  guest.transform().set_eulerAngles(Vec3(0.0f, 160.0f, 0.0f));
+  guest.SetPose(FigurePose::Cheer);
+  auto& line = rt.CreateObject("Line").AddComponent<LineRenderer>();
+  line.SetPositions(std::vector<Vec3>{{-6, 0.05f, -10}, {6, 0.05f, -10}});
+  line.set_startColor(Color(1.0f, 0.85f, 0.2f));
+  line.set_endColor(Color(1.0f, 0.85f, 0.2f));
+
+  Figure& sitter = Figure::Create(rt, kit, FigureLooks());
+  sitter.transform().set_position(Vec3(0.0f, -500.0f, 0.0f));
+  auto portrait = std::make_shared<RenderTexture>(128, 128);
+  Object& portraitCam = rt.CreateObject("Portrait Camera");
+  portraitCam.transform().set_position(Vec3(0.0f, -498.5f, 2.2f));
+  portraitCam.transform().LookAt(Vec3(0.0f, -498.7f, 0.0f));
+  Camera& portraitCamera = portraitCam.AddComponent<Camera>();
+  portraitCamera.set_targetTexture(portrait);
+  portraitCamera.set_backgroundColor(Color(0.2f, 0.15f, 0.1f, 1.0f));
+
+  TestPanel panel;
+  const glm::u8vec4 parchment(233, 214, 170, 255);
+  panel.Quad(20, 20, 300, 160, parchment, nullptr);
+  panel.Quad(40, 40, 120, 120, glm::u8vec4(255), &panel.checker);
+  panel.Quad(180, 40, 120, 120, glm::u8vec4(255), nullptr, portrait.get());
+  scene.AddUiSource(panel);
+
+  rt.Frame(1.0 / 60);  // lets the figure take its pose
+  const Image2D picture = Draw();
+  scene.RemoveUiSource(panel);
+  ASSERT_EQ(picture.width, 1280);
+  ASSERT_EQ(picture.height, 720);
+  const auto png = ArtifactFolder() / "window_test.png";
+  ASSERT_TRUE(WritePng(png, picture)) << png;
+  std::printf("picture: %s\n", png.c_str());
+
+  // Not blank: many colours and a spread of brightness.
+  std::set<int> colours;
+  for (std::size_t i = 0; i < picture.rgba.size(); i += 4 * 7)
+    colours.insert((picture.rgba[i] >> 3) << 10 | (picture.rgba[i + 1] >> 3) << 5 |
+                   (picture.rgba[i + 2] >> 3));
+  EXPECT_GT(colours.size(), 200u);
+
+  // The two props nearest the camera show their material's hue where they are projected.
+  struct Probe {
+    const char* name;
+    Vec3 world;
+    Color color;
+  };
+  const Probe probes[] = {
+      {"table top", frontTable->transform().TransformPoint(Vec3(0.3f, 0.83f, -0.3f)), red},
+      {"counter body", frontCounter->transform().TransformPoint(Vec3(0.6f, 0.5f, -0.1f)), blue},
+  };
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(p.name);
+    const Vec3 s = camera.WorldToScreenPoint(p.world);
+    ASSERT_GT(s.z, 0.0f);
+    const Rgb seen = PixelAverage(picture, static_cast<int>(s.x), static_cast<int>(s.y), 2);
+    float hue, saturation, wantHue, wantSaturation;
+    HueSaturation(seen, hue, saturation);
+    HueSaturation({p.color.r, p.color.g, p.color.b}, wantHue, wantSaturation);
+    EXPECT_LT(HueDistance(hue, wantHue), 25.0f) << "seen " << seen.r << " " << seen.g << " " << seen.b;
+    EXPECT_GT(saturation, 0.3f);
+  }
+
+  // The interface is drawn over the scene exactly as given.
+  const Rgb paper = PixelAverage(picture, 310, 170, 0);
+  EXPECT_NEAR(paper.r * 255, 233, 1.5);
+  EXPECT_NEAR(paper.g * 255, 214, 1.5);
+  EXPECT_NEAR(paper.b * 255, 170, 1.5);
+  const Rgb cellA = PixelAverage(picture, 47, 47, 0), cellB = PixelAverage(picture, 62, 47, 0);
+  EXPECT_GT(std::abs(cellA.r - cellB.r), 0.5f) << "the icon's texture shows";
+  // The portrait camera's picture is in the panel: the clear colour at a corner, a figure in the middle.
+  const Rgb portraitCorner = PixelAverage(picture, 184, 156, 1);
+  EXPECT_NEAR(portraitCorner.r, 0.2f, 0.03f);
+  const Rgb portraitMiddle = PixelAverage(picture, 240, 100, 2);
+  EXPECT_GT(std::abs(portraitMiddle.r - 0.2f) + std::abs(portraitMiddle.g - 0.15f), 0.1f);
+
+  // A furnished room in a handful of calls: one per model and colour, one per figure shape, the floor.
+  // The portrait camera draws the same batches again into its texture.
+  const RenderStats& stats = backend->stats();
+  EXPECT_EQ(stats.views, 2);
+  EXPECT_TRUE(stats.sun);
+  EXPECT_TRUE(stats.shadows);
+  EXPECT_GE(stats.pointLights, 16);
+  EXPECT_LE(stats.opaqueDrawCalls, 2 * 16);
+  EXPECT_EQ(stats.uiDrawCalls, 3);
+  EXPECT_EQ(stats.lineDrawCalls, 2);
+
+  Image2D portraitPixels;
+  EXPECT_TRUE(backend->ReadPixels(*portrait, portraitPixels));
+  EXPECT_EQ(portraitPixels.width, 128);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,223 @@
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/io/Files.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/models/ModelLibrary.h"
+#include "engine/render/models/ModelLoader.h"
+#include "engine/render/models/ModelMeshBuilder.h"
+#include "tests/support/VecNear.h"
+
+namespace engine {
+namespace {
+
+using testsupport::VecNear;
+
+std::filesystem::path DataFolder() {
+  const char* env = std::getenv("BRIMWOLD_TEST_DATA");
+  return env ? std::filesystem::path(env) : std::filesystem::path("data");
+}
+
+// Every triangle's stored normal is its own face normal, of unit length, pointing away from `inside`.
+void ExpectFlatOutwardNormals(const Mesh& mesh, const Vec3& inside) {
+  const auto& v = mesh.vertices();
+  const auto& n = mesh.normals();
+  const auto& t = mesh.triangles();
+  ASSERT_EQ(n.size(), v.size());
+  for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+    const Vec3 a = v[t[i]], b = v[t[i + 1]], c = v[t[i + 2]];
+    const Vec3 face = glm::normalize(glm::cross(b - a, c - a));
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_TRUE(VecNear(n[t[i + k]], face, 1e-4f)) << "triangle " << i / 3;
+    }
+    ASSERT_GT(glm::dot(face, (a + b + c) / 3.0f - inside), 0.0f) << "triangle " << i / 3 << " faces inwards";
+  }
+}
+
+TEST(ModelMeshBuilder, EveryShapeFillsItsBoxWithFlatOutwardFaces) {
+  struct Case {
+    PartShape shape;
+    Vec3 inside;  // a point inside the solid, as a fraction of the half size
+  };
+  const Case cases[] = {
+      {PartShape::Box, {0, 0, 0}},      {PartShape::RoundedBox, {0, 0, 0}},
+      {PartShape::Cylinder, {0, 0, 0}}, {PartShape::Cone, {0, -0.5f, 0}},
+      {PartShape::Sphere, {0, 0, 0}},   {PartShape::Wedge, {0, -0.33f, 0.33f}},
+  };
+  const Vec3 size(1.2f, 0.6f, 2.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(kPartShapeNames[static_cast<std::size_t>(c.shape)]));
+    auto mesh = ModelMeshBuilder::BuildShape(c.shape, size);
+    ASSERT_GT(mesh->triangles().size(), 0u);
+    EXPECT_TRUE(VecNear(mesh->bounds().center(), Vec3(0.0f), 1e-4f));
+    EXPECT_TRUE(VecNear(mesh->bounds().size(), size, 1e-4f));
+    ExpectFlatOutwardNormals(*mesh, c.inside * size * 0.5f);
+  }
+}
+
+TEST(ModelMeshBuilder, ATorusIsARingWhoseFacesPointAwayFromItsTube) {
+  auto mesh = ModelMeshBuilder::BuildShape(PartShape::Torus, Vec3(1.0f, 0.2f, 1.0f), 16);
+  EXPECT_TRUE(VecNear(mesh->bounds().size(), Vec3(1.0f, 0.2f, 1.0f), 1e-4f));
+  const auto& v = mesh->vertices();
+  const auto& n = mesh->normals();
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    // The nearest point of the tube's core circle (radius 0.4).
+    const Vec3 flat(v[i].x, 0.0f, v[i].z);
+    const Vec3 core = glm::normalize(flat) * 0.4f;
+    ASSERT_GT(glm::dot(n[i], v[i] - core), 0.0f) << "vertex " << i;
+  }
+}
+
+TEST(ModelMeshBuilder, PartsArePlacedRotatedAndColouredByTheirSlot) {
+  ModelDefinition model;
+  model.name = "test";
+  ModelPart seat;
+  seat.shape = PartShape::Box;
+  seat.size = Vec3(2.0f, 0.2f, 1.0f);
+  seat.offset = Vec3(0.0f, 1.0f, 0.0f);
+  seat.rotation = Vec3(0.0f, 90.0f, 0.0f);
+  seat.slot = ColorSlot::Chosen;
+  ModelPart lantern;
+  lantern.shape = PartShape::Sphere;
+  lantern.size = Vec3(0.2f);
+  lantern.offset = Vec3(0.0f, 2.0f, 0.0f);
+  lantern.emissive = true;
+  lantern.emission = Color(1.0f, 0.8f, 0.4f);
+  lantern.emissionIntensity = 2.0f;
+  model.parts = {seat, lantern};
+  const ModelMeshes meshes = ModelMeshBuilder::Build(model, ModelPalette(), Color::red);
+  // Turned a quarter: the long side now runs along z.
+  EXPECT_TRUE(VecNear(meshes.body->bounds().size(), Vec3(1.0f, 0.2f, 2.0f), 1e-4f));
+  EXPECT_TRUE(VecNear(meshes.body->bounds().center(), Vec3(0.0f, 1.0f, 0.0f), 1e-4f));
+  for (const Color& c : meshes.body->colors())
+    ASSERT_EQ(c, Color::red);
+  ASSERT_TRUE(meshes.glow);
+  EXPECT_TRUE(VecNear(meshes.glow->bounds().center(), Vec3(0.0f, 2.0f, 0.0f), 1e-4f));
+  EXPECT_EQ(meshes.glow->colors().front(), Color(2.0f, 1.6f, 0.8f, 1.0f));
+}
+
+TEST(ModelLoader, MalformedFilesAreErrorsNamingTheFileAndThePart) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"not json", "{ \"parts\": [", "chair.json: not valid JSON"},
+      {"no parts", "{}", "chair.json: missing \"parts\""},
+      {"empty parts", "{\"parts\": []}", "chair.json: \"parts\" must be a list of at least one part"},
+      {"unknown shape",
+       R"({"parts": [{"shape": "box", "size": [1,1,1]}, {"name": "leg", "shape": "cube", "size": [1,1,1]}]})",
+       "chair.json: part 2 (\"leg\"): unknown shape \"cube\" (box, roundedBox, cylinder, cone, sphere, "
+       "wedge, torus)"},
+      {"missing size", R"({"parts": [{"name": "seat", "shape": "box"}]})",
+       "chair.json: part 1 (\"seat\"): missing \"size\""},
+      {"flat size", R"({"parts": [{"shape": "box", "size": [1, 0, 1]}]})",
+       "chair.json: part 1: \"size\" must be above 0 on every axis"},
+      {"short vector", R"({"parts": [{"shape": "box", "size": [1, 1]}]})",
+       "chair.json: part 1: \"size\" must be a list of 3 numbers"},
+      {"misspelt key", R"({"parts": [{"shape": "box", "size": [1,1,1], "colour": "wood"}]})",
+       "chair.json: part 1: unknown key \"colour\""},
+      {"unknown slot", R"({"parts": [{"shape": "box", "size": [1,1,1], "color": "gold"}]})",
+       "chair.json: part 1: unknown color \"gold\""},
+      {"bad hex", R"({"parts": [{"shape": "box", "size": [1,1,1], "color": "#12"}]})",
+       "chair.json: part 1: \"color\" must be a colour like \"#A8432F\""},
+      {"bevel on a box", R"({"parts": [{"shape": "box", "size": [1,1,1], "bevel": 0.1}]})",
+       "chair.json: part 1: \"bevel\" is only for roundedBox"},
+      {"nameless anchor",
+       R"({"parts": [{"shape": "box", "size": [1,1,1]}], "anchors": [{"position": [0,0,0]}]})",
+       "chair.json: anchor 1: needs a \"name\" text"},
+      {"light without range", R"({"parts": [{"shape": "box", "size": [1,1,1]}], "lights": [{"range": 0}]})",
+       "chair.json: light 1: \"range\" must be above 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      ModelLoader::Parse(c.text, "chair", "data/models/chair.json");
+      ADD_FAILURE() << "no error";
+    } catch (const ModelError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("data/models/chair.json: ", 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(ModelLoader, AMissingFileIsAnErrorNamingIt) {
+  try {
+    ModelLoader::Load("/nonexistent/models/stove.json");
+    ADD_FAILURE() << "no error";
+  } catch (const ModelError& e) {
+    EXPECT_STREQ(e.what(), "/nonexistent/models/stove.json: cannot read the file");
+  }
+}
+
+TEST(ModelLibrary, LoadsTheShippedModelsAndCachesMeshesPerModelAndColour) {
+  ModelLibrary library;
+  EXPECT_TRUE(library.LoadFolder(DataFolder() / "models").empty());
+  for (const char* name : {"simpleTable", "woodenChair", "barrel", "lamp", "barCounter"})
+    ASSERT_NE(library.Find(name), nullptr) << name;
+  // The palette file replaced the built-in oak.
+  EXPECT_EQ(ToHtmlStringRGB(library.palette()[ColorSlot::Wood]), "A26B3A");
+
+  const ModelMeshes& red = library.Meshes("simpleTable", Color::red);
+  EXPECT_EQ(library.Meshes("simpleTable", Color(1.0f, 0.0f, 0.0f, 1.0f)).body, red.body);
+  const ModelMeshes& blue = library.Meshes("simpleTable", Color::blue);
+  EXPECT_NE(blue.body, red.body);
+  EXPECT_EQ(library.cachedMeshCount(), 2u);
+  // A table fits its 3 x 2 cells.
+  const Bounds b = red.body->bounds();
+  EXPECT_LE(b.size().x, 3.0f);
+  EXPECT_LE(b.size().z, 2.0f);
+  EXPECT_NEAR(b.min().y, 0.0f, 1e-4f);
+  EXPECT_THROW(library.Meshes("stove"), ModelError);
+}
+
+TEST(ModelLibrary, ABadFileIsLeftOutWithItsErrorWhileTheOthersLoad) {
+  const auto folder = std::filesystem::temp_directory_path() / "brimwold_model_test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  Files::WriteAllText(folder / "good.json", R"({"parts": [{"shape": "box", "size": [1, 1, 1]}]})");
+  Files::WriteAllText(folder / "bad.json",
+                      R"({"parts": [{"shape": "box", "size": [1, 1, 1], "offset": "up"}]})");
+  ModelLibrary library;
+  LogCapture log;
+  const auto errors = library.LoadFolder(folder);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("bad.json: part 1: \"offset\" must be a list of 3 numbers"), std::string::npos)
+      << errors[0];
+  EXPECT_EQ(log.Count(LogType::Error), 1u);
+  EXPECT_NE(library.Find("good"), nullptr);
+  EXPECT_EQ(library.Find("bad"), nullptr);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(ModelLibrary, AnInstantiatedLampHasItsBodyGlowAnchorAndLight) {
+  ModelLibrary library;
+  library.LoadFolder(DataFolder() / "models");
+  Runtime rt;
+  Object& lamp = library.Instantiate(rt, "lamp", Color::black);
+  ASSERT_NE(lamp.GetComponent<MeshRenderer>(), nullptr);
+  EXPECT_EQ(lamp.GetComponent<MeshRenderer>()->sharedMaterial(), library.bodyMaterial());
+  Transform* glow = lamp.transform().Find("Glow");
+  ASSERT_NE(glow, nullptr);
+  EXPECT_EQ(glow->object().GetComponent<MeshRenderer>()->sharedMaterial(), library.glowMaterial());
+  ASSERT_NE(lamp.transform().Find("fire"), nullptr);
+  Transform* light = lamp.transform().Find("Light");
+  ASSERT_NE(light, nullptr);
+  ASSERT_NE(light->object().GetComponent<Light>(), nullptr);
+  EXPECT_EQ(light->object().GetComponent<Light>()->type(), LightType::Point);
+  EXPECT_EQ(rt.renderScene().lights().size(), 1u);
+  EXPECT_THROW(library.Instantiate(rt, "dragon"), ModelError);
+}
+
+}  // namespace
+}  // namespace engine

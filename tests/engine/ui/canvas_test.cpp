@@ -1,0 +1,188 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/RenderScene.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiControls.h"
+#include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/VecNear.h"
+
+namespace engine {
+namespace {
+
+class CanvasTest : public uitest::UiFixture {
+ protected:
+  Image& Square(Object& parent, Vec2 size = {100, 100}) {
+    Object& o = Child(parent, "square");
+    auto& img = o.AddComponent<Image>();
+    img.rectTransform().set_sizeDelta(size);
+    return img;
+  }
+};
+
+TEST_F(CanvasTest, TheScaleFollowsTheScreenFromTheReferenceResolution) {
+  struct Case {
+    int w, h;
+    float match;
+    float scale;
+  };
+  const Case cases[] = {
+      {1920, 1080, 0, 1},
+      {3840, 2160, 0.5f, 2},
+      {1280, 720, 1, 2.0f / 3.0f},
+      {1280, 1024, 0, 2.0f / 3.0f},
+      {1280, 1024, 1, 1024.0f / 1080},
+      {2560, 1080, 0.5f, std::sqrt(2560.0f / 1920)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    runtime.screen().SetResolution(c.w, c.h, false);
+    canvas->set_matchWidthOrHeight(c.match);
+    canvas->Refresh();
+    EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4);
+    EXPECT_NEAR(canvas->rectTransform().width() * c.scale, c.w, 0.01);
+    EXPECT_NEAR(canvas->rectTransform().height() * c.scale, c.h, 0.01);
+  }
+  canvas->set_scaleMode(Canvas::ScaleMode::ConstantPixelSize);
+  canvas->set_scaleFactor(1.5f);
+  canvas->Refresh();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.5f);
+}
+
+TEST_F(CanvasTest, CanvasesRegisterTheirListsAndGroupsFadeAndTintsCrossFade) {
+  Image& img = Square(root());
+  img.set_color(Color(1, 0.5f, 0, 1));
+  auto& group = root().AddComponent<CanvasGroup>();
+  group.set_alpha(0.5f);
+  UiDrawQueue& queue = runtime.renderScene().PrepareUi();
+  ASSERT_EQ(queue.lists().size(), 1u);
+  const UiDrawList& list = *queue.lists()[0];
+  EXPECT_FALSE(list.worldSpace);
+  ASSERT_EQ(list.vertices.size(), 4u);
+  EXPECT_EQ(list.vertices[0].color, glm::u8vec4(255, 128, 0, 128));
+  EXPECT_EQ(list.vertices[0].position, Vec3(910, 490, 0));
+  // A cross-fade to half red over 0.5 s of real time.
+  img.CrossFadeColor(Color(0.5f, 0.5f, 0.5f, 1), 0.5f, true, true);
+  for (int i = 0; i < 15; ++i)
+    Frame();
+  const Color mid = img.tint();
+  EXPECT_GT(mid.r, 0.55f);
+  EXPECT_LT(mid.r, 0.95f);
+  for (int i = 0; i < 30; ++i)
+    Frame();
+  EXPECT_NEAR(img.tint().r, 0.5f, 1e-4);
+  runtime.renderScene().PrepareUi();
+  EXPECT_EQ(list.vertices[0].color, glm::u8vec4(128, 64, 0, 128));
+  // A disabled canvas submits nothing.
+  canvas->set_enabled(false);
+  EXPECT_TRUE(runtime.renderScene().PrepareUi().lists().empty());
+}
+
+TEST_F(CanvasTest, NestedCanvasesDrawTheirOwnListsInSortingOrder) {
+  Square(root());
+  Object& inner = Child(root(), "popup canvas");
+  auto& popup = inner.AddComponent<Canvas>(ctx);
+  popup.set_sortingOrder(5);
+  inner.GetComponent<RectTransform>()->Stretch();
+  Square(inner, {50, 50});
+  Square(inner, {40, 40});
+  canvas->Refresh();
+  popup.Refresh();
+  EXPECT_EQ(canvas->drawList().vertices.size(), 4u);
+  EXPECT_EQ(popup.drawList().vertices.size(), 8u);
+  EXPECT_EQ(popup.drawList().sortingOrder, 5);
+  EXPECT_EQ(popup.drawList().vertices[0].position, Vec3(935, 515, 0)) << "laid out in its parent's rectangle";
+}
+
+TEST_F(CanvasTest, WorldCanvasesDrawInTheirOwnSpaceAndTakeThePointerThroughARay) {
+  Object& o = runtime.CreateObject("bubble");
+  auto& world = o.AddComponent<Canvas>(ctx);
+  world.set_renderMode(Canvas::RenderMode::WorldSpace);
+  world.rectTransform().set_sizeDelta(Vec2(200, 100));
+  o.transform().set_position(Vec3(10, 2, 5));
+  o.transform().set_localScale(Vec3(0.01f, 0.01f, 0.01f));
+  Image& img = Square(o, {100, 50});
+  world.Refresh();
+  const UiDrawList& list = world.drawList();
+  EXPECT_TRUE(list.worldSpace);
+  EXPECT_TRUE(testsupport::VecNear(list.vertices[0].position, Vec3(-50, -25, 0), 1e-3f));
+  const glm::vec4 corner = list.transform * glm::vec4(list.vertices[0].position, 1);
+  EXPECT_NEAR(corner.x, 9.5f, 1e-5);
+  EXPECT_NEAR(corner.y, 1.75f, 1e-5);
+  // Looking straight along +z at the bubble: the ray through screen point p starts at (p / 100, 0).
+  std::vector<UiRaycastResult> hits;
+  world.Raycast(Vec2(1000, 200), hits);
+  EXPECT_TRUE(hits.empty()) << "no camera, no hits";
+  world.set_screenPointToRay([](Vec2 p) { return Ray(Vec3(p.x / 100, p.y / 100, 0), Vec3(0, 0, 1)); });
+  world.Raycast(Vec2(1000, 200), hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].graphic, &img);
+  hits.clear();
+  world.Raycast(Vec2(1060, 200), hits);
+  EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(CanvasTest, GroupsThatForbidInteractionGreyTheirSelectablesOut) {
+  Image& img = Square(root());
+  auto& s = img.object().AddComponent<Selectable>();
+  s.set_targetGraphic(&img);
+  Frame();
+  EXPECT_EQ(s.currentSelectionState(), Selectable::SelectionState::Normal);
+  auto& group = root().AddComponent<CanvasGroup>();
+  group.set_interactable(false);
+  EXPECT_FALSE(s.IsInteractable());
+  Frame();
+  EXPECT_EQ(s.currentSelectionState(), Selectable::SelectionState::Disabled);
+  EXPECT_EQ(img.tint(), s.colors().disabledColor);
+  group.set_ignoreParentGroups(false);
+  auto& inner = img.object().AddComponent<CanvasGroup>();
+  inner.set_ignoreParentGroups(true);
+  EXPECT_TRUE(s.IsInteractable());
+}
+
+TEST_F(CanvasTest, AnInterfaceThatDoesNotChangeCostsNoAllocationsOrLayouts) {
+  Image& panel = UiControls::CreatePanel(ctx, root());
+  panel.rectTransform().set_sizeDelta(Vec2(900, 700));
+  std::vector<Text*> labels;
+  for (int i = 0; i < 20; ++i) {
+    Button& b = UiControls::CreateButton(ctx, panel.object(), "Hire " + std::to_string(i));
+    b.rectTransform().set_anchoredPosition(Vec2(-300 + 300 * (i % 3), 300 - 60 * (i / 3)));
+    labels.push_back(b.object().GetComponentInChildren<Text>());
+  }
+  UiControls::CreateSlider(ctx, panel.object()).set_value(0.4f);
+  ScrollRect& list = UiControls::CreateScrollView(ctx, panel.object());
+  for (int i = 0; i < 30; ++i)
+    UiControls::CreateText(ctx, list.content()->object(), "Row " + std::to_string(i), 24);
+  // The pointer rests on a button, so every frame casts into the canvas and hits something.
+  script->At(runtime.time().frameCount() + 1).MouseMove(Vec2(660, 840));
+  for (int i = 0; i < 5; ++i) {
+    Frame();
+    runtime.renderScene().PrepareUi();
+  }
+  ASSERT_NE(events->hoveredObject(), nullptr);
+  std::uint64_t layouts = 0;
+  for (Text* t : labels)
+    layouts += t->layoutCount();
+  testsupport::AllocationScope scope;
+  for (int i = 0; i < 30; ++i) {
+    for (Text* t : labels)
+      t->set_text(std::string_view(t->text()));
+    Frame();
+    runtime.renderScene().PrepareUi();
+  }
+  EXPECT_EQ(scope.count(), 0u);
+  std::uint64_t after = 0;
+  for (Text* t : labels)
+    after += t->layoutCount();
+  EXPECT_EQ(after, layouts);
+}
+
+}  // namespace
+}  // namespace engine

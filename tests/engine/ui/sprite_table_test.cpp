@@ -1,0 +1,185 @@
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "engine/ui/SpriteTable.h"
+#include "engine/ui/text/TextLayout.h"
+#include "tests/engine/ui/UiTestSupport.h"
+
+namespace engine {
+namespace {
+
+class SpriteFileTest : public ::testing::Test {
+ protected:
+  SpriteFileTest() : ctx(uitest::SharedContext()) {
+    dir = std::filesystem::temp_directory_path() /
+          ("brimwold_sprites_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  ~SpriteFileTest() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+    return dir / name;
+  }
+  // The message of the error loading `text` raises.
+  std::string LoadError(const std::string& text) {
+    try {
+      ctx.sprites().LoadFile(Write("sprites.json", text));
+    } catch (const SpriteError& e) {
+      return e.what();
+    }
+    return "";
+  }
+  UiContext& ctx;
+  std::filesystem::path dir;
+};
+
+TEST_F(SpriteFileTest, AMissingOrMalformedFileIsAnErrorNamingTheFileAndTheEntry) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> mentions;
+  };
+  const Case cases[] = {
+      {"not JSON", "{\"sprites\": {", {"sprites.json", "not valid JSON"}},
+      {"no sprite table", "{\"index\": []}", {"sprites.json", "\"sprites\""}},
+      {"no kind", R"({"sprites": {"Coin2": {"colour": "gold"}}})", {"sprites.json", "\"Coin2\"", "emoji"}},
+      {"two kinds",
+       R"({"sprites": {"Coin2": {"emoji": "🪙", "icon": "star"}}})",
+       {"\"Coin2\"", "exactly one"}},
+      {"two emoji", R"({"sprites": {"Pair": {"emoji": "🍺🍷"}}})", {"\"Pair\"", "one emoji"}},
+      {"emoji the font lacks", R"({"sprites": {"Letter": {"emoji": "Q"}}})", {"\"Letter\"", "no glyph"}},
+      {"unknown icon", R"({"sprites": {"Pause2": {"icon": "paws"}}})", {"\"Pause2\"", "\"paws\""}},
+      {"unknown drawn piece",
+       R"({"sprites": {"Frame2": {"ui": "ui/nothing"}}})",
+       {"\"Frame2\"", "ui/nothing"}},
+      {"missing picture", R"({"sprites": {"Logo": {"image": "logo.png"}}})", {"\"Logo\"", "logo.png"}},
+      {"bad border", R"({"sprites": {"Logo": {"image": "logo.png", "border": [1, 2]}}})", {"\"Logo\""}},
+      {"index names nobody",
+       R"({"index": ["Coin", "Nobody"], "sprites": {}})",
+       {"index entry 1", "\"Nobody\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string error = LoadError(c.text);
+    ASSERT_FALSE(error.empty());
+    for (const std::string& m : c.mentions)
+      EXPECT_NE(error.find(m), std::string::npos) << error;
+  }
+  LogCapture quiet;
+  try {
+    ctx.sprites().LoadFile(dir / "absent.json");
+    FAIL() << "a missing file must not load";
+  } catch (const SpriteError& e) {
+    EXPECT_NE(std::string(e.what()).find("absent.json"), std::string::npos);
+  }
+  // Nothing of a failed file stays: the good entry before the bad one is not there.
+  LoadError(R"({"sprites": {"Fine": {"emoji": "🍺"}, "Broken": {"icon": "paws"}}})");
+  EXPECT_EQ(ctx.sprites().Find("Fine"), nullptr);
+  EXPECT_EQ(ctx.sprites().Find("Coin") != nullptr, true);
+}
+
+TEST_F(SpriteFileTest, PicturesFromFilesLoadWithTheirBorders) {
+  const std::vector<std::uint8_t> pixels(2 * 2 * 4, 200);
+  ASSERT_TRUE(uitest::WriteRgbaPng(dir / "tile.png", 2, 2, pixels));
+  const std::string error =
+      LoadError(R"({"sprites": {"Tile": {"image": "tile.png", "border": [1, 0, 1, 0]}}})");
+  ASSERT_EQ(error, "");
+  const Sprite* s = ctx.sprites().Find("Tile");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->size, Vec2(2, 2));
+  EXPECT_TRUE(s->hasBorder());
+  EXPECT_NE(s->texture, nullptr);
+}
+
+TEST(SpriteDataTest, EverySpriteNameTheDataUsesHasAPicture) {
+  UiContext& ctx = uitest::SharedContext();
+  std::set<std::string> used;
+  const std::regex name(R"re("((icons/[^"]+)|([a-z]+_portrait_[0-9]+)|(band_[a-z]+_[0-9]+))")re");
+  for (const auto& file : Files::ListFiles(uitest::DataFolder())) {
+    if (file.extension() != ".json" || file.filename() == "sprites.json") continue;
+    const std::string text = *Files::ReadAllText(file);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), name); it != std::sregex_iterator(); ++it)
+      used.insert((*it)[1]);
+  }
+  EXPECT_GT(used.size(), 100u);
+  for (const std::string& n : used)
+    EXPECT_TRUE(ctx.sprites().Contains(n)) << n << " is used but not in sprites.json";
+  // One <sprite index=N> name for each of the 24 inline icons.
+  EXPECT_EQ(ctx.sprites().index().size(), 24u);
+  for (const std::string& n : ctx.sprites().names()) {
+    if (n == "ui/missing") continue;
+    const Sprite* s = ctx.sprites().Find(n);
+    ASSERT_NE(s, nullptr) << n;
+    EXPECT_NE(s, &ctx.sprites().missing()) << n;
+    EXPECT_NE(s->texture, nullptr) << n;
+    EXPECT_GT(s->size.x * s->size.y, 0) << n;
+  }
+}
+
+TEST(SpriteDataTest, AnUnknownSpriteInTextShowsTheBoxAndGoesOn) {
+  UiContext& ctx = uitest::SharedContext();
+  TextLayout layout;
+  TextSettings s;
+  s.font = &ctx.defaultFont();
+  s.extents = Vec2(500, 100);
+  LogCapture log;
+  layout.Layout("a<sprite name=NoSuchIcon>b<sprite index=99>c<sprite index=0>", s, ctx.boundaries(),
+                &ctx.sprites());
+  const auto& e = layout.elements();
+  ASSERT_EQ(e.size(), 6u);
+  EXPECT_EQ(e[1].sprite, &ctx.sprites().missing());
+  EXPECT_EQ(e[3].sprite, &ctx.sprites().missing());
+  EXPECT_EQ(e[5].sprite, ctx.sprites().Find("Coin"));
+  // Told once, not at every layout.
+  layout.Layout("<sprite name=NoSuchIcon>", s, ctx.boundaries(), &ctx.sprites());
+  int warnings = 0;
+  for (const auto& r : log.records())
+    warnings += r.message.find("NoSuchIcon") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(warnings, 1);
+}
+
+TEST(FontListTest, AMissingOrMalformedFontListIsAnErrorAndAMissingFontFileIsNot) {
+  const auto dir = std::filesystem::temp_directory_path() / "brimwold_fonts_test";
+  std::filesystem::create_directories(dir);
+  auto error = [&](const std::string& text) -> std::string {
+    std::ofstream(dir / "fonts.json") << text;
+    try {
+      FontLibrary lib(dir / "fonts.json");
+    } catch (const FontError& e) {
+      return e.what();
+    }
+    return "";
+  };
+  EXPECT_NE(error("[").find("fonts.json"), std::string::npos);
+  EXPECT_NE(error(R"({"families": {}, "fonts": {"Regular": ["Nobody"]}})").find("\"Nobody\""),
+            std::string::npos);
+  EXPECT_NE(error(R"({"families": {"X": {}}, "fonts": {}})").find("\"X\""), std::string::npos);
+  {
+    LogCapture log;
+    EXPECT_EQ(error(R"({"families": {"Gone": {"regular": "gone.ttf"}}, "fonts": {"Regular": ["Gone"]}})"),
+              "");
+    bool logged = false;
+    for (const auto& r : log.records())
+      logged = logged || r.message.find("gone.ttf") != std::string::npos;
+    EXPECT_TRUE(logged);
+  }
+  LogCapture quiet;
+  try {
+    FontLibrary lib(dir / "absent.json");
+    ADD_FAILURE();
+  } catch (const FontError& e) {
+    EXPECT_NE(std::string(e.what()).find("absent.json"), std::string::npos);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/Text.h"
+#include "engine/ui/text/TextLayout.h"
+#include "tests/engine/ui/UiTestSupport.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace engine {
+namespace {
+
+class TextLayoutTest : public uitest::UiFixture {
+ protected:
+  TextSettings Settings(float width, float height = 1000, float size = 20) const {
+    TextSettings s;
+    s.font = &ctx.defaultFont();
+    s.fontSize = size;
+    s.extents = Vec2(width, height);
+    return s;
+  }
+  TextLayout& Lay(std::string_view text, const TextSettings& s) {
+    layout.Layout(text, s, ctx.boundaries(), &ctx.sprites());
+    return layout;
+  }
+  // The unwrapped width of a text at a size.
+  float Width(std::string_view text, float size = 20) {
+    TextSettings s = Settings(1e6f, 1e6f, size);
+    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+    return Lay(text, s).size().x;
+  }
+  std::vector<std::string> Lines(std::string_view text, float width) {
+    Lay(text, Settings(width));
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < layout.lineCount(); ++i)
+      out.emplace_back(layout.LineSource(text, i));
+    return out;
+  }
+  TextLayout layout;
+};
+
+TEST_F(TextLayoutTest, MeasurementTellsExactlyWhetherATextFitsItsBox) {
+  const char* texts[] = {
+      "Fresh ale, two coins",                                                        // Latin
+      "Свежий эль за две монеты",                                                    // Cyrillic
+      "新鲜的麦酒两枚金币",                                                          // Chinese
+      "新しいエールは銀貨二枚",                                                      // Japanese
+      "신선한 에일 두 닢",                                                           // Korean
+      "<b>Fresh</b> <color=#FFCF00>ale</color> <size=30>12</size><sprite index=0>",  // rich tags
+  };
+  for (const char* t : texts) {
+    SCOPED_TRACE(t);
+    const float w = Width(t);
+    const float h = layout.size().y;
+    ASSERT_GT(w, 20);
+    TextSettings s = Settings(w, h + 0.001f);
+    EXPECT_TRUE(Lay(t, s).fits());
+    EXPECT_EQ(layout.lineCount(), 1u);
+    s.extents.x = w - 0.5f;
+    EXPECT_FALSE(Lay(t, s).fits()) << "one unit narrower must wrap out of the box";
+    EXPECT_GT(layout.lineCount(), 1u);
+  }
+}
+
+TEST_F(TextLayoutTest, WidthsScaleWithSizeKernAndIgnoreTags) {
+  EXPECT_NEAR(Width("Tavern Brimwold", 40), 2 * Width("Tavern Brimwold", 20), 1e-3);
+  EXPECT_LT(Width("AV"), Width("A") + Width("V") - 0.5f) << "DejaVu Sans kerns A and V";
+  EXPECT_FLOAT_EQ(Width("<color=#FF1111>GET FIRED</color>"), Width("GET FIRED"));
+  EXPECT_FLOAT_EQ(Width("<color=#FFFFFFFF>x</color><i></i>"), Width("x"));
+  EXPECT_GT(Width("<b>Gold</b>"), Width("Gold"));
+  EXPECT_FLOAT_EQ(Width("<size=40>A</size>"), Width("A", 40));
+  EXPECT_FLOAT_EQ(Width("<size=50%>A</size>"), Width("A", 10));
+  // A sprite takes about an em; an unknown tag or a colour placeholder stays as written.
+  EXPECT_GT(Width("12<sprite index=0>"), Width("12") + 15);
+  EXPECT_GT(Width("12<sprite name=\"Star\">"), Width("12") + 15);
+  EXPECT_FLOAT_EQ(Width("<color={0}>x</color>"), Width("<color={0}>x"));
+  EXPECT_GT(Width("a < b"), Width("a  b"));
+  EXPECT_GT(Width("<noparse><b></noparse>"), Width("b"));
+}
+
+TEST_F(TextLayoutTest, LatinAndCyrillicWrapAtSpacesInsideTheWidth) {
+  struct Case {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"The bard plays by the fire", 130, {"The bard ", "plays by the ", "fire"}},
+      {"Бард играет у огня", 130, {"Бард ", "играет у ", "огня"}},
+      // A line's source runs from its first character to its last, tags between them included.
+      {"<color=#FFCF00>Golden</color> ale for you", 110, {"Golden</color> ale ", "for you"}},
+      {"Line one\nline two\n", 400, {"Line one", "line two", ""}},
+      {"Brimwoldbrimwold", 60, {"Brim", "woldb", "rimw", "old"}},  // no space: split between letters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto lines = Lines(c.text, c.width);
+    ASSERT_EQ(lines.size(), c.lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      // Trailing spaces belong to their line but never count against the width.
+      EXPECT_EQ(lines[i], c.lines[i]);
+      EXPECT_LE(layout.lines()[i].width, c.width + 0.01f);
+    }
+  }
+}
+
+TEST_F(TextLayoutTest, ChineseAndJapaneseBreakBetweenCharactersButNotBeforeClosingMarks) {
+  const char* texts[] = {"欢迎来到我的酒馆，请坐下来喝一杯。今天的麦酒很好。",
+                         "いらっしゃいませ、旅人さん。暖炉のそばへどうぞ。",
+                         "여관에 오신 것을 환영합니다. 난로 옆에 앉으세요."};
+  for (const char* t : texts) {
+    SCOPED_TRACE(t);
+    const float em = 20;
+    const auto lines = Lines(t, em * 5.5f);
+    ASSERT_GT(lines.size(), 2u);
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_LE(layout.lines()[i].width, em * 5.5f + 0.01f);
+      joined += lines[i];
+      for (const char* mark : {"，", "。", "、"})
+        EXPECT_NE(lines[i].rfind(mark, 0), 0u) << "line starts with " << mark;
+    }
+    // Nothing lost, nothing doubled (spaces at wrapped line ends are kept in the source ranges).
+    std::string plain(t);
+    std::erase(plain, ' ');
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, plain);
+  }
+}
+
+TEST_F(TextLayoutTest, BoxesTruncateLinesBelowThemAndBestFitPicksTheLargestSizeThatFits) {
+  const std::string text = "Serve three mugs of ale to the thirsty guests at the long table";
+  TextSettings s = Settings(200, 50);
+  Lay(text, s);
+  EXPECT_FALSE(layout.fitsHeight());
+  EXPECT_TRUE(layout.fitsWidth());
+  EXPECT_LT(layout.visibleLineCount(), layout.lineCount());
+  EXPECT_LE(-layout.lines()[layout.visibleLineCount() - 1].top +
+                layout.lines()[layout.visibleLineCount() - 1].height,
+            50.01f);
+
+  s.bestFit = true;
+  s.minSize = 6;
+  s.maxSize = 40;
+  Lay(text, s);
+  const float chosen = layout.fontSize();
+  EXPECT_TRUE(layout.fits());
+  EXPECT_GE(chosen, 6);
+  EXPECT_LT(chosen, 20);
+  TextSettings bigger = Settings(200, 50, chosen + 1);
+  EXPECT_FALSE(Lay(text, bigger).fits());
+}
+
+TEST_F(TextLayoutTest, MissingCharactersFallBackThroughTheChainOrShowABox) {
+  TextSettings s = Settings(1000);
+  Lay("Aé中한🍺\xF4\x8F\xBF\xBD\xC3", s);  // U+10FFFD is in no font; a lone lead byte is broken UTF-8
+  const auto& e = layout.elements();
+  ASSERT_EQ(e.size(), 7u);
+  EXPECT_EQ(e[0].glyph.face->family(), "DejaVuSans");
+  EXPECT_EQ(e[1].glyph.face->family(), "DejaVuSans");
+  EXPECT_EQ(e[2].glyph.face->family(), "WenQuanYiMicroHei");
+  EXPECT_EQ(e[3].glyph.face->family(), "WenQuanYiMicroHei");
+  EXPECT_EQ(e[4].glyph.face->family(), "NotoColorEmoji");
+  EXPECT_TRUE(e[5].missing);
+  EXPECT_GT(e[5].advanceEm, 0.3f);
+  EXPECT_EQ(e[6].codepoint, U'\xFFFD');
+  // Drawn: the box is four bars, nothing crashes, every glyph has a quad.
+  UiMesh mesh;
+  layout.BuildMesh(ctx.glyphs(), ctx.atlas().whiteImage(), ctx.atlas().whiteUv(), 1, Rect(0, 0, 1000, 30),
+                   Color32(0, 0, 0, 255), mesh);
+  EXPECT_GE(mesh.vertices.size(), 4u * (6 + 4));
+
+  // Chinese text in the Chinese font keeps Latin digits from that font.
+  s.font = ctx.fonts().Find("ChineseSimplified");
+  ASSERT_NE(s.font, nullptr);
+  Lay("麦酒12", s);
+  EXPECT_EQ(layout.elements()[2].glyph.face->family(), "WenQuanYiMicroHei");
+}
+
+TEST_F(TextLayoutTest, ALabelSetToTheSameTextEveryFrameNeitherLaysOutNorAllocates) {
+  Object& o = Child(root(), "money");
+  auto& label = o.AddComponent<Text>();
+  label.rectTransform().set_sizeDelta(Vec2(300, 60));
+  label.set_fontSize(28);
+  const std::string money = "<size=14>Money:</size>\n1250<sprite index=0>";
+  label.set_text(money);
+  for (int i = 0; i < 3; ++i)
+    Frame();
+  const auto layouts = label.layoutCount();
+  {
+    testsupport::AllocationScope scope;
+    for (int i = 0; i < 20; ++i) {
+      label.set_text(money);
+      Frame();
+    }
+    EXPECT_EQ(scope.count(), 0u);
+  }
+  EXPECT_EQ(label.layoutCount(), layouts);
+  label.set_text("<size=14>Money:</size>\n1251<sprite index=0>");
+  Frame();
+  EXPECT_EQ(label.layoutCount(), layouts + 1);
+}
+
+}  // namespace
+}  // namespace engine
