@@ -3,10 +3,11 @@
 #include "game/building/BuildingMaterials.h"
 
 void CarpetPropController::SetTransparency(bool isFullyVisible) {
+  if (!carpetRenderer) return;
   if (overrideMaterials) {
-    shownMaterial_ = isFullyVisible ? normalMat : transparentMat;
+    carpetRenderer->set_sharedMaterial(isFullyVisible ? normalMat : transparentMat);
   } else {
-    shownMaterial_ =
-        isFullyVisible ? BuildingMaterials::CarpetNormalMat : BuildingMaterials::CarpetTransparentMat;
+    carpetRenderer->set_sharedMaterial(isFullyVisible ? BuildingMaterials::CarpetNormalMat()
+                                                      : BuildingMaterials::CarpetTransparentMat());
   }
 }

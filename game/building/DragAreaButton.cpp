@@ -1,8 +1,11 @@
 #include "game/building/DragAreaButton.h"
 
+#include <vector>
+
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/SingleInstances.h"
 
 bool DragAreaButton::AllowDrag = false;
@@ -22,7 +25,7 @@ engine::Vec2 CursorPosition(const engine::Input& input) {
 
 }  // namespace
 
-void DragAreaButton::OnPointerDown() {
+void DragAreaButton::OnPointerDown(engine::PointerEventData& /*eventData*/) {
   // Every scene and every test starts without a drag.
   static const bool registered = [] {
     SingleInstances::Register(&AllowDrag, [] { AllowDrag = false; });
@@ -32,7 +35,7 @@ void DragAreaButton::OnPointerDown() {
   AllowDrag = true;
 }
 
-void DragAreaButton::OnPointerUp() {
+void DragAreaButton::OnPointerUp(engine::PointerEventData& /*eventData*/) {
   StartRoutine(EndDragAfterAFrame());
 }
 
@@ -46,6 +49,17 @@ bool DragAreaButton::IsCursorOutsideTheGame(engine::Runtime& runtime) {
   const auto& screen = runtime.screen();
   return p.x < 0.0f || p.x > static_cast<float>(screen.width()) || p.y < 0.0f ||
          p.y > static_cast<float>(screen.height());
+}
+
+bool DragAreaButton::IsPointerOverUIObject(engine::EventSystem& eventSystem) {
+  // Asked every frame while the shop's preview follows the pointer; the list keeps its memory.
+  thread_local std::vector<engine::UiRaycastResult> hits;
+  eventSystem.RaycastAll(CursorPosition(eventSystem.runtime().input()), hits);
+  int count = 0;
+  for (const auto& hit : hits) {
+    if (hit.tag() != "SeatIcon") ++count;
+  }
+  return count > 1;
 }
 
 bool DragAreaButton::IsPointerOverUIObject(std::span<const std::string_view> hitTags) {

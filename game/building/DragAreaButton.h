@@ -10,25 +10,30 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/EventData.h"
 
 namespace engine {
+class EventSystem;
 class Runtime;
-}
+}  // namespace engine
 
-class DragAreaButton : public engine::Component {
+class DragAreaButton : public engine::Component,
+                       public engine::IPointerDownHandler,
+                       public engine::IPointerUpHandler {
  public:
   // True from a press on the play area until one frame after its release.
   static bool AllowDrag;
 
-  // The element's pointer events, as the interface delivers them.
-  void OnPointerDown();
+  void OnPointerDown(engine::PointerEventData& eventData) override;
   // One frame later the drag ends, unless the pointer is pressed again by then.
-  void OnPointerUp();
+  void OnPointerUp(engine::PointerEventData& eventData) override;
 
   // The pointer's screen position lies left of or below 0, or right of or above the screen's size.
   static bool IsCursorOutsideTheGame(engine::Runtime& runtime);
-  // The tags of every interface element under the pointer (the drag area itself among them): more
-  // than one that is not a seat icon ("SeatIcon") means the pointer is over the interface.
+  // Casts the pointer into the interface: more than one element hit that is not a seat icon
+  // ("SeatIcon"), the drag area itself being one of them, means the pointer is over the interface.
+  static bool IsPointerOverUIObject(engine::EventSystem& eventSystem);
+  // The same count over the tags of the elements hit.
   static bool IsPointerOverUIObject(std::span<const std::string_view> hitTags);
 
  private:

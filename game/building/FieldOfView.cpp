@@ -78,7 +78,7 @@ FieldOfView::EdgeInfo FieldOfView::FindEdge(const ViewCastInfo& minViewCast,
 void FieldOfView::DrawFieldOfView() {
   if (!isInitialized_) {
     isInitialized_ = true;
-    viewMesh_ = std::make_shared<BuildingMesh>("View Mesh");
+    viewMesh_ = std::make_shared<engine::Mesh>("View Mesh");
     if (viewMeshFilter) viewMeshFilter->set_sharedMesh(viewMesh_);
     obstacleMask = ObstacleLayers();
   }

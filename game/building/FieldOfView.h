@@ -14,7 +14,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
-#include "game/building/RenderStandIn.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 
 class FieldOfView : public engine::Component {
  public:
@@ -37,7 +38,7 @@ class FieldOfView : public engine::Component {
   static constexpr float MeshResolution = 0.2f;  // rays per degree of opening
   int edgeResolveIterations = 4;
   float edgeDstThreshold = 0.5f;
-  engine::Handle<BuildingMeshFilter> viewMeshFilter;
+  engine::Handle<engine::MeshFilter> viewMeshFilter;
 
   // Within viewRadius (inclusive), less than half the opening off the forward axis, and nothing of
   // obstacleMask on the straight line to it.
@@ -51,7 +52,7 @@ class FieldOfView : public engine::Component {
   EdgeInfo FindEdge(const ViewCastInfo& minViewCast, const ViewCastInfo& maxViewCast) const;
 
   // The fan mesh; none before the first drawing.
-  const std::shared_ptr<BuildingMesh>& viewMesh() const { return viewMesh_; }
+  const std::shared_ptr<engine::Mesh>& viewMesh() const { return viewMesh_; }
   bool isInitialized() const { return isInitialized_; }
 
   // Keeps the area 0.04 above the given prop's height, its x and z unchanged.
@@ -63,7 +64,7 @@ class FieldOfView : public engine::Component {
  private:
   int ObstacleLayers() const;
 
-  std::shared_ptr<BuildingMesh> viewMesh_;
+  std::shared_ptr<engine::Mesh> viewMesh_;
   bool isInitialized_ = false;
   std::vector<engine::Vec3> viewPoints_;
   std::vector<engine::Vec3> vertices_;

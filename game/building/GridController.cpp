@@ -72,6 +72,7 @@ void SetGridMode(TemporaryModel::GridModeEnum mode) {
 GridController::GridController() {
   const auto n = static_cast<std::size_t>(MaxNumberOfTiles);
   tilesInUse.reserve(n);
+  tileRenderers.reserve(n);
   tilesInUsePositions.reserve(n);
   tileIdsList.reserve(n);
   tilesX.reserve(n);
@@ -91,6 +92,7 @@ void GridController::Initialize(std::span<PropGridTileController* const> propGri
                                 std::span<engine::Object* const> generatedPillars,
                                 const std::vector<bool>& isVisiblePropGrids) {
   tilesInUse.clear();
+  tileRenderers.clear();
   tilesVisibility.clear();
   tilesInUseCounter = 0;
   tilesVisibilityCounter = 0;
@@ -106,6 +108,7 @@ void GridController::Initialize(std::span<PropGridTileController* const> propGri
         break;
       }
       tilesInUse.push_back(tile);
+      tileRenderers.emplace_back(tile ? tile->GetComponent<engine::MeshRenderer>() : nullptr);
       tilesVisibility.push_back(visible);
       ++tilesInUseCounter;
       ++tilesVisibilityCounter;
@@ -317,7 +320,15 @@ void GridController::UpdateColors(std::span<const int> idsInUse, const PropContr
     } else if (Contains(secondaryMovementData, id)) {
       material = GridMaterial::GridSelectedMaterial;
     }
-    tileMaterials[s] = material;
+    SetTileMaterial(s, material);
+  }
+}
+
+void GridController::SetTileMaterial(std::size_t slot, GridMaterial material) {
+  tileMaterials[slot] = material;
+  if (engine::MeshRenderer* renderer = tileRenderers[slot].get()) {
+    const auto& shared = BuildingMaterials::Grid(material);
+    if (renderer->sharedMaterial() != shared) renderer->set_sharedMaterial(shared);
   }
 }
 
@@ -352,6 +363,7 @@ void GridController::DestroyAllTiles() {
     }
   }
   tilesInUse.clear();
+  tileRenderers.clear();
   tilesInUsePositions.clear();
   tileIdsList.clear();
   tilesX.clear();
@@ -413,7 +425,7 @@ void GridController::UpdateSpecificTileMaterial(int x, int y, GridMaterial mat) 
   const int slot = GetIndexWithCoordinates(x, y);
   if (slot < 0) return;
   const auto s = static_cast<std::size_t>(slot);
-  if (tileIdsList[s] == 0) tileMaterials[s] = mat;
+  if (tileIdsList[s] == 0) SetTileMaterial(s, mat);
 }
 
 int GridController::GetTileIndexFromMousePos(const Vec3& mouseWorldPos) const {

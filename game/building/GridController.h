@@ -32,6 +32,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/building/BuildingMaterials.h"
 #include "game/building/PropMovementController.h"
 #include "game/core/TavernData.h"
@@ -79,7 +80,8 @@ class GridController : public engine::Component {
   // The tiles within 1.5 in x and z (1 in height) of a pillar not tagged "ShortPillar".
   void FindTilesCloseToPillars(std::span<engine::Object* const> generatedPillars);
   void UpdateIds(bool shouldSkipFakeProp);
-  // Sets every tile's material; each list may be empty and propBeingMoved none.
+  // Sets every tile's material (and its renderer's, when the tile has one); each list may be empty
+  // and propBeingMoved none.
   void UpdateColors(std::span<const int> idsInUse, const PropController* propBeingMoved,
                     bool shouldHaveArrows, std::span<const int> secondaryMovementData);
   // Ids without the preview prop, then colours with nothing in use; the flag is not read.
@@ -162,7 +164,7 @@ class GridController : public engine::Component {
     int dx, dz;
   };
 
-  bool Exists(int slot) const { return slot >= 0; }
+  void SetTileMaterial(std::size_t slot, GridMaterial material);
   void BuildIndex();
   // Calls f(slot) for every existing tile of the footprint, row by row as the game walks it.
   template <class F>
@@ -184,6 +186,7 @@ class GridController : public engine::Component {
 
   // Parallel per-tile arrays, one slot per tile.
   std::vector<engine::Handle<engine::Object>> tilesInUse;
+  std::vector<engine::Handle<engine::MeshRenderer>> tileRenderers;
   std::vector<engine::Vec3> tilesInUsePositions;
   std::vector<int> tileIdsList;
   std::vector<int> tilesX;

@@ -1,10 +1,6 @@
 #include "game/building/PropController.h"
 
-#include <stdexcept>
-
-#include "engine/core/EnumInfo.h"
 #include "engine/core/Object.h"
-#include "engine/io/Format.h"
 #include "game/building/BuildingMaterials.h"
 #include "game/ui/GlowObject.h"
 
@@ -51,9 +47,9 @@ void PropController::DeactivateOutline() {
 }
 
 void PropController::RefreshColor(FurnitureColor newColor) {
-  if (newColor == FurnitureColor::None || !engine::IsValidEnum(newColor)) {
-    throw std::runtime_error(
-        engine::Format("Couldn't find material for color {0}", engine::EnumName(newColor)));
+  const auto& material = BuildingMaterials::GetColoredMaterial(newColor, usesAlphaMat);
+  for (auto& renderer : coloredMeshes) {
+    if (renderer) renderer->set_sharedMaterial(material);
   }
   coloredMaterial_ = ColoredMaterial{newColor, usesAlphaMat};
 }

@@ -12,6 +12,7 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Bounds.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/core/TavernData.h"
 
 class GlowObject;
@@ -20,7 +21,7 @@ class WiggleAddon;
 class PropController : public engine::Component {
  public:
   // A furniture-colour material of the catalogue: the colour and whether it is the transparent
-  // variant. The renderer puts it on every part of coloredMeshes.
+  // variant.
   struct ColoredMaterial {
     FurnitureColor Color = FurnitureColor::None;
     bool IsAlpha = false;
@@ -32,8 +33,8 @@ class PropController : public engine::Component {
   std::vector<engine::Handle<engine::Collider>> colliders;
   // The hover and selection glow; may be none.
   engine::Handle<GlowObject> outline;
-  // The parts that take the furniture colour.
-  std::vector<engine::Handle<engine::Object>> coloredMeshes;
+  // The renderers of the parts that take the furniture colour.
+  std::vector<engine::Handle<engine::MeshRenderer>> coloredMeshes;
   bool usesAlphaMat = false;
   engine::Handle<::WiggleAddon> WiggleAddon;
 
@@ -59,10 +60,11 @@ class PropController : public engine::Component {
 
   void ActivateOutline();
   void DeactivateOutline();
-  // The catalogue material of the colour on every coloured part. Throws "Couldn't find material for
-  // color {0}" for a value that has no material (None included: callers skip it).
+  // The catalogue material of the colour (BuildingMaterials::GetColoredMaterial) on every coloured
+  // part. Throws "Couldn't find material for color {0}" for a value that has no material (None
+  // included: callers skip it).
   void RefreshColor(FurnitureColor newColor);
-  // What the coloured parts show; none until RefreshColor ran.
+  // The colour the coloured parts show; none until RefreshColor ran.
   const std::optional<ColoredMaterial>& CurrentColoredMaterial() const { return coloredMaterial_; }
 
  private:

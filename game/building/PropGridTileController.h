@@ -20,7 +20,8 @@ class PropGridTileController : public engine::Component {
 
   const std::vector<engine::Handle<engine::Object>>& SmallTiles() const { return smallTiles; }
 
-  // The block's template: 16 tile objects named "Tile", row by row along z, each row along x.
+  // The block's template: 16 tile objects named "Tile", row by row along z, each row along x, each
+  // showing the grid's tile square in the empty tile's material.
   static engine::Prefab Template();
 
  protected:

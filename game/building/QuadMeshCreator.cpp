@@ -32,9 +32,9 @@ bool IsCovering(TavernData::FloorType covering) {
   return covering != TavernData::FloorType::None && engine::IsValidEnum(covering);
 }
 
-std::shared_ptr<BuildingMesh>& SharedSlot(TavernData::FloorType covering) {
+std::shared_ptr<engine::Mesh>& SharedSlot(TavernData::FloorType covering) {
   // One shared square per covering for the whole run.
-  static std::shared_ptr<BuildingMesh> shared[engine::EnumCount<TavernData::FloorType>];
+  static std::shared_ptr<engine::Mesh> shared[engine::EnumCount<TavernData::FloorType>];
   return shared[static_cast<std::size_t>(covering)];
 }
 
@@ -52,13 +52,13 @@ QuadMeshCreator::AtlasCell QuadMeshCreator::SharedCell(TavernData::FloorType cov
   return cell;
 }
 
-std::shared_ptr<const BuildingMesh> QuadMeshCreator::SharedQuad(TavernData::FloorType covering) {
+std::shared_ptr<const engine::Mesh> QuadMeshCreator::SharedQuad(TavernData::FloorType covering) {
   if (!IsCovering(covering)) return nullptr;
-  std::shared_ptr<BuildingMesh>& slot = SharedSlot(covering);
+  std::shared_ptr<engine::Mesh>& slot = SharedSlot(covering);
   if (!slot) {
     const AtlasCell c = SharedCell(covering);
     const Vec2 uv[] = {{c.uMin, c.vMin}, {c.uMax, c.vMin}, {c.uMax, c.vMax}, {c.uMin, c.vMax}};
-    auto mesh = std::make_shared<BuildingMesh>("Floor " + std::to_string(static_cast<int>(covering)));
+    auto mesh = std::make_shared<engine::Mesh>("Floor " + std::to_string(static_cast<int>(covering)));
     mesh->SetVertices(kCorners);
     mesh->SetUVs(uv);
     mesh->SetTriangles(kTriangles);
@@ -70,13 +70,13 @@ std::shared_ptr<const BuildingMesh> QuadMeshCreator::SharedQuad(TavernData::Floo
 
 void QuadMeshCreator::Awake() {
   if (!meshFilter) {
-    meshFilter = GetComponent<BuildingMeshFilter>();
-    if (!meshFilter) meshFilter = &object().AddComponent<BuildingMeshFilter>();
+    meshFilter = GetComponent<engine::MeshFilter>();
+    if (!meshFilter) meshFilter = &object().AddComponent<engine::MeshFilter>();
   }
 }
 
-const std::shared_ptr<BuildingMesh>& QuadMeshCreator::Mesh() const {
-  static const std::shared_ptr<BuildingMesh> none;
+const std::shared_ptr<engine::Mesh>& QuadMeshCreator::Mesh() const {
+  static const std::shared_ptr<engine::Mesh> none;
   return meshFilter ? meshFilter->sharedMesh() : none;
 }
 
@@ -89,7 +89,7 @@ void QuadMeshCreator::MakeDefaultQuad() {
   auto shared = SharedQuad(floorType);
   if (!shared || !meshFilter) return;
   // The shared squares are never changed; the filter holds them as any other mesh.
-  meshFilter->set_sharedMesh(std::const_pointer_cast<BuildingMesh>(shared));
+  meshFilter->set_sharedMesh(std::const_pointer_cast<engine::Mesh>(shared));
 }
 
 void QuadMeshCreator::CreateCustomQuad(const CoveredSubSquares& covered) {
@@ -122,7 +122,7 @@ void QuadMeshCreator::CreateCustomQuad(const CoveredSubSquares& covered) {
         triangles[static_cast<std::size_t>(t + k)] = indices[k];
     }
   }
-  auto mesh = std::make_shared<BuildingMesh>("Cut floor");
+  auto mesh = std::make_shared<engine::Mesh>("Cut floor");
   mesh->SetVertices(vertices);
   mesh->SetUVs(uv);
   mesh->SetTriangles(triangles);

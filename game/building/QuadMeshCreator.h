@@ -10,7 +10,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "game/building/RenderStandIn.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/core/TavernData.h"
 
 class QuadMeshCreator : public engine::Component {
@@ -23,7 +24,7 @@ class QuadMeshCreator : public engine::Component {
   using CoveredSubSquares = std::array<std::array<bool, 4>, 4>;
 
   // Set with the template; made on the tile's object when none is given.
-  engine::Handle<BuildingMeshFilter> meshFilter;
+  engine::Handle<engine::MeshFilter> meshFilter;
 
   TavernData::FloorType floorType = TavernData::FloorType::None;
   // True while the tile shows the shared square; the occlusion grid counts only those as floor.
@@ -40,10 +41,10 @@ class QuadMeshCreator : public engine::Component {
   static AtlasCell SharedCell(TavernData::FloorType covering);
   static AtlasCell CutCell(TavernData::FloorType covering);
   // The shared square of a covering, made on first use and never changed; none for None.
-  static std::shared_ptr<const BuildingMesh> SharedQuad(TavernData::FloorType covering);
+  static std::shared_ptr<const engine::Mesh> SharedQuad(TavernData::FloorType covering);
 
   // What the tile shows.
-  const std::shared_ptr<BuildingMesh>& Mesh() const;
+  const std::shared_ptr<engine::Mesh>& Mesh() const;
 
  protected:
   void Awake() override;

@@ -33,7 +33,7 @@ class Coverage : public ::testing::Test {
     area.viewAngle = angle;
     area.edgeResolveIterations = 6;
     area.edgeDstThreshold = 0.5f;
-    area.viewMeshFilter = &o.AddComponent<BuildingMeshFilter>();
+    area.viewMeshFilter = &o.AddComponent<engine::MeshFilter>();
     return area;
   }
   // An obstacle box standing on the floor around `centre`.

@@ -73,6 +73,12 @@ TEST_F(Grid, OverlapsTakeMinusOneWhateverTheFirstClaimantWas) {
   EXPECT_EQ(MaterialAt(2, 0), GridMaterial::GridTakenMaterial);
   EXPECT_EQ(MaterialAt(0, 0), GridMaterial::GridFreeMaterial);
   EXPECT_EQ(MaterialAt(5, 5), GridMaterial::GridEmptyMaterial);
+  const auto* renderer =
+      s.grid().TileObject(s.grid().GetIndexWithCoordinates(2, 0))->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->sharedMaterial(), BuildingMaterials::Grid(GridMaterial::GridTakenMaterial))
+      << "the tile's renderer shows it";
+  EXPECT_EQ(renderer->sharedMesh(), BuildingMaterials::GridTileMesh());
 
   s.AddState(Prefab::Stool, 2, 0);
   Refresh();

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/building/BuildingMaterials.h"
 #include "game/building/CarpetPropController.h"
 #include "game/building/FieldOfView.h"
 #include "game/building/LightProp.h"
@@ -54,16 +57,23 @@ TEST(PropKinds, CollidersOfTheTemplateOrElseOfTheObjectGiveTheBoxes) {
   EXPECT_FALSE(prop.CanChangeColor());
 }
 
-TEST(PropKinds, ColourAndOutlineAreValuesOnTheProp) {
+TEST(PropKinds, TheColourGoesOnTheColouredPartsAndTheOutlineIsAValue) {
   engine::Runtime rt;
   engine::Object& o = rt.CreateObject("Prop");
   auto& prop = o.AddComponent<PropController>();
-  engine::Object& part = rt.CreateObject("Top", &o);
-  prop.coloredMeshes = {&part};
+  auto& top = rt.CreateObject("Top", &o).AddComponent<engine::MeshRenderer>();
+  auto& legs = rt.CreateObject("Legs", &o).AddComponent<engine::MeshRenderer>();
+  prop.coloredMeshes = {engine::Handle<engine::MeshRenderer>(&top)};
   prop.usesAlphaMat = true;
   EXPECT_TRUE(prop.CanChangeColor());
   prop.RefreshColor(FurnitureColor::Blue);
   EXPECT_EQ(prop.CurrentColoredMaterial(), (PropController::ColoredMaterial{FurnitureColor::Blue, true}));
+  ASSERT_NE(top.sharedMaterial(), nullptr);
+  EXPECT_EQ(top.sharedMaterial(), BuildingMaterials::GetColoredMaterial(FurnitureColor::Blue, true));
+  EXPECT_EQ(top.sharedMaterial()->renderMode(), engine::RenderMode::Transparent);
+  EXPECT_EQ(legs.sharedMaterial(), nullptr) << "only the coloured parts";
+  EXPECT_NE(BuildingMaterials::GetColoredMaterial(FurnitureColor::Red, false),
+            BuildingMaterials::GetColoredMaterial(FurnitureColor::Blue, false));
   EXPECT_THROW(prop.RefreshColor(FurnitureColor::None), std::runtime_error);
   EXPECT_THROW(prop.RefreshColor(static_cast<FurnitureColor>(40)), std::runtime_error);
 
@@ -99,18 +109,22 @@ TEST(PropKinds, ASeatOfThreePlacesStartsWithEveryPlaceFree) {
 
 TEST(PropKinds, CarpetsTakeTheirOwnOrTheSharedMaterials) {
   engine::Runtime rt;
-  auto& carpet = rt.CreateObject("Carpet").AddComponent<CarpetPropController>();
-  carpet.normalMat = "Fur";
-  carpet.transparentMat = "FurSeeThrough";
+  engine::Object& o = rt.CreateObject("Carpet");
+  auto& carpet = o.AddComponent<CarpetPropController>();
+  auto& renderer = o.AddComponent<engine::MeshRenderer>();
+  carpet.carpetRenderer = &renderer;
+  carpet.normalMat = std::make_shared<engine::Material>("Fur");
+  carpet.transparentMat = std::make_shared<engine::Material>("FurSeeThrough");
   carpet.SetTransparency(false);
-  EXPECT_EQ(carpet.ShownMaterial(), "CarpetTransparentMat");
+  EXPECT_EQ(renderer.sharedMaterial(), BuildingMaterials::CarpetTransparentMat());
+  EXPECT_EQ(renderer.sharedMaterial()->renderMode(), engine::RenderMode::Transparent);
   carpet.SetTransparency(true);
-  EXPECT_EQ(carpet.ShownMaterial(), "CarpetNormalMat");
+  EXPECT_EQ(renderer.sharedMaterial(), BuildingMaterials::CarpetNormalMat());
   carpet.overrideMaterials = true;
   carpet.SetTransparency(false);
-  EXPECT_EQ(carpet.ShownMaterial(), "FurSeeThrough");
+  EXPECT_EQ(renderer.sharedMaterial(), carpet.transparentMat);
   carpet.SetTransparency(true);
-  EXPECT_EQ(carpet.ShownMaterial(), "Fur");
+  EXPECT_EQ(renderer.sharedMaterial(), carpet.normalMat);
 }
 
 TEST(PropKinds, TheLitAreaStartsHiddenAndFollowsTheLightBetweenFloors) {

@@ -10,7 +10,7 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-float Area(const BuildingMesh& mesh) {
+float Area(const engine::Mesh& mesh) {
   float area = 0.0f;
   const auto& v = mesh.vertices();
   const auto& t = mesh.triangles();
@@ -47,7 +47,7 @@ TEST_F(FloorSquares, UncutTilesShareTheSquareOfTheirCoveringsAtlasCell) {
     EXPECT_TRUE(a.IsDefault);
     ASSERT_TRUE(a.Mesh());
     EXPECT_EQ(a.Mesh(), b.Mesh()) << "one shared mesh per covering";
-    const BuildingMesh& m = *a.Mesh();
+    const engine::Mesh& m = *a.Mesh();
     EXPECT_EQ(m.vertices(), (std::vector<Vec3>{{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}}));
     EXPECT_EQ(m.uv(),
               (std::vector<Vec2>{{c.uMin, c.vMin}, {c.uMax, c.vMin}, {c.uMax, c.vMax}, {c.uMin, c.vMax}}))
