@@ -1,0 +1,178 @@
+#include "game/building/BuildableAreaController.h"
+
+#include "engine/math/Mathf.h"
+#include "game/building/MasterGridController.h"
+#include "game/building/PropGridTileController.h"
+#include "game/building/StructureModel.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
+#include "game/progression/TechTreeModel.h"
+
+namespace {
+
+using engine::Vec3;
+
+constexpr float kRaise = 0.02f;
+
+bool SupportsAbove(std::span<engine::Object* const> segments, float x, float z) {
+  StructureModel* structure = StructureModel::I();
+  if (!structure) return false;
+  for (engine::Object* segment : segments) {
+    if (!segment) continue;
+    const Vec3 p = segment->transform().position();
+    if (!StructureModel::AreCloseXZ(x, z, p, StructureModel::MatchDistance)) continue;
+    const WallData* record = structure->GetWallData(p);
+    if (record && record->StructureType != TavernData::StructureType::ShortWallShortPillar) return true;
+  }
+  return false;
+}
+
+int TilesBetween(float from, float to) {
+  return engine::Mathf::RoundToInt((to - from) / BuildableAreaController::TileSize);
+}
+
+}  // namespace
+
+BuildableAreaController::BuildableAreaController() {
+  tileTemplate = engine::Prefab{"BuildableTile", [](engine::Object&) {}};
+  propGridTileTemplate = PropGridTileController::Template();
+}
+
+std::vector<Vec3> BuildableAreaController::GetTilesToMake(SegmentsBelow segments, AreaSize size,
+                                                          int level) const {
+  std::vector<Vec3> tiles;
+  const Vec3 p = transform().position();
+  const int sx = size.x;
+  const int sy = size.y;
+  if (!segments) {
+    for (int i = 0; i < sx; ++i) {
+      for (int j = 0; j < sy; ++j) {
+        tiles.push_back(p + Vec3(static_cast<float>(1 - sx) * 2.0f + TileSize * static_cast<float>(i), kRaise,
+                                 static_cast<float>(1 - sy) * 2.0f + TileSize * static_cast<float>(j)));
+      }
+    }
+    return tiles;
+  }
+  const float height = LevelHeight * static_cast<float>(level) + kRaise;
+  const float fx = static_cast<float>(sx);
+  const float fy = static_cast<float>(sy);
+
+  for (int r = 0; r < sy; ++r) {
+    const float z = p.z - 2.0f * (fy - 1.0f) + TileSize * static_cast<float>(r);
+    std::optional<float> left, right;
+    for (int i = 0; i <= sx && !left; ++i) {
+      const float x = p.x - 2.0f * fx + TileSize * static_cast<float>(i);
+      if (SupportsAbove(*segments, x, z)) left = x;
+    }
+    for (int i = 0; i <= sx && !right; ++i) {
+      const float x = p.x + 2.0f * fx - TileSize * static_cast<float>(i);
+      if (SupportsAbove(*segments, x, z)) right = x;
+    }
+    if (!left || !right) continue;
+    const int count = TilesBetween(*left, *right);
+    for (int t = 0; t < count; ++t)
+      tiles.push_back(Vec3(*left + 2.0f + TileSize * static_cast<float>(t), height, z));
+  }
+
+  for (int c = 0; c < sx; ++c) {
+    const float x = p.x - 2.0f * (fx - 1.0f) + TileSize * static_cast<float>(c);
+    std::optional<float> bottom, top;
+    for (int i = 0; i <= sy && !bottom; ++i) {
+      const float z = p.z - 2.0f * fy + TileSize * static_cast<float>(i);
+      if (SupportsAbove(*segments, x, z)) bottom = z;
+    }
+    for (int i = 0; i <= sy && !top; ++i) {
+      const float z = p.z + 2.0f * fy - TileSize * static_cast<float>(i);
+      if (SupportsAbove(*segments, x, z)) top = z;
+    }
+    if (!bottom || !top) continue;
+    const int count = TilesBetween(*bottom, *top);
+    for (int t = 0; t < count; ++t) {
+      const Vec3 tile(x, height, *bottom + 2.0f + TileSize * static_cast<float>(t));
+      bool known = false;
+      for (const Vec3& other : tiles) {
+        if (StructureModel::AreClose(other, tile, StructureModel::MatchDistance)) {
+          known = true;
+          break;
+        }
+      }
+      if (!known) tiles.push_back(tile);
+    }
+  }
+  return tiles;
+}
+
+void BuildableAreaController::BuildTileMap(SegmentsBelow segments, AreaSize size, int level) {
+  DestroyAll();
+  for (const Vec3& centre : GetTilesToMake(segments, size, level))
+    MakeTile(centre);
+}
+
+void BuildableAreaController::MakeTile(const Vec3& centre) {
+  engine::Object& marker = runtime().Instantiate(tileTemplate, &object());
+  marker.transform().set_position(centre);
+  createdTiles_.emplace_back(&marker);
+}
+
+void BuildableAreaController::DestroyAll() {
+  for (auto& marker : createdTiles_) {
+    if (marker) runtime().Destroy(*marker);
+  }
+  createdTiles_.clear();
+}
+
+void BuildableAreaController::MakePropGrid(int level, std::span<const int> propsInUse,
+                                           std::span<engine::Object* const> pillars,
+                                           std::span<engine::Object* const> floorTiles) {
+  MasterGridController* master = masterGridController.get();
+  if (!master) return;
+  master->DestroyAllAtLevel(level);
+  std::vector<PropGridTileController*> blocks;
+  std::vector<bool> visible;
+  blocks.reserve(createdTiles_.size());
+  for (const auto& marker : createdTiles_) {
+    if (!marker) continue;
+    const Vec3 centre = marker->transform().position();
+    auto& block = runtime().InstantiateAs<PropGridTileController>(
+        propGridTileTemplate, centre + Vec3(0.0f, kRaise, 0.0f), propGridTileRotation, &object());
+    bool hasFloor = level == 0;
+    for (std::size_t i = 0; i < floorTiles.size() && !hasFloor; ++i) {
+      if (floorTiles[i] && StructureModel::AreClose(floorTiles[i]->transform().position(), centre,
+                                                    StructureModel::MatchDistance))
+        hasFloor = true;
+    }
+    blocks.push_back(&block);
+    visible.push_back(hasFloor);
+  }
+  master->RefreshTiles(blocks, pillars, level, visible);
+  master->ShowLevel(propsInUse);
+}
+
+void BuildableAreaController::HandleFloatingColliders(PathfindingMaster& pathfindingMaster, float minX,
+                                                      float maxX, float minZ, float maxZ) const {
+  const TechTreeModel* research = TechTreeModel::I();
+  StructureModel* structure = StructureModel::I();
+  const int maxLevel = research ? research->MaxLevel() : 0;
+  for (int level = 1; level <= maxLevel; ++level) {
+    const float height = LevelHeight * static_cast<float>(level);
+    for (float x = minX - TileSize; x < maxX + 4.1f; x += TileSize) {
+      for (float z = minZ - TileSize; z < maxZ + 4.1f; z += TileSize) {
+        const Vec3 centre(x, height, z);
+        const FloorData* floor = structure ? structure->GetFloorData(centre) : nullptr;
+        if (!floor || floor->FloorType == TavernData::FloorType::None)
+          pathfindingMaster.SetNonWalkable(level, engine::Bounds(centre, Vec3(TileSize, 1.0f, TileSize)));
+      }
+    }
+  }
+}
+
+void BuildableAreaController::ShowAllTiles() {
+  for (auto& marker : createdTiles_) {
+    if (marker) marker->SetActive(true);
+  }
+}
+
+void BuildableAreaController::HideAllTiles() {
+  for (auto& marker : createdTiles_) {
+    if (marker) marker->SetActive(false);
+  }
+}

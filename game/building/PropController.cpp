@@ -1,0 +1,55 @@
+#include "game/building/PropController.h"
+
+#include "engine/core/Object.h"
+#include "game/building/BuildingMaterials.h"
+#include "game/ui/GlowObject.h"
+
+bool PropController::IsFlippable() const {
+  return PropType == TavernData::PropType::Bar || PropType == TavernData::PropType::SpiralStairs;
+}
+
+std::vector<engine::Bounds> PropController::GetAllColliderBounds() const {
+  std::vector<engine::Bounds> boxes;
+  if (!colliders.empty()) {
+    boxes.reserve(colliders.size());
+    for (const auto& collider : colliders) {
+      if (collider) boxes.push_back(collider->bounds());
+    }
+    return boxes;
+  }
+  for (const engine::Collider* collider : object().GetComponents<engine::Collider>())
+    boxes.push_back(collider->bounds());
+  return boxes;
+}
+
+int PropController::GetBoundPadding() const {
+  switch (PropType) {
+    case TavernData::PropType::Seat:
+      return 0;
+    case TavernData::PropType::Table:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+void PropController::ActivateOutline() {
+  if (outline) outline->TurnOn(BuildingMaterials::AddonsMaterialOutline);
+}
+
+void PropController::DeactivateOutline() {
+  if (!outline) return;
+  if (PropType == TavernData::PropType::RemovableObject) {
+    outline->TurnOff(std::nullopt);
+  } else {
+    outline->TurnOff(std::string(BuildingMaterials::AddonsMaterial));
+  }
+}
+
+void PropController::RefreshColor(FurnitureColor newColor) {
+  const auto& material = BuildingMaterials::GetColoredMaterial(newColor, usesAlphaMat);
+  for (auto& renderer : coloredMeshes) {
+    if (renderer) renderer->set_sharedMaterial(material);
+  }
+  coloredMaterial_ = ColoredMaterial{newColor, usesAlphaMat};
+}

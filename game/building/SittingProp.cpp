@@ -1,0 +1,5 @@
+#include "game/building/SittingProp.h"
+
+void SittingProp::Init() {
+  isSeatFree.assign(individualSeats.size(), true);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// A bench, chair or stool with one or more places. The sides flags say which sides of the prop a
+// customer may face a table from; each place is a marker child whose local position is the place's
+// offset in the prop's own frame (front +z, right +x).
+
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "game/building/PropController.h"
+
+class SittingProp : public PropController {
+ public:
+  // Set with the template.
+  bool canSitFront = false;
+  bool canSitBack = false;
+  bool canSitLeft = false;
+  bool canSitRight = false;
+  std::vector<engine::Handle<engine::Object>> individualSeats;
+  // One per place: the side from which a customer walks onto it.
+  std::vector<bool> individualSeatApproachFromRight;
+  std::vector<bool> individualSeatApproachFromForward;
+
+  // Every place free again; the scene calls it right after creating the prop.
+  void Init();
+
+  bool CanSitFront() const { return canSitFront; }
+  bool CanSitBack() const { return canSitBack; }
+  bool CanSitLeft() const { return canSitLeft; }
+  bool CanSitRight() const { return canSitRight; }
+  const std::vector<engine::Handle<engine::Object>>& IndividualSeats() const { return individualSeats; }
+  const std::vector<bool>& IndividualSeatApproachFromRight() const { return individualSeatApproachFromRight; }
+  const std::vector<bool>& IndividualSeatApproachFromForward() const {
+    return individualSeatApproachFromForward;
+  }
+  // The live list, one per place, that the customer side changes.
+  std::vector<bool>& IsSeatFree() { return isSeatFree; }
+  const std::vector<bool>& IsSeatFree() const { return isSeatFree; }
+
+ private:
+  std::vector<bool> isSeatFree;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+// The wobble of a prop while it is dragged. Only the values that props and placement read are here;
+// the wobble's motion belongs to the presentation layer.
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+
+class WiggleAddon : public engine::Component {
+ public:
+  // True from the grab until the put-down.
+  bool ShouldWiggle = false;
+  // The node under the prop whose x scale is mirrored for a flipped prop; set with the template.
+  engine::Handle<engine::Object> WiggleParent;
+};
