@@ -8,7 +8,6 @@
 namespace engine::AudioSynth {
 namespace {
 
-constexpr float kRate = static_cast<float>(kSampleRate);
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 std::size_t Frames(double seconds) {

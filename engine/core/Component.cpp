@@ -25,8 +25,8 @@ void* Component::operator new(std::size_t size, std::align_val_t alignment) {
   return ::operator new(size, alignment);
 }
 
-void Component::operator delete(void* p, std::size_t size, std::align_val_t alignment) noexcept {
-  ::operator delete(p, size, alignment);
+void Component::operator delete(void* p, std::size_t, std::align_val_t alignment) noexcept {
+  ::operator delete(p, alignment);
 }
 
 Component::Component() : object_(detail::ConstructingObject()) {

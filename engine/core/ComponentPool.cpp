@@ -35,7 +35,7 @@ void* ComponentPool::Allocate(std::size_t size) {
 void ComponentPool::Free(void* p, std::size_t size) noexcept {
   if (!p) return;
   if (!Pooled(size)) {
-    ::operator delete(p, size);
+    ::operator delete(p);
     return;
   }
   auto address = reinterpret_cast<std::uintptr_t>(p);

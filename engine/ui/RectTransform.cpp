@@ -7,7 +7,7 @@
 namespace engine {
 
 RectTransform::RectTransform() {
-  Update(true);
+  Recompute(true);
 }
 
 RectTransform* RectTransform::parentRect() const {
@@ -19,7 +19,7 @@ Canvas* RectTransform::canvas() const {
   return object().GetComponentInParent<Canvas>(true);
 }
 
-void RectTransform::Update(bool force) const {
+void RectTransform::Recompute(bool force) const {
   const Transform* parent = transform().parent();
   const glm::vec3 local = transform().localPosition();
   const bool moved = computed_ && (local.x != written_.x || local.y != written_.y);
@@ -55,13 +55,13 @@ void RectTransform::Update(bool force) const {
     ++version_;
     // Children hang from this rectangle.
     for (Transform* child : transform().children()) {
-      if (auto* rt = child->object().GetComponent<RectTransform>()) rt->Update(true);
+      if (auto* rt = child->object().GetComponent<RectTransform>()) rt->Recompute(true);
     }
   }
 }
 
 void RectTransform::Changed() {
-  Update(true);
+  Recompute(true);
 }
 
 Vec2 RectTransform::anchoredPosition() const {

@@ -73,12 +73,12 @@ class RectTransform : public Component {
     return version_;
   }
   // Recomputes from the parent now (after reparenting, or for a root whose size someone set).
-  void ForceUpdateRectTransforms() const { Update(true); }
+  void ForceUpdateRectTransforms() const { Recompute(true); }
   // Brings the rectangle up to date if its parent changed or the Transform was moved directly.
-  void Refresh() const { Update(false); }
+  void Refresh() const { Recompute(false); }
 
  private:
-  void Update(bool force) const;
+  void Recompute(bool force) const;
   void Changed();
 
   Vec2 anchorMin_{0.5f, 0.5f};

@@ -147,6 +147,18 @@ void VisualSettings::ResolveColors() {
   Red = ParseColor(RedText, "Red");
   RoyalColor = ParseColor(RoyalColorText, "RoyalColor");
   Orange = ParseColor(OrangeText, "Orange");
+  auto gradient = [](const std::vector<GradientKeyInfo>& keys, std::string_view name) {
+    std::vector<engine::GradientColorKey> colorKeys;
+    for (const GradientKeyInfo& key : keys) {
+      if (!(key.Time >= 0.0f && key.Time <= 1.0f))
+        throw std::runtime_error(engine::Format("Catalogue gradient {0} has a key outside 0 to 1", name));
+      colorKeys.emplace_back(ParseColor(key.Color, name), key.Time);
+    }
+    return engine::Gradient(std::move(colorKeys), {});
+  };
+  HairColor = gradient(HairColorKeys, "HairColor");
+  SkinColor = gradient(SkinColorKeys, "SkinColor");
+  StubbleColor = gradient(StubbleColorKeys, "StubbleColor");
 }
 
 void VisualSettings::BuildDictionary() {

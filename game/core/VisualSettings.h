@@ -14,6 +14,7 @@
 
 #include "engine/io/Json.h"
 #include "engine/math/Color.h"
+#include "engine/math/Gradient.h"
 #include "game/characters/DrinkTypes.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/TavernData.h"
@@ -107,6 +108,14 @@ class VisualSettings {
                     IsStealable, ResearchRequirement, DrinkTypes)
   };
 
+  // A colour key of a looks gradient: "#RRGGBB" at a position from 0 to 1.
+  struct GradientKeyInfo {
+    std::string Color;
+    float Time = 0.0f;
+
+    BRIMWOLD_FIELDS(GradientKeyInfo, Color, Time)
+  };
+
   // Colours, as "#RRGGBB" or "#RRGGBBAA" in the file.
   engine::Color BuyGoldColor;
   engine::Color UpgradeGreen;
@@ -114,6 +123,10 @@ class VisualSettings {
   engine::Color Red;
   engine::Color RoyalColor;
   engine::Color Orange;
+  // The characters' looks, read at a position from 0 to 1 (ModularCharacterRandomizer).
+  engine::Gradient HairColor;
+  engine::Gradient SkinColor;
+  engine::Gradient StubbleColor;
 
   std::vector<PropInfo> SittingPropInfos;
   std::vector<PropInfo> TablePropInfos;
@@ -179,7 +192,8 @@ class VisualSettings {
                   (OrangeText, "Orange"), SittingPropInfos, TablePropInfos, DecorationPropInfos,
                   LightPropInfos, KitchenPropInfos, BarPropInfos, SpecialPropInfos, CarpetPropInfos,
                   QuestPropInfos, StairsPropInfos, BarrelInfos, BarrelInfosWinter, BarrelInfosBeach,
-                  (hotelSettings_, "hotelSettings"))
+                  (hotelSettings_, "hotelSettings"), (HairColorKeys, "HairColor"),
+                  (SkinColorKeys, "SkinColor"), (StubbleColorKeys, "StubbleColor"))
 
  private:
   void BuildDictionary();
@@ -191,6 +205,9 @@ class VisualSettings {
   std::string RedText;
   std::string RoyalColorText;
   std::string OrangeText;
+  std::vector<GradientKeyInfo> HairColorKeys;
+  std::vector<GradientKeyInfo> SkinColorKeys;
+  std::vector<GradientKeyInfo> StubbleColorKeys;
 
   std::unique_ptr<HotelSettings> hotelSettings_;
   std::unordered_map<int, const PropInfo*> propInfoDictionary;

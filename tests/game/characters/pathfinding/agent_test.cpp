@@ -120,8 +120,12 @@ TEST(PathfindingAgent, ANewSearchReplacesTheRunningOne) {
     agent.SearchPathFrom(S::Centre(0, 199, 199));
     agent.Destination = S::Centre(0, 0, 199);
     agent.SearchPathFrom(S::Centre(0, 199, 0));
-    EXPECT_TRUE(agent.PathPending());
-    EXPECT_TRUE(agent.GetRemainingPath().empty()) << "the stopped search published no path";
+    if (old == Old::Queued) {
+      // Held behind the blocker: nothing can have finished yet. A running old search gives no such
+      // guarantee, since the new one may already be done on an idle worker.
+      EXPECT_TRUE(agent.PathPending());
+      EXPECT_TRUE(agent.GetRemainingPath().empty()) << "the stopped search published no path";
+    }
     blocker.release = true;
     ASSERT_TRUE(WaitForPath(agent));
     EXPECT_EQ(agent.GetRemainingPath(), Expected(scene, S::Centre(0, 199, 0), S::Centre(0, 0, 199)));
