@@ -1,20 +1,32 @@
 #include "game/core/TavernController.h"
 
+#include <cmath>
+#include <exception>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/io/Format.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
+#include "engine/render/models/ModelLibrary.h"
+#include "game/building/CarpetPropController.h"
 #include "game/building/DynamicOcclusion.h"
 #include "game/building/FieldOfView.h"
+#include "game/building/GridController.h"
 #include "game/building/HeatingProp.h"
 #include "game/building/LightProp.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PropController.h"
 #include "game/building/PropMovementController.h"
+#include "game/building/SittingProp.h"
+#include "game/building/StairsController.h"
+#include "game/building/TableProp.h"
 #include "game/building/TavernHeatingController.h"
 #include "game/building/TavernLightsController.h"
 #include "game/building/WallEditorController.h"
@@ -39,6 +51,7 @@
 #include "game/staff/StaffModel.h"
 #include "game/ui/TutorialModel.h"
 #include "game/ui/UiController.h"
+#include "game/ui/WiggleAddon.h"
 
 engine::Handle<TavernController> TavernController::tavernController;
 
@@ -259,8 +272,181 @@ void TavernController::SaveGame() {
 
 // ---- Placed props -------------------------------------------------------------------------------
 
-void TavernController::GenerateInitialProps() {}
-void TavernController::RefreshInstantiatedSpecificProps() {}
+namespace {
+
+// Carpets lie under furniture and high props hang above it: each shares cells only with the others.
+// Lights stand on counters and tables (the starting tavern's candle stands on the bar), so they are
+// never counted as overlapping; -1.
+int OccupancyLayer(const VisualSettings::PropInfo& info) {
+  if (info.PropType == TavernData::PropType::Light) return -1;
+  if (info.PropType == TavernData::PropType::Carpet) return 1;
+  return info.IsHighProp ? 2 : 0;
+}
+
+template <class T>
+PropController& AddKind(engine::Object& object) {
+  return object.AddComponent<T>();
+}
+
+PropController& AddPropKind(engine::Object& object, TavernData::PropType type) {
+  using PropType = TavernData::PropType;
+  switch (type) {
+    case PropType::Seat:
+      return AddKind<SittingProp>(object);
+    case PropType::Table:
+      return AddKind<TableProp>(object);
+    case PropType::Light:
+      return AddKind<LightProp>(object);
+    case PropType::Heating:
+      return AddKind<HeatingProp>(object);
+    case PropType::Carpet:
+      return AddKind<CarpetPropController>(object);
+    case PropType::Stairs:
+    case PropType::SpiralStairs:
+      return AddKind<StairsController>(object);
+    default:
+      return AddKind<PropController>(object);
+  }
+}
+
+}  // namespace
+
+PropController* TavernController::InstantiateSingleProp(const PropState& state) {
+  const VisualSettings::PropInfo* info = nullptr;
+  try {
+    info = &VisualSettings::I()->GetPropInfo(state.PrefabId);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  const bool isFake = state.Id == TavernModel::FakePropId;
+  if (!isFake && (state.Level < 0 || state.Level > TechTreeModel::MaxPossibleLevel)) return nullptr;
+  engine::Object* parent = isFake ? nullptr : propsParents[static_cast<std::size_t>(state.Level)];
+
+  engine::Object* object = nullptr;
+  if (modelLibrary && modelLibrary->Find(info->Prefab)) {
+    object = &modelLibrary->Instantiate(runtime(), info->Prefab, parent);
+  } else {
+    object = &runtime().CreateObject(info->Prefab.empty() ? "Prop" : info->Prefab, parent);
+    // The footprint as a box, for picking and coverage until the prop has a model.
+    auto& box = object->AddComponent<engine::BoxCollider>();
+    box.set_size(engine::Vec3(static_cast<float>(info->Width), 1.0f, static_cast<float>(info->Height)));
+    box.set_center(engine::Vec3(0.0f, 0.5f, 0.0f));
+  }
+  object->transform().set_position(GetPropWorldPos(state));
+  object->transform().set_eulerAngles(engine::Vec3(0.0f, static_cast<float>(state.Rotation), 0.0f));
+
+  PropController& prop = AddPropKind(*object, info->PropType);
+  prop.Id = state.Id;
+  prop.PrefabId = state.PrefabId;
+  prop.ShouldBeNearPillar = info->IsPlacedNearPillars;
+  prop.ShouldBeNearWall = info->IsPlacedNearWalls;
+  prop.ShouldRiseWhenMoved = info->ShouldRiseWhenMoved;
+  prop.IsHighProp = info->IsHighProp;
+  prop.PropType = info->PropType;
+  prop.IsFlipped = state.IsFlipped;
+  if (state.Color != FurnitureColor::None && prop.CanChangeColor()) prop.RefreshColor(state.Color);
+  InstantiatedPropsList.push_back(&prop);
+  if (auto* seat = dynamic_cast<SittingProp*>(&prop)) seat->Init();
+  return &prop;
+}
+
+void TavernController::GenerateInitialProps() {
+  UnplacedPropIds.clear();
+  // Cells taken so far, per storey and occupancy layer.
+  std::set<std::tuple<int, int, int, int>> taken;
+  const int builtLevels = TechTreeModel::I()->MaxLevel();
+  for (const PropState& state : TavernModel::I()->PropStates) {
+    const char* reason = nullptr;
+    const VisualSettings::PropInfo* info = nullptr;
+    try {
+      info = &VisualSettings::I()->GetPropInfo(state.PrefabId);
+    } catch (const std::exception&) {
+      reason = "it has no catalogue entry";
+    }
+    if (!reason && (state.Level < 0 || state.Level > builtLevels)) reason = "its storey is not built";
+    if (!reason && masterGridController) {
+      const GridController* grid = masterGridController->GetGrid(state.Level);
+      if (grid && grid->TileCount() > 0 && !grid->IsStateValid(state)) reason = "it lies outside the floor";
+    }
+    std::vector<std::tuple<int, int, int, int>> cells;
+    if (!reason) {
+      const int layer = OccupancyLayer(*info);
+      for (int i = 0; layer >= 0 && i < state.WorldWidth() && !reason; ++i) {
+        for (int j = 0; j < state.WorldHeight(); ++j) {
+          const auto cell = std::make_tuple(state.Level, layer, state.X + i, state.Y + j);
+          if (taken.count(cell)) {
+            reason = "it overlaps another prop";
+            break;
+          }
+          cells.push_back(cell);
+        }
+      }
+    }
+    if (!reason && !InstantiateSingleProp(state)) reason = "it could not be spawned";
+    if (reason) {
+      UnplacedPropIds.push_back(state.Id);
+      engine::Log::Warning(engine::Format("Prop {0} (catalogue entry {1}) was left in the save unplaced: {2}",
+                                          state.Id, state.PrefabId, reason));
+      continue;
+    }
+    taken.insert(cells.begin(), cells.end());
+  }
+  RefreshPropsFlippedState();
+}
+
+void TavernController::RefreshPropsFlippedState() {
+  for (PropController* prop : InstantiatedPropsList) {
+    const PropState* state = TavernModel::I()->GetPropState(prop->Id);
+    if (!state) continue;
+    prop->IsFlipped = state->IsFlipped;
+    ::WiggleAddon* wiggle = prop->WiggleAddon.get();
+    engine::Object* node = wiggle ? wiggle->WiggleParent.get() : nullptr;
+    if (!node) continue;
+    engine::Vec3 scale = node->transform().localScale();
+    scale.x = state->IsFlipped ? -std::abs(scale.x) : std::abs(scale.x);
+    node->transform().set_localScale(scale);
+  }
+}
+
+void TavernController::PutPropInAppropriateLevel(PropController& prop) {
+  const PropState* state = TavernModel::I()->GetPropState(prop.Id);
+  if (!state || state->Level < 0 || state->Level > TechTreeModel::MaxPossibleLevel) return;
+  prop.transform().SetParent(&propsParents[static_cast<std::size_t>(state->Level)]->transform());
+}
+
+void TavernController::RefreshInstantiatedSpecificProps() {
+  const std::size_t capacity = InstantiatedPropsList.size();
+  InstantiatedTables.clear();
+  InstantiatedTables.reserve(capacity);
+  InstantiatedLights.clear();
+  InstantiatedLights.reserve(capacity);
+  InstantiatedHeating.clear();
+  InstantiatedHeating.reserve(capacity);
+  InstantiatedCarpets.clear();
+  InstantiatedCarpets.reserve(capacity);
+  InstantiatedStairs.clear();
+  InstantiatedStairs.reserve(capacity);
+  InstantiatedBars.clear();
+  InstantiatedCounters.clear();
+  InstantiatedCrates.clear();
+  InstantiatedMusicianPodiums.clear();
+  InstantiatedMusicianPodiums.reserve(4);
+  InstantiatedAdventurerTable = nullptr;
+  for (PropController* prop : InstantiatedPropsList) {
+    if (!prop || prop->Id == TavernModel::FakePropId) continue;
+    if (auto* table = dynamic_cast<TableProp*>(prop))
+      InstantiatedTables.push_back(table);
+    else if (auto* light = dynamic_cast<LightProp*>(prop))
+      InstantiatedLights.push_back(light);
+    else if (auto* heating = dynamic_cast<HeatingProp*>(prop))
+      InstantiatedHeating.push_back(heating);
+    else if (auto* carpet = dynamic_cast<CarpetPropController*>(prop))
+      InstantiatedCarpets.push_back(carpet);
+    else if (auto* stairs = dynamic_cast<StairsController*>(prop))
+      InstantiatedStairs.push_back(stairs);
+  }
+  ActivateBarrels();
+}
 void TavernController::InstantiateStaff() {}
 void TavernController::ActivateBarrels() {}
 

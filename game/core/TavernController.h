@@ -23,6 +23,7 @@
 
 namespace engine {
 class Light;
+class ModelLibrary;
 class Object;
 }  // namespace engine
 
@@ -155,8 +156,15 @@ class TavernController : public engine::Component,
   static void SaveGame();
 
   // ---- Placed props ------------------------------------------------------------------------------
+  // Spawns every saved prop that fits; a saved prop that does not fit (unknown catalogue entry, a
+  // storey not built, outside the grid, on top of another prop) stays in the save, unspawned, with one
+  // warning in the log.
   void GenerateInitialProps();
+  // Nullptr when the state cannot be spawned.
+  PropController* InstantiateSingleProp(const PropState& state);
   void RefreshInstantiatedSpecificProps();
+  void RefreshPropsFlippedState();
+  void PutPropInAppropriateLevel(PropController& prop);
   void InstantiateStaff();
   void ActivateBarrels();
   void DestroyFakeProp();
@@ -187,6 +195,12 @@ class TavernController : public engine::Component,
   int CountPlacedProps(TavernData::PropType type) const override;
   int CountPlacedPropsWithPrefabId(int prefabId) const override;
   int CountPlacedKitchenProps(TavernData::KitchenPropType kind) const override;
+
+  // The looks of the props by the catalogue's template name; a prop without a model is a plain box of
+  // its footprint. None in a scene that draws nothing.
+  engine::ModelLibrary* modelLibrary = nullptr;
+  // The ids of the saved props left unspawned by GenerateInitialProps.
+  std::vector<int> UnplacedPropIds;
 
   // The wall editor's queries, once it has started; set by the scene with the editor.
   IWallEditorQueries* wallEditorQueries = nullptr;

@@ -178,6 +178,9 @@ TEST_F(TavernControllerTest, StartUpRunsInOrderOnceAndMakesThePlainObjects) {
                  "Musicians.NewDay", "Dock.Init", "Sounds.Init"}));
   EXPECT_TRUE(controller.isGameActive);
   EXPECT_EQ(rt.time().targetFrameRate(), 60);
+  // The starting tavern's props, its candle on the bar included.
+  EXPECT_EQ(controller.InstantiatedProps().size(), TavernModel::I()->PropStates.size());
+  EXPECT_TRUE(controller.UnplacedPropIds.empty());
   EXPECT_TRUE(controller.lightController && controller.heatingController && controller.orderOverseer &&
               controller.hotelController && controller.thiefSpawner && controller.dynamicOcclusion);
 
