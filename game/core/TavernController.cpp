@@ -451,7 +451,8 @@ void TavernController::InstantiateStaff() {}
 void TavernController::ActivateBarrels() {}
 
 void TavernController::DestroyFakeProp() {
-  if (!FakePropBeingMovedProp) return;
+  DestroyProp(TavernModel::FakePropId);
+  FakePropBeingMovedProp = nullptr;
   TavernModel& tavern = *TavernModel::I();
   for (std::size_t i = 0; i < tavern.PropStates.size(); ++i) {
     if (tavern.PropStates[i].Id == TavernModel::FakePropId) {
@@ -459,9 +460,30 @@ void TavernController::DestroyFakeProp() {
       break;
     }
   }
-  std::erase(InstantiatedPropsList, FakePropBeingMovedProp);
-  runtime().Destroy(FakePropBeingMovedProp->object());
-  FakePropBeingMovedProp = nullptr;
+}
+
+void TavernController::DestroyProp(int propId) {
+  for (auto it = InstantiatedPropsList.begin(); it != InstantiatedPropsList.end(); ++it) {
+    if (!*it || (*it)->Id != propId) continue;
+    PropController* prop = *it;
+    InstantiatedPropsList.erase(it);
+    if (FakePropBeingMovedProp == prop) FakePropBeingMovedProp = nullptr;
+    runtime().Destroy(prop->object());
+    return;
+  }
+}
+
+PropController* TavernController::GetPropController(int propId) const {
+  for (PropController* prop : InstantiatedPropsList) {
+    if (prop && prop->Id == propId) return prop;
+  }
+  return nullptr;
+}
+
+void TavernController::ChangePropColor(int propId, FurnitureColor color) {
+  TavernModel::I()->ChangePropColor(propId, color);
+  PropController* prop = GetPropController(propId);
+  if (prop && color != FurnitureColor::None && prop->CanChangeColor()) prop->RefreshColor(color);
 }
 
 void TavernController::OnTavernExpanded() {}
@@ -490,7 +512,23 @@ engine::Vec3 TavernController::MainCameraPosition() const {
 
 void TavernController::CollectCustomerBounds(int, std::vector<engine::Bounds>&) const {}
 
-void TavernController::SellProp(int) {}
+void TavernController::SellProp(int propId) {
+  // The refusals for kitchen props in use and for props with stationed staff come with those props.
+  DestroyProp(propId);
+  TavernModel& tavern = *TavernModel::I();
+  for (std::size_t i = 0; i < tavern.PropStates.size(); ++i) {
+    if (tavern.PropStates[i].Id != propId) continue;
+    int amount = 0;
+    try {
+      amount = VisualSettings::I()->GetPropInfo(tavern.PropStates[i].PrefabId).SellPrice();
+    } catch (const std::exception&) {
+      amount = 0;  // a saved prop the catalogue no longer has is removed without a refund
+    }
+    tavern.ChangeMoney(amount, SummaryItem::Bonuses);
+    tavern.RemovePropState(static_cast<int>(i));
+    return;
+  }
+}
 
 IOrderBidder* TavernController::GetInstantiatedStaff(int) const {
   return nullptr;

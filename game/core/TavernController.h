@@ -168,6 +168,10 @@ class TavernController : public engine::Component,
   void InstantiateStaff();
   void ActivateBarrels();
   void DestroyFakeProp();
+  void DestroyProp(int propId);
+  void ChangePropColor(int propId, FurnitureColor color);
+  // The first spawned prop with the id, or none.
+  PropController* GetPropController(int propId) const;
   void OnTavernExpanded();
   void OnPropStateChanged();
   void OnStaffUpdated();

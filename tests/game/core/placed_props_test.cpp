@@ -91,4 +91,20 @@ TEST_F(PlacedPropsTest, ABadSaveLoadsWhatFitsLogsEachLeftPropOnceAndKeepsItInThe
   EXPECT_EQ(capture.Count(engine::LogType::Warning), 4u) << "each left prop is logged once";
 }
 
+TEST_F(PlacedPropsTest, SellingRemovesTheSpawnedPropAndItsStateWithTheRefund) {
+  const int table = s.AddState(Prefab::SmallTable, 0, 0).Id;
+  const int stool = s.AddState(Prefab::Stool, 4, 0).Id;
+  TavernController& controller = StartScene();
+  const int money = TavernModel::I()->money;
+  const int refund = VisualSettings::I()->GetPropInfo(Prefab::SmallTable).SellPrice();
+
+  controller.SellProp(table);
+
+  EXPECT_EQ(Ids(controller.InstantiatedProps()), std::vector<int>{stool});
+  EXPECT_EQ(TavernModel::I()->GetPropState(table), nullptr);
+  EXPECT_EQ(TavernModel::I()->money, money + refund);
+  controller.SellProp(table);  // already gone: nothing more
+  EXPECT_EQ(TavernModel::I()->money, money + refund);
+}
+
 }  // namespace
