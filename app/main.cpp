@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/PreviewScene.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/sdl/SdlMixerAudioBackend.h"
@@ -23,11 +22,12 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
-#include "engine/render/figure/Figure.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/SdlWindow.h"
-#include "engine/render/models/ModelLibrary.h"
+#include "engine/ui/UiContext.h"
 #include "game/core/GameServices.h"
+#include "game/core/SceneIndices.h"
+#include "game/core/Scenes.h"
 #include "game/core/SettingsModel.h"
 #include "game/publisher/ADMgr.h"
 #include "game/publisher/PublisherPlatform.h"
@@ -185,15 +185,18 @@ int main(int argc, char** argv) {
     }
   }
 
-  // No game scene is built yet: show a corner of a tavern made of the example models.
-  engine::ModelLibrary models;
-  models.LoadFolder(folders.readOnly / "models");
-  const engine::FigureKit kit = engine::FigureKit::Make();
+  // The game starts at the consent stand-in, which goes on to the boot and the main menu.
+  std::unique_ptr<engine::UiContext> ui;
   try {
-    BuildPreviewScene(runtime, models, kit);
+    ui = std::make_unique<engine::UiContext>(folders.readOnly);
   } catch (const std::exception& e) {
-    engine::Log::Error(std::string("Preview scene: ") + e.what());
+    std::fprintf(stderr, "brimwold: cannot read the interface data: %s\n", e.what());
+    GameServices::Install(nullptr);
+    return 1;
   }
+  services.ui = ui.get();
+  RegisterScenes(runtime);
+  runtime.LoadSceneNow(SceneIndices::Consent);
 
   const bool screenshot = !options.screenshot.empty();
   const std::int64_t screenshotFrame = options.frames > 0 ? options.frames : 1;
@@ -203,6 +206,7 @@ int main(int argc, char** argv) {
     shot.path = options.screenshot;
     shot.frame = screenshotFrame;
     shot.written = &screenshotWritten;
+    runtime.DontDestroyOnLoad(shot.object());  // the game goes through several scenes first
   }
 
   engine::LoopOptions loop;

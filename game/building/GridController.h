@@ -127,7 +127,11 @@ class GridController : public engine::Component {
   bool CanDeleteFloorTile(const engine::Vec3& floorTilePosition);
 
   // ---- Seats and tables --------------------------------------------------------------------------
-  // Probes the tiles next to each individual seat for a table of `tables`; see the source.
+  // Probes the tiles next to each individual seat for a table of `tables`: from the place (its marker's
+  // offset turned by the seat's rotation) one unit along each side the seat may face a table, in the
+  // world order +z, +x, -z, -x; a place on a tile edge needs both tiles across the direction to hold
+  // the same table. With checkMultipleTables every hit is reported; without, each place reports once,
+  // its first hit or none. Without propState the seat's saved state is used.
   void GridIterator(const SittingProp& seat, std::span<const int> tables,
                     const PostLoopCallback& postLoopCallback, const PropState* propState = nullptr,
                     bool checkMultipleTables = true) const;

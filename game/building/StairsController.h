@@ -1,15 +1,18 @@
 #pragma once
 
 // Straight and spiral stairs. The bottom and top markers are the ends that routes over stairs join;
-// the up and down markers are the points a character passes on a spiral climb or descent.
+// the up and down markers are the points a walking character passes on a spiral climb or descent.
+// The stairs answer the routes (IRouteStairs) and the climbs (IClimbableStairs) of the walking agents.
 
 #include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "game/building/PropController.h"
+#include "game/characters/AiAgentSeams.h"
+#include "game/characters/pathfinding/RouteStairs.h"
 
-class StairsController : public PropController {
+class StairsController : public PropController, public IRouteStairs, public IClimbableStairs {
  public:
   // Set with the template.
   engine::Handle<engine::Object> bottomPosition;
@@ -25,4 +28,12 @@ class StairsController : public PropController {
   const std::vector<engine::Handle<engine::Object>>& SpiralStairsDownPositions() const {
     return spiralStairsDownPositions;
   }
+
+  // The markers' world positions; the prop's own position for a marker the template lacks.
+  engine::Vec3 GetBottomPoint() const override;
+  engine::Vec3 GetTopPoint() const override;
+  engine::Vec3 GetStairsPosition() const override;
+  int GetStairsPropId() const override { return Id; }
+  // The up markers going up, the down markers going down, in their order.
+  std::vector<StairsWaypoint> GetSpiralWaypoints(bool isUpstairs) const override;
 };

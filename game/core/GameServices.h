@@ -12,6 +12,7 @@ class Prefs;
 class Runtime;
 class AudioClipLibrary;
 class AudioMixer;
+class UiContext;
 }  // namespace engine
 
 // The engine services that the game's models reach as the game's engine offered them to any code: the
@@ -37,6 +38,8 @@ struct GameServices {
   // tests that make no sound.
   engine::AudioClipLibrary* clips = nullptr;
   engine::AudioMixer* mixer = nullptr;
+  // The fonts, sprites and atlas the scenes' interfaces are built with; none where no scene is built.
+  engine::UiContext* ui = nullptr;
 
   // The installed services; throws std::logic_error when none are installed.
   static GameServices& Current();

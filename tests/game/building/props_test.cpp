@@ -11,6 +11,7 @@
 #include "game/building/LightProp.h"
 #include "game/building/RemovablePropController.h"
 #include "game/building/RemovablePropsContainer.h"
+#include "game/building/StairsController.h"
 #include "game/building/TableProp.h"
 #include "game/ui/GlowObject.h"
 #include "tests/game/building/BuildingFixture.h"
@@ -152,6 +153,41 @@ TEST(PropKinds, TheLitAreaStartsHiddenAndFollowsTheLightBetweenFloors) {
                              }};
   auto& t = rt.InstantiateAs<TableProp>(table);
   EXPECT_FALSE(t.CapacityText->activeSelf()) << "the capacity label is hidden at creation";
+}
+
+TEST(PropKinds, StairsAnswerRoutesAndClimbsFromTheirMarkers) {
+  engine::Runtime rt;
+  const engine::Prefab spiral{
+      "SpiralStairs", [](engine::Object& root) {
+        auto& stairs = root.AddComponent<StairsController>();
+        auto marker = [&](const char* name, Vec3 at, float yaw) {
+          engine::Object& o = root.runtime().CreateObject(name, &root);
+          o.transform().set_localPosition(at);
+          o.transform().set_localEulerAngles(Vec3(0.0f, yaw, 0.0f));
+          return engine::Handle<engine::Object>(&o);
+        };
+        stairs.bottomPosition = marker("Bottom", {1.5f, 0.0f, 0.0f}, 0.0f);
+        stairs.topPosition = marker("Top", {-1.5f, 4.0f, 0.0f}, 0.0f);
+        stairs.spiralStairsUpPositions = {marker("Up 1", {0.0f, 1.0f, 1.0f}, 90.0f),
+                                          marker("Up 2", {-1.0f, 3.0f, 0.0f}, 180.0f)};
+        stairs.spiralStairsDownPositions = {marker("Down 1", {-1.0f, 3.0f, 0.0f}, 0.0f)};
+      }};
+  auto& stairs =
+      rt.InstantiateAs<StairsController>(spiral, Vec3(10.0f, 0.0f, 20.0f), engine::Quaternion::Identity());
+  stairs.Id = 77;
+  const IRouteStairs& route = stairs;
+  const IClimbableStairs& climb = stairs;
+  EXPECT_EQ(route.GetBottomPoint(), Vec3(11.5f, 0.0f, 20.0f));
+  EXPECT_EQ(route.GetTopPoint(), Vec3(8.5f, 4.0f, 20.0f));
+  EXPECT_EQ(route.GetStairsPosition(), Vec3(10.0f, 0.0f, 20.0f));
+  EXPECT_EQ(climb.GetStairsPropId(), 77);
+  const auto up = climb.GetSpiralWaypoints(true);
+  ASSERT_EQ(up.size(), 2u);
+  EXPECT_EQ(up[0].position, Vec3(10.0f, 1.0f, 21.0f));
+  EXPECT_NEAR(engine::Quaternion::EulerAngles(up[1].rotation).y, 180.0f, 1e-3f);
+  EXPECT_EQ(climb.GetSpiralWaypoints(false).size(), 1u);
+  stairs.topPosition.Reset();
+  EXPECT_EQ(route.GetTopPoint(), route.GetStairsPosition()) << "a template without a top marker";
 }
 
 class Removables : public ::testing::Test {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+class TransitionController;
+
+// Opens the popups by kind through the scene's PopupOpener, from their templates, and sets them up.
+// Openers with shouldOpenInstantly false wait for the when-free scheduler. Nothing happens when the
+// scene has no opener.
+class PopupUtility {
+ public:
+  PopupUtility() = delete;
+
+  static void OpenMessagePopup(const std::string& title, const std::string& message,
+                               bool shouldOpenInstantly);
+  static void OpenNotEnoughMoneyPopup();
+  static void OpenSettingsPopup(bool isMainMenu);
+  static void OpenLoadGamePopup(TransitionController* transitionController, bool isMainMenu);
+};

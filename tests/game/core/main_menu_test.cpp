@@ -1,0 +1,229 @@
+// Boot, the main menu's choices and the way to the tavern scene and back, headless.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/io/Json.h"
+#include "engine/io/Prefs.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/core/AllSavableModels.h"
+#include "game/core/MainMenuController.h"
+#include "game/core/SceneIndices.h"
+#include "game/core/SettingsModel.h"
+#include "game/core/TavernModel.h"
+#include "game/core/TemporaryModel.h"
+#include "game/ui/LocalizationModel.h"
+#include "game/ui/PopupOpener.h"
+#include "game/ui/SmallPopups.h"
+#include "game/ui/TutorialModel.h"
+#include "tests/support/SceneTestFixture.h"
+
+namespace {
+
+class MainMenuTest : public testsupport::SceneTest {
+ protected:
+  void Boot() {
+    runtime.LoadSceneNow(SceneIndices::Consent);
+    ASSERT_TRUE(RunUntil([&] { return scene().name == "MainMenu"; }, 10));
+    Frames(2);  // the menu's Start
+  }
+  void WriteAutosave(const std::string& tavernName) {
+    AllSavableModels& root = AllSavableModels::NewGame(false);
+    root.TavernModel()->TavernName = tavernName;
+    root.TutorialModel->IsFinished = true;  // a save with an unfinished tutorial is never resumed
+    ASSERT_TRUE(root.Save(true));
+  }
+  void SetHirePreferences(int value) {
+    for (const char* key : MainMenuController::HirePreferenceKeys)
+      services.prefs().SetInt(key, value);
+  }
+  void ExpectHirePreferences(int value) {
+    for (const char* key : MainMenuController::HirePreferenceKeys)
+      EXPECT_EQ(services.prefs().GetInt(key, -1), value) << key;
+  }
+  bool ReachTavern() {
+    return RunUntil([&] { return scene().buildIndex == SceneIndices::Tavern; }, 120);
+  }
+  MainMenuController& Menu() { return *Named("MainMenuController").GetComponent<MainMenuController>(); }
+  AreYouSurePopup* Confirmation() {
+    return PopupOpener::I ? dynamic_cast<AreYouSurePopup*>(PopupOpener::I->GetPopupOnTop()) : nullptr;
+  }
+};
+
+TEST_F(MainMenuTest, BootSetsTheLanguageFromTheSettingsAndReachesTheMenu) {
+  SettingsModel::I()->ChosenLanguage = LanguageType::French;
+  runtime.LoadSceneNow(SceneIndices::Consent);
+  EXPECT_EQ(scene().buildIndex, SceneIndices::Consent);
+  ASSERT_TRUE(RunUntil([&] { return scene().name == "MainMenu"; }, 10));
+  EXPECT_EQ(scene().buildIndex, SceneIndices::MainMenu);
+  EXPECT_EQ(LocalizationModel::I()->Language, LanguageType::French);
+  // The sound manager was kept across the loads.
+  EXPECT_NE(runtime.Find("SoundManager"), nullptr);
+  Frames(2);
+  EXPECT_EQ(runtime.time().timeScale(), 1.0f);
+}
+
+TEST_F(MainMenuTest, WithoutAnAutosaveContinueIsOffAndNewGameStartsAtOnce) {
+  SetHirePreferences(3);
+  Boot();
+  engine::Button* continueButton = Menu().continueButton.get();
+  ASSERT_NE(continueButton, nullptr);
+  EXPECT_FALSE(continueButton->interactable());
+  EXPECT_FLOAT_EQ(Menu().continueButtonLabel->color().a, 0.3f);
+  Press("ContinueButton");  // not interactable: nothing happens
+  Frames(60);
+  EXPECT_EQ(scene().name, "MainMenu");
+
+  TemporaryModel::I()->CurrentLevel = 4;
+  Press("NewGameButton");
+  EXPECT_EQ(PopupOpener::I->NumberOfPopups(), 0);
+  ExpectHirePreferences(0);
+  ASSERT_TRUE(ReachTavern());
+  ASSERT_NE(AllSavableModels::I, nullptr);
+  EXPECT_FALSE(AllSavableModels::I->TavernModel()->IsSandbox);
+  EXPECT_EQ(TemporaryModel::I()->CurrentLevel, 0);  // cleared before the tavern loads
+}
+
+TEST_F(MainMenuTest, ContinueLoadsTheAutosave) {
+  WriteAutosave("Marked");
+  AllSavableModels::MakeCurrent(std::make_unique<AllSavableModels>());
+  Boot();
+  EXPECT_TRUE(Menu().continueButton->interactable());
+  EXPECT_FLOAT_EQ(Menu().continueButtonLabel->color().a, 1.0f);
+  Press("ContinueButton");
+  Press("ContinueButton");  // a second press changes nothing
+  ASSERT_TRUE(ReachTavern());
+  ASSERT_NE(AllSavableModels::I, nullptr);
+  EXPECT_EQ(AllSavableModels::I->TavernModel()->TavernName, "Marked");
+}
+
+TEST_F(MainMenuTest, ADamagedAutosaveKeepsTheMenuAndSaysWhy) {
+  {
+    std::ofstream out(services.writable() / "save_autosave_full.json");
+    out << "{ not json";
+  }
+  Boot();
+  Press("ContinueButton");
+  Frames(120);
+  EXPECT_EQ(scene().name, "MainMenu");
+  ASSERT_NE(PopupOpener::I->GetPopupOnTop(), nullptr);
+  EXPECT_NE(dynamic_cast<MessagePopup*>(PopupOpener::I->GetPopupOnTop()), nullptr);
+  EXPECT_FALSE(Menu().IsStartingGame());
+  // The menu can still start a game.
+  PopupOpener::I->ClosePopupOnTop();
+  Press("NewGameButton");
+  EXPECT_NE(Confirmation(), nullptr);  // the damaged file is still an autosave to lose
+}
+
+TEST_F(MainMenuTest, NewGameOverAnAutosaveAsksFirstAndResetsHiresOnlyOnYes) {
+  WriteAutosave("Marked");
+  SetHirePreferences(7);
+  Boot();
+  Press("NewGameButton");
+  AreYouSurePopup* confirmation = Confirmation();
+  ASSERT_NE(confirmation, nullptr);
+  EXPECT_EQ(confirmation->messageLabel->text(), LocalizationModel::GetText("areYouSure_newGame"));
+  ExpectHirePreferences(7);
+
+  Frames(40);
+  Press("NoButton");
+  Frames(60);
+  EXPECT_EQ(scene().name, "MainMenu");
+  EXPECT_EQ(PopupOpener::I->NumberOfPopups(), 0);
+  ExpectHirePreferences(7);
+
+  Press("NewGameButton");
+  Frames(40);
+  Press("YesButton");
+  ExpectHirePreferences(0);
+  ASSERT_TRUE(ReachTavern());
+  EXPECT_NE(AllSavableModels::I->TavernModel()->TavernName, "Marked");
+}
+
+TEST_F(MainMenuTest, SandboxAlwaysAsksAndStartsASandboxGame) {
+  SetHirePreferences(2);
+  Boot();
+  Press("SandboxButton");
+  AreYouSurePopup* confirmation = Confirmation();
+  ASSERT_NE(confirmation, nullptr);
+  EXPECT_EQ(confirmation->messageLabel->text(), LocalizationModel::GetText("messagePopup_sandbox"));
+  ExpectHirePreferences(2);
+  Frames(40);
+  script->At(runtime.time().frameCount() + 1).Tap(engine::KeyCode::Return);  // Return answers yes
+  Frame();
+  ExpectHirePreferences(0);
+  ASSERT_TRUE(ReachTavern());
+  EXPECT_TRUE(AllSavableModels::I->TavernModel()->IsSandbox);
+}
+
+TEST_F(MainMenuTest, TheEarlierEditionsAutosaveIsConvertedAndAnnouncedOnce) {
+  {
+    engine::ordered_json document =
+        engine::ordered_json::parse(AllSavableModels::NewGame(false).ToDocument());
+    engine::ordered_json old;
+    for (const char* member : {"TavernModel", "DrinksModel", "FoodsModel", "EventsModel", "TechTreeModel",
+                               "StructureModel", "StaffModel", "StatsModel"})
+      old[member] = document[std::string(member) + "Base"];
+    old["TutorialModel"] = document["TutorialModel"];
+    old["TutorialModel"]["IsFinished"] = true;
+    old["TimeModel"] = document["TimeModel"];
+    std::ofstream(services.writable() / "save_autosave.json") << engine::DumpJson(old) << "\n";
+  }
+  Boot();
+  auto* message = dynamic_cast<MessagePopup*>(PopupOpener::I->GetPopupOnTop());
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->titleLabel->text(), LocalizationModel::GetText("messagePopup_infoTitle"));
+  EXPECT_EQ(message->messageLabel->text(), LocalizationModel::GetText("messagePopup_recreatedQuenfar"));
+  EXPECT_TRUE(std::filesystem::exists(services.writable() / "CustomSave" / "s_Quenfar.json"));
+
+  runtime.scenes().LoadScene(SceneIndices::MainMenuName);
+  Frames(3);
+  EXPECT_EQ(PopupOpener::I->NumberOfPopups(), 0);
+}
+
+TEST_F(MainMenuTest, EscapeClosesThePopupOnTop) {
+  Boot();
+  Press("SandboxButton");
+  ASSERT_EQ(PopupOpener::I->NumberOfPopups(), 1);
+  script->At(runtime.time().frameCount() + 1).Tap(engine::KeyCode::Escape);
+  Frame();
+  EXPECT_EQ(PopupOpener::I->NumberOfPopups(), 0);
+  Frames(40);
+  EXPECT_EQ(scene().name, "MainMenu");
+}
+
+TEST_F(MainMenuTest, LeavingToTheMenuAndComingBackLeaksNothing) {
+  Boot();
+  const std::size_t listeners = LocalizationModel::I()->OnLanguageChanged.size();
+  const std::size_t objects = runtime.objectCount();
+  Press("NewGameButton");
+  ASSERT_TRUE(ReachTavern());
+  Frames(5);
+
+  for (int round = 0; round < 2; ++round) {
+    runtime.scenes().LoadScene(SceneIndices::MainMenuName);
+    Frames(3);
+    ASSERT_EQ(scene().name, "MainMenu");
+    EXPECT_EQ(runtime.FindObjectsOfType<MainMenuController>().size(), 1u);
+    EXPECT_EQ(runtime.FindObjectsOfType<PopupOpener>().size(), 1u);
+    EXPECT_EQ(PopupOpener::I, runtime.FindObjectOfType<PopupOpener>());
+    EXPECT_EQ(LocalizationModel::I()->OnLanguageChanged.size(), listeners);
+    EXPECT_EQ(runtime.objectCount(), objects);
+    // The labels of the new menu follow a language change once each.
+    LocalizationModel::I()->ChangeLanguage(LanguageType::German);
+    EXPECT_EQ(Named("NewGameButton").GetComponentInChildren<engine::Text>()->text(),
+              LocalizationModel::GetText("mainMenu_newGame"));
+    LocalizationModel::I()->ChangeLanguage(LanguageType::English);
+
+    Press("NewGameButton");
+    if (Confirmation()) {
+      Frames(40);
+      Press("YesButton");
+    }
+    ASSERT_TRUE(ReachTavern());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The main menu drawn through OpenGL in a real window (Xvfb with Mesa under scripts/test).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/Png.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Screen.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/render/gl/SdlWindow.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/SceneIndices.h"
+#include "game/core/SettingsModel.h"
+#include "tests/support/SceneTestFixture.h"
+
+namespace {
+
+std::filesystem::path ArtifactFolder() {
+  const char* env = std::getenv("BRIMWOLD_TEST_ARTIFACTS");
+  std::filesystem::path folder = env ? std::filesystem::path(env) : std::filesystem::path("test-artifacts");
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+struct Rgb {
+  float r, g, b;
+};
+
+Rgb At(const engine::Image2D& image, int x, int y) {
+  const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+}
+
+class MainMenuWindowTest : public testsupport::SceneTest {
+ protected:
+  void SetUp() override {
+    runtime.screen().SetResolution(1280, 720, false);
+    engine::WindowOptions options;
+    options.title = "Brimwold main menu test";
+    options.resizable = false;
+    options.vsync = false;
+    try {
+      window = std::make_unique<engine::SdlWindow>(runtime.screen(), options);
+    } catch (const engine::WindowError& e) {
+      GTEST_SKIP() << e.what() << " (scripts/test runs this under Xvfb)";
+    }
+    auto owned = std::make_unique<engine::GlRenderBackend>(*window);
+    backend = owned.get();
+    runtime.SetRenderBackend(std::move(owned));
+  }
+  void TearDown() override {
+    runtime.Shutdown();
+    runtime.SetRenderBackend(std::make_unique<engine::NullRenderBackend>());
+    window.reset();
+  }
+  engine::Image2D Picture(const char* file) {
+    engine::Image2D picture;
+    backend->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
+    Frame();
+    const auto png = ArtifactFolder() / file;
+    EXPECT_TRUE(engine::WritePng(png, picture)) << png;
+    std::printf("picture: %s\n", png.c_str());
+    return picture;
+  }
+  // Pixels in the element's screen rectangle that pass the test.
+  int Count(const engine::Image2D& picture, const char* element, bool (*test)(Rgb)) {
+    const engine::Rect r = Named(element).GetComponent<engine::RectTransform>()->worldRect();
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height && test(At(picture, x, y))) ++n;
+    return n;
+  }
+  void ShowMenu(LanguageType language) {
+    SettingsModel::I()->ChosenLanguage = language;
+    runtime.LoadSceneNow(SceneIndices::Consent);
+    ASSERT_TRUE(RunUntil([&] { return scene().name == "MainMenu"; }, 10));
+    Frames(40);  // the menu's uncover is over
+  }
+
+  std::unique_ptr<engine::SdlWindow> window;
+  engine::GlRenderBackend* backend = nullptr;
+};
+
+bool Gold(Rgb c) {
+  return c.r > 0.85f && c.g > 0.6f && c.g < 0.9f && c.b < 0.4f;
+}
+bool Wood(Rgb c) {
+  return c.r > c.g && c.g > c.b && c.r > 0.35f && c.r < 0.85f && c.b < 0.35f;
+}
+bool Cream(Rgb c) {
+  return c.r > 0.85f && c.g > 0.8f && c.b > 0.6f;
+}
+bool Parchment(Rgb c) {
+  return c.r > 0.8f && c.g > 0.75f && c.b > 0.55f && c.r > c.b;
+}
+
+TEST_F(MainMenuWindowTest, TheMenuShowsTheTitleAndItsPlaquesInEnglishAndChinese) {
+  for (LanguageType language : {LanguageType::English, LanguageType::ChineseSimplified}) {
+    SCOPED_TRACE(static_cast<int>(language));
+    ShowMenu(language);
+    const engine::Image2D picture =
+        Picture(language == LanguageType::English ? "main_menu_en.png" : "main_menu_zh.png");
+    ASSERT_EQ(picture.width, 1280);
+    ASSERT_EQ(picture.height, 720);
+
+    std::set<int> colours;
+    for (std::size_t i = 0; i < picture.rgba.size(); i += 4 * 7)
+      colours.insert((picture.rgba[i] >> 3) << 10 | (picture.rgba[i + 1] >> 3) << 5 |
+                     (picture.rgba[i + 2] >> 3));
+    EXPECT_GT(colours.size(), 100u) << "not blank";
+
+    EXPECT_GT(Count(picture, "Logo", Gold), 2000) << "the gold title";
+    EXPECT_GT(Count(picture, "MenuPanel", Parchment), 5000) << "the parchment panel";
+    for (const char* button : {"NewGameButton", "SandboxButton", "ExitButton"}) {
+      EXPECT_GT(Count(picture, button, Wood), 3000) << button << ": a wooden plaque";
+      EXPECT_GT(Count(picture, button, Cream), 60) << button << ": its label";
+    }
+  }
+}
+
+}  // namespace
