@@ -57,6 +57,7 @@ engine::Handle<TavernController> TavernController::tavernController;
 
 TavernController::TavernController() {
   if (!tavernController) tavernController = this;
+  PathUtilityProxy::SetStairsSource(this);
   // Every visit starts on the ground floor.
   TemporaryModel::I()->CurrentLevel = 0;
   for (int i = 0; i <= TechTreeModel::MaxPossibleLevel; ++i) {
@@ -65,7 +66,10 @@ TavernController::TavernController() {
   }
 }
 
-TavernController::~TavernController() = default;
+// The path finding must not keep asking a controller that is gone for its stairs.
+TavernController::~TavernController() {
+  PathUtilityProxy::SetStairsSource(nullptr);
+}
 
 void TavernController::Init() {
   runtime().time().set_targetFrameRate(60);
@@ -548,6 +552,20 @@ int TavernController::CountPlacedPropsWithPrefabId(int prefabId) const {
     if (prop && prop->Id != TavernModel::FakePropId && prop->PrefabId == prefabId) ++count;
   }
   return count;
+}
+
+std::vector<PlacedStairs> TavernController::GetInstantiatedStairs() const {
+  std::vector<PlacedStairs> stairs;
+  stairs.reserve(InstantiatedStairs.size());
+  for (StairsController* prop : InstantiatedStairs) {
+    if (!prop) continue;
+    PlacedStairs placed;
+    placed.prop = engine::Handle<engine::Component>(prop);
+    placed.ends = prop;
+    if (const PropState* state = TavernModel::I()->GetPropState(prop->Id)) placed.level = state->Level;
+    stairs.push_back(placed);
+  }
+  return stairs;
 }
 
 int TavernController::CountPlacedKitchenProps(TavernData::KitchenPropType) const {

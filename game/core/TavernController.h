@@ -17,6 +17,7 @@
 #include "engine/core/Routine.h"
 #include "game/building/ITavernScene.h"
 #include "game/characters/OrderOverseer.h"
+#include "game/characters/pathfinding/RouteStairs.h"
 #include "game/core/TavernCameraController.h"
 #include "game/progression/QuestTaskData.h"
 #include "game/progression/TechTreeModel.h"
@@ -77,7 +78,8 @@ class ITavernSceneShell {
 class TavernController : public engine::Component,
                          public ITavernScene,
                          public IStaffRoster,
-                         public PlacedPropsView {
+                         public PlacedPropsView,
+                         public IStairsSource {
  public:
   using CameraMode = TavernCameraController::CameraMode;
 
@@ -194,6 +196,9 @@ class TavernController : public engine::Component,
   // IStaffRoster
   int InstantiatedStaffCount() const override { return static_cast<int>(InstantiatedStaff.size()); }
   IOrderBidder* GetInstantiatedStaff(int index) const override;
+
+  // IStairsSource: the spawned stairs in spawn order, each with its saved storey.
+  std::vector<PlacedStairs> GetInstantiatedStairs() const override;
 
   // PlacedPropsView
   int CountPlacedProps(TavernData::PropType type) const override;

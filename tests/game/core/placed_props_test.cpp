@@ -91,6 +91,19 @@ TEST_F(PlacedPropsTest, ABadSaveLoadsWhatFitsLogsEachLeftPropOnceAndKeepsItInThe
   EXPECT_EQ(capture.Count(engine::LogType::Warning), 4u) << "each left prop is logged once";
 }
 
+TEST_F(PlacedPropsTest, SpawnedStairsAreTheRoutesStairsWithTheirStorey) {
+  s.ResearchFloors(1);
+  const int stairs = s.AddState(Prefab::Stairs, 0, 0).Id;
+  TavernController& controller = StartScene();
+
+  const std::vector<PlacedStairs> placed = controller.GetInstantiatedStairs();
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_TRUE(placed[0].prop);
+  EXPECT_EQ(placed[0].level, 0);
+  EXPECT_EQ(placed[0].ends, static_cast<const IRouteStairs*>(controller.InstantiatedStairs.at(0)));
+  EXPECT_EQ(controller.InstantiatedStairs.at(0)->Id, stairs);
+}
+
 TEST_F(PlacedPropsTest, SellingRemovesTheSpawnedPropAndItsStateWithTheRefund) {
   const int table = s.AddState(Prefab::SmallTable, 0, 0).Id;
   const int stool = s.AddState(Prefab::Stool, 4, 0).Id;
