@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Format.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Light.h"
 #include "engine/render/models/ModelLibrary.h"
 #include "game/building/CarpetPropController.h"
@@ -183,6 +184,9 @@ void TavernController::Tick() {
 
   if (ActiveMode == CameraMode::DinningRoom && hotelController) hotelController->Tick();
 
+  if (ActiveMode == CameraMode::DinningRoom || ActiveMode == CameraMode::Build) {
+    runtime().physics().SyncTransforms();
+  }
   if ((ActiveMode == CameraMode::DinningRoom || ActiveMode == CameraMode::Build) && masterGridController &&
       input.GetMouseButtonUp(0)) {
     const std::vector<int> inUse = KitchenPropsInUse();
@@ -396,6 +400,7 @@ void TavernController::GenerateInitialProps() {
     taken.insert(cells.begin(), cells.end());
   }
   RefreshPropsFlippedState();
+  runtime().physics().SyncTransforms();
 }
 
 void TavernController::RefreshPropsFlippedState() {
