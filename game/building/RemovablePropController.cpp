@@ -3,6 +3,9 @@
 #include "engine/io/Format.h"
 #include "game/core/TavernModel.h"
 #include "game/ui/LocalizationModel.h"
+#include "game/ui/PopupOpener.h"
+#include "game/ui/PopupTemplates.h"
+#include "game/ui/SmallPopups.h"
 
 void RemovablePropController::Awake() {
   PropType = TavernData::PropType::RemovableObject;
@@ -11,15 +14,17 @@ void RemovablePropController::Awake() {
 
 void RemovablePropController::OnClick() {
   TavernModel* tavern = TavernModel::I();
-  if (!tavern || !OpenAreYouSurePopup) return;
+  if (!tavern || !PopupOpener::I) return;
   const int price = tavern->GetRemovePrice();
-  const std::string message = engine::Format(LocalizationModel::GetText("alertPopup_removeRemovableObject"),
-                                             price, "<sprite index=0>");
+  auto* popup = dynamic_cast<AreYouSurePopup*>(PopupOpener::I->OpenPopup(PopupTemplates::AreYouSurePopup()));
+  if (!popup) return;
   const int id = Id;
-  OpenAreYouSurePopup(message, [id, price] {
-    TavernModel* model = TavernModel::I();
-    if (!model) return;
-    model->ChangeMoney(-price, SummaryItem::Purchases);
-    model->RemoveRemovableObject(id);
-  });
+  popup->Setup(engine::Format(LocalizationModel::GetText("alertPopup_removeRemovableObject"), price,
+                              "<sprite index=0>"),
+               [id, price] {
+                 TavernModel* model = TavernModel::I();
+                 if (!model) return;
+                 model->ChangeMoney(-price, SummaryItem::Purchases);
+                 model->RemoveRemovableObject(id);
+               });
 }

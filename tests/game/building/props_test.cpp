@@ -5,6 +5,8 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "game/building/BuildingMaterials.h"
 #include "game/building/CarpetPropController.h"
 #include "game/building/FieldOfView.h"
@@ -13,8 +15,12 @@
 #include "game/building/RemovablePropsContainer.h"
 #include "game/building/StairsController.h"
 #include "game/building/TableProp.h"
+#include "game/core/SceneInterface.h"
 #include "game/ui/GlowObject.h"
+#include "game/ui/PopupOpener.h"
+#include "game/ui/SmallPopups.h"
 #include "tests/game/building/BuildingFixture.h"
+#include "tests/support/SceneTestFixture.h"
 
 namespace {
 
@@ -190,24 +196,21 @@ TEST(PropKinds, StairsAnswerRoutesAndClimbsFromTheirMarkers) {
   EXPECT_EQ(route.GetTopPoint(), route.GetStairsPosition()) << "a template without a top marker";
 }
 
-class Removables : public ::testing::Test {
+// The surroundings' trees in a scene with its interface, so that the confirmation is the real popup.
+class Removables : public testsupport::SceneTest {
  protected:
-  BuildingScene s;
-  RemovablePropsContainer* container = nullptr;
-  std::vector<std::string> messages;
-  std::function<void()> yes;
-
+  Removables() {
+    AllSavableModels::NewGame(false);
+    ui = SceneInterface::Create(runtime, "");
+    runtime.time().set_timeScale(0.0f);
+    Frame();
+  }
   RemovablePropController& Tree(int removableId) {
     const engine::Prefab tree{"Tree", [removableId](engine::Object& root) {
                                 root.AddComponent<RemovablePropController>().RemovableId = removableId;
                               }};
-    auto& prop = s.rt.InstantiateAs<RemovablePropController>(tree, Vec3(removableId, 0, 20),
-                                                             engine::Quaternion::Identity());
-    prop.OpenAreYouSurePopup = [this](const std::string& message, std::function<void()> onYes) {
-      messages.push_back(message);
-      yes = std::move(onYes);
-    };
-    return prop;
+    return runtime.InstantiateAs<RemovablePropController>(tree, Vec3(static_cast<float>(removableId), 0, 20),
+                                                          engine::Quaternion::Identity());
   }
   void Record(int id) {
     PropState state;
@@ -217,58 +220,65 @@ class Removables : public ::testing::Test {
     state.Width = 2;
     state.Height = 1;
     state.PropType = PropType::RemovableObject;
-    s.tavern->RemovableObjects.push_back(state);
+    TavernModel::I()->RemovableObjects.push_back(state);
   }
+  AreYouSurePopup* Question() { return dynamic_cast<AreYouSurePopup*>(ui.popupOpener->GetPopupOnTop()); }
+
+  SceneInterface ui;
 };
 
 TEST_F(Removables, EachRemovalCostsAHundredMoreAndTheContainerDropsTheObject) {
+  TavernModel& tavern = *TavernModel::I();
   Record(1);
   Record(2);
-  s.tavern->NumberOfRemovableObjectsTotal = 3;
-  s.tavern->money = 1000;
+  tavern.NumberOfRemovableObjectsTotal = 3;
+  tavern.money = 1000;
   auto& first = Tree(1);
   auto& second = Tree(2);
   auto& orphan = Tree(3);  // no saved record: gone at start
   const engine::Handle<RemovablePropController> firstHandle(&first), orphanHandle(&orphan);
-  engine::Object& holder = s.rt.CreateObject("Surroundings");
-  container = &holder.AddComponent<RemovablePropsContainer>();
-  container->props = {&first, &second, &orphan};
+  auto& container = runtime.CreateObject("Surroundings").AddComponent<RemovablePropsContainer>();
+  container.props = {&first, &second, &orphan};
   EXPECT_EQ(first.Id, 1) << "the scene's id becomes the prop id";
   EXPECT_EQ(first.PropType, PropType::RemovableObject);
-  s.rt.Frame(1.0 / 60.0);  // start, then the end of the frame destroys
-  EXPECT_EQ(container->Props().size(), 2u);
+  Frame();  // start, then the end of the frame destroys
+  EXPECT_EQ(container.Props().size(), 2u);
   EXPECT_FALSE(orphanHandle) << "a tree without a record is destroyed at start";
 
   first.OnClick();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Removing this tree will cost 200<sprite index=0>. Continue?");
-  ASSERT_TRUE(yes);
-  yes();
-  EXPECT_EQ(s.tavern->GetMoney(), 800);
-  EXPECT_EQ(s.tavern->RemovableObjects.size(), 1u);
-  EXPECT_EQ(container->Props().size(), 1u);
-  s.rt.Frame(1.0 / 60.0);
+  ASSERT_NE(Question(), nullptr);
+  EXPECT_EQ(Question()->messageLabel->text(), "Removing this tree will cost 200<sprite index=0>. Continue?");
+  Question()->OnConfirmClick(false);
+  EXPECT_EQ(tavern.GetMoney(), 1000) << "No does nothing";
+  EXPECT_EQ(tavern.RemovableObjects.size(), 2u);
+  Frames(40);
+
+  first.OnClick();
+  ASSERT_NE(Question(), nullptr);
+  Question()->OnConfirmClick(true);
+  EXPECT_EQ(tavern.GetMoney(), 800);
+  EXPECT_EQ(tavern.RemovableObjects.size(), 1u);
+  EXPECT_EQ(container.Props().size(), 1u);
+  Frames(40);
   EXPECT_FALSE(firstHandle);
 
   second.OnClick();
-  EXPECT_EQ(messages.back(), "Removing this tree will cost 300<sprite index=0>. Continue?");
+  ASSERT_NE(Question(), nullptr);
+  EXPECT_EQ(Question()->messageLabel->text(), "Removing this tree will cost 300<sprite index=0>. Continue?");
 }
 
 TEST_F(Removables, BoxCollidersStandWhereTheRecordsSay) {
   Record(5);
   auto& tree = Tree(5);
-  engine::Object& holder = s.rt.CreateObject("Surroundings");
-  container = &holder.AddComponent<RemovablePropsContainer>();
-  container->props = {&tree};
-  s.BuildGround();
-  container->CreateBoxColliders(
-      [this](const PropState& state) { return s.movement->GetPropWorldPos(state); });
+  auto& container = runtime.CreateObject("Surroundings").AddComponent<RemovablePropsContainer>();
+  container.props = {&tree};
+  const auto worldPos = [](const PropState& state) {
+    return Vec3(static_cast<float>(state.X) + 0.25f, 0.0f, static_cast<float>(state.Y) - 0.5f);
+  };
+  container.CreateBoxColliders(worldPos);
   auto* box = tree.GetComponent<engine::BoxCollider>();
   ASSERT_NE(box, nullptr);
-  const Vec3 expected = s.movement->GetPropWorldPos(s.tavern->RemovableObjects[0]) + Vec3(0.0f, 0.5f, 0.0f);
-  EXPECT_NEAR(box->bounds().center().x, expected.x, 1e-4f);
-  EXPECT_NEAR(box->bounds().center().y, expected.y, 1e-4f);
-  EXPECT_NEAR(box->bounds().center().z, expected.z, 1e-4f);
+  EXPECT_EQ(box->bounds().center(), worldPos(TavernModel::I()->RemovableObjects[0]) + Vec3(0.0f, 0.5f, 0.0f));
   EXPECT_EQ(box->size(), Vec3(2.0f, 1.0f, 1.0f));
 }
 
