@@ -19,6 +19,7 @@
 #include "engine/platform/Png.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/platform/gl/DevOverlay.h"
+#include "engine/platform/sdl/SdlUiHooks.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
   engine::Prefs prefs(folders.writable / engine::Prefs::kFileName);
   prefs.Load();
 
+  // Declared before the runtime: the canvases, which the runtime's objects hold, use it to the end.
+  std::unique_ptr<engine::UiContext> ui;
   engine::Runtime runtime;
   GameServices services;
   services.random = &runtime.random();
@@ -186,13 +189,16 @@ int main(int argc, char** argv) {
   }
 
   // The game starts at the consent stand-in, which goes on to the boot and the main menu.
-  std::unique_ptr<engine::UiContext> ui;
   try {
     ui = std::make_unique<engine::UiContext>(folders.readOnly);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "brimwold: cannot read the interface data: %s\n", e.what());
     GameServices::Install(nullptr);
     return 1;
+  }
+  if (!options.headless) {
+    engine::DevOverlay* dev = overlay.get();
+    engine::ConnectUiToSdl(*ui, runtime.inputBackend(), [dev] { return dev && dev->wantsPointer(); });
   }
   services.ui = ui.get();
   RegisterScenes(runtime);
@@ -220,6 +226,7 @@ int main(int argc, char** argv) {
   }
   const std::int64_t ran = engine::RunFrameLoop(runtime, loop);
   const bool shotWritten = !screenshot || screenshotWritten;
+  if (ui) engine::DisconnectUiFromSdl(*ui);
   overlay.reset();
   runtime.SetRenderBackend(std::make_unique<engine::NullRenderBackend>());
   window.reset();

@@ -9,7 +9,8 @@
 // both, so the program runs Mesa's no-op driver (GALLIUM_NOOP=1: every call is validated and accepted,
 // nothing is drawn), which leaves on the CPU what a hardware driver would. GALLIUM_NOOP=0 in the
 // environment draws for real.
-// The figures' animation runs outside the timed part; the interface lists are the same in both.
+// The figures' animation runs outside the timed part; the interface, the same in both, is laid out
+// and drawn inside it.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/io/DataFolders.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderBackend.h"
@@ -29,6 +31,13 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/SdlWindow.h"
 #include "engine/render/models/ModelLibrary.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiContext.h"
+#include "engine/ui/UiControls.h"
 
 namespace {
 
@@ -56,39 +65,57 @@ ModelDefinition MakeModel(int k) {
   return m;
 }
 
-// 300 panels and icons in three textures, as the interface toolkit submits them: one list, one
-// command per run of the same texture.
-class Widgets : public UiLayerSource {
+// 300 widgets of the interface toolkit on one screen canvas: 25 panels, each with four lines of
+// text (Latin and CJK), three emoji icons, two buttons, a slider and a toggle. The canvas lays
+// itself out and rebuilds its draw list in every Render, which is part of what is measured.
+class Widgets {
  public:
-  Widgets() {
-    for (Image2D& atlas : atlases) {
-      atlas.width = atlas.height = 256;
-      atlas.rgba.assign(256 * 256 * 4, 200);
-      atlas.version = 1;
-    }
-    for (int t = 0; t < 3; ++t) {
-      const auto first = static_cast<std::uint32_t>(list.indices.size());
-      for (int i = t * kWidgets / 3; i < (t + 1) * kWidgets / 3; ++i) {
-        const float x = 10.0f + (i % 30) * 40.0f, y = 10.0f + (i / 30) * 30.0f;
-        const auto v = static_cast<std::uint32_t>(list.vertices.size());
-        const glm::u8vec4 c(230, 210, 170, 230);
-        list.vertices.push_back({{x, y, 0}, {0, 0}, c});
-        list.vertices.push_back({{x + 36, y, 0}, {1, 0}, c});
-        list.vertices.push_back({{x + 36, y + 26, 0}, {1, 1}, c});
-        list.vertices.push_back({{x, y + 26, 0}, {0, 1}, c});
-        for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
-          list.indices.push_back(v + k);
+  Widgets(Runtime& rt, UiContext& ui) {
+    Canvas& canvas = UiControls::CreateCanvas(rt, ui, "Bench Canvas");
+    const char* icons[] = {"Coin", "Star", "Cheese", "Meat", "Mushroom", "Shield"};
+    for (int i = 0; i < 25; ++i) {
+      Image& panel = UiControls::CreatePanel(ui, canvas.object());
+      Count();
+      RectTransform& pr = panel.rectTransform();
+      pr.SetAnchors(Vec2(0, 1), Vec2(0, 1));
+      pr.set_pivot(Vec2(0, 1));
+      pr.set_sizeDelta(Vec2(360, 200));
+      pr.set_anchoredPosition(Vec2(10.0f + (i % 5) * 380.0f, -10.0f - (i / 5) * 212.0f));
+      Object& p = panel.object();
+      const char* lines[] = {"Guests 42", "Ale 3", "欢迎光临", "Rooms 2/5"};
+      for (int l = 0; l < 4; ++l) {
+        Text& t = UiControls::CreateText(ui, p, lines[l], 20);
+        Count();
+        t.rectTransform().set_sizeDelta(Vec2(150, 26));
+        t.rectTransform().set_anchoredPosition(Vec2(-90, 70 - 28.0f * l));
       }
-      list.commands.push_back({&atlases[t],
-                               nullptr,
-                               first,
-                               static_cast<std::uint32_t>(list.indices.size()) - first,
-                               {0, 0, -1, -1}});
+      for (int k = 0; k < 3; ++k) {
+        Image& icon = UiControls::CreateImage(ui, p, icons[(i + k) % 6]);
+        Count();
+        icon.rectTransform().set_sizeDelta(Vec2(32, 32));
+        icon.rectTransform().set_anchoredPosition(Vec2(40 + 40.0f * k, 60));
+      }
+      for (int k = 0; k < 2; ++k) {
+        Button& b = UiControls::CreateButton(ui, p, k ? "Hire" : "Fire");
+        Count();
+        b.rectTransform().set_sizeDelta(Vec2(120, 40));
+        b.rectTransform().set_anchoredPosition(Vec2(-100 + 200.0f * k, -70));
+      }
+      Slider& s = UiControls::CreateSlider(ui, p);
+      Count();
+      s.rectTransform().set_sizeDelta(Vec2(150, 24));
+      s.rectTransform().set_anchoredPosition(Vec2(80, 10));
+      s.set_value(0.1f * static_cast<float>(i % 10));
+      Toggle& t = UiControls::CreateToggle(ui, p, "Open");
+      Count();
+      t.rectTransform().set_sizeDelta(Vec2(150, 30));
+      t.rectTransform().set_anchoredPosition(Vec2(80, -25));
     }
   }
-  void BuildDrawLists(UiDrawQueue& queue) override { queue.Submit(list); }
-  Image2D atlases[3];
-  UiDrawList list;
+  int count = 0;
+
+ private:
+  void Count() { ++count; }
 };
 
 // Stands in for the runtime's backend while the game frame runs, so that no frame is built there:
@@ -143,20 +170,21 @@ struct Tavern {
       lamp.transform().set_position(Vec3(-20.0f + (i % 8) * 5.5f, 2.0f, -10.0f + (i / 8) * 12.0f));
       lamp.AddComponent<Light>().set_range(6.0f);
     }
-    rt.renderScene().AddUiSource(widgets);
+    widgets = std::make_unique<Widgets>(rt, ui);
+    if (widgets->count != kWidgets) std::abort();
   }
-  ~Tavern() { rt.renderScene().RemoveUiSource(widgets); }
 
   // The game frame before drawing: the figures step their poses.
   void Animate() { rt.Frame(1.0 / 60); }
 
+  UiContext ui{DataFolders::ExecutableDir() / "data"};  // outlives the runtime's canvases
   Runtime rt;
   std::unique_ptr<SdlWindow> window;
   std::unique_ptr<GlRenderBackend> backend;
   ModelLibrary models;
   FigureKit kit = FigureKit::Make();
   std::vector<Figure*> figures;
-  Widgets widgets;
+  std::unique_ptr<Widgets> widgets;
 };
 
 Tavern& Scene() {

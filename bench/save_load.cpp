@@ -3,7 +3,8 @@
 //   document: our record-to-text save of the root  vs  ordered_json::dump of the document's tree
 //   file:     our atomic autosave (temporary file, fsync, backup, rename)  vs  dump + a plain write
 //   load:     our load of the autosave (read, parse, read into records, checks, every model's load
-//             initialisation)  vs  reading the file and ordered_json::parse
+//             initialisation)  vs  reading the file and ordered_json::parse; beside them the floor:
+//             reading the file and simdjson's own parse with a fresh parser, as the load starts
 // Each iteration runs ours and then the peer; the counters give the medians and the ratio ours / peer.
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include "bench/BenchUtil.h"
 #include "engine/io/DataFolders.h"
@@ -172,7 +174,7 @@ void Load(benchmark::State& state) {
   AllSavableModels& root = LargeTavern();
   if (!root.Save(true)) state.SkipWithError("the autosave could not be written");
   const std::string path = AllSavableModels::AutoSavePath();
-  std::vector<double> ours, peer;
+  std::vector<double> ours, peer, floor;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     auto loaded = AllSavableModels::Load(AllSavableModels::AutoSaveFileName);
@@ -180,17 +182,31 @@ void Load(benchmark::State& state) {
     auto text = engine::Files::ReadAllText(path);
     engine::ordered_json tree = engine::ordered_json::parse(*text);
     auto t2 = std::chrono::steady_clock::now();
+    {
+      auto again = engine::Files::ReadAllText(path);
+      simdjson::dom::parser parser;
+      simdjson::dom::element root;
+      if (parser.allocate(again->size(), engine::kMaxJsonDepth) || parser.parse(*again).get(root)) {
+        state.SkipWithError("simdjson refused the save");
+      }
+      benchmark::DoNotOptimize(root);
+    }
+    auto t3 = std::chrono::steady_clock::now();
     if (!loaded || loaded.root->TavernModelBase->PropStates.size() != kProps + 6) {
       state.SkipWithError("the large tavern did not load");
     }
     benchmark::DoNotOptimize(tree.size());
     ours.push_back(Ms(t1 - t0));
     peer.push_back(Ms(t2 - t1));
+    floor.push_back(Ms(t3 - t2));
     state.PauseTiming();
     AllSavableModels::ReleaseRetired();
     state.ResumeTiming();
   }
   Report(state, ours, peer, static_cast<std::size_t>(std::filesystem::file_size(path)));
+  const double floorMs = bench::Median(floor);
+  state.counters["floor_ms"] = floorMs;
+  state.counters["floor_ratio"] = state.counters["peer_ms"] > 0.0 ? floorMs / state.counters["peer_ms"] : 0.0;
 }
 BENCHMARK(Load)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

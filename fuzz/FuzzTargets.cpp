@@ -225,8 +225,28 @@ void JsonRecords(const std::uint8_t* data, std::size_t size) {
     if (engine::DumpJson(*again) != dumped) Fail("writing a document twice gave two texts");
   }
 
+  // Reading the text and reading nlohmann's tree of it agree: the same record or the same error.
   Everything record;
-  if (!engine::TryFromJson(text, record)) return;
+  std::string textError;
+  const bool read = engine::TryFromJson(text, record, &textError);
+  {
+    std::string treeError;
+    Everything fromTree;
+    bool treeRead = false;
+    if (auto tree = engine::ParseJson(text, &treeError)) {
+      try {
+        engine::ReadInto(*tree, fromTree);
+        treeRead = true;
+      } catch (const engine::JsonError& e) {
+        treeError = e.what();
+      }
+    }
+    if (read != treeRead) Fail("the text and tree readers disagree: " + (read ? treeError : textError));
+    if (read && engine::ToJson(record) != engine::ToJson(fromTree))
+      Fail("the text and tree readers read apart");
+    if (!read && textError != treeError) Fail("the readers fail apart: " + textError + " / " + treeError);
+  }
+  if (!read) return;
   const std::string written = engine::ToJson(record);
   if (!engine::ParseJson(written)) Fail("a written record is not JSON: " + written);
   Everything again;

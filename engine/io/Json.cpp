@@ -1,7 +1,10 @@
 #include "engine/io/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
+
+#include <simdjson.h>
 
 namespace engine {
 
@@ -12,6 +15,14 @@ JsonError::JsonError(std::string path, std::string message)
 
 void JsonReader::Fail(std::string_view message) const {
   throw JsonError(Path(), std::string(message));
+}
+
+void JsonReader::FailExpected(std::string_view expected, JsonValue found) const {
+  std::string message = "expected ";
+  message += expected;
+  message += ", found ";
+  message += Describe(found);
+  Fail(message);
 }
 
 void JsonReader::FailExpected(std::string_view expected, const ordered_json& found) const {
@@ -35,6 +46,29 @@ std::string JsonReader::Path() const {
     }
   }
   return path;
+}
+
+std::string JsonReader::Describe(JsonValue value) {
+  // Numbers as the tree prints them, so that both readers say the same.
+  switch (value.type()) {
+    case JsonType::Integer:
+      return ordered_json(value.node()->integer).dump();
+    case JsonType::Unsigned:
+      return ordered_json(value.node()->unsignedInteger).dump();
+    case JsonType::Float:
+      return ordered_json(value.node()->number).dump();
+    case JsonType::Null:
+      return "null";
+    case JsonType::Bool:
+      return value.Bool() ? "true" : "false";
+    case JsonType::String:
+      return "a string";
+    case JsonType::Array:
+      return "an array";
+    case JsonType::Object:
+      return "an object";
+  }
+  return "an unsupported value";
 }
 
 std::string JsonReader::Describe(const ordered_json& value) {
@@ -77,34 +111,259 @@ std::optional<float> NumberAsFloat(double value) {
   return static_cast<float>(value);
 }
 
-void JsonCodec<float>::Read(const ordered_json& in, float& value, JsonReader& reader) {
-  if (in.is_null()) return;  // what a non-finite float was written as
-  if (!in.is_number()) reader.FailExpected("a number", in);
-  std::optional<float> number = NumberAsFloat(in.get<double>());
+void JsonCodec<float>::Read(JsonValue in, float& value, JsonReader& reader) {
+  if (in.IsNull()) return;  // what a non-finite float was written as
+  if (!in.IsNumber()) reader.FailExpected("a number", in);
+  std::optional<float> number = NumberAsFloat(in.Number());
   if (!number) reader.FailExpected("a number within the range of a float", in);
   value = *number;
 }
 
-void JsonCodec<double>::Read(const ordered_json& in, double& value, JsonReader& reader) {
-  if (in.is_null()) return;
-  if (!in.is_number()) reader.FailExpected("a number", in);
-  value = in.get<double>();
+void JsonCodec<double>::Read(JsonValue in, double& value, JsonReader& reader) {
+  if (in.IsNull()) return;
+  if (!in.IsNumber()) reader.FailExpected("a number", in);
+  value = in.Number();
+}
+
+std::optional<JsonValue> JsonValue::Find(std::string_view key) const {
+  if (!IsObject()) return std::nullopt;
+  json_detail::MemberFinder members(*this);
+  if (const JsonNode* found = members.Find(key)) return JsonValue(found);
+  return std::nullopt;
+}
+
+// ---- Documents ------------------------------------------------------------------------------------
+
+struct JsonDocument::Storage {
+  simdjson::dom::parser parser;  // holds the text of the strings
+  ordered_json tree;             // or this, for text only nlohmann's parser takes
+};
+
+JsonDocument::JsonDocument() : nodes_(1) {}
+JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
+JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
+JsonDocument::~JsonDocument() = default;
+
+namespace {
+
+// Any key given twice among the members from `firstKey` on.
+bool HasDuplicateKeys(const JsonNode* firstKey, std::size_t count) {
+  auto next = [](const JsonNode* key) { return key + 1 + JsonValue(key + 1).Span(); };
+  if (count < 2) return false;
+  if (count <= 64) {
+    // A mask of cheap hashes; only a key whose bit is taken is compared with those before it.
+    std::uint64_t seen = 0;
+    const JsonNode* key = firstKey;
+    for (std::size_t i = 0; i < count; ++i, key = next(key)) {
+      const std::string_view name = JsonValue(key).String();
+      const unsigned hash = (static_cast<unsigned>(name.size()) * 7u +
+                             (name.empty() ? 0u : static_cast<unsigned char>(name.back()))) &
+                            63u;
+      if (seen & (std::uint64_t{1} << hash)) {
+        for (const JsonNode* earlier = firstKey; earlier != key; earlier = next(earlier)) {
+          if (json_detail::KeyIs(earlier, name)) return true;
+        }
+      }
+      seen |= std::uint64_t{1} << hash;
+    }
+    return false;
+  }
+  std::vector<std::string_view> names;
+  names.reserve(count);
+  for (const JsonNode* key = firstKey; names.size() < count; key = next(key))
+    names.push_back(JsonValue(key).String());
+  std::sort(names.begin(), names.end());
+  return std::adjacent_find(names.begin(), names.end()) != names.end();
+}
+
+std::uint32_t CheckedSize(std::size_t size) {
+  if (size > std::numeric_limits<std::uint32_t>::max()) throw JsonError("", "a value is too large to read");
+  return static_cast<std::uint32_t>(size);
+}
+
+JsonNode StringNode(std::string_view text) {
+  JsonNode node;
+  node.type = JsonType::String;
+  node.size = CheckedSize(text.size());
+  node.text = text.data();
+  return node;
+}
+
+// The container at `at` ends here: its counts and, for an object, whether a key is given twice.
+void CloseContainer(std::vector<JsonNode>& nodes, std::size_t at, std::size_t count) {
+  JsonNode& node = nodes[at];
+  node.size = CheckedSize(count);
+  node.span = nodes.size() - at;
+  if (node.type == JsonType::Object) node.flag = HasDuplicateKeys(nodes.data() + at + 1, count);
+}
+
+void AddParsed(simdjson::dom::element element, std::vector<JsonNode>& nodes) {
+  using simdjson::dom::element_type;
+  JsonNode node;
+  switch (element.type()) {
+    case element_type::ARRAY: {
+      const std::size_t at = nodes.size();
+      node.type = JsonType::Array;
+      nodes.push_back(node);
+      std::size_t count = 0;
+      const simdjson::dom::array array = element.get_array().value_unsafe();
+      for (simdjson::dom::element child : array) {
+        AddParsed(child, nodes);
+        ++count;
+      }
+      CloseContainer(nodes, at, count);
+      return;
+    }
+    case element_type::OBJECT: {
+      const std::size_t at = nodes.size();
+      node.type = JsonType::Object;
+      nodes.push_back(node);
+      std::size_t count = 0;
+      const simdjson::dom::object object = element.get_object().value_unsafe();
+      for (simdjson::dom::key_value_pair member : object) {
+        nodes.push_back(StringNode(member.key));
+        AddParsed(member.value, nodes);
+        ++count;
+      }
+      CloseContainer(nodes, at, count);
+      return;
+    }
+    case element_type::INT64:
+      node.type = JsonType::Integer;
+      node.integer = element.get_int64().value_unsafe();
+      break;
+    case element_type::UINT64:
+      node.type = JsonType::Unsigned;
+      node.unsignedInteger = element.get_uint64().value_unsafe();
+      break;
+    case element_type::DOUBLE:
+      node.type = JsonType::Float;
+      node.number = element.get_double().value_unsafe();
+      break;
+    case element_type::STRING:
+      node = StringNode(element.get_string().value_unsafe());
+      break;
+    case element_type::BOOL:
+      node.type = JsonType::Bool;
+      node.flag = element.get_bool().value_unsafe();
+      break;
+    case element_type::NULL_VALUE:
+      break;
+  }
+  nodes.push_back(node);
+}
+
+void AddTree(const ordered_json& value, std::vector<JsonNode>& nodes) {
+  JsonNode node;
+  switch (value.type()) {
+    case ordered_json::value_t::array: {
+      const std::size_t at = nodes.size();
+      node.type = JsonType::Array;
+      nodes.push_back(node);
+      for (const auto& element : value)
+        AddTree(element, nodes);
+      CloseContainer(nodes, at, value.size());
+      return;
+    }
+    case ordered_json::value_t::object: {
+      const std::size_t at = nodes.size();
+      node.type = JsonType::Object;
+      nodes.push_back(node);
+      for (const auto& [key, element] : value.items()) {
+        nodes.push_back(StringNode(key));
+        AddTree(element, nodes);
+      }
+      CloseContainer(nodes, at, value.size());
+      return;
+    }
+    case ordered_json::value_t::number_integer:
+      node.type = JsonType::Integer;
+      node.integer = value.get<std::int64_t>();
+      break;
+    case ordered_json::value_t::number_unsigned:
+      node.type = JsonType::Unsigned;
+      node.unsignedInteger = value.get<std::uint64_t>();
+      break;
+    case ordered_json::value_t::number_float:
+      node.type = JsonType::Float;
+      node.number = value.get<double>();
+      break;
+    case ordered_json::value_t::string:
+      node = StringNode(value.get_ref<const std::string&>());
+      break;
+    case ordered_json::value_t::boolean:
+      node.type = JsonType::Bool;
+      node.flag = value.get<bool>();
+      break;
+    case ordered_json::value_t::null:
+    case ordered_json::value_t::binary:
+    case ordered_json::value_t::discarded:
+      break;
+  }
+  nodes.push_back(node);
+}
+
+}  // namespace
+
+JsonDocument JsonDocument::Parse(std::string_view text) {
+  JsonDocument document;
+  document.storage_ = std::make_unique<Storage>();
+  simdjson::dom::parser& parser = document.storage_->parser;
+  simdjson::dom::element root;
+  // The depth limit makes simdjson refuse what CheckDepth refuses; the text is copied to a padded
+  // buffer.
+  simdjson::error_code error = parser.allocate(std::max<std::size_t>(text.size(), 64), kMaxJsonDepth);
+  if (!error) error = parser.parse(text.data(), text.size()).get(root);
+  if (error) {
+    // The message with line and column comes from nlohmann's parser, which also takes a few texts
+    // simdjson does not.
+    document.storage_->tree = json_detail::ParseOrThrow(text);
+    document.nodes_.clear();
+    AddTree(document.storage_->tree, document.nodes_);
+    return document;
+  }
+  document.nodes_.clear();
+  // Saves hold about one value in every seven bytes; growing the array would copy it.
+  document.nodes_.reserve(text.size() / 4 + 16);
+  AddParsed(root, document.nodes_);
+  return document;
+}
+
+JsonDocument JsonDocument::FromTree(const ordered_json& tree) {
+  JsonDocument document;
+  document.nodes_.clear();
+  AddTree(tree, document.nodes_);
+  return document;
 }
 
 namespace json_detail {
 
-const ordered_json* FindKey(const ordered_json::object_t& object, std::string_view key, std::size_t& hint) {
-  if (hint < object.size()) {
-    const auto& candidate = *(object.begin() + static_cast<std::ptrdiff_t>(hint));
-    if (candidate.first == key) {
-      ++hint;
-      return &candidate.second;
+ordered_json ToTree(JsonValue value) {
+  switch (value.type()) {
+    case JsonType::Null:
+      return nullptr;
+    case JsonType::Bool:
+      return value.Bool();
+    case JsonType::Integer:
+      return value.node()->integer;
+    case JsonType::Unsigned:
+      return value.node()->unsignedInteger;
+    case JsonType::Float:
+      return value.node()->number;
+    case JsonType::String:
+      return std::string(value.String());
+    case JsonType::Array: {
+      ordered_json array = ordered_json::array();
+      for (JsonValue element : value.Elements())
+        array.push_back(ToTree(element));
+      return array;
     }
-  }
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    if (it->first == key) {
-      hint = static_cast<std::size_t>(it - object.begin()) + 1;
-      return &it->second;
+    case JsonType::Object: {
+      // As nlohmann's parser does: a key given twice keeps its first place and its last value.
+      ordered_json object = ordered_json::object();
+      for (auto [key, element] : value.Members())
+        object[std::string(key)] = ToTree(element);
+      return object;
     }
   }
   return nullptr;
@@ -127,45 +386,48 @@ std::string RangeText(bool isSigned, int digits) {
 }  // namespace
 
 // digits: the value bits of the target type (std::numeric_limits<T>::digits).
-void ReadIntegerValue(const ordered_json& in, JsonReader& reader, bool isSigned, int digits,
-                      std::int64_t& signedOut, std::uint64_t& unsignedOut) {
+void ReadIntegerValue(JsonValue in, JsonReader& reader, bool isSigned, int digits, std::int64_t& signedOut,
+                      std::uint64_t& unsignedOut) {
   auto outOfRange = [&] { reader.FailExpected("an integer " + RangeText(isSigned, digits), in); };
   const std::uint64_t unsignedMax =
       digits >= 64 ? std::numeric_limits<std::uint64_t>::max() : (std::uint64_t{1} << digits) - 1;
   const std::int64_t signedMin =
       isSigned ? (digits >= 63 ? std::numeric_limits<std::int64_t>::min() : -(std::int64_t{1} << digits)) : 0;
 
-  if (in.is_number_unsigned()) {
-    std::uint64_t u = in.get<std::uint64_t>();
-    if (u > unsignedMax) outOfRange();
-    unsignedOut = u;
-    signedOut = static_cast<std::int64_t>(u);
-    return;
-  }
-  if (in.is_number_integer()) {
-    std::int64_t s = in.get<std::int64_t>();
-    if (s < signedMin || (s > 0 && static_cast<std::uint64_t>(s) > unsignedMax)) outOfRange();
-    signedOut = s;
-    unsignedOut = static_cast<std::uint64_t>(s);
-    return;
-  }
-  if (in.is_number_float()) {
-    double d = in.get<double>();
-    if (d != std::trunc(d)) reader.FailExpected("an integer", in);
-    // Powers of two are exact in a double, so the bounds compare without rounding.
-    double upper = std::ldexp(1.0, digits);
-    double lower = isSigned ? -upper : 0.0;
-    if (!(d >= lower && d < upper)) outOfRange();
-    if (isSigned) {
-      signedOut = static_cast<std::int64_t>(d);
-      unsignedOut = static_cast<std::uint64_t>(signedOut);
-    } else {
-      unsignedOut = static_cast<std::uint64_t>(d);
-      signedOut = static_cast<std::int64_t>(unsignedOut);
+  switch (in.type()) {
+    case JsonType::Unsigned: {
+      std::uint64_t u = in.node()->unsignedInteger;
+      if (u > unsignedMax) outOfRange();
+      unsignedOut = u;
+      signedOut = static_cast<std::int64_t>(u);
+      return;
     }
-    return;
+    case JsonType::Integer: {
+      std::int64_t s = in.node()->integer;
+      if (s < signedMin || (s > 0 && static_cast<std::uint64_t>(s) > unsignedMax)) outOfRange();
+      signedOut = s;
+      unsignedOut = static_cast<std::uint64_t>(s);
+      return;
+    }
+    case JsonType::Float: {
+      double d = in.node()->number;
+      if (d != std::trunc(d)) reader.FailExpected("an integer", in);
+      // Powers of two are exact in a double, so the bounds compare without rounding.
+      double upper = std::ldexp(1.0, digits);
+      double lower = isSigned ? -upper : 0.0;
+      if (!(d >= lower && d < upper)) outOfRange();
+      if (isSigned) {
+        signedOut = static_cast<std::int64_t>(d);
+        unsignedOut = static_cast<std::uint64_t>(signedOut);
+      } else {
+        unsignedOut = static_cast<std::uint64_t>(d);
+        signedOut = static_cast<std::int64_t>(unsignedOut);
+      }
+      return;
+    }
+    default:
+      reader.FailExpected("an integer", in);
   }
-  reader.FailExpected("an integer", in);
 }
 
 void ThrowParseError(const nlohmann::json::exception& error) {

@@ -25,16 +25,23 @@
 //     you cannot edit (for example a colour struct with r, g, b, a); it is then written as an object.
 //   - A full specialisation of engine::JsonCodec<T> with
 //       static void Write(const T& value, std::string& out);
-//       static void Read(const engine::ordered_json& in, T& value, engine::JsonReader& reader);
+//       static void Read(engine::JsonValue in, T& value, engine::JsonReader& reader);
 //     gives any other shape; Write appends the value's JSON text, nested values through
 //     engine::AppendJson(out, value); Read reports bad input with reader.Fail(...), and reads nested
-//     values with reader.Read / ReadField / ReadElement so that errors name their path.
+//     values with reader.Read / ReadField / ReadElement so that errors name their path. A Read that
+//     takes `const engine::ordered_json&` instead still works, through a copy of the value as a tree.
 //
 // Reading: a missing key keeps the value the field has (the constructor's, for a fresh record);
-// unknown keys are ignored; null for a record, list or float keeps the value; null for an optional
-// or unique_ptr makes it empty. Any other mismatch is a JsonError naming the JSON path, such as
+// unknown keys are ignored; a key given twice counts with its last value; null for a record, list or
+// float keeps the value; null for an optional or unique_ptr makes it empty. Any other mismatch is a
+// JsonError naming the JSON path, such as
 // `$.TavernModelBase.PropStates[3].X: expected a number, found a string`. Text nested deeper than
-// kMaxJsonDepth arrays and objects is refused before it is parsed.
+// kMaxJsonDepth arrays and objects is refused.
+//
+// Text is parsed by simdjson into a flat JsonDocument that the codecs read straight into the
+// records; text it refuses goes through nlohmann's parser, for its error message with line and column
+// or, where nlohmann is the more lenient (a byte order mark, integers beyond 64 bits), for the tree.
+// So the text read is exactly what ParseJson accepts.
 //
 // Floats are written as the shortest text that reads back to the same float. Non-finite floats and
 // doubles are written as null (JSON has no such numbers). Values are written straight to text, never
@@ -46,6 +53,8 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -64,6 +73,9 @@ namespace engine {
 
 using ordered_json = nlohmann::ordered_json;
 
+// Documents nested deeper than this (arrays and objects) are refused by every reader here.
+inline constexpr int kMaxJsonDepth = 64;
+
 // A load error. what() is "path: message"; for text that is not JSON the path is empty and the
 // message carries the parser's line and column.
 class JsonError : public std::runtime_error {
@@ -78,9 +90,178 @@ class JsonError : public std::runtime_error {
   std::string message_;
 };
 
+// ---- Parsed documents -----------------------------------------------------------------------------
+
+enum class JsonType : std::uint8_t { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
+
+// One value of a JsonDocument. The values of a document lie in one array in text order: a container
+// is followed by its elements, an object's member by its key (a String node) and then its value.
+struct JsonNode {
+  JsonType type = JsonType::Null;
+  bool flag = false;       // Bool: the value. Object: some key is given twice.
+  std::uint32_t size = 0;  // String: bytes. Array: elements. Object: members.
+  union {
+    std::int64_t integer;
+    std::uint64_t unsignedInteger;
+    double number;
+    const char* text;
+    std::uint64_t span;  // Array, Object: the nodes of the value, itself included.
+  };
+};
+
+class JsonElementRange;
+class JsonMemberRange;
+
+// A read-only view of one value of a JsonDocument; valid while the document lives.
+class JsonValue {
+ public:
+  explicit JsonValue(const JsonNode* node) : node_(node) {}
+
+  JsonType type() const { return node_->type; }
+  bool IsNull() const { return node_->type == JsonType::Null; }
+  bool IsBool() const { return node_->type == JsonType::Bool; }
+  bool IsNumber() const {
+    return node_->type == JsonType::Integer || node_->type == JsonType::Unsigned ||
+           node_->type == JsonType::Float;
+  }
+  bool IsString() const { return node_->type == JsonType::String; }
+  bool IsArray() const { return node_->type == JsonType::Array; }
+  bool IsObject() const { return node_->type == JsonType::Object; }
+
+  // Only for a value of the matching type.
+  bool Bool() const { return node_->flag; }
+  std::string_view String() const { return {node_->text, node_->size}; }
+  // Any number, as a double.
+  double Number() const {
+    switch (node_->type) {
+      case JsonType::Integer:
+        return static_cast<double>(node_->integer);
+      case JsonType::Unsigned:
+        return static_cast<double>(node_->unsignedInteger);
+      default:
+        return node_->number;
+    }
+  }
+  // Elements of an array, members of an object.
+  std::size_t size() const { return node_->size; }
+
+  // The value's nodes; the next value of its container starts right after them.
+  std::size_t Span() const {
+    return IsArray() || IsObject() ? static_cast<std::size_t>(node_->span) : std::size_t{1};
+  }
+  const JsonNode* node() const { return node_; }
+
+  // The elements of an array: for (JsonValue element : value.Elements()).
+  JsonElementRange Elements() const;
+  // The members of an object in text order: for (auto [key, value] : object.Members()).
+  JsonMemberRange Members() const;
+
+  // The value of `key` in an object (its last, if given twice), or nothing.
+  std::optional<JsonValue> Find(std::string_view key) const;
+
+ private:
+  const JsonNode* node_;
+};
+
+class JsonElementIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = JsonValue;
+  using difference_type = std::ptrdiff_t;
+  explicit JsonElementIterator(const JsonNode* node) : node_(node) {}
+  JsonValue operator*() const { return JsonValue(node_); }
+  JsonElementIterator& operator++() {
+    node_ += JsonValue(node_).Span();
+    return *this;
+  }
+  bool operator==(const JsonElementIterator&) const = default;
+
+ private:
+  const JsonNode* node_;
+};
+
+class JsonElementRange {
+ public:
+  JsonElementRange(JsonElementIterator first, JsonElementIterator last) : first_(first), last_(last) {}
+  JsonElementIterator begin() const { return first_; }
+  JsonElementIterator end() const { return last_; }
+
+ private:
+  JsonElementIterator first_, last_;
+};
+
+struct JsonMember {
+  std::string_view key;
+  JsonValue value;
+};
+
+class JsonMemberIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = JsonMember;
+  using difference_type = std::ptrdiff_t;
+  explicit JsonMemberIterator(const JsonNode* key) : key_(key) {}
+  JsonMember operator*() const { return {JsonValue(key_).String(), JsonValue(key_ + 1)}; }
+  JsonMemberIterator& operator++() {
+    key_ += 1 + JsonValue(key_ + 1).Span();
+    return *this;
+  }
+  bool operator==(const JsonMemberIterator&) const = default;
+
+ private:
+  const JsonNode* key_;
+};
+
+class JsonMemberRange {
+ public:
+  JsonMemberRange(JsonMemberIterator first, JsonMemberIterator last) : first_(first), last_(last) {}
+  JsonMemberIterator begin() const { return first_; }
+  JsonMemberIterator end() const { return last_; }
+
+ private:
+  JsonMemberIterator first_, last_;
+};
+
+inline JsonElementRange JsonValue::Elements() const {
+  return {JsonElementIterator(node_ + 1), JsonElementIterator(node_ + Span())};
+}
+inline JsonMemberRange JsonValue::Members() const {
+  return {JsonMemberIterator(node_ + 1), JsonMemberIterator(node_ + Span())};
+}
+
+// A parsed document: its values and whatever holds their text.
+class JsonDocument {
+ public:
+  JsonDocument();
+  JsonDocument(JsonDocument&&) noexcept;
+  JsonDocument& operator=(JsonDocument&&) noexcept;
+  ~JsonDocument();
+
+  // Throws JsonError for text that is not JSON or is nested deeper than kMaxJsonDepth.
+  static JsonDocument Parse(std::string_view text);
+  // The values of a tree; its strings are not copied, so the tree must outlive the document.
+  static JsonDocument FromTree(const ordered_json& tree);
+
+  JsonValue Root() const { return JsonValue(nodes_.data()); }
+
+  struct Storage;
+
+ private:
+  std::vector<JsonNode> nodes_;
+  std::unique_ptr<Storage> storage_;
+};
+
 // Walks a document into values and keeps the JSON path for error messages.
 class JsonReader {
  public:
+  template <class T>
+  void Read(JsonValue in, T& value);
+  template <class T>
+  void ReadField(std::string_view key, JsonValue in, T& value);
+  template <class T>
+  void ReadElement(std::size_t index, JsonValue in, T& value);
+
+  // For codecs written against trees: the value is read from a copy.
   template <class T>
   void Read(const ordered_json& in, T& value);
   template <class T>
@@ -90,10 +271,12 @@ class JsonReader {
 
   // Throws JsonError at the current path. `key` views passed to ReadField must stay alive until then.
   [[noreturn]] void Fail(std::string_view message) const;
+  [[noreturn]] void FailExpected(std::string_view expected, JsonValue found) const;
   [[noreturn]] void FailExpected(std::string_view expected, const ordered_json& found) const;
   std::string Path() const;
 
   // "a string", "an array", "null", "true", or the number itself.
+  static std::string Describe(JsonValue value);
   static std::string Describe(const ordered_json& value);
 
  private:
@@ -174,12 +357,45 @@ void Write(const T& value, std::string& out) {
   JsonCodec<T>::Write(value, out);
 }
 
-// Finds `key`, trying first the slot after the previous match: documents we wrote have the keys in
-// the order they are read.
-const ordered_json* FindKey(const ordered_json::object_t& object, std::string_view key, std::size_t& hint);
+inline bool KeyIs(const JsonNode* key, std::string_view name) {
+  return key->size == name.size() && std::memcmp(key->text, name.data(), name.size()) == 0;
+}
 
-void ReadIntegerValue(const ordered_json& in, JsonReader& reader, bool isSigned, int digits,
-                      std::int64_t& signedOut, std::uint64_t& unsignedOut);
+// Finds the fields of a record in an object, trying first the member after the previous match:
+// documents we wrote have the keys in the order they are read.
+class MemberFinder {
+ public:
+  explicit MemberFinder(JsonValue object)
+      : first_(object.node() + 1),
+        end_(object.node() + object.Span()),
+        next_(first_),
+        duplicates_(object.node()->flag) {}
+
+  const JsonNode* Find(std::string_view key) {
+    if (!duplicates_ && next_ != end_ && KeyIs(next_, key)) return Take(next_);
+    const JsonNode* found = nullptr;
+    for (const JsonNode* k = first_; k != end_; k += 1 + JsonValue(k + 1).Span()) {
+      if (KeyIs(k, key)) {
+        found = k;
+        if (!duplicates_) break;  // else the last one counts
+      }
+    }
+    return found ? Take(found) : nullptr;
+  }
+
+ private:
+  const JsonNode* Take(const JsonNode* key) {
+    next_ = key + 1 + JsonValue(key + 1).Span();
+    return key + 1;
+  }
+  const JsonNode* first_;
+  const JsonNode* end_;
+  const JsonNode* next_;
+  bool duplicates_;
+};
+
+void ReadIntegerValue(JsonValue in, JsonReader& reader, bool isSigned, int digits, std::int64_t& signedOut,
+                      std::uint64_t& unsignedOut);
 
 template <class Self, class Visit>
 void VisitFields(Self& self, Visit&& visit) {
@@ -191,17 +407,56 @@ void VisitFields(Self& self, Visit&& visit) {
   }
 }
 
+// A copy of the value as a tree, for codecs that read trees.
+ordered_json ToTree(JsonValue value);
+
 [[noreturn]] void ThrowParseError(const nlohmann::json::exception& error);
 ordered_json ParseOrThrow(std::string_view text);
+
+template <class T>
+void ReadRoot(JsonValue root, T& value) {
+  JsonReader reader;
+  try {
+    reader.Read(root, value);
+  } catch (const nlohmann::json::exception& e) {
+    // From a hand-written codec; the reader still holds the path where it happened.
+    reader.Fail(e.what());
+  }
+}
 
 }  // namespace json_detail
 
 template <class T>
-void JsonReader::Read(const ordered_json& in, T& value) {
+void JsonReader::Read(JsonValue in, T& value) {
   static_assert(HasJsonCodec<T>,
                 "This type has no JSON codec: list its fields with BRIMWOLD_FIELDS(ItsOwnType, ...) inside "
                 "it or BRIMWOLD_EXTERNAL_FIELDS, or specialise engine::JsonCodec");
-  JsonCodec<T>::Read(in, value, *this);
+  if constexpr (requires(JsonValue v, T & t, JsonReader & r) { JsonCodec<T>::Read(v, t, r); }) {
+    JsonCodec<T>::Read(in, value, *this);
+  } else {
+    const ordered_json tree = json_detail::ToTree(in);
+    JsonCodec<T>::Read(tree, value, *this);
+  }
+}
+
+template <class T>
+void JsonReader::ReadField(std::string_view key, JsonValue in, T& value) {
+  path_.push_back(Segment{key, 0, false});
+  Read(in, value);
+  path_.pop_back();
+}
+
+template <class T>
+void JsonReader::ReadElement(std::size_t index, JsonValue in, T& value) {
+  path_.push_back(Segment{{}, index, true});
+  Read(in, value);
+  path_.pop_back();
+}
+
+template <class T>
+void JsonReader::Read(const ordered_json& in, T& value) {
+  const JsonDocument document = JsonDocument::FromTree(in);
+  Read(document.Root(), value);
 }
 
 template <class T>
@@ -223,9 +478,9 @@ void JsonReader::ReadElement(std::size_t index, const ordered_json& in, T& value
 template <>
 struct JsonCodec<bool> {
   static void Write(bool value, std::string& out) { json_detail::AppendBool(out, value); }
-  static void Read(const ordered_json& in, bool& value, JsonReader& reader) {
-    if (!in.is_boolean()) reader.FailExpected("true or false", in);
-    value = in.get<bool>();
+  static void Read(JsonValue in, bool& value, JsonReader& reader) {
+    if (!in.IsBool()) reader.FailExpected("true or false", in);
+    value = in.Bool();
   }
 };
 
@@ -238,7 +493,22 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct JsonCodec<T> 
       json_detail::AppendUInt(out, static_cast<std::uint64_t>(value));
     }
   }
-  static void Read(const ordered_json& in, T& value, JsonReader& reader) {
+  static void Read(JsonValue in, T& value, JsonReader& reader) {
+    // The common case inline: an integer within the type's range.
+    if (in.type() == JsonType::Integer) {
+      const std::int64_t n = in.node()->integer;
+      if constexpr (std::is_signed_v<T>) {
+        if (static_cast<std::int64_t>(std::numeric_limits<T>::min()) <= n &&
+            n <= static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
+          value = static_cast<T>(n);
+          return;
+        }
+      } else if (n >= 0 &&
+                 static_cast<std::uint64_t>(n) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
+        value = static_cast<T>(n);
+        return;
+      }
+    }
     std::int64_t s = 0;
     std::uint64_t u = 0;
     json_detail::ReadIntegerValue(in, reader, std::is_signed_v<T>, std::numeric_limits<T>::digits, s, u);
@@ -253,7 +523,7 @@ struct JsonCodec<T> {
   static void Write(T value, std::string& out) {
     JsonCodec<Underlying>::Write(static_cast<Underlying>(value), out);
   }
-  static void Read(const ordered_json& in, T& value, JsonReader& reader) {
+  static void Read(JsonValue in, T& value, JsonReader& reader) {
     Underlying raw{};
     JsonCodec<Underlying>::Read(in, raw, reader);
     value = static_cast<T>(raw);
@@ -263,21 +533,21 @@ struct JsonCodec<T> {
 template <>
 struct JsonCodec<float> {
   static void Write(float value, std::string& out) { json_detail::AppendFloat(out, value); }
-  static void Read(const ordered_json& in, float& value, JsonReader& reader);
+  static void Read(JsonValue in, float& value, JsonReader& reader);
 };
 
 template <>
 struct JsonCodec<double> {
   static void Write(double value, std::string& out) { json_detail::AppendDouble(out, value); }
-  static void Read(const ordered_json& in, double& value, JsonReader& reader);
+  static void Read(JsonValue in, double& value, JsonReader& reader);
 };
 
 template <>
 struct JsonCodec<std::string> {
   static void Write(const std::string& value, std::string& out) { json_detail::AppendString(out, value); }
-  static void Read(const ordered_json& in, std::string& value, JsonReader& reader) {
-    if (!in.is_string()) reader.FailExpected("a string", in);
-    value = in.get_ref<const std::string&>();
+  static void Read(JsonValue in, std::string& value, JsonReader& reader) {
+    if (!in.IsString()) reader.FailExpected("a string", in);
+    value.assign(in.String());
   }
 };
 
@@ -291,15 +561,15 @@ struct JsonCodec<std::vector<T, Allocator>> {
     }
     out += ']';
   }
-  static void Read(const ordered_json& in, std::vector<T, Allocator>& value, JsonReader& reader) {
-    if (in.is_null()) return;
-    if (!in.is_array()) reader.FailExpected("an array", in);
-    const auto& array = in.get_ref<const ordered_json::array_t&>();
+  static void Read(JsonValue in, std::vector<T, Allocator>& value, JsonReader& reader) {
+    if (in.IsNull()) return;
+    if (!in.IsArray()) reader.FailExpected("an array", in);
     std::vector<T, Allocator> items;
-    items.reserve(array.size());
-    for (std::size_t i = 0; i < array.size(); ++i) {
+    items.reserve(in.size());
+    std::size_t i = 0;
+    for (JsonValue element : in.Elements()) {
       T item{};
-      reader.ReadElement(i, array[i], item);
+      reader.ReadElement(i++, element, item);
       items.push_back(std::move(item));
     }
     value = std::move(items);
@@ -317,18 +587,17 @@ struct JsonCodec<std::array<T, N>> {
     }
     out += ']';
   }
-  static void Read(const ordered_json& in, std::array<T, N>& value, JsonReader& reader) {
-    if (in.is_null()) return;
-    if (!in.is_array()) reader.FailExpected("an array", in);
-    const auto& array = in.get_ref<const ordered_json::array_t&>();
-    if (array.size() > N) {
-      reader.Fail("expected at most " + std::to_string(N) + " elements, found " +
-                  std::to_string(array.size()));
+  static void Read(JsonValue in, std::array<T, N>& value, JsonReader& reader) {
+    if (in.IsNull()) return;
+    if (!in.IsArray()) reader.FailExpected("an array", in);
+    if (in.size() > N) {
+      reader.Fail("expected at most " + std::to_string(N) + " elements, found " + std::to_string(in.size()));
     }
-    for (std::size_t i = 0; i < array.size(); ++i) {
+    std::size_t i = 0;
+    for (JsonValue element : in.Elements()) {
       T item{};
-      reader.ReadElement(i, array[i], item);
-      value[i] = std::move(item);
+      reader.ReadElement(i, element, item);
+      value[i++] = std::move(item);
     }
   }
 };
@@ -343,8 +612,8 @@ struct JsonCodec<std::optional<T>> {
       json_detail::AppendNull(out);
     }
   }
-  static void Read(const ordered_json& in, std::optional<T>& value, JsonReader& reader) {
-    if (in.is_null()) {
+  static void Read(JsonValue in, std::optional<T>& value, JsonReader& reader) {
+    if (in.IsNull()) {
       value.reset();
       return;
     }
@@ -363,8 +632,8 @@ struct JsonCodec<std::unique_ptr<T>> {
       json_detail::AppendNull(out);
     }
   }
-  static void Read(const ordered_json& in, std::unique_ptr<T>& value, JsonReader& reader) {
-    if (in.is_null()) {
+  static void Read(JsonValue in, std::unique_ptr<T>& value, JsonReader& reader) {
+    if (in.IsNull()) {
       value.reset();
       return;
     }
@@ -388,14 +657,12 @@ requires(JsonRecord<T> || JsonExternalRecord<T>) struct JsonCodec<T> {
     });
     out += '}';
   }
-  static void Read(const ordered_json& in, T& value, JsonReader& reader) {
-    if (in.is_null()) return;
-    if (!in.is_object()) reader.FailExpected("an object", in);
-    const auto& object = in.get_ref<const ordered_json::object_t&>();
-    std::size_t hint = 0;
+  static void Read(JsonValue in, T& value, JsonReader& reader) {
+    if (in.IsNull()) return;
+    if (!in.IsObject()) reader.FailExpected("an object", in);
+    json_detail::MemberFinder members(in);
     json_detail::VisitFields(value, [&](std::string_view key, auto& field) {
-      if (const ordered_json* found = json_detail::FindKey(object, key, hint))
-        reader.ReadField(key, *found, field);
+      if (const JsonNode* found = members.Find(key)) reader.ReadField(key, JsonValue(found), field);
     });
   }
 };
@@ -432,22 +699,28 @@ std::string ToJsonDocument(const T& value) {
 // Reads `in` over `value`: fields whose keys are missing keep their values. Throws JsonError; on an
 // error `value` may be partly read.
 template <class T>
+void ReadInto(JsonValue in, T& value) {
+  json_detail::ReadRoot(in, value);
+}
+template <class T>
 void ReadInto(const ordered_json& in, T& value) {
-  JsonReader reader;
-  try {
-    reader.Read(in, value);
-  } catch (const nlohmann::json::exception& e) {
-    // From a hand-written codec; the reader still holds the path where it happened.
-    reader.Fail(e.what());
-  }
+  const JsonDocument document = JsonDocument::FromTree(in);
+  json_detail::ReadRoot(document.Root(), value);
+}
+
+// Parses `text` and reads it over `value`, as ReadInto. Throws JsonError (also for text that is not
+// JSON); on an error `value` may be partly read.
+template <class T>
+void ParseInto(std::string_view text, T& value) {
+  const JsonDocument document = JsonDocument::Parse(text);
+  json_detail::ReadRoot(document.Root(), value);
 }
 
 // A fresh T read from text. Throws JsonError (also for text that is not JSON).
 template <class T>
 T FromJson(std::string_view text) {
-  ordered_json document = json_detail::ParseOrThrow(text);
   T value{};
-  ReadInto(document, value);
+  ParseInto(text, value);
   return value;
 }
 
@@ -465,10 +738,8 @@ bool TryFromJson(std::string_view text, T& out, std::string* error = nullptr) {
   }
 }
 
-// Documents nested deeper than this (arrays and objects) are refused by every reader here.
-inline constexpr int kMaxJsonDepth = 64;
-
-// Parses any document; never throws. On failure the message (with line and column) goes to *error.
+// Parses any document into a tree, with nlohmann's parser (ordered keys, easy to edit); never
+// throws. On failure the message (with line and column) goes to *error.
 std::optional<ordered_json> ParseJson(std::string_view text, std::string* error = nullptr);
 
 }  // namespace engine

@@ -54,6 +54,7 @@ std::vector<UiRaycastResult> EventSystem::RaycastAll(Vec2 position) {
 }
 
 bool EventSystem::IsPointerOverGameObject() {
+  if (context_.pointerTaken && context_.pointerTaken()) return true;
   const Input& in = runtime().input();
   const Vec3 m = in.mousePosition();
   const Vec2 p = in.touchCount() > 0 ? in.GetTouch(0).position : Vec2(m.x, m.y);
@@ -62,6 +63,11 @@ bool EventSystem::IsPointerOverGameObject() {
 }
 
 void EventSystem::Raycast(Vec2 position, UiRaycastResult& top, bool& hit) {
+  if (context_.pointerTaken && context_.pointerTaken()) {
+    hit = false;
+    top = UiRaycastResult{};
+    return;
+  }
   RaycastAll(position, hits_);
   hit = !hits_.empty();
   top = hit ? hits_.front() : UiRaycastResult{};

@@ -65,6 +65,10 @@ class UiContext {
   // the input method's candidate window). The window backend starts and stops text input.
   std::function<void(const Rect& screenRect)> startTextInput;
   std::function<void()> stopTextInput;
+  // True while something drawn over every canvas (the developer overlay) holds the pointer: the
+  // interface then sees nothing under it, and IsPointerOverGameObject says true so that the game
+  // leaves it alone as well.
+  std::function<bool()> pointerTaken;
 
  private:
   std::unique_ptr<FontLibrary> fonts_;

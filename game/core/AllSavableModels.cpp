@@ -100,11 +100,8 @@ std::string ReadSaveFile(const std::string& path, std::unique_ptr<AllSavableMode
   try {
     auto text = engine::Files::ReadAllText(path);
     if (!text) return "cannot be read";
-    std::string parseError;
-    const auto document = engine::ParseJson(*text, &parseError);
-    if (!document) return "is damaged: " + parseError;
     auto read = std::make_unique<AllSavableModels>();
-    engine::ReadInto(*document, *read);
+    engine::ParseInto(*text, *read);
     const bool tutorialFinished = read->TutorialModel && read->TutorialModel->IsFinished;
     const std::string missing = MissingModels(*read, tutorialFinished);
     if (!missing.empty()) return "lacks " + missing;

@@ -22,6 +22,8 @@ SdlInputBackend::SdlInputBackend(Options options) {
     }
   }
   fingers_.reserve(10);
+  // Off until an input field asks (SDL turns it on when video starts).
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
 }
 
 SdlInputBackend::~SdlInputBackend() {

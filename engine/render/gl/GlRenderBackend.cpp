@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -117,6 +118,8 @@ GlRenderBackend::~GlRenderBackend() {
   }
   glDeleteFramebuffers(1, &shadowFramebuffer_);
   glDeleteTextures(1, &shadowMap_);
+  glDeleteFramebuffers(1, &stillFramebuffer_);
+  glDeleteTextures(1, &stillShadowMap_);
   glDeleteTextures(1, &whiteTexture_);
   glDeleteBuffers(1, &flatVertices_.buffer);
   glDeleteBuffers(1, &flatIndices_.buffer);
@@ -313,7 +316,7 @@ void GlRenderBackend::SetLitUniforms(const RenderScene& scene, const CameraView&
                 1.5f * 2.0f / (scale * static_cast<float>(shadowResolution_)));
     SetUniform(p.Uniform("uShadowViewProjection"), m);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glBindTexture(GL_TEXTURE_2D, sampledShadowMap_);
     glActiveTexture(GL_TEXTURE0);
   }
   lightPositions_.clear();
@@ -399,25 +402,79 @@ void GlRenderBackend::DrawRuns(const std::vector<DrawRun>& runs, const CameraVie
   glBindVertexArray(0);
 }
 
+bool GlRenderBackend::CachedCaster::operator==(const CachedCaster& o) const {
+  return batch == o.batch && version == o.version && count == o.count && batch->token().IsSame(o.token);
+}
+
 void GlRenderBackend::DrawShadows(const CameraView& view) {
   EnsureShadowMap(view.shadowResolution);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glViewport(0, 0, shadowResolution_, shadowResolution_);
+  // Which casters kept still since the last frame (by their batch's version), and whether the cached
+  // map still shows exactly those.
+  casters_.clear();
+  stillNow_.clear();
+  moving_.clear();
+  bool anyMoving = false;
+  for (std::size_t i = 0; i < view.shadowCasters.size(); ++i) {
+    const RenderBatch& batch = *view.shadowCasters[i].batch;
+    const CachedCaster c{&batch, batch.token().Watch(), batch.version(), view.shadowCasters[i].count};
+    casters_.push_back(c);
+    bool still = false;
+    if (i < lastCasters_.size() && lastCasters_[i] == c) {
+      still = true;
+    } else {
+      for (const CachedCaster& last : lastCasters_)
+        still = still || last == c;
+    }
+    moving_.push_back(!still);
+    anyMoving = anyMoving || !still;
+    if (still) stillNow_.push_back(c);
+  }
+  lastCasters_.swap(casters_);
+
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   shadow_->Use();
   SetUniform(shadow_->Uniform("uViewProjection"), view.shadowViewProjection);
-  for (const DrawRun& run : view.shadowCasters) {
-    if (run.count == 0) continue;
-    MeshGpu& mesh = MeshFor(*run.mesh);
-    if (mesh.indexCount == 0) continue;
-    glBindVertexArray(mesh.vao);
-    DrawInstances(RenderPass::Shadow, InstancesFor(*run.batch), 0, run.count, mesh.indexCount);
+  glViewport(0, 0, shadowResolution_, shadowResolution_);
+
+  if (!stillValid_ || stillNow_ != stillCasters_ || view.shadowViewProjection != stillViewProjection_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    for (std::size_t i = 0; i < view.shadowCasters.size(); ++i) {
+      if (moving_[i]) continue;
+      const DrawRun& run = view.shadowCasters[i];
+      if (run.count == 0) continue;
+      MeshGpu& mesh = MeshFor(*run.mesh);
+      if (mesh.indexCount == 0) continue;
+      glBindVertexArray(mesh.vao);
+      DrawInstances(RenderPass::Shadow, InstancesFor(*run.batch), 0, run.count, mesh.indexCount);
+    }
+    stillCasters_.swap(stillNow_);
+    stillViewProjection_ = view.shadowViewProjection;
+    stillValid_ = true;
+  }
+  sampledShadowMap_ = stillShadowMap_;
+  if (anyMoving) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_);
+    glBlitFramebuffer(0, 0, shadowResolution_, shadowResolution_, 0, 0, shadowResolution_, shadowResolution_,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    Count(RenderPass::Shadow);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    for (std::size_t i = 0; i < view.shadowCasters.size(); ++i) {
+      if (!moving_[i]) continue;
+      const DrawRun& run = view.shadowCasters[i];
+      if (run.count == 0) continue;
+      MeshGpu& mesh = MeshFor(*run.mesh);
+      if (mesh.indexCount == 0) continue;
+      glBindVertexArray(mesh.vao);
+      DrawInstances(RenderPass::Shadow, InstancesFor(*run.batch), 0, run.count, mesh.indexCount);
+    }
+    sampledShadowMap_ = shadowMap_;
   }
   glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -688,23 +745,27 @@ GlRenderBackend::SceneTarget& GlRenderBackend::SceneTargetFor(int width, int hei
 void GlRenderBackend::EnsureShadowMap(int resolution) {
   if (resolution == shadowResolution_ && shadowMap_) return;
   shadowResolution_ = resolution;
-  if (!shadowMap_) glGenTextures(1, &shadowMap_);
-  if (!shadowFramebuffer_) glGenFramebuffers(1, &shadowFramebuffer_);
-  glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
-               GL_FLOAT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    Log::Error("OpenGL: the shadow map is incomplete");
+  stillValid_ = false;
+  for (auto [map, framebuffer] :
+       {std::pair{&shadowMap_, &shadowFramebuffer_}, std::pair{&stillShadowMap_, &stillFramebuffer_}}) {
+    if (!*map) glGenTextures(1, map);
+    if (!*framebuffer) glGenFramebuffers(1, framebuffer);
+    glBindTexture(GL_TEXTURE_2D, *map);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *map, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("OpenGL: the shadow map is incomplete");
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -125,8 +125,24 @@ class GlRenderBackend : public RenderBackend {
   GLuint flatVao_ = 0;
   GLuint whiteTexture_ = 0;
   StreamBuffer flatVertices_, flatIndices_, transparentInstances_;
+  // The sun's shadows: casters that kept still since the last frame are drawn once into the cached
+  // map and drawn again only when that set, their poses or the sun's view changed; each frame copies
+  // the cached map and adds the casters that moved (or, with none, samples the cached map as it is).
+  struct CachedCaster {
+    const RenderBatch* batch;
+    std::weak_ptr<const void> token;
+    std::uint64_t version;
+    std::uint32_t count;
+    bool operator==(const CachedCaster& o) const;
+  };
   GLuint shadowFramebuffer_ = 0, shadowMap_ = 0;
+  GLuint stillFramebuffer_ = 0, stillShadowMap_ = 0;
+  GLuint sampledShadowMap_ = 0;  // the map the lit pass reads this view
   int shadowResolution_ = 0;
+  glm::mat4 stillViewProjection_{0.0f};
+  bool stillValid_ = false;
+  std::vector<CachedCaster> lastCasters_, casters_, stillCasters_, stillNow_;
+  std::vector<bool> moving_;
   int msaaLimit_ = 0;
 
   std::unordered_map<const Mesh*, MeshGpu> meshes_;

@@ -37,6 +37,10 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
     }
   }
 
+  // SDL turns typed text on when video starts; an input field turns it on while it has the focus.
+  // Left on, an input method would take the game's keys.
+  SDL_StopTextInput();
+
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiControls.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -99,6 +102,43 @@ TEST_F(EventSystemTest, TheTopMostTargetTakesTheClick) {
   ButtonBox(topObject, "overlay", Rect(0, 0, 1920, 1080));
   ClickAt({620, 620});
   EXPECT_EQ(log, Strings{"click overlay"});
+}
+
+TEST_F(EventSystemTest, APointerTakenByTheOverlayReachesNoElementAndCountsAsOverTheInterface) {
+  Button& b = ButtonBox(root(), "under the overlay", Rect(100, 100, 200, 100));
+  Watch(b.object());
+  bool taken = true;
+  ctx.pointerTaken = [&taken] { return taken; };
+  MoveTo({1500, 900});
+  EXPECT_TRUE(events->IsPointerOverUIObject()) << "the game ignores the pointer";
+  ClickAt({150, 150});
+  EXPECT_TRUE(log.empty());
+  taken = false;
+  ClickAt({160, 150});
+  EXPECT_EQ(log, (Strings{"enter under the overlay", "click under the overlay"}));
+  log.clear();
+  taken = true;
+  MoveTo({170, 150});
+  EXPECT_EQ(log, Strings{"exit under the overlay"});
+  ctx.pointerTaken = nullptr;
+}
+
+// Headless frames draw the interface as a window would: the null backend collects the canvases' lists
+// at the start of its Render, after the frame's handlers ran.
+TEST_F(EventSystemTest, AHeadlessFrameDrawsWhatTheFramesHandlersChanged) {
+  auto* backend = dynamic_cast<NullRenderBackend*>(&runtime.renderer());
+  ASSERT_NE(backend, nullptr);
+  Button& b = ButtonBox(root(), "counter", Rect(100, 100, 200, 100));
+  Text& label = UiControls::CreateText(ctx, b.object(), "");
+  subs.push_back(b.onClick().Subscribe([&label] { label.set_text("Clicked"); }));
+  MoveTo({150, 150});
+  ASSERT_EQ(backend->frame().screenUi().size(), 1u);
+  const std::size_t before = backend->frame().screenUi()[0]->indices.size();
+  EXPECT_EQ(backend->stats().uiDrawCalls, static_cast<int>(backend->frame().screenUi()[0]->commands.size()));
+  Press();
+  Release();  // the click comes in this frame's Update, after the pointer's raycast
+  ASSERT_EQ(log, Strings{"click counter"});
+  EXPECT_EQ(backend->frame().screenUi()[0]->indices.size(), before + 7 * 6) << "the label's seven glyphs";
 }
 
 TEST_F(EventSystemTest, CanvasGroupsPassOrBlockThePointer) {

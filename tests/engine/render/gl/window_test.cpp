@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,13 @@
 #include "engine/render/gl/SdlWindow.h"
 #include "engine/render/models/ModelLibrary.h"
 #include "engine/render/models/ModelMeshBuilder.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiContext.h"
+#include "engine/ui/UiControls.h"
 
 namespace engine {
 namespace {
@@ -84,37 +92,84 @@ float HueDistance(float a, float b) {
   return std::min(d, 360.0f - d);
 }
 
-// A hand-built interface layer: a parchment panel, a textured icon and the portrait camera's picture.
-class TestPanel : public UiLayerSource {
- public:
-  TestPanel() {
-    checker.width = checker.height = 8;
-    checker.smooth = false;
-    for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x) {
-        const bool dark = (x + y) % 2 == 0;
-        checker.rgba.insert(checker.rgba.end(), {static_cast<std::uint8_t>(dark ? 40 : 230),
-                                                 static_cast<std::uint8_t>(dark ? 60 : 200),
-                                                 static_cast<std::uint8_t>(dark ? 140 : 60), 255});
-      }
-    checker.version = 1;
-  }
-  void Quad(float x, float y, float w, float h, glm::u8vec4 color, const Image2D* image,
-            const RenderTexture* texture = nullptr) {
-    const auto first = static_cast<std::uint32_t>(list.vertices.size());
-    list.vertices.push_back({{x, y, 0}, {0, 0}, color});
-    list.vertices.push_back({{x + w, y, 0}, {1, 0}, color});
-    list.vertices.push_back({{x + w, y + h, 0}, {1, 1}, color});
-    list.vertices.push_back({{x, y + h, 0}, {0, 1}, color});
-    const auto index = static_cast<std::uint32_t>(list.indices.size());
-    for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
-      list.indices.push_back(first + k);
-    list.commands.push_back({image, texture, index, 6, {0, 0, -1, -1}});
-  }
-  void BuildDrawLists(UiDrawQueue& queue) override { queue.Submit(list); }
+// Pixels of the box (screen pixels, rows bottom to top) that differ from `other` by more than
+// `threshold` in any channel.
+int CountDifferent(const Image2D& a, const Image2D& b, const Rect& box, int threshold) {
+  int n = 0;
+  for (int y = std::max(0, static_cast<int>(box.yMin()));
+       y < std::min(a.height, static_cast<int>(box.yMax())); ++y)
+    for (int x = std::max(0, static_cast<int>(box.xMin()));
+         x < std::min(a.width, static_cast<int>(box.xMax())); ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > threshold) {
+          ++n;
+          break;
+        }
+    }
+  return n;
+}
 
-  UiDrawList list;
-  Image2D checker;
+// The interface of the picture: a parchment panel with a line in each of five scripts, an emoji
+// icon, a portrait from a render texture, a slider and a button.
+struct TestPanel {
+  TestPanel(Runtime& rt, UiContext& ui, const std::shared_ptr<RenderTexture>& portrait) {
+    Canvas& canvas = UiControls::CreateCanvas(rt, ui);
+    Image& panel = UiControls::CreatePanel(ui, canvas.object());
+    RectTransform& pr = panel.rectTransform();
+    pr.SetAnchors(Vec2(0, 1), Vec2(0, 1));
+    pr.set_pivot(Vec2(0, 1));
+    pr.set_sizeDelta(Vec2(760, 620));
+    pr.set_anchoredPosition(Vec2(30, -30));
+    Object& p = panel.object();
+    const char* lines[] = {
+        "Welcome to the tavern!",         "Добро пожаловать!", "欢迎光临酒馆！", "酒場へようこそ！",
+        "선술집에 오신 것을 환영합니다!",
+    };
+    const char* fonts[] = {"Regular", "Regular", "ChineseSimplified", "Japanese", "Regular"};
+    for (int i = 0; i < 5; ++i) {
+      Text& t = UiControls::CreateText(ui, p, lines[i], 34, "Line " + std::to_string(i));
+      t.set_font(&ui.font(fonts[i]));
+      RectTransform& r = t.rectTransform();
+      r.SetAnchors(Vec2(0, 1), Vec2(0, 1));
+      r.set_pivot(Vec2(0, 1));
+      r.set_sizeDelta(Vec2(500, 48));
+      r.set_anchoredPosition(Vec2(48, -44 - 60.0f * i));
+      texts.push_back(&t);
+      wording.push_back(lines[i]);
+    }
+    Image& icon = UiControls::CreateImage(ui, p, "Coin", "Icon");
+    icon.rectTransform().SetAnchors(Vec2(1, 1), Vec2(1, 1));
+    icon.rectTransform().set_sizeDelta(Vec2(96, 96));
+    icon.rectTransform().set_anchoredPosition(Vec2(-110, -100));
+    iconImage = &icon;
+    Object& face = rt.CreateObject("Portrait", &p);
+    face.AddComponent<RectTransform>();
+    RawImage& raw = face.AddComponent<RawImage>();
+    raw.set_renderTexture(portrait.get());
+    RectTransform& fr = raw.rectTransform();
+    fr.SetAnchors(Vec2(1, 1), Vec2(1, 1));
+    fr.set_sizeDelta(Vec2(150, 150));
+    fr.set_anchoredPosition(Vec2(-110, -260));
+    portraitImage = &raw;
+    slider = &UiControls::CreateSlider(ui, p);
+    slider->rectTransform().set_anchoredPosition(Vec2(-60, -120));
+    slider->rectTransform().set_sizeDelta(Vec2(480, 40));
+    slider->set_value(0.65f);
+    button = &UiControls::CreateButton(ui, p, "Hire");
+    button->rectTransform().set_anchoredPosition(Vec2(0, -220));
+  }
+  void ShowTexts(bool on) {
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      texts[i]->set_text(on ? wording[i] : "");
+  }
+
+  std::vector<Text*> texts;
+  std::vector<std::string> wording;
+  Image* iconImage = nullptr;
+  RawImage* portraitImage = nullptr;
+  Slider* slider = nullptr;
+  Button* button = nullptr;
 };
 
 class WindowTest : public ::testing::Test {
@@ -139,6 +194,7 @@ class WindowTest : public ::testing::Test {
     rt.Shutdown();
     rt.SetRenderBackend(std::make_unique<NullRenderBackend>());
     window.reset();
+    ui.reset();
   }
 
   Image2D Draw() {
@@ -150,6 +206,7 @@ class WindowTest : public ::testing::Test {
 
   Runtime rt;
   std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<UiContext> ui;  // outlives the canvases, which go in TearDown
   GlRenderBackend* backend = nullptr;
   ModelLibrary library;
 };
@@ -252,16 +309,15 @@ TEST_F(WindowTest, AFurnishedSceneShowsItsPropsInTheirColoursWithTheInterfaceOnT
   portraitCamera.set_targetTexture(portrait);
   portraitCamera.set_backgroundColor(Color(0.2f, 0.15f, 0.1f, 1.0f));
 
-  TestPanel panel;
-  const glm::u8vec4 parchment(233, 214, 170, 255);
-  panel.Quad(20, 20, 300, 160, parchment, nullptr);
-  panel.Quad(40, 40, 120, 120, glm::u8vec4(255), &panel.checker);
-  panel.Quad(180, 40, 120, 120, glm::u8vec4(255), nullptr, portrait.get());
-  scene.AddUiSource(panel);
+  ui = std::make_unique<UiContext>(DataFolder());
+  TestPanel panel(rt, *ui, portrait);
 
   rt.Frame(1.0 / 60);  // lets the figure take its pose
   const Image2D picture = Draw();
-  scene.RemoveUiSource(panel);
+  panel.ShowTexts(false);
+  const RenderStats first = backend->stats();
+  const Image2D bare = Draw();  // tells glyph pixels from the parchment under them
+  const RenderStats still = backend->stats();
   ASSERT_EQ(picture.width, 1280);
   ASSERT_EQ(picture.height, 720);
   const auto png = ArtifactFolder() / "window_test.png";
@@ -297,28 +353,68 @@ TEST_F(WindowTest, AFurnishedSceneShowsItsPropsInTheirColoursWithTheInterfaceOnT
     EXPECT_GT(saturation, 0.3f);
   }
 
-  // The interface is drawn over the scene exactly as given.
-  const Rgb paper = PixelAverage(picture, 310, 170, 0);
-  EXPECT_NEAR(paper.r * 255, 233, 1.5);
-  EXPECT_NEAR(paper.g * 255, 214, 1.5);
-  EXPECT_NEAR(paper.b * 255, 170, 1.5);
-  const Rgb cellA = PixelAverage(picture, 47, 47, 0), cellB = PixelAverage(picture, 62, 47, 0);
-  EXPECT_GT(std::abs(cellA.r - cellB.r), 0.5f) << "the icon's texture shows";
-  // The portrait camera's picture is in the panel: the clear colour at a corner, a figure in the middle.
-  const Rgb portraitCorner = PixelAverage(picture, 184, 156, 1);
+  // The props kept still, so the second picture took their shadows from the cached map: fewer calls,
+  // the same scene.
+  EXPECT_LT(still.shadowDrawCalls, first.shadowDrawCalls / 2);
+  EXPECT_EQ(CountDifferent(picture, bare, Rect(1000, 0, 280, 300), 2), 0);
+  // A prop that moves is shadowed where it now stands: its batch leaves the cached map, drawn again.
+  const Vec3 tableAt = frontTable->transform().position();
+  frontTable->transform().set_position(tableAt + Vec3(0.0f, 0.0f, 40.0f));
+  Draw();
+  EXPECT_GT(backend->stats().shadowDrawCalls, still.shadowDrawCalls + 5);
+  frontTable->transform().set_position(tableAt);
+
+  // The interface: glyphs in every text's box, parchment under them, the emoji's colours, the
+  // portrait camera's picture (its clear colour at a corner, a figure in the middle).
+  for (std::size_t i = 0; i < panel.texts.size(); ++i) {
+    SCOPED_TRACE(panel.wording[i]);
+    Text& t = *panel.texts[i];
+    t.set_text(panel.wording[i]);
+    EXPECT_TRUE(t.fits());
+    const Rect box = t.rectTransform().worldRect();
+    const int ink = CountDifferent(picture, bare, box, 60);
+    EXPECT_GT(ink, 0.04f * box.width * box.height) << "glyphs in the text's box";
+    const Rgb under =
+        PixelAverage(bare, static_cast<int>(box.center().x), static_cast<int>(box.center().y), 2);
+    EXPECT_GT(under.r, 0.6f) << "parchment";
+    EXPECT_GT(under.r, under.b + 0.1f) << "parchment";
+  }
+  EXPECT_EQ(CountDifferent(picture, bare, panel.slider->rectTransform().worldRect(), 1), 0)
+      << "taking the texts away changed nothing else";
+  const Rect icon = panel.iconImage->rectTransform().worldRect();
+  std::set<int> iconColours;
+  for (int y = static_cast<int>(icon.yMin()); y < static_cast<int>(icon.yMax()); y += 3)
+    for (int x = static_cast<int>(icon.xMin()); x < static_cast<int>(icon.xMax()); x += 3) {
+      const Rgb c = PixelAverage(picture, x, y, 0);
+      float hue, saturation;
+      HueSaturation(c, hue, saturation);
+      if (saturation > 0.4f) iconColours.insert(static_cast<int>(hue / 20));
+    }
+  EXPECT_GE(iconColours.size(), 1u) << "the emoji is drawn in colour";
+  const Rect face = panel.portraitImage->rectTransform().worldRect();
+  const Rgb portraitCorner =
+      PixelAverage(picture, static_cast<int>(face.xMin()) + 4, static_cast<int>(face.yMax()) - 4, 1);
   EXPECT_NEAR(portraitCorner.r, 0.2f, 0.03f);
-  const Rgb portraitMiddle = PixelAverage(picture, 240, 100, 2);
+  const Rgb portraitMiddle =
+      PixelAverage(picture, static_cast<int>(face.center().x), static_cast<int>(face.center().y), 2);
   EXPECT_GT(std::abs(portraitMiddle.r - 0.2f) + std::abs(portraitMiddle.g - 0.15f), 0.1f);
+  // The slider's fill and the button's plaque are drawn where they stand.
+  const Rect plaque = panel.button->rectTransform().worldRect();
+  const Rgb wood =
+      PixelAverage(picture, static_cast<int>(plaque.xMin()) + 12, static_cast<int>(plaque.center().y), 1);
+  EXPECT_LT(wood.r, 0.6f) << "the plaque is darker than the parchment";
+  EXPECT_GT(wood.r, wood.b) << "and brown";
 
   // A furnished room in a handful of calls: one per model and colour, one per figure shape, the floor.
   // The portrait camera draws the same batches again into its texture.
-  const RenderStats& stats = backend->stats();
+  const RenderStats& stats = first;
   EXPECT_EQ(stats.views, 2);
   EXPECT_TRUE(stats.sun);
   EXPECT_TRUE(stats.shadows);
   EXPECT_GE(stats.pointLights, 16);
   EXPECT_LE(stats.opaqueDrawCalls, 2 * 16);
-  EXPECT_EQ(stats.uiDrawCalls, 3);
+  // The interface: one atlas page for the panel, the glyphs and the emoji; one for the portrait.
+  EXPECT_LE(stats.uiDrawCalls, 4);
   EXPECT_EQ(stats.lineDrawCalls, 2);
 
   Image2D portraitPixels;
