@@ -1,0 +1,15 @@
+#pragma once
+
+// Adventurers coming for quests. Only the calls the scene's controller makes are here; filled in by
+// the adventurers feature later.
+
+#include "engine/core/Component.h"
+
+class TavernController;
+
+class AdventurerSpawner : public engine::Component {
+ public:
+  virtual void Init(TavernController* tavernController) { static_cast<void>(tavernController); }
+  virtual void OnNewDayStarted() {}
+  virtual void Tick() {}
+};

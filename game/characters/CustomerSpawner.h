@@ -1,0 +1,17 @@
+#pragma once
+
+// Brings customers and hotel guests into the tavern. Only the calls the scene's controller makes are
+// here; the spawning itself is filled in by the customers feature later.
+
+#include "engine/core/Component.h"
+
+class CustomerWalkPath;
+
+class CustomerSpawner : public engine::Component {
+ public:
+  virtual void Init(CustomerWalkPath* customerPath) { static_cast<void>(customerPath); }
+  virtual void Tick() {}
+  virtual void CalculateHotelGuestSpawnTimes() {}
+  // The customers sitting at a seat now, for the occupancy statistics.
+  virtual int SeatedCustomersCount() const { return 0; }
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+// The surroundings of the tavern type, with the customers' road and the name board. Only what the
+// scene's controller calls is here; filled in by the environment feature later.
+
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/math/Vector.h"
+#include "game/core/AllSavableModels.h"
+#include "game/core/TavernData.h"
+
+class CustomerWalkPath;
+
+class EnvironmentSpawner : public engine::Component {
+ public:
+  using PropWorldPos = std::function<engine::Vec3(const PropState&)>;
+
+  virtual void Setup(AllSavableModels::TavernType tavernType, PropWorldPos getPropWorldPos) {
+    static_cast<void>(tavernType);
+    getPropWorldPos_ = std::move(getPropWorldPos);
+  }
+
+  CustomerWalkPath* CustomerPath = nullptr;
+
+ protected:
+  PropWorldPos getPropWorldPos_;
+};

@@ -1,0 +1,230 @@
+#pragma once
+
+// The spine of a running game in the tavern scene: it holds the scene's other controllers, makes the
+// plain objects of the scene, spawns the saved props when the scene starts, and drives, in a fixed
+// order, the per-frame work of the parts that have no frame callback of their own. Leaving the scene
+// or quitting saves.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "game/building/ITavernScene.h"
+#include "game/characters/OrderOverseer.h"
+#include "game/characters/pathfinding/RouteStairs.h"
+#include "game/core/TavernCameraController.h"
+#include "game/progression/QuestTaskData.h"
+#include "game/progression/TechTreeModel.h"
+
+namespace engine {
+class Light;
+class ModelLibrary;
+class Object;
+}  // namespace engine
+
+class AdventurerSpawner;
+class AdventurerTableController;
+class BarController;
+class CarpetPropController;
+class CustomerSpawner;
+class DynamicOcclusion;
+class EnvironmentSpawner;
+class HeatingProp;
+class HotelController;
+class KitchenProp;
+class LightProp;
+class MasterGridController;
+class MusicianSpawner;
+class MusiciansPodiumController;
+class PathfindingMaster;
+class PropMovementController;
+class RaycastController;
+class StaffBase;
+class StaffDockController;
+class StairsController;
+class TableProp;
+class TavernHeatingController;
+class TavernLightsController;
+class ThiefSpawner;
+class TutorialController;
+class UiController;
+class WallEditorController;
+
+// What the controller asks of the popup layer, the sounds and the publisher, which the scene hands it.
+// Without one, no popup is ever open and those calls do nothing.
+class ITavernSceneShell {
+ public:
+  enum class PopupKind { None, Settings, PauseMenu, Other };
+
+  virtual int NumberOfPopups() const = 0;
+  virtual PopupKind PopupOnTop() const = 0;
+  virtual void ClosePopupOnTop() = 0;
+  virtual void OpenPauseMenuPopup() = 0;
+  virtual bool IsPointerOverUIObject() const = 0;
+  virtual void ShowADS(int point) = 0;
+  virtual void PlayButtonClick() = 0;
+  virtual void InitSounds() = 0;
+
+ protected:
+  ~ITavernSceneShell() = default;
+};
+
+class TavernController : public engine::Component,
+                         public ITavernScene,
+                         public IStaffRoster,
+                         public PlacedPropsView,
+                         public IStairsSource {
+ public:
+  using CameraMode = TavernCameraController::CameraMode;
+
+  // ---- References set in the scene -------------------------------------------------------------
+  engine::Handle<engine::Light> mainDirectionalLight;
+  engine::Handle<TavernCameraController> tavernCameraController;
+  engine::Handle<MasterGridController> masterGridController;
+  engine::Handle<UiController> uiController;
+  engine::Handle<PropMovementController> propMovementController;
+  engine::Handle<CustomerSpawner> customerSpawner;
+  engine::Handle<WallEditorController> wallEditor;
+  engine::Handle<StaffDockController> staffDockController;
+  PathfindingMaster* pathfindingMaster = nullptr;
+  engine::Handle<RaycastController> raycastController;
+  engine::Handle<EnvironmentSpawner> environmentSpawner;
+  engine::Handle<AdventurerSpawner> adventurerSpawner;
+  engine::Handle<MusicianSpawner> musicianSpawner;
+  engine::Handle<TutorialController> tutorialController;
+  engine::Handle<engine::Object> drinkAndFoodParent;
+
+  // The single-instance slot.
+  static engine::Handle<TavernController> tavernController;
+
+  // ---- Spawned props and agents, owned by the controller -----------------------------------------
+  std::vector<BarController*> InstantiatedBars;
+  std::vector<KitchenProp*> InstantiatedCounters;
+  std::vector<KitchenProp*> InstantiatedCrates;
+  std::vector<LightProp*> InstantiatedLights;
+  std::vector<HeatingProp*> InstantiatedHeating;
+  std::vector<CarpetPropController*> InstantiatedCarpets;
+  std::vector<TableProp*> InstantiatedTables;
+  std::vector<StairsController*> InstantiatedStairs;
+  AdventurerTableController* InstantiatedAdventurerTable = nullptr;
+  std::vector<MusiciansPodiumController*> InstantiatedMusicianPodiums;
+  std::vector<PropController*> InstantiatedPropsList;
+  std::vector<StaffBase*> InstantiatedStaff;
+  std::vector<StaffBase*> InstantiatedFiredStaff;
+
+  // ---- Plain objects made at start-up ------------------------------------------------------------
+  std::unique_ptr<TavernLightsController> lightController;
+  std::unique_ptr<TavernHeatingController> heatingController;
+  std::unique_ptr<OrderOverseer> orderOverseer;
+  std::unique_ptr<HotelController> hotelController;
+  std::unique_ptr<ThiefSpawner> thiefSpawner;
+  std::unique_ptr<DynamicOcclusion> dynamicOcclusion;
+
+  // One parent per floor, index = floor.
+  std::array<engine::Object*, TechTreeModel::MaxPossibleLevel + 1> propsParents{};
+  bool isGameActive = false;
+  bool wasOverUiLastFrame = false;
+  engine::RoutineHandle thiefCoroutine;
+  engine::RoutineHandle recalculatePathCoroutine;
+  CameraMode ActiveMode = CameraMode::Normal;
+  PropController* FakePropBeingMovedProp = nullptr;
+
+  // The popup layer, sounds and publisher; none in a bare scene.
+  ITavernSceneShell* shell = nullptr;
+
+  TavernController();
+  ~TavernController() override;
+
+  void Init();
+  // The frame and after-frame steps; Update and LateUpdate call them.
+  void Tick();
+  void LateTick();
+  void OnEscapeClicked();
+
+  void FloorUpClicked();
+  void FloorDownClicked();
+  void GoFloorUp();
+  void GoFloorDown();
+  void OnStartNewDayClicked();
+  void SkipThiefSequence();
+
+  // The settings, then the autosave.
+  static void SaveGame();
+
+  // ---- Placed props ------------------------------------------------------------------------------
+  // Spawns every saved prop that fits; a saved prop that does not fit (unknown catalogue entry, a
+  // storey not built, outside the grid, on top of another prop) stays in the save, unspawned, with one
+  // warning in the log.
+  void GenerateInitialProps();
+  // Nullptr when the state cannot be spawned.
+  PropController* InstantiateSingleProp(const PropState& state);
+  void RefreshInstantiatedSpecificProps();
+  void RefreshPropsFlippedState();
+  void PutPropInAppropriateLevel(PropController& prop);
+  void InstantiateStaff();
+  void ActivateBarrels();
+  void DestroyFakeProp();
+  void DestroyProp(int propId);
+  void ChangePropColor(int propId, FurnitureColor color);
+  // The first spawned prop with the id, or none.
+  PropController* GetPropController(int propId) const;
+  void OnTavernExpanded();
+  void OnPropStateChanged();
+  void OnStaffUpdated();
+  void OnResearchDone(TechTreeModel::TechTreeResearchType type, bool shouldPlaySound, bool shouldOpenPopup);
+  void OnBarrelBought();
+
+  // ---- Scene queries -----------------------------------------------------------------------------
+  std::vector<int> KitchenPropsInUse() const;
+  int CalculateTotalSeats() const;
+
+  // ITavernScene
+  std::span<PropController* const> InstantiatedProps() const override { return InstantiatedPropsList; }
+  PropController* FakePropBeingMoved() const override { return FakePropBeingMovedProp; }
+  engine::Vec3 GetPropWorldPos(const PropState& state) const override;
+  IWallEditorQueries* WallEditor() const override { return wallEditorQueries; }
+  engine::Vec3 MainCameraPosition() const override;
+  void CollectCustomerBounds(int level, std::vector<engine::Bounds>& boxes) const override;
+  void SellProp(int propId) override;
+
+  // IStaffRoster
+  int InstantiatedStaffCount() const override { return static_cast<int>(InstantiatedStaff.size()); }
+  IOrderBidder* GetInstantiatedStaff(int index) const override;
+
+  // IStairsSource: the spawned stairs in spawn order, each with its saved storey.
+  std::vector<PlacedStairs> GetInstantiatedStairs() const override;
+
+  // PlacedPropsView
+  int CountPlacedProps(TavernData::PropType type) const override;
+  int CountPlacedPropsWithPrefabId(int prefabId) const override;
+  int CountPlacedKitchenProps(TavernData::KitchenPropType kind) const override;
+
+  // The looks of the props by the catalogue's template name; a prop without a model is a plain box of
+  // its footprint. None in a scene that draws nothing.
+  engine::ModelLibrary* modelLibrary = nullptr;
+  // The ids of the saved props left unspawned by GenerateInitialProps.
+  std::vector<int> UnplacedPropIds;
+
+  // The wall editor's queries, once it has started; set by the scene with the editor.
+  IWallEditorQueries* wallEditorQueries = nullptr;
+
+ protected:
+  void Start() override { Init(); }
+  void Update() override { Tick(); }
+  void LateUpdate() override { LateTick(); }
+  void OnDestroy() override;
+  void OnApplicationQuit() override;
+
+ private:
+  bool IsCameraTransitionRunning() const;
+  int OpenPopups() const { return shell ? shell->NumberOfPopups() : 0; }
+  bool IsThiefInTavern() const;
+
+  std::vector<engine::Subscription> subscriptions_;
+};
