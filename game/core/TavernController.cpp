@@ -282,6 +282,11 @@ void TavernController::SaveGame() {
 
 namespace {
 
+std::string_view PropModelName(std::string_view prefab) {
+  const std::size_t slash = prefab.rfind('/');
+  return slash == std::string_view::npos ? prefab : prefab.substr(slash + 1);
+}
+
 // Carpets lie under furniture and high props hang above it: each shares cells only with the others.
 // Lights stand on counters and tables (the starting tavern's candle stands on the bar), so they are
 // never counted as overlapping; -1.
@@ -331,8 +336,10 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   engine::Object* parent = isFake ? nullptr : propsParents[static_cast<std::size_t>(state.Level)];
 
   engine::Object* object = nullptr;
-  if (modelLibrary && modelLibrary->Find(info->Prefab)) {
-    object = &modelLibrary->Instantiate(runtime(), info->Prefab, parent);
+  // The catalogue names a prop's look by its path ("props/bar"); the model file is named by its last part.
+  const std::string_view model = PropModelName(info->Prefab);
+  if (modelLibrary && modelLibrary->Find(model)) {
+    object = &modelLibrary->Instantiate(runtime(), model, parent);
   } else {
     object = &runtime().CreateObject(info->Prefab.empty() ? "Prop" : info->Prefab, parent);
     // The footprint as a box, for picking and coverage until the prop has a model.

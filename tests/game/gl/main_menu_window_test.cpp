@@ -1,4 +1,5 @@
 // The main menu drawn through OpenGL in a real window (Xvfb with Mesa under scripts/test).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,14 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Png.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/SdlWindow.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/building/PropController.h"
+#include "game/core/AllSavableModels.h"
 #include "game/core/SceneIndices.h"
 #include "game/core/SettingsModel.h"
+#include "game/core/TavernController.h"
 #include "tests/support/SceneTestFixture.h"
 
 namespace {
@@ -93,6 +98,9 @@ bool Gold(Rgb c) {
 bool Wood(Rgb c) {
   return c.r > c.g && c.g > c.b && c.r > 0.35f && c.r < 0.85f && c.b < 0.35f;
 }
+bool Grass(Rgb c) {
+  return c.g > c.r && c.g > c.b && c.g > 0.25f;
+}
 bool Cream(Rgb c) {
   return c.r > 0.85f && c.g > 0.8f && c.b > 0.6f;
 }
@@ -122,6 +130,52 @@ TEST_F(MainMenuWindowTest, TheMenuShowsTheTitleAndItsPlaquesInEnglishAndChinese)
       EXPECT_GT(Count(picture, button, Cream), 60) << button << ": its label";
     }
   }
+}
+
+// A new game from above: the lot, the walls and floors, and the starting furniture on it.
+TEST_F(MainMenuWindowTest, ANewGameShowsTheFurnishedTavern) {
+  AllSavableModels::NewGame(false);
+  runtime.LoadSceneNow(SceneIndices::Tavern);
+  Frames(90);  // the uncover is over
+  const engine::Image2D picture = Picture("tavern.png");
+  ASSERT_EQ(picture.width, 1280);
+
+  std::set<int> colours;
+  for (std::size_t i = 0; i < picture.rgba.size(); i += 4 * 7)
+    colours.insert((picture.rgba[i] >> 3) << 10 | (picture.rgba[i + 1] >> 3) << 5 |
+                   (picture.rgba[i + 2] >> 3));
+  EXPECT_GT(colours.size(), 100u) << "not blank";
+
+  TavernController* tavern = TavernController::tavernController.get();
+  ASSERT_NE(tavern, nullptr);
+  auto first = [&](TavernData::PropType type) -> const PropController* {
+    for (const PropController* prop : tavern->InstantiatedPropsList)
+      if (prop->PropType == type) return prop;
+    return nullptr;
+  };
+  const PropController* barProp = first(TavernData::PropType::Bar);
+  const PropController* tableProp = first(TavernData::PropType::Table);
+  ASSERT_NE(barProp, nullptr);
+  ASSERT_NE(tableProp, nullptr);
+  const engine::Camera* camera = Named("Main Camera").GetComponent<engine::Camera>();
+  ASSERT_NE(camera, nullptr);
+  // The pixels near a point's projection that pass the test .
+  auto near = [&](const engine::Vec3& world, bool (*test)(Rgb)) {
+    engine::Vec3 s = camera->WorldToScreenPoint(world);
+    EXPECT_GT(s.z, 0.0f);
+    int n = 0;
+    for (int y = static_cast<int>(s.y) - 10; y <= static_cast<int>(s.y) + 10; ++y)
+      for (int x = static_cast<int>(s.x) - 10; x <= static_cast<int>(s.x) + 10; ++x)
+        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height && test(At(picture, x, y))) ++n;
+    return n;
+  };
+  const engine::Vec3 up(0.0f, 1.0f, 0.0f);
+  EXPECT_GT(near(Named("BuildableArea").transform().position() + engine::Vec3(-18.0f, 0.0f, 0.0f), Grass),
+            300)
+      << "grass in front of the tavern";
+  EXPECT_GT(near(barProp->transform().TransformPoint(engine::Vec3(1.1f, 1.0f, 0.5f)), Wood), 60)
+      << "the bar counter";
+  EXPECT_GT(near(tableProp->transform().position() + up * 0.8f, Wood), 100) << "the table";
 }
 
 }  // namespace

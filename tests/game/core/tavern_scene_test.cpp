@@ -1,0 +1,61 @@
+// The tavern scene of a new game, headless: the saved props stand where their tiles are.
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Object.h"
+#include "engine/render/models/ModelLibrary.h"
+#include "game/building/GridController.h"
+#include "game/building/MasterGridController.h"
+#include "game/building/PropController.h"
+#include "game/core/AllSavableModels.h"
+#include "game/core/SceneIndices.h"
+#include "game/core/TavernController.h"
+#include "game/core/TavernModel.h"
+#include "game/core/VisualSettings.h"
+#include "tests/support/SceneTestFixture.h"
+
+namespace {
+
+class TavernSceneTest : public testsupport::SceneTest {};
+
+TEST_F(TavernSceneTest, ANewGamesStartingPropsStandApartInsideTheBuildableArea) {
+  AllSavableModels::NewGame(false);
+  runtime.LoadSceneNow(SceneIndices::Tavern);
+  Frames(3);
+  TavernController* tavern = TavernController::tavernController.get();
+  ASSERT_NE(tavern, nullptr);
+  ASSERT_NE(tavern->masterGridController.get(), nullptr);
+  const GridController* ground = tavern->masterGridController->GetGrid(0);
+  ASSERT_NE(ground, nullptr);
+  ASSERT_GT(ground->TileCount(), 0);
+  ASSERT_NE(tavern->modelLibrary, nullptr);
+
+  float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+  for (int slot = 0; slot < ground->TileCount(); ++slot) {
+    const engine::Vec3& p = ground->TilePositionAt(slot);
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+  }
+
+  EXPECT_TRUE(tavern->UnplacedPropIds.empty());
+  ASSERT_EQ(tavern->InstantiatedPropsList.size(), TavernModel::I()->PropStates.size());
+  ASSERT_EQ(tavern->InstantiatedPropsList.size(), 6u);
+  std::set<std::tuple<float, float>> seen;
+  for (const PropController* prop : tavern->InstantiatedPropsList) {
+    const engine::Vec3 p = prop->transform().position();
+    EXPECT_FALSE(p.x == 0.0f && p.z == 0.0f) << "prop " << prop->Id;
+    EXPECT_GE(p.x, minX - 0.5f) << "prop " << prop->Id;
+    EXPECT_LE(p.x, maxX + 0.5f) << "prop " << prop->Id;
+    EXPECT_GE(p.z, minZ - 0.5f) << "prop " << prop->Id;
+    EXPECT_LE(p.z, maxZ + 0.5f) << "prop " << prop->Id;
+    EXPECT_TRUE(seen.emplace(p.x, p.z).second) << "prop " << prop->Id << " shares its place";
+    const std::string& prefab = VisualSettings::I()->GetPropInfo(prop->PrefabId).Prefab;
+    EXPECT_NE(tavern->modelLibrary->Find(prefab.substr(prefab.rfind('/') + 1)), nullptr)
+        << "prop " << prop->Id << " has its model";
+  }
+}
+
+}  // namespace
