@@ -192,10 +192,15 @@ void BuildTavernScene(engine::Runtime& runtime) {
   // The lot: grass around the tavern, the road in front, trees at the edges.
   engine::Object& lot = runtime.CreateObject("Lot");
   const float tile = BuildableAreaController::TileSize;
-  for (int i = -7; i <= 7; ++i) {
-    for (int j = -6; j <= 6; ++j) {
-      const Vec3 p = centre + Vec3(tile * static_cast<float>(i), 0.0f, tile * static_cast<float>(j));
-      Place(runtime, library, j == 4 ? "road" : "groundTile", p, 0.0f, &lot);
+  // On the floor squares' own grid, with the road three squares in front of the front wall.
+  const Vec3 lotOrigin(minX, 0.0f, minZ);
+  const int roadRow = static_cast<int>(std::lround((maxZ - minZ) / tile)) + 3;
+  for (int i = -6; i <= 9; ++i) {
+    for (int j = -6; j <= roadRow + 2; ++j) {
+      const Vec3 p = lotOrigin + Vec3(tile * static_cast<float>(i), 0.0f, tile * static_cast<float>(j));
+      // No grass under the tavern's own floor, where the two would fight for the same pixels.
+      if (structure && structure->GetFloorData(p + Vec3(0.0f, 0.02f, 0.0f))) continue;
+      Place(runtime, library, j == roadRow ? "road" : "groundTile", p, 0.0f, &lot);
     }
   }
   const Vec3 trees[] = {{-19, 0, -10}, {-22, 0, 2},  {20, 0, -12}, {21, 0, 6}, {-24, 0, -18},
@@ -235,10 +240,12 @@ void BuildTavernScene(engine::Runtime& runtime) {
       if (level < 0 || level >= kStoreys || floor.FloorType == FloorType::None) continue;
       engine::Object& square = runtime.CreateObject("FloorTile", &structureParent);
       square.transform().set_position(floor.Position);
-      square.AddComponent<engine::MeshFilter>();
+      auto& filter = square.AddComponent<engine::MeshFilter>();
       square.AddComponent<engine::MeshRenderer>().set_sharedMaterial(
           std::make_shared<engine::Material>("Floor", FloorColour(floor.FloorType)));
       auto& quad = square.AddComponent<QuadMeshCreator>();
+      // Set here: while the scene is being built, components wake only once it is loaded.
+      quad.meshFilter = &filter;
       quad.Init(floor.FloorType);
       quad.MakeDefaultQuad();
       floors[static_cast<std::size_t>(level)].push_back(&square);
