@@ -1,5 +1,6 @@
 // The main menu drawn through OpenGL in a real window (Xvfb with Mesa under scripts/test).
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -159,8 +160,8 @@ TEST_F(MainMenuWindowTest, ANewGameShowsTheFurnishedTavern) {
   ASSERT_NE(tableProp, nullptr);
   const engine::Camera* camera = Named("Main Camera").GetComponent<engine::Camera>();
   ASSERT_NE(camera, nullptr);
-  // The pixels near a point's projection that pass the test .
-  auto near = [&](const engine::Vec3& world, bool (*test)(Rgb)) {
+  // The pixels near a point's projection that pass the test.
+  auto near = [&](const engine::Vec3& world, auto test) {
     engine::Vec3 s = camera->WorldToScreenPoint(world);
     EXPECT_GT(s.z, 0.0f);
     int n = 0;
@@ -173,9 +174,16 @@ TEST_F(MainMenuWindowTest, ANewGameShowsTheFurnishedTavern) {
   EXPECT_GT(near(Named("BuildableArea").transform().position() + engine::Vec3(-18.0f, 0.0f, 0.0f), Grass),
             300)
       << "grass in front of the tavern";
-  EXPECT_GT(near(barProp->transform().TransformPoint(engine::Vec3(1.1f, 1.0f, 0.5f)), Wood), 60)
+  // Furniture is wood that is not the floor's: the empty floor's colour is taken on the open side.
+  const engine::Vec3 floorSpot = camera->WorldToScreenPoint(engine::Vec3(-24.0f, 0.02f, -2.0f));
+  const Rgb floor = At(picture, static_cast<int>(floorSpot.x), static_cast<int>(floorSpot.y));
+  EXPECT_TRUE(Wood(floor)) << "the wooden floor: " << floor.r << " " << floor.g << " " << floor.b;
+  auto furniture = [&](Rgb c) {
+    return Wood(c) && std::abs(c.r - floor.r) + std::abs(c.g - floor.g) + std::abs(c.b - floor.b) > 0.08f;
+  };
+  EXPECT_GT(near(barProp->transform().TransformPoint(engine::Vec3(1.1f, 1.0f, 0.5f)), furniture), 60)
       << "the bar counter";
-  EXPECT_GT(near(tableProp->transform().position() + up * 0.8f, Wood), 100) << "the table";
+  EXPECT_GT(near(tableProp->transform().position() + up * 0.8f, furniture), 100) << "the table";
 }
 
 }  // namespace
