@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Object.h"
+#include "engine/render/Light.h"
 #include "engine/render/models/ModelLibrary.h"
 #include "game/building/GridController.h"
 #include "game/building/MasterGridController.h"
@@ -14,6 +15,7 @@
 #include "game/core/SceneIndices.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
 #include "tests/support/SceneTestFixture.h"
 
@@ -56,6 +58,28 @@ TEST_F(TavernSceneTest, ANewGamesStartingPropsStandApartInsideTheBuildableArea) 
     EXPECT_NE(tavern->modelLibrary->Find(prefab.substr(prefab.rfind('/') + 1)), nullptr)
         << "prop " << prop->Id << " has its model";
   }
+}
+
+TEST_F(TavernSceneTest, TheSunIsWarmByDayBlueVioletAtDuskAndDarkAtNight) {
+  AllSavableModels::NewGame(false);
+  runtime.LoadSceneNow(SceneIndices::Tavern);
+  Frames(2);
+  const engine::Light* sun = Named("Sun").GetComponent<engine::Light>();
+  ASSERT_NE(sun, nullptr);
+  auto at = [&](float hour) {
+    TimeModel::I()->DayTimer = hour / 24.0f * TimeModel::DayDuration;
+    Frame();
+    return std::make_pair(sun->color(), sun->intensity());
+  };
+  const auto [noon, noonLight] = at(12.0f);
+  const auto [dusk, duskLight] = at(19.5f);
+  const auto [night, nightLight] = at(23.0f);
+  EXPECT_GT(noon.r, noon.b);
+  EXPECT_GT(dusk.b, dusk.g);
+  EXPECT_GT(dusk.r, dusk.g);
+  EXPECT_GT(night.b, night.r);
+  EXPECT_GT(noonLight, duskLight);
+  EXPECT_GT(duskLight, nightLight);
 }
 
 }  // namespace
