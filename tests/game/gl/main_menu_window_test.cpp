@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gl/TestWindow.h"
+
 #include "engine/platform/Png.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderBackend.h"
@@ -45,25 +47,11 @@ Rgb At(const engine::Image2D& image, int x, int y) {
 class MainMenuWindowTest : public testsupport::SceneTest {
  protected:
   void SetUp() override {
-    runtime.screen().SetResolution(1280, 720, false);
-    engine::WindowOptions options;
-    options.title = "Brimwold main menu test";
-    options.resizable = false;
-    options.vsync = false;
-    try {
-      window = std::make_unique<engine::SdlWindow>(runtime.screen(), options);
-    } catch (const engine::WindowError& e) {
-      GTEST_SKIP() << e.what() << " (scripts/test runs this under Xvfb)";
-    }
-    auto owned = std::make_unique<engine::GlRenderBackend>(*window);
-    backend = owned.get();
-    runtime.SetRenderBackend(std::move(owned));
+    if (const std::string why = gl.Open(runtime, "Brimwold main menu test"); !why.empty())
+      GTEST_SKIP() << why;
+    backend = gl.backend();
   }
-  void TearDown() override {
-    runtime.Shutdown();
-    runtime.SetRenderBackend(std::make_unique<engine::NullRenderBackend>());
-    window.reset();
-  }
+  void TearDown() override { gl.Close(runtime); }
   engine::Image2D Picture(const char* file) {
     engine::Image2D picture;
     backend->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
@@ -89,7 +77,7 @@ class MainMenuWindowTest : public testsupport::SceneTest {
     Frames(40);  // the menu's uncover is over
   }
 
-  std::unique_ptr<engine::SdlWindow> window;
+  testsupport::TestWindow gl;
   engine::GlRenderBackend* backend = nullptr;
 };
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gl/TestWindow.h"
+
 #include "engine/core/Runtime.h"
 #include "engine/platform/Png.h"
 #include "engine/render/Camera.h"
@@ -62,29 +64,14 @@ float ChromaDistance(const Color& a, const Color& b) {
 class LooksWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt.screen().SetResolution(1280, 720, false);
-    engine::WindowOptions options;
-    options.title = "Brimwold looks test";
-    options.resizable = false;
-    options.vsync = false;
-    try {
-      window = std::make_unique<engine::SdlWindow>(rt.screen(), options);
-    } catch (const engine::WindowError& e) {
-      GTEST_SKIP() << e.what() << " (scripts/test runs this under Xvfb)";
-    }
-    auto owned = std::make_unique<engine::GlRenderBackend>(*window);
-    backend = owned.get();
-    rt.SetRenderBackend(std::move(owned));
+    if (const std::string why = gl.Open(rt, "Brimwold looks test"); !why.empty()) GTEST_SKIP() << why;
+    backend = gl.backend();
   }
-  void TearDown() override {
-    rt.Shutdown();
-    rt.SetRenderBackend(std::make_unique<engine::NullRenderBackend>());
-    window.reset();
-  }
+  void TearDown() override { gl.Close(rt); }
 
   testsupport::GameTestServices services;
   engine::Runtime rt;
-  std::unique_ptr<engine::SdlWindow> window;
+  testsupport::TestWindow gl;
   engine::GlRenderBackend* backend = nullptr;
 };
 

@@ -1,0 +1,52 @@
+#pragma once
+
+// A real 1280x720 window drawn by the OpenGL backend, for the window tests (Xvfb with Mesa's software
+// OpenGL under scripts/test). Header only: only the test programs that link the backends include it.
+#include <memory>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Screen.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/render/gl/SdlWindow.h"
+
+namespace testsupport {
+
+class TestWindow {
+ public:
+  // Opens the window and installs its backend on runtime. Returns why it could not (no display),
+  // empty on success; the caller skips its test then.
+  std::string Open(engine::Runtime& runtime, const char* title) {
+    runtime.screen().SetResolution(1280, 720, false);
+    engine::WindowOptions options;
+    options.title = title;
+    options.resizable = false;
+    options.vsync = false;
+    try {
+      window_ = std::make_unique<engine::SdlWindow>(runtime.screen(), options);
+    } catch (const engine::WindowError& e) {
+      return std::string(e.what()) + " (scripts/test runs this under Xvfb)";
+    }
+    auto owned = std::make_unique<engine::GlRenderBackend>(*window_);
+    backend_ = owned.get();
+    runtime.SetRenderBackend(std::move(owned));
+    return {};
+  }
+
+  // Ends the scene while the GL context still exists, then closes the window.
+  void Close(engine::Runtime& runtime) {
+    runtime.Shutdown();
+    runtime.SetRenderBackend(std::make_unique<engine::NullRenderBackend>());
+    backend_ = nullptr;
+    window_.reset();
+  }
+
+  engine::GlRenderBackend* backend() const { return backend_; }
+
+ private:
+  std::unique_ptr<engine::SdlWindow> window_;
+  engine::GlRenderBackend* backend_ = nullptr;
+};
+
+}  // namespace testsupport
