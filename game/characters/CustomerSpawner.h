@@ -35,4 +35,9 @@ class CustomerSpawner : public engine::Component {
   virtual void OnExitBuildMode(HotelController* hotelController) { static_cast<void>(hotelController); }
   virtual void ResetState() {}
   virtual void OnNewDayStart() {}
+  // The customer in the tavern with that id, or nullptr.
+  virtual CustomerController* GetCustomerWithId(int customerId) const {
+    static_cast<void>(customerId);
+    return nullptr;
+  }
 };

@@ -36,10 +36,15 @@
 #include "game/building/TavernLightsController.h"
 #include "game/building/WallEditorController.h"
 #include "game/characters/AdventurerSpawner.h"
+#include "game/characters/BarController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/DrinksModel.h"
+#include "game/characters/DrinksReadyStation.h"
 #include "game/characters/FoodsModel.h"
+#include "game/characters/FoodsReadyStation.h"
+#include "game/characters/IStaffDock.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/MusicianSpawner.h"
 #include "game/characters/ThiefSpawner.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
@@ -225,9 +230,14 @@ void TavernController::Tick() {
 
   if (adventurerSpawner) adventurerSpawner->Tick();
   if (musicianSpawner) musicianSpawner->Tick();
-  // The band podiums tick here with the props (MusiciansPodiumController::Tick), then the bars' and
-  // crates' notifications (UpdateNotification, shown in Normal mode only while no camera change runs),
-  // with the bar and kitchen props.
+  // The band podiums tick here (MusiciansPodiumController::Tick) with the podiums.
+  const bool isNormalMode = ActiveMode == CameraMode::Normal && !IsCameraTransitionRunning();
+  for (BarController* bar : InstantiatedBars) {
+    if (bar) bar->UpdateNotification(isNormalMode);
+  }
+  for (KitchenProp* crate : InstantiatedCrates) {
+    if (crate) crate->UpdateNotification(isNormalMode);
+  }
 }
 
 void TavernController::LateTick() {
@@ -330,9 +340,17 @@ PropController& AddKind(engine::Object& object) {
   return object.AddComponent<T>();
 }
 
-PropController& AddPropKind(engine::Object& object, TavernData::PropType type) {
+PropController& AddPropKind(engine::Object& object, const VisualSettings::PropInfo& info) {
   using PropType = TavernData::PropType;
-  switch (type) {
+  switch (info.PropType) {
+    case PropType::Bar:
+      return AddKind<BarController>(object);
+    case PropType::KitchenProp: {
+      const auto* kitchen = dynamic_cast<const VisualSettings::KitchenPropInfo*>(&info);
+      if (kitchen && kitchen->KitchenPropType == TavernData::KitchenPropType::Counter)
+        return AddKind<KitchenCounterController>(object);
+      return AddKind<KitchenProp>(object);
+    }
     case PropType::Seat:
       return AddKind<SittingProp>(object);
     case PropType::Table:
@@ -379,7 +397,7 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   object->transform().set_position(GetPropWorldPos(state));
   object->transform().set_eulerAngles(engine::Vec3(0.0f, static_cast<float>(state.Rotation), 0.0f));
 
-  PropController& prop = AddPropKind(*object, info->PropType);
+  PropController& prop = AddPropKind(*object, *info);
   prop.Id = state.Id;
   prop.PrefabId = state.PrefabId;
   prop.ShouldBeNearPillar = info->IsPlacedNearPillars;
@@ -391,6 +409,13 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   if (state.Color != FurnitureColor::None && prop.CanChangeColor()) prop.RefreshColor(state.Color);
   InstantiatedPropsList.push_back(&prop);
   if (auto* seat = dynamic_cast<SittingProp*>(&prop)) seat->Init();
+  if (auto* bar = dynamic_cast<BarController*>(&prop)) {
+    bar->SetupTemplate(modelLibrary);
+    bar->ActivateBarrels();
+  }
+  if (auto* kitchen = dynamic_cast<KitchenProp*>(&prop)) {
+    kitchen->Init(state.PrefabId, customerSpawner.get());
+  }
   return &prop;
 }
 
@@ -491,11 +516,22 @@ void TavernController::RefreshInstantiatedSpecificProps() {
       InstantiatedCarpets.push_back(carpet);
     else if (auto* stairs = dynamic_cast<StairsController*>(prop))
       InstantiatedStairs.push_back(stairs);
+    else if (auto* bar = dynamic_cast<BarController*>(prop))
+      InstantiatedBars.push_back(bar);
+    else if (auto* counter = dynamic_cast<KitchenCounterController*>(prop))
+      InstantiatedCounters.push_back(counter);
+    else if (auto* kitchen = dynamic_cast<KitchenProp*>(prop);
+             kitchen && kitchen->Type == TavernData::KitchenPropType::Crate)
+      InstantiatedCrates.push_back(kitchen);
   }
   ActivateBarrels();
 }
 void TavernController::InstantiateStaff() {}
-void TavernController::ActivateBarrels() {}
+void TavernController::ActivateBarrels() {
+  for (BarController* bar : InstantiatedBars) {
+    if (bar) bar->ActivateBarrels();
+  }
+}
 
 void TavernController::DestroyFakeProp() {
   DestroyProp(TavernModel::FakePropId);
@@ -699,7 +735,8 @@ void TavernController::PlaceNewProp(const VisualSettings::PropInfo& propInfo, in
     default:
       break;
   }
-  // A seat's and a bed's build-mode icons, and a staff dock's markers, come with those features.
+  // A seat's and a bed's build-mode icons come with the icons.
+  if (auto* dock = dynamic_cast<IStaffDock*>(prop)) dock->ShowAll();
   tavern.PropStateChanged.Invoke();
   if (price > 0 && uiController && prop) {
     uiController->CreateFlyingCurrency(-price, prop->transform().position() + engine::Vec3(0.0f, 4.5f, 0.0f),
@@ -727,6 +764,7 @@ void TavernController::PlaceFakeProp(const VisualSettings::PropInfo& propInfo) {
     ShowCoverage(light->GlowRange(), settings->ShowLightsInEditMode);
   if (auto* heating = dynamic_cast<HeatingProp*>(prop))
     ShowCoverage(heating->GlowRange(), settings->ShowHeatingInEditMode);
+  if (auto* dock = dynamic_cast<IStaffDock*>(prop)) dock->TurnOffVfx();
   FakePropBeingMovedProp = prop;
 }
 
@@ -757,18 +795,32 @@ void TavernController::RotateDiningRoomPropIfPossible(int propId, bool rotateByA
     tavernCameraController->cameraRotate->GoToPosition(prop->transform().position(), 0.5f);
 }
 
-// A chef holds it (KitchenProp::IsInUseById), known once the kitchen props are in the scene.
 bool TavernController::IsKitchenPropInUse(const PropController& prop) const {
-  const std::vector<int> inUse = KitchenPropsInUse();
-  return std::find(inUse.begin(), inUse.end(), prop.Id) != inUse.end();
+  const auto* kitchen = dynamic_cast<const KitchenProp*>(&prop);
+  return kitchen && kitchen->IsInUseById.has_value();
 }
 
 // ---- Scene queries ------------------------------------------------------------------------------
 
-// The ids of the spawned kitchen props a chef holds (KitchenProp::IsInUseById), in spawn order; filled
-// in with the kitchen props. A fresh list on every call.
+// A fresh list on every call.
 std::vector<int> TavernController::KitchenPropsInUse() const {
-  return {};
+  std::vector<int> ids;
+  for (const PropController* prop : InstantiatedPropsList) {
+    const auto* kitchen = dynamic_cast<const KitchenProp*>(prop);
+    if (kitchen && kitchen->IsInUseById) ids.push_back(kitchen->Id);
+  }
+  return ids;
+}
+
+void TavernController::AbandonAllDrinksAndFood(int customerId) {
+  for (BarController* bar : InstantiatedBars) {
+    if (DrinksReadyStation* station = bar ? bar->GetDrinksReadyStation() : nullptr)
+      station->AbandonDrinks(customerId);
+  }
+  for (KitchenProp* counter : InstantiatedCounters) {
+    if (FoodsReadyStation* station = counter ? counter->FoodReadyStation() : nullptr)
+      station->AbandonFood(customerId);
+  }
 }
 
 int TavernController::CalculateTotalSeats() const {

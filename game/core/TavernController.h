@@ -238,6 +238,8 @@ class TavernController : public engine::Component,
   PropController* PropBeingMoved() const;
   bool HasMovingPropMoved() const;
   std::vector<int> BedsOutsideOfRooms() const;
+  // The leaving customer's waiting drinks and dishes are put down as abandoned.
+  void AbandonAllDrinksAndFood(int customerId);
 
   // ITavernScene
   std::span<PropController* const> InstantiatedProps() const override { return InstantiatedPropsList; }

@@ -11,9 +11,13 @@
 #include "game/building/SittingProp.h"
 #include "game/building/StructureModel.h"
 #include "game/characters/AdventurerSpawner.h"
+#include "game/characters/BarController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/DrinksModel.h"
+#include "game/characters/DrinksReadyStation.h"
 #include "game/characters/FoodsModel.h"
+#include "game/characters/FoodsReadyStation.h"
+#include "game/characters/KitchenProp.h"
 #include "game/characters/MusicianSpawner.h"
 #include "game/characters/OrdersModel.h"
 #include "game/characters/ThiefSpawner.h"
@@ -114,7 +118,9 @@ void TavernController::SkipThiefSequence() {
 }
 
 void TavernController::ResetState() {
-  // The bars' ready stations are cleared here (DrinksReadyStation::Clear) once the bars are in the scene.
+  for (BarController* bar : InstantiatedBars) {
+    if (DrinksReadyStation* station = bar ? bar->GetDrinksReadyStation() : nullptr) station->Clear();
+  }
   OrdersModel& orders = *OrdersModel::I();
   for (OrdersModel::Order& order : orders.Orders) {
     if (engine::Object* cleanup = order.CleanupObject.get()) runtime().Destroy(*cleanup);
@@ -126,7 +132,21 @@ void TavernController::ResetState() {
     if (auto* seat = dynamic_cast<SittingProp*>(prop)) {
       std::fill(seat->IsSeatFree().begin(), seat->IsSeatFree().end(), true);
     }
-    // Kitchen props are freed and emptied and beds made here once they are in the scene.
+    if (auto* kitchen = dynamic_cast<KitchenProp*>(prop)) {
+      kitchen->IsInUseById.reset();
+      if (kitchen->Type == TavernData::KitchenPropType::Cauldron) {
+        kitchen->SetLiquid(0, false, engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+      } else if (kitchen->Type == TavernData::KitchenPropType::Counter) {
+        if (FoodsReadyStation* station = kitchen->FoodReadyStation()) station->Clear();
+      } else if (kitchen->Type == TavernData::KitchenPropType::Stove) {
+        if (engine::Object* food = kitchen->FoodParent()) {
+          const std::vector<engine::Transform*> children = food->transform().children();
+          for (engine::Transform* child : children)
+            runtime().Destroy(child->object());
+        }
+      }
+    }
+    // Beds are made here (BedPropController::MakeBed) with the hotel's beds.
   }
   if (engine::Object* parent = drinkAndFoodParent.get()) {
     const std::vector<engine::Transform*> children = parent->transform().children();
@@ -152,8 +172,15 @@ void TavernController::AutoRefillBarsAndCrates() {
     return level >= 0 && level < static_cast<int>(refilled.size()) &&
            refilled[static_cast<std::size_t>(level)];
   };
-  // Bars are refilled here through the bar shop (BarShopController::RefillAll, no message, no sound,
-  // no money check) once the bars are in the scene.
+  // As the bar shop's refill-all with every flag off: every content to its capacity, free, silent.
+  for (BarController* bar : InstantiatedBars) {
+    if (!bar || !isRefilled(*bar)) continue;
+    DrinksModel& drinks = *DrinksModel::I();
+    if (DrinksModel::BarInfo* info = drinks.GetBarInfo(bar->Id)) {
+      for (DrinksModel::DrinkInfo& content : info->DrinkInfos)
+        drinks.RefillDrink(content, std::max(0, content.Capacity - content.Amount));
+    }
+  }
   for (PropController* prop : InstantiatedPropsList) {
     if (!prop || prop->PropType != TavernData::PropType::KitchenProp || !isRefilled(*prop)) continue;
     if (KitchenKindOf(*prop) == TavernData::KitchenPropType::Crate) FoodsModel::I()->RefillCrate(prop->Id);
