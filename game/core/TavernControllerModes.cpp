@@ -213,7 +213,7 @@ void TavernController::ScanWholeTavern() {
       pathfindingMaster->UpdateGrid(level, obstacles);
     }
   }
-  if (wallEditor) wallEditor->HandleFloatingColliders(pathfindingMaster);
+  if (wallEditor && pathfindingMaster) wallEditor->HandleFloatingColliders(*pathfindingMaster);
   if (pathfindingMaster) {
     for (int level = 0; level <= maxLevel; ++level)
       pathfindingMaster->UpdateColors(level);
