@@ -66,7 +66,7 @@ void CustomerBubble::ShowFace(Face face, const Vec3& localPosition) {
   face_ = face;
   transform().set_localPosition(localPosition);
   if (faceRenderer_) {
-    faceRenderer_->set_instanceColor(face == Face::Sleep       ? Color(0.45f, 0.6f, 0.95f)
+    faceRenderer_->set_instanceColor(face == Face::Sleep         ? Color(0.45f, 0.6f, 0.95f)
                                      : face == Face::AngryWaited ? Color(0.95f, 0.35f, 0.1f)
                                                                  : Color(0.9f, 0.12f, 0.1f));
   }
@@ -95,8 +95,9 @@ void CustomerBubble::ShowOrder(DrinkType drink, FoodType food, float patience) {
 
 void CustomerBubble::LateUpdate() {
   const CustomerController* customer = customer_.get();
-  const bool waiting = customer && !customer->HasLeft && customer->IsWaitingForOrder() &&
-                       (customer->AwaitedDrink() != DrinkType::None || customer->AwaitedFood() != FoodType::None);
+  const bool waiting =
+      customer && !customer->HasLeft && customer->IsWaitingForOrder() &&
+      (customer->AwaitedDrink() != DrinkType::None || customer->AwaitedFood() != FoodType::None);
   showingOrder_ = drawn_ && face_ == Face::None && waiting;
   if (bubble_ && bubble_->activeSelf() != showingOrder_) bubble_->SetActive(showingOrder_);
   if (showingOrder_) {

@@ -156,7 +156,8 @@ void CustomerController::RandomizeBody(CustomerType customerType) {
   ServiceLooks* looks = ServiceLooks::Find(runtime());
   if (!looks || !bodyRoot) return;
   if (figure) runtime().DestroyImmediate(figure->object());
-  engine::FigureLooks l = CharacterFigureLooks::FromSeed(static_cast<int>(customerType) * 97 + mesh * 13 + material);
+  engine::FigureLooks l =
+      CharacterFigureLooks::FromSeed(static_cast<int>(customerType) * 97 + mesh * 13 + material);
   using engine::Color;
   switch (customerType) {
     case CustomerType::Blacksmith:
@@ -218,7 +219,8 @@ void CustomerController::RandomizeBody(CustomerType customerType) {
     mug.transform().set_localPosition(Vec3(0.0f, -0.06f, 0.05f));
     mugInHand = &mug.AddComponent<DrinkController>();
     mug.SetActive(false);
-    engine::Object& utensil = runtime().CreateObject("Utensil", &f.bone(engine::FigureBone::HandLeft).object());
+    engine::Object& utensil =
+        runtime().CreateObject("Utensil", &f.bone(engine::FigureBone::HandLeft).object());
     ServiceLooks::AddShape(utensil, looks, ServiceLooks::Box, engine::Color(0.75f, 0.76f, 0.78f), "Fork")
         .transform()
         .set_localScale(Vec3(0.02f, 0.16f, 0.02f));
@@ -296,7 +298,8 @@ void CustomerController::Start() {
     holder->transform().set_position(p);
     holder->transform().set_localScale(Vec3(1.0f / s.x, 1.0f / s.y, 1.0f / s.z));
   }
-  if (CustomerBubble* icon = angryIcon.get()) icon->transform().set_localScale(Vec3(0.5f / s.x, 0.5f / s.y, 1.0f / s.z) * 2.0f);
+  if (CustomerBubble* icon = angryIcon.get())
+    icon->transform().set_localScale(Vec3(0.5f / s.x, 0.5f / s.y, 1.0f / s.z) * 2.0f);
   RememberPrices();
 }
 
@@ -307,7 +310,9 @@ void CustomerController::RememberPrices() {
 
 int CustomerController::RememberedPrice(DrinkType drinkType) const {
   const int v = static_cast<int>(drinkType);
-  return v > 0 && v < static_cast<int>(drinkTypeToPrice.size()) ? drinkTypeToPrice[static_cast<std::size_t>(v)] : 0;
+  return v > 0 && v < static_cast<int>(drinkTypeToPrice.size())
+             ? drinkTypeToPrice[static_cast<std::size_t>(v)]
+             : 0;
 }
 
 void CustomerController::Trigger(const char* name) {
@@ -379,12 +384,14 @@ engine::Routine CustomerController::SitDownAnim() {
   }
   const Vec3 right = transform().right();
   const Vec3 pos = transform().position();
-  satToRight_ = engine::Vector3::Distance(animEndPos_, pos + right) < engine::Vector3::Distance(animEndPos_, pos - right);
+  satToRight_ = engine::Vector3::Distance(animEndPos_, pos + right) <
+                engine::Vector3::Distance(animEndPos_, pos - right);
   Trigger(satToRight_ ? "SitDownRight" : "SitDownLeft");
   float v = 0.0f;
   while (v < 1.0f) {
     v += time().deltaTime() / 1.5f;
-    transform().set_position(engine::Vector3::Lerp(startPosition, animEndPos_, engine::Easing::OutQuad(std::min(v, 1.0f))));
+    transform().set_position(
+        engine::Vector3::Lerp(startPosition, animEndPos_, engine::Easing::OutQuad(std::min(v, 1.0f))));
     transform().set_rotation(Q::Lerp(startRotation, animEndRotation, v));
     co_await engine::NextFrame{};
   }
@@ -402,7 +409,8 @@ engine::Routine CustomerController::LayDownAnim() {
   co_await engine::WaitForSeconds{3.233f};
   co_await engine::WaitForSeconds{1.5f};
   co_await engine::WaitForSeconds{3.0f};
-  if (CustomerBubble* icon = angryIcon.get()) icon->ShowFace(CustomerBubble::Face::Sleep, Vec3(0.0f, 1.25f, -1.0f));
+  if (CustomerBubble* icon = angryIcon.get())
+    icon->ShowFace(CustomerBubble::Face::Sleep, Vec3(0.0f, 1.25f, -1.0f));
 }
 
 // ---- Ordering ---------------------------------------------------------------------------------------------
@@ -419,13 +427,13 @@ engine::Routine CustomerController::RaiseHandAndOrderDrinkOrFood(DrinkType drink
   co_await engine::WaitForSeconds{1.0f};
   OrdersModel& orders = *OrdersModel::I();
   if (drink != DrinkType::None) {
-    orders.AddOrder(Id, OrdersModel::OrderType::FillDrink, TableId, drink, FoodType::None, CurrentLevel(), {}, {}, 0,
-                    true, {}, {});
+    orders.AddOrder(Id, OrdersModel::OrderType::FillDrink, TableId, drink, FoodType::None, CurrentLevel(), {},
+                    {}, 0, true, {}, {});
     Log(static_cast<int>(LogReason::OrderedDrink), drink, FoodType::None, true);
   } else {
     if (food == FoodType::None) throw std::runtime_error("You have to order something!");
-    orders.AddOrder(Id, OrdersModel::OrderType::GetFoodOrder, TableId, DrinkType::None, food, CurrentLevel(), {}, {},
-                    0, true, {}, {});
+    orders.AddOrder(Id, OrdersModel::OrderType::GetFoodOrder, TableId, DrinkType::None, food, CurrentLevel(),
+                    {}, {}, 0, true, {}, {});
     Log(static_cast<int>(LogReason::OrderedFood), DrinkType::None, food, true);
   }
   awaitedDrink_ = drink;
@@ -449,7 +457,8 @@ void CustomerController::DecideWhetherToOrderFoodOrDrink() {
     shouldOrderFood_ = true;
   } else if (!foods || foods->GetFoodSelectedInMenuWithEnoughIngredients().empty()) {
     shouldOrderFood_ = false;
-  } else if (staff->NumberOfStaffHiredServingFloor(StaffType::Chef, CurrentLevel()) < OrdersModel::I()->OrdersForChefCount()) {
+  } else if (staff->NumberOfStaffHiredServingFloor(StaffType::Chef, CurrentLevel()) <
+             OrdersModel::I()->OrdersForChefCount()) {
     shouldOrderFood_ = false;
   }
   CheckIfShouldOrderFoodForEvent();
@@ -464,7 +473,8 @@ void CustomerController::CheckIfShouldOrderFoodForEvent() {
   const TimeModel* time = TimeModel::I();
   const FoodsModel* foods = FoodsModel::I();
   if (party.FoodNeeded != FoodType::None && !party.TimesWhenToOrderFood.empty() && time &&
-      time->DayTimer >= party.TimesWhenToOrderFood.front() && foods && foods->AreIngredientsAvailable(party.FoodNeeded)) {
+      time->DayTimer >= party.TimesWhenToOrderFood.front() && foods &&
+      foods->AreIngredientsAvailable(party.FoodNeeded)) {
     party.TimesWhenToOrderFood.erase(party.TimesWhenToOrderFood.begin());
     shouldOrderFood_ = true;
   }
@@ -472,7 +482,8 @@ void CustomerController::CheckIfShouldOrderFoodForEvent() {
 
 DrinkType CustomerController::GetDrinkToOrder() {
   const FoodsModel* foods = FoodsModel::I();
-  if (shouldOrderFood_ && foods && !foods->GetFoodSelectedInMenuWithEnoughIngredients().empty()) return DrinkType::None;
+  if (shouldOrderFood_ && foods && !foods->GetFoodSelectedInMenuWithEnoughIngredients().empty())
+    return DrinkType::None;
   const EventsModel* events = EventsModel::I();
   if (events && events->IsEventInProgress() && !events->OngoingParty.DrinksNeeded.empty()) {
     const auto& needed = events->OngoingParty.DrinksNeeded;
@@ -489,7 +500,8 @@ FoodType CustomerController::GetFoodToOrder() {
   const EventsModel* events = EventsModel::I();
   if (events && events->IsEventInProgress()) return events->OngoingParty.FoodNeeded;
   const FoodsModel* foods = FoodsModel::I();
-  const std::vector<FoodType> menu = foods ? foods->GetFoodSelectedInMenuWithEnoughIngredients() : std::vector<FoodType>{};
+  const std::vector<FoodType> menu =
+      foods ? foods->GetFoodSelectedInMenuWithEnoughIngredients() : std::vector<FoodType>{};
   if (menu.empty()) return FoodType::None;
   return menu[static_cast<std::size_t>(GetRandomInt(0, static_cast<int>(menu.size())))];
 }
@@ -519,7 +531,8 @@ void CustomerController::StopOrderRoutine() {
   awaitedFood_ = FoodType::None;
 }
 
-// ---- Deliveries --------------------------------------------------------------------------------------------
+// ---- Deliveries
+// --------------------------------------------------------------------------------------------
 
 void CustomerController::OnDrinkReceived(DrinkType drinkType) {
   StopOrderRoutine();
@@ -532,7 +545,8 @@ void CustomerController::OnDrinkReceived(DrinkType drinkType) {
   }
   const int amount = RememberedPrice(drinkType);
   TavernModel::I()->ChangeMoney(amount, SummaryItem::DrinksSold);
-  if (tavernController) tavernController->CreateFlyingCurrency(amount, transform().position() + Vec3(0.0f, 2.0f, 0.0f), true);
+  if (tavernController)
+    tavernController->CreateFlyingCurrency(amount, transform().position() + Vec3(0.0f, 2.0f, 0.0f), true);
   StartRoutine(Drink());
 }
 
@@ -540,8 +554,9 @@ void CustomerController::OnFoodOrderTaken(int waitressId, FoodType foodType) {
   StopOrderRoutine();
   if (StatsModel* stats = StatsModel::I())
     stats->AddLog(Id, -1, LogReason::FoodOrderTaken, waitressId, -1, true, DrinkType::None, foodType);
-  const float patience = IsEventActive() ? PartyWaitingTime
-                                         : FoodWaitingTime(CurrentLevel()) - TimeRemainingOriginal + TimeRemaining;
+  const float patience = IsEventActive()
+                             ? PartyWaitingTime
+                             : FoodWaitingTime(CurrentLevel()) - TimeRemainingOriginal + TimeRemaining;
   awaitedFood_ = foodType;
   waitForOrderCoroutine = StartRoutine(WaitForAngryStandup(patience));
 }
@@ -552,13 +567,15 @@ void CustomerController::OnFoodReceived(FoodType foodType, FoodPlateController* 
   foodEating_ = foodType;
   if (foodPlatter) {
     if (DrinksHolder* holder = drinksHolder.get())
-      foodPlatter->transform().SetPositionAndRotation(holder->transform().position(), holder->transform().rotation());
+      foodPlatter->transform().SetPositionAndRotation(holder->transform().position(),
+                                                      holder->transform().rotation());
     if (engine::Object* parent = tavernController ? tavernController->DrinkAndFoodParent() : nullptr)
       foodPlatter->transform().SetParent(&parent->transform());
   }
   const int amount = Economy::GetFoodPrice(foodType);
   TavernModel::I()->ChangeMoney(amount, SummaryItem::FoodSold);
-  if (tavernController) tavernController->CreateFlyingCurrency(amount, transform().position() + Vec3(0.0f, 2.0f, 0.0f), true);
+  if (tavernController)
+    tavernController->CreateFlyingCurrency(amount, transform().position() + Vec3(0.0f, 2.0f, 0.0f), true);
   StartRoutine(Eat(foodType, foodPlatter));
 }
 
@@ -588,27 +605,31 @@ engine::Routine CustomerController::Drink() {
     }
     if (sip == 0) {
       if (ended) break;
-      const bool beach = AllSavableModels::I && AllSavableModels::I->SelectedTavernType == AllSavableModels::TavernType::Beach;
+      const bool beach = AllSavableModels::I &&
+                         AllSavableModels::I->SelectedTavernType == AllSavableModels::TavernType::Beach;
       co_await engine::WaitForSeconds{beach ? 2.0f : RandomRange(runtime(), 5.0f, 10.0f)};
     }
   }
   if (IsEventActive() && drinksWanted_ <= 0 && !TooLateToOrder()) {
-    OrdersModel::I()->AddOrder(Id, OrdersModel::OrderType::Clean, TableId, DrinkType::None, FoodType::None, CurrentLevel(),
-                               drinksHolder ? engine::Handle<engine::Object>(&drinksHolder->object()) : nullptr, Bench,
-                               individualSeatId_, false, {}, {});
+    OrdersModel::I()->AddOrder(
+        Id, OrdersModel::OrderType::Clean, TableId, DrinkType::None, FoodType::None, CurrentLevel(),
+        drinksHolder ? engine::Handle<engine::Object>(&drinksHolder->object()) : nullptr, Bench,
+        individualSeatId_, false, {}, {});
     co_await WaitUntilTableIsCleanedAndReorder(false);
   } else if (drinksWanted_ > 0 && !DayEnded() && !TooLateToOrder()) {
     co_await engine::WaitForSeconds{RandomRange(runtime(), 5.0f, 10.0f)};
     waitForOrderCoroutine = StartRoutine(RaiseHandAndOrderDrinkOrFood(GetDrinkToOrder()));
   } else {
-    co_await engine::WaitForSeconds{DayEnded() ? RandomRange(runtime(), 0.0f, 10.0f) : RandomRange(runtime(), 1.0f, 3.0f)};
+    co_await engine::WaitForSeconds{DayEnded() ? RandomRange(runtime(), 0.0f, 10.0f)
+                                               : RandomRange(runtime(), 1.0f, 3.0f)};
     StandUp(false, false, nullptr, FoodType::None, true, false, true);
   }
 }
 
 engine::Routine CustomerController::Eat(FoodType foodType, engine::Handle<FoodPlateController> foodPlatter) {
   const auto shortOr = [this](float a, float b) { return DayEnded() ? 0.1f : RandomRange(runtime(), a, b); };
-  if (auto* a = dynamic_cast<CustomerFigureAnimator*>(animator.get())) a->SetUtensilIsSpoon(UtilExtensionMethods::IsSoup(foodType));
+  if (auto* a = dynamic_cast<CustomerFigureAnimator*>(animator.get()))
+    a->SetUtensilIsSpoon(UtilExtensionMethods::IsSoup(foodType));
   co_await engine::WaitForSeconds{shortOr(1.0f, 3.0f)};
   for (int bite = 0; bite < 2; ++bite) {
     Trigger("SittingEating");
@@ -620,8 +641,8 @@ engine::Routine CustomerController::Eat(FoodType foodType, engine::Handle<FoodPl
   }
   co_await engine::WaitForSeconds{DayEnded() ? 1.0f : RandomRange(runtime(), 3.0f, 5.0f)};
   if (IsEventActive() && !TooLateToOrder()) {
-    OrdersModel::I()->AddOrder(Id, OrdersModel::OrderType::CleanFood, TableId, DrinkType::None, foodType, CurrentLevel(),
-                               foodPlatterObj_, Bench, individualSeatId_, true, {}, {});
+    OrdersModel::I()->AddOrder(Id, OrdersModel::OrderType::CleanFood, TableId, DrinkType::None, foodType,
+                               CurrentLevel(), foodPlatterObj_, Bench, individualSeatId_, true, {}, {});
     co_await WaitUntilTableIsCleanedAndReorder(true);
   } else {
     StandUp(true, false, foodPlatter ? &foodPlatter->object() : nullptr, foodType, true, false, true);
@@ -636,17 +657,20 @@ engine::Routine CustomerController::WaitUntilTableIsCleanedAndReorder(bool wasEa
       co_return;
     }
     bool queued = false;
-    for (const auto& order : OrdersModel::I()->Orders) queued = queued || order.CustomerId == Id;
+    for (const auto& order : OrdersModel::I()->Orders)
+      queued = queued || order.CustomerId == Id;
     if (!queued) break;
     co_await engine::WaitForSeconds{1.0f};
   }
   waitForOrderCoroutine = StartRoutine(RaiseHandAndOrderDrinkOrFood(DrinkType::None));
 }
 
-// ---- Leaving ------------------------------------------------------------------------------------------------
+// ---- Leaving
+// ------------------------------------------------------------------------------------------------
 
-void CustomerController::StandUp(bool wasEatingFood, bool forced, engine::Object* foodPlatter, FoodType foodType,
-                                 bool shouldGenerateCleanOrder, bool isAngry, bool shouldResetAnimation) {
+void CustomerController::StandUp(bool wasEatingFood, bool forced, engine::Object* foodPlatter,
+                                 FoodType foodType, bool shouldGenerateCleanOrder, bool isAngry,
+                                 bool shouldResetAnimation) {
   if (!forced && !isAngry) {
     const StatsModel::CustomerClass c = ClassOf(CustType);
     if (TechTreeModel* tech = TechTreeModel::I()) tech->OnCustomerServed(c);
@@ -662,17 +686,19 @@ void CustomerController::StandUp(bool wasEatingFood, bool forced, engine::Object
     if (engine::Object* parent = tavernController ? tavernController->DrinkAndFoodParent() : nullptr)
       holder->transform().SetParent(&parent->transform());
   }
-  StartRoutine(StandUpAnim(wasEatingFood, forced, foodPlatter, foodType, shouldGenerateCleanOrder, shouldResetAnimation,
-                           TableId));
+  StartRoutine(StandUpAnim(wasEatingFood, forced, foodPlatter, foodType, shouldGenerateCleanOrder,
+                           shouldResetAnimation, TableId));
   TableId = -1;
 }
 
-engine::Routine CustomerController::StandUpAnim(bool wasEatingFood, bool forced, engine::Handle<engine::Object> foodPlatter,
-                                                FoodType foodType, bool shouldGenerateCleanOrder,
-                                                bool shouldResetAnimation, int tableId) {
+engine::Routine CustomerController::StandUpAnim(bool wasEatingFood, bool forced,
+                                                engine::Handle<engine::Object> foodPlatter, FoodType foodType,
+                                                bool shouldGenerateCleanOrder, bool shouldResetAnimation,
+                                                int tableId) {
   if (IsSitting && !forced) {
     co_await engine::WaitFrames{3};
-    while (!IsPathPossible(SpawnPosition())) co_await engine::WaitForSeconds{0.2f};
+    while (!IsPathPossible(SpawnPosition()))
+      co_await engine::WaitForSeconds{0.2f};
     Trigger("StandUp");
     if (ICharacterAnimator* a = animator.get()) a->SetBool("SitToStandRight", !satToRight_);
     co_await engine::WaitForSeconds{2.3f};
@@ -700,20 +726,22 @@ engine::Routine CustomerController::StandUpAnim(bool wasEatingFood, bool forced,
   IsSitting = false;
   if (shouldResetAnimation) Trigger("Reset");
   ai.Enabled = true;
-  if (engine::Object* spawn = tavernController ? tavernController->SpawnPoint() : nullptr) SetAiDestination(*spawn);
+  if (engine::Object* spawn = tavernController ? tavernController->SpawnPoint() : nullptr)
+    SetAiDestination(*spawn);
   if (IsGoingToHotel) {
     FreeTheBed();
   } else {
     DrinksHolder* holder = drinksHolder.get();
     if (holder && holder->AreAnyMugsActive()) {
       if (shouldGenerateCleanOrder) {
-        OrdersModel::I()->AddOrder(Id, OrdersModel::OrderType::Clean, tableId, DrinkType::None, FoodType::None, CurrentLevel(),
-                                   &holder->object(), Bench, individualSeatId_, !IsEventActive(), {}, {});
+        OrdersModel::I()->AddOrder(Id, OrdersModel::OrderType::Clean, tableId, DrinkType::None,
+                                   FoodType::None, CurrentLevel(), &holder->object(), Bench,
+                                   individualSeatId_, !IsEventActive(), {}, {});
       }
     } else if (holder && wasEatingFood && foodPlatter) {
       if (shouldGenerateCleanOrder) {
-        OrdersModel::I()->AddOrder(Id, OrdersModel::OrderType::CleanFood, tableId, DrinkType::None, foodType, CurrentLevel(),
-                                   foodPlatterObj_, Bench, individualSeatId_, true, {}, {});
+        OrdersModel::I()->AddOrder(Id, OrdersModel::OrderType::CleanFood, tableId, DrinkType::None, foodType,
+                                   CurrentLevel(), foodPlatterObj_, Bench, individualSeatId_, true, {}, {});
       }
       DestroyDrinksHolder();
     } else {
@@ -764,7 +792,8 @@ void CustomerController::AngryStandUp(bool forced, bool deleteDrinksHolder) {
     DestroyDrinksHolder();
   }
   if (CustomerBubble* icon = angryIcon.get())
-    icon->ShowFace(forced ? CustomerBubble::Face::Angry : CustomerBubble::Face::AngryWaited, Vec3(0.0f, 2.112f, 0.0f));
+    icon->ShowFace(forced ? CustomerBubble::Face::Angry : CustomerBubble::Face::AngryWaited,
+                   Vec3(0.0f, 2.112f, 0.0f));
   StandUp(true, forced, foodPlatterObj_.get(), foodEating_, true, true, true);
   IsGoingToHotel = false;
   IsAngry = true;

@@ -17,12 +17,12 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector.h"
+#include "game/building/PropController.h"
 #include "game/characters/AiAgentBase.h"
 #include "game/characters/CustomerTypes.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/DrinkTypes.h"
 #include "game/characters/FoodTypes.h"
-#include "game/building/PropController.h"
 #include "game/characters/ICustomerScene.h"
 
 class PropController;

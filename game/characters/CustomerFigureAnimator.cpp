@@ -98,7 +98,8 @@ void CustomerFigureAnimator::LateUpdate() {
       engine::Transform& left = figure->bone(FigureBone::UpperArmLeft);
       const float bob = 0.5f + 0.5f * std::sin(gestureTime_ * 6.0f);
       left.set_localEulerAngles(Vec3(-50.0f - 25.0f * bob * lift, 0.0f, 0.0f));
-      figure->bone(FigureBone::ForearmLeft).set_localEulerAngles(Vec3((spoon_ ? -55.0f : -40.0f) * lift, 0.0f, 0.0f));
+      figure->bone(FigureBone::ForearmLeft)
+          .set_localEulerAngles(Vec3((spoon_ ? -55.0f : -40.0f) * lift, 0.0f, 0.0f));
       break;
     }
     case Gesture::None:

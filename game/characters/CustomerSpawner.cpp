@@ -83,7 +83,8 @@ void CustomerSpawner::GenerateCustomersForEvent() {
   EventsModel* events = EventsModel::I();
   if (!events || !events->IsEventInProgress()) return;
   // The party's remaining guests, re-read before each; capped so a bad count cannot hang the start.
-  for (int i = 0; i < 1000 && static_cast<int>(customersToBeSpawned.size()) < events->CustomersRemainingToday(); ++i)
+  for (int i = 0;
+       i < 1000 && static_cast<int>(customersToBeSpawned.size()) < events->CustomersRemainingToday(); ++i)
     customersToBeSpawned.push_back(GetCustomerTypeToSpawn(true, true));
 }
 
@@ -98,8 +99,16 @@ void CustomerSpawner::Prune() {
   const auto gone = [](const engine::Handle<CustomerController>& c) { return !c; };
   customersUsingTavern.erase(std::remove_if(customersUsingTavern.begin(), customersUsingTavern.end(), gone),
                              customersUsingTavern.end());
-  InstantiatedCustomers.erase(std::remove_if(InstantiatedCustomers.begin(), InstantiatedCustomers.end(), gone),
-                              InstantiatedCustomers.end());
+  instantiatedCustomers.erase(
+      std::remove_if(instantiatedCustomers.begin(), instantiatedCustomers.end(), gone),
+      instantiatedCustomers.end());
+  RefreshView();
+}
+
+void CustomerSpawner::RefreshView() {
+  instantiatedView_.clear();
+  for (const auto& c : instantiatedCustomers)
+    instantiatedView_.push_back(c.get());
 }
 
 void CustomerSpawner::Tick() {
@@ -110,12 +119,13 @@ void CustomerSpawner::Tick() {
 
   const StaffModel* staff = StaffModel::I();
   const ICustomerScene* scene = tavernController;
-  const bool hired = staff &&
-                     (staff->IsStaffHired(StaffType::Chef, 1) || staff->IsStaffHired(StaffType::Bartender, 1)) &&
-                     staff->IsStaffHired(StaffType::Waitress, 1);
-  const bool ready = scene &&
-                     (scene->HasStaffReadyToWork(StaffType::Chef) || scene->HasStaffReadyToWork(StaffType::Bartender)) &&
-                     scene->HasStaffReadyToWork(StaffType::Waitress);
+  const bool hired =
+      staff && (staff->IsStaffHired(StaffType::Chef, 1) || staff->IsStaffHired(StaffType::Bartender, 1)) &&
+      staff->IsStaffHired(StaffType::Waitress, 1);
+  const bool ready =
+      scene &&
+      (scene->HasStaffReadyToWork(StaffType::Chef) || scene->HasStaffReadyToWork(StaffType::Bartender)) &&
+      scene->HasStaffReadyToWork(StaffType::Waitress);
   if (hired && ready) {
     spawnTimer += this->time().deltaTime();
     const float interval = WantedInterval();
@@ -128,7 +138,8 @@ void CustomerSpawner::Tick() {
   }
 
   bool onlyHotelGuests = true;
-  for (const auto& c : customersUsingTavern) onlyHotelGuests = onlyHotelGuests && c->IsGoingToHotel;
+  for (const auto& c : customersUsingTavern)
+    onlyHotelGuests = onlyHotelGuests && c->IsGoingToHotel;
   if (onlyHotelGuests && time && time->IsDayEnded && !time->IsWaitingForNewDay) {
     time->IsWaitingForNewDay = true;
     if (tavernController) tavernController->OnBusinessDayEnded();
@@ -137,7 +148,8 @@ void CustomerSpawner::Tick() {
 
 std::pair<CustomerController*, int> CustomerSpawner::PickPotentialCustomerAndIndex(
     const std::vector<engine::Handle<AiAgentBase>>& candidates, CustomerType type) const {
-  const bool loose = (CustomerTypeExtensions::IsCommon(type) || CustomerTypeExtensions::IsRare(type)) && !PartyInProgress();
+  const bool loose =
+      (CustomerTypeExtensions::IsCommon(type) || CustomerTypeExtensions::IsRare(type)) && !PartyInProgress();
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     auto* c = dynamic_cast<CustomerController*>(candidates[i].get());
     if (!c) continue;
@@ -217,19 +229,24 @@ std::vector<TablePositionData> CustomerSpawner::GetAvailableSeats() {
     if (tables.empty() || seats.empty()) continue;
     // The matching's cache is not keyed by the lists asked about: start afresh for these.
     grid->ResetCache();
-    const SeatTableMatching matching =
-        grid->CalculateAvailableSeatsAndTablesAtLevel(level, tables, seats, &PlacementGeometry::IsCustomBoundsOverlappingWithAnyWall);
+    const SeatTableMatching matching = grid->CalculateAvailableSeatsAndTablesAtLevel(
+        level, tables, seats, &PlacementGeometry::IsCustomBoundsOverlappingWithAnyWall);
     for (const SeatTableEntry& entry : matching.availableSeats) {
       if (entry.TableId < 0) continue;
       SittingProp* seat = entry.Seat.Seat.get();
       const int place = entry.Seat.IndividualSeatId;
       if (!seat || place < 0 || place >= static_cast<int>(seat->IndividualSeats().size())) continue;
-      if (place >= static_cast<int>(seat->IsSeatFree().size()) || !seat->IsSeatFree()[static_cast<std::size_t>(place)]) continue;
+      if (place >= static_cast<int>(seat->IsSeatFree().size()) ||
+          !seat->IsSeatFree()[static_cast<std::size_t>(place)])
+        continue;
       engine::Object* node = seat->IndividualSeats()[static_cast<std::size_t>(place)].get();
-      if (!node || !PathUtilityProxy::IsPathPossible(spawn->transform().position(), node->transform().position())) continue;
+      if (!node ||
+          !PathUtilityProxy::IsPathPossible(spawn->transform().position(), node->transform().position()))
+        continue;
       const PropState* state = StateOf(seat->Id);
       if (!state) continue;
-      const Vec3 p = scene->GetPropWorldPos(*state) + (node->transform().position() - seat->transform().position());
+      const Vec3 p =
+          scene->GetPropWorldPos(*state) + (node->transform().position() - seat->transform().position());
       if (!scene->IsTargetVisibleFromAnyLight(p)) continue;
       if (heating && !scene->IsTargetVisibleFromAnyHeating(p)) continue;
       TablePositionData data;
@@ -243,7 +260,8 @@ std::vector<TablePositionData> CustomerSpawner::GetAvailableSeats() {
   return result;
 }
 
-bool CustomerSpawner::ActivateCustomer(CustomerController& customer, const std::vector<TablePositionData>& seats) {
+bool CustomerSpawner::ActivateCustomer(CustomerController& customer,
+                                       const std::vector<TablePositionData>& seats) {
   if (seats.empty() || !tavernController) return false;
   TavernModel* tavern = TavernModel::I();
   const TablePositionData& entry =
@@ -259,8 +277,9 @@ bool CustomerSpawner::ActivateCustomer(CustomerController& customer, const std::
   engine::Object* node = seat->IndividualSeats()[place].get();
   if (!node) return false;
   seat->IsSeatFree()[place] = false;
-  customer.Initialize(customerCounter, seat, tavernController, entry.IndividualSeatId, entry.TableId,
-                      [this](int id) { RemoveCustomer(id); }, [this](int id) { DestroyCustomer(id); }, false, nullptr, 0);
+  customer.Initialize(
+      customerCounter, seat, tavernController, entry.IndividualSeatId, entry.TableId,
+      [this](int id) { RemoveCustomer(id); }, [this](int id) { DestroyCustomer(id); }, false, nullptr, 0);
 
   const engine::Transform& t = node->transform();
   const Vec3 forward = t.forward();
@@ -296,7 +315,8 @@ bool CustomerSpawner::ActivateCustomer(CustomerController& customer, const std::
   customer.SetDestination(*node, offset, end, engine::Quaternion::Euler(0.0f, heading, 0.0f));
   customersUsingTavern.emplace_back(&customer);
   ++customerCounter;
-  InstantiatedCustomers.emplace_back(&customer);
+  instantiatedCustomers.emplace_back(&customer);
+  RefreshView();
   return true;
 }
 
@@ -360,7 +380,9 @@ CustomerType CustomerSpawner::GetCustomerTypeToSpawn(bool shouldSpawnSpecial, bo
   const double r = tavern->GetRandomValue();
   if (r < rare) {
     const int a = tavern->GetRandomInt(0, 100);
-    return a < 90 ? CustomerType::PeasantRare : a <= 94 ? CustomerType::ExecutionerRare : CustomerType::BlacksmithRare;
+    return a < 90    ? CustomerType::PeasantRare
+           : a <= 94 ? CustomerType::ExecutionerRare
+                     : CustomerType::BlacksmithRare;
   }
   if (r < rare + gold) return CustomerType::Knight;
   if (r < rare + gold + royal) return CustomerType::Wizard;
@@ -368,7 +390,7 @@ CustomerType CustomerSpawner::GetCustomerTypeToSpawn(bool shouldSpawnSpecial, bo
   return a < 90 ? CustomerType::Peasant : a <= 94 ? CustomerType::Executioner : CustomerType::Blacksmith;
 }
 
-void CustomerSpawner::OnEnterBuildMode(const std::vector<int>& tables, const std::vector<SittingProp*>& seats) {
+void CustomerSpawner::OnEnterBuildMode(std::span<const int> tables, std::span<SittingProp* const> seats) {
   savedTableStates.clear();
   savedSeatStates.clear();
   savedBedStates.clear();
@@ -403,8 +425,8 @@ void CustomerSpawner::OnExitBuildMode(HotelController*) {
         const int level = c->CurrentLevel();
         c->AngryStandUp(true, tableChanged);
         if (StatsModel* stats = StatsModel::I())
-          stats->AddLog(c->Id, level, LogReason::CustomerLeftAngryMovedTableOrBench, -1, -1, false, DrinkType::None,
-                        FoodType::None);
+          stats->AddLog(c->Id, level, LogReason::CustomerLeftAngryMovedTableOrBench, -1, -1, false,
+                        DrinkType::None, FoodType::None);
       }
     }
     if (customersUsingTavern.size() == before) ++i;
@@ -413,8 +435,8 @@ void CustomerSpawner::OnExitBuildMode(HotelController*) {
 
 void CustomerSpawner::ResetState() {
   Prune();
-  for (std::size_t i = 0; i < InstantiatedCustomers.size();) {
-    CustomerController* c = InstantiatedCustomers[i].get();
+  for (std::size_t i = 0; i < instantiatedCustomers.size();) {
+    CustomerController* c = instantiatedCustomers[i].get();
     c->ResetState();
     if (c->IsGoingToHotel) {
       c->LeaveHotelRoom();
@@ -423,8 +445,9 @@ void CustomerSpawner::ResetState() {
     }
     if (CustomerWalkPath* road = customerWalkPath.get()) road->RemovePotentialCustomerFromPool(*c);
     runtime().Destroy(c->object());
-    InstantiatedCustomers.erase(InstantiatedCustomers.begin() + static_cast<std::ptrdiff_t>(i));
+    instantiatedCustomers.erase(instantiatedCustomers.begin() + static_cast<std::ptrdiff_t>(i));
   }
+  RefreshView();
   customersUsingTavern.erase(std::remove_if(customersUsingTavern.begin(), customersUsingTavern.end(),
                                             [](const engine::Handle<CustomerController>& c) {
                                               return !c || c->object().destroyRequested();
@@ -454,7 +477,8 @@ CustomerController* CustomerSpawner::GetCustomerWithId(int id) const {
 
 int CustomerSpawner::SeatedCustomersCount() const {
   int n = 0;
-  for (const auto& c : InstantiatedCustomers) n += c && c->IsSitting && !c->IsGoingToHotel ? 1 : 0;
+  for (const auto& c : instantiatedCustomers)
+    n += c && c->IsSitting && !c->IsGoingToHotel ? 1 : 0;
   return n;
 }
 
@@ -468,10 +492,11 @@ void CustomerSpawner::RemoveCustomer(int customerId) {
 }
 
 void CustomerSpawner::DestroyCustomer(int customerId) {
-  for (auto it = InstantiatedCustomers.begin(); it != InstantiatedCustomers.end(); ++it) {
+  for (auto it = instantiatedCustomers.begin(); it != instantiatedCustomers.end(); ++it) {
     CustomerController* c = it->get();
     if (!c || c->Id != customerId) continue;
-    InstantiatedCustomers.erase(it);
+    instantiatedCustomers.erase(it);
+    RefreshView();
     if (CustomerWalkPath* road = customerWalkPath.get()) {
       road->AddNewPuppet(*c);
     } else {

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <functional>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -22,6 +23,7 @@
 class CustomerController;
 class HotelController;
 class SittingProp;
+struct RoomData;
 
 class CustomerSpawner : public engine::Component, public IRoadCustomerSource {
  public:
@@ -29,21 +31,30 @@ class CustomerSpawner : public engine::Component, public IRoadCustomerSource {
   ICustomerScene* tavernController = nullptr;
 
   // ---- Called by the hub ---------------------------------------------------------------------------
-  void Init(CustomerWalkPath* customerPath);
-  void Tick();
-  void OnEnterBuildMode(const std::vector<int>& tables, const std::vector<SittingProp*>& seats);
-  void OnExitBuildMode(HotelController* hotelController);
-  void ResetState();
-  void OnNewDayStart();
-  // Hotel guests come with the hotel's beds; until then there is no schedule to make.
-  void CalculateHotelGuestSpawnTimes() {}
+  // Virtual so that the scene's tests can record the calls.
+  virtual void Init(CustomerWalkPath* customerPath);
+  virtual void Tick();
+  // An edit mode starts with these tables and seats; leaving it compares them with the new layout.
+  virtual void OnEnterBuildMode(std::span<const int> tableIds, std::span<SittingProp* const> seats);
+  virtual void OnExitBuildMode(HotelController* hotelController);
+  virtual void ResetState();
+  virtual void OnNewDayStart();
+  // Hotel guests come with the hotel's beds and its guest schedule; until the hotel is in the scene
+  // there is no schedule to make.
+  virtual void CalculateHotelGuestSpawnTimes() {}
+  virtual void CalculateSingleHotelGuestSpawnTime(const PropState& bed, const RoomData& room) {
+    static_cast<void>(bed);
+    static_cast<void>(room);
+  }
 
   // ---- Queries -----------------------------------------------------------------------------------
   bool IsCustomerInTavern(int customerId) const { return GetCustomerWithId(customerId) != nullptr; }
   engine::Object* GetCustomerPosition(int customerId) const;
-  CustomerController* GetCustomerWithId(int id) const;
+  virtual CustomerController* GetCustomerWithId(int id) const;
   // The customers seated at a table now (not hotel guests), for the occupancy statistics.
-  int SeatedCustomersCount() const;
+  virtual int SeatedCustomersCount() const;
+  // The live customers, from their activation until they are back on the road.
+  virtual std::span<CustomerController* const> InstantiatedCustomers() const { return instantiatedView_; }
 
   // The type of the next wanted customer by the party in progress, or by chance.
   static CustomerType GetCustomerTypeToSpawn(bool shouldSpawnSpecial, bool mayMarkSpecial = true);
@@ -65,7 +76,7 @@ class CustomerSpawner : public engine::Component, public IRoadCustomerSource {
   engine::Handle<CustomerWalkPath> customerWalkPath;
   // Handles: a customer object destroyed from outside reads as none and is dropped.
   std::vector<engine::Handle<CustomerController>> customersUsingTavern;
-  std::vector<engine::Handle<CustomerController>> InstantiatedCustomers;
+  std::vector<engine::Handle<CustomerController>> instantiatedCustomers;
   int customerCounter = 0;
   float spawnTimer = 0.0f;
   std::vector<CustomerType> customersToBeSpawned;
@@ -89,5 +100,8 @@ class CustomerSpawner : public engine::Component, public IRoadCustomerSource {
   // Drops the entries of destroyed customers.
   void Prune();
 
+  void RefreshView();
+
   engine::Prefab customerPrefab_;
+  std::vector<CustomerController*> instantiatedView_;
 };
