@@ -769,7 +769,24 @@ engine::Routine CustomerController::StandUpAnim(bool wasEatingFood, bool forced,
 }
 
 engine::Routine CustomerController::WaitForEndOfPathAndDestroy() {
-  co_await engine::WaitUntil{[this] { return ReachedEndOfPath; }};
+  // A leaving customer shut in by walls would otherwise stand in the tavern for good: after
+  // ShutInGiveUpSeconds without any route to the entrance it goes to the road straight away.
+  float shutIn = 0.0f;
+  while (!ReachedEndOfPath) {
+    const bool seated = IsSitting;
+    if (!seated && !IsPathPossible(SpawnPosition())) {
+      shutIn += time().deltaTime();
+      if (shutIn >= ShutInGiveUpSeconds) {
+        // Its walk (still retrying) ends here; this routine goes on to the hand-over below.
+        StopAllRoutines();
+        transform().set_position(SpawnPosition());
+        break;
+      }
+    } else {
+      shutIn = 0.0f;
+    }
+    co_await engine::NextFrame{};
+  }
   if (!destroyCallbackDone_ && onDestroyCallback) {
     destroyCallbackDone_ = true;
     onDestroyCallback(Id);
