@@ -116,10 +116,14 @@ engine::Object* Place(engine::Runtime& runtime, engine::ModelLibrary& library, c
 }  // namespace
 
 void BuildTavernScene(engine::Runtime& runtime) {
-  auto& looks = runtime.CreateObject("Models").AddComponent<TavernLooks>();
-  engine::ModelLibrary& library = looks.library;
-  const std::string modelFolder = GameServices::StreamingAssetsPath() + "/models";
-  library.LoadFolder(modelFolder);  // a file it cannot read is logged and left out
+  engine::ModelLibrary* shared = GameServices::Installed() ? GameServices::Current().models : nullptr;
+  if (!shared) {
+    auto& looks = runtime.CreateObject("Models").AddComponent<TavernLooks>();
+    looks.library.LoadFolder(GameServices::StreamingAssetsPath() +
+                             "/models");  // bad files are logged, left out
+    shared = &looks.library;
+  }
+  engine::ModelLibrary& library = *shared;
 
   // The tavern's built extent on the ground floor decides where the lot and the buildable area lie.
   StructureModel* structure = StructureModel::I();
