@@ -29,6 +29,7 @@
 #include "game/building/PlacementGeometry.h"
 #include "game/building/PropController.h"
 #include "game/building/PropMovementController.h"
+#include "game/building/SeatTemplates.h"
 #include "game/building/SittingProp.h"
 #include "game/building/StairsController.h"
 #include "game/building/TableProp.h"
@@ -408,7 +409,10 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   prop.IsFlipped = state.IsFlipped;
   if (state.Color != FurnitureColor::None && prop.CanChangeColor()) prop.RefreshColor(state.Color);
   InstantiatedPropsList.push_back(&prop);
-  if (auto* seat = dynamic_cast<SittingProp*>(&prop)) seat->Init();
+  if (auto* seat = dynamic_cast<SittingProp*>(&prop)) {
+    SeatTemplates::Apply(*seat, *info);
+    seat->Init();
+  }
   if (auto* bar = dynamic_cast<BarController*>(&prop)) {
     bar->SetupTemplate(modelLibrary);
     bar->ActivateBarrels();

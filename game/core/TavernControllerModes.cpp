@@ -15,6 +15,7 @@
 #include "game/building/TavernLightsController.h"
 #include "game/building/WallEditorController.h"
 #include "game/characters/AdventurerSpawner.h"
+#include "game/characters/CustomerController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/MusicianSpawner.h"
 #include "game/characters/pathfinding/PathfindingMaster.h"
@@ -29,11 +30,11 @@
 
 namespace {
 
-// A customer that is not seated walks on with a new path; answers whether it got one. The customers
-// feature fills this in with its customer class.
+// A customer that is not seated walks on with a new path; answers whether it got one.
 bool RecalculateCustomerPath(CustomerController& customer) {
-  static_cast<void>(customer);
-  return false;
+  if (customer.IsSitting) return false;
+  customer.RecalculatePath();
+  return true;
 }
 
 bool IsEditMode(TavernController::CameraMode mode) {

@@ -19,6 +19,7 @@
 #include "game/building/WallEditorController.h"
 #include "game/characters/AdventurerSpawner.h"
 #include "game/characters/CustomerSpawner.h"
+#include "game/characters/ServiceLooks.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/MusicianSpawner.h"
 #include "game/characters/pathfinding/PathfindingMaster.h"
@@ -28,6 +29,7 @@
 #include "game/core/SceneInterface.h"
 #include "game/core/TavernCameraController.h"
 #include "game/core/TavernController.h"
+#include "game/core/TavernCustomerScene.h"
 #include "game/core/TavernSceneShell.h"
 #include "game/core/TimeModel.h"
 #include "game/core/TransitionController.h"
@@ -227,6 +229,8 @@ void BuildTavernScene(engine::Runtime& runtime) {
 
   SceneInterface ui = SceneInterface::Create(runtime);
 
+  // The shapes the drinks, dishes, customers' figures and bubbles are drawn with.
+  runtime.CreateObject("ServiceLooks").AddComponent<ServiceLooks>();
   engine::Object& tavernObject = runtime.CreateObject("TavernController");
   auto& movement = runtime.CreateObject("PropMovement").AddComponent<PropMovementController>();
   auto& tavern = tavernObject.AddComponent<TavernController>();
@@ -244,7 +248,11 @@ void BuildTavernScene(engine::Runtime& runtime) {
   auto& cameraController = cameraObject.AddComponent<TavernCameraController>();
   cameraController.cameraRotate = &cameraObject.AddComponent<CameraRotate>();
   tavern.tavernCameraController = &cameraController;
-  tavern.customerSpawner = &runtime.CreateObject("CustomerSpawner").AddComponent<CustomerSpawner>();
+  auto& customers = runtime.CreateObject("CustomerSpawner").AddComponent<CustomerSpawner>();
+  auto& customerScene = tavernObject.AddComponent<TavernCustomerScene>();
+  customerScene.tavern = &tavern;
+  customers.tavernController = &customerScene;
+  tavern.customerSpawner = &customers;
   tavern.staffDockController =
       &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();
   tavern.raycastController = &runtime.CreateObject("RaycastController").AddComponent<RaycastController>();
