@@ -32,12 +32,14 @@
 #include "game/building/SeatTemplates.h"
 #include "game/building/SittingProp.h"
 #include "game/building/StairsController.h"
+#include "game/building/StructureModel.h"
 #include "game/building/TableProp.h"
 #include "game/building/TavernHeatingController.h"
 #include "game/building/TavernLightsController.h"
 #include "game/building/WallEditorController.h"
 #include "game/characters/AdventurerSpawner.h"
 #include "game/characters/BarController.h"
+#include "game/characters/CustomerController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/DrinksModel.h"
@@ -886,7 +888,13 @@ engine::Vec3 TavernController::MainCameraPosition() const {
   return tavernCameraController ? tavernCameraController->transform().position() : engine::Vec3(0.0f);
 }
 
-void TavernController::CollectCustomerBounds(int, std::vector<engine::Bounds>&) const {}
+void TavernController::CollectCustomerBounds(int level, std::vector<engine::Bounds>& boxes) const {
+  for (const CustomerController* customer : InstantiatedCustomers()) {
+    if (!customer || !customer->Bounds) continue;
+    if (StructureModel::CalculateLevel(customer->transform().position().y) == level)
+      boxes.push_back(*customer->Bounds);
+  }
+}
 
 void TavernController::SellProp(int propId) {
   PropController* prop = GetPropController(propId);
