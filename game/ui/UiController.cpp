@@ -275,21 +275,52 @@ void UiController::RefreshTime() {
   const float progress = std::clamp(time ? time->DayTimerNormalized() : 0.0f, 0.0f, 1.0f);
   const SettingsModel* settings = SettingsModel::I();
   const bool american = !settings || settings->TimeFormat == SettingsModel::TimeFormatType::American;
-  std::string text = ClockText(timeOfTheDay.Evaluate(progress), american);
-  if (text != clockText_) {
-    clockText_ = std::move(text);
-    if (auto* l = dayTime.get()) l->set_text(clockText_);
-  }
+  const float h = timeOfTheDay.Evaluate(progress);
+  // What the clock shows changes a few times a game hour; the text is made only then.
+  const int shown = american ? static_cast<int>(std::nearbyint(h)) + 1000
+                             : static_cast<int>(std::floor(h)) * 60 +
+                                   static_cast<int>(std::floor((h - std::floor(h)) * 60.0f));
+  if (shown == clockShown_) return;
+  clockShown_ = shown;
+  clockText_ = ClockText(h, american);
+  if (auto* l = dayTime.get()) l->set_text(clockText_);
 }
 
 void UiController::RefreshLabels() {
-  const auto write = [](engine::Text* label, std::string& last, std::string text) {
-    if (text == last) return;
-    last = std::move(text);
-    if (label) label->set_text(last);
-  };
-  write(moneyLabel.get(), moneyText_, MoneyText());
-  write(fameLabel.get(), fameText_, FameText());
+  const TavernModel* tavern = TavernModel::I();
+  const int money = tavern ? tavern->GetMoney() : 0;
+  const bool sandbox = tavern && tavern->IsSandbox;
+  const LanguageType language = LocalizationModel::I()->Language;
+  if (money != shownMoney_ || sandbox != shownSandbox_ || language != shownLanguage_ || moneyText_.empty()) {
+    shownMoney_ = money;
+    shownSandbox_ = sandbox;
+    moneyText_ = MoneyText();
+    if (auto* l = moneyLabel.get()) l->set_text(moneyText_);
+  }
+  const int quality = tavern ? tavern->GetQuality() : 0;
+  if (quality != shownQuality_ || language != shownLanguage_ || fameText_.empty()) {
+    shownQuality_ = quality;
+    fameText_ = FameText();
+    if (auto* l = fameLabel.get()) l->set_text(fameText_);
+  }
+  shownLanguage_ = language;
+}
+
+void UiController::RefreshGuestsHeader() {
+  const EventsModel* events = EventsModel::I();
+  const bool party = events && events->IsEventInProgress();
+  const TavernModel* tavern = TavernModel::I();
+  const float perMinute = tavern ? tavern->PeoplePerMinute() : 0.0f;
+  const LanguageType language = LocalizationModel::I()->Language;
+  // Outside a party the header changes only with the guest rate.
+  if (!party && !guestsText_.empty() && perMinute == shownPerMinute_ && language == shownGuestsLanguage_)
+    return;
+  shownPerMinute_ = perMinute;
+  shownGuestsLanguage_ = language;
+  std::string text = GuestsHeaderText();
+  if (text == guestsText_) return;
+  guestsText_ = std::move(text);
+  if (auto* l = peoplePerMinuteLabel.get()) l->set_text(guestsText_);
 }
 
 void UiController::OnMoneyChanged() {
@@ -401,11 +432,7 @@ void UiController::HandleHotkeys() {
 }
 
 void UiController::LateTick() {
-  std::string guests = GuestsHeaderText();
-  if (guests != guestsText_) {
-    guestsText_ = std::move(guests);
-    if (auto* l = peoplePerMinuteLabel.get()) l->set_text(guestsText_);
-  }
+  RefreshGuestsHeader();
   RefreshLabels();
   RefreshNotifications();
   const TimeModel* time = TimeModel::I();

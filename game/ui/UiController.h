@@ -16,6 +16,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector.h"
 #include "game/core/TavernCameraController.h"
+#include "game/localisation/Language.h"
 
 namespace engine {
 class Button;
@@ -138,6 +139,7 @@ class UiController : public engine::Component {
   void RefreshNotifications();
   void HandleHotkeys();
   void RefreshLabels();
+  void RefreshGuestsHeader();
   void AskToUnlockFastSpeed();
 
   engine::Subscription moneyChanged_, propStateChanged_, popupOpened_, popupClosed_;
@@ -145,4 +147,8 @@ class UiController : public engine::Component {
   engine::RoutineHandle launchPadRoutine_;
   // The texts last written, so a label is touched only when its text changes.
   std::string moneyText_, fameText_, guestsText_, clockText_;
+  int shownMoney_ = 0, shownQuality_ = 0, clockShown_ = -1;
+  bool shownSandbox_ = false;
+  float shownPerMinute_ = -1;
+  LanguageType shownLanguage_ = LanguageType::English, shownGuestsLanguage_ = LanguageType::English;
 };
