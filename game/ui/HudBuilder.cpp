@@ -314,6 +314,35 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   nextDay.object().SetActive(false);
   hud.startNextDayButton = engine::Handle<engine::Object>(&nextDay.object());
 
+  // The hints beside the pointer while a prop moves.
+  engine::Image& rotate =
+      engine::UiControls::CreateImage(UiBuild::Context(), root, "ui/tooltip", "RotateExplanation");
+  rotate.set_type(engine::Image::Type::Sliced);
+  rotate.set_raycastTarget(false);
+  Anchor(rotate.rectTransform(), Vec2(0, 0), Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(150, 56));
+  for (int side = 0; side < 2; ++side) {
+    engine::Text& key = UiBuild::Label(rotate.object(), side == 0 ? "Left" : "Right", 30,
+                                       engine::UiControls::kCream, TextAnchor::MiddleCenter);
+    Anchor(key.rectTransform(), Vec2(side == 0 ? 0.25f : 0.75f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0, 0),
+           Vec2(60, 50));
+    (side == 0 ? hud.rotateExplanationLeft : hud.rotateExplanationRight) = engine::Handle<engine::Text>(&key);
+  }
+  engine::Image& rotateIcon = UiBuild::Icon(rotate.object(), "icon/rotateRight", "Icon");
+  Anchor(rotateIcon.rectTransform(), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(36, 36));
+  rotate.object().SetActive(false);
+  hud.rotateExplanation = engine::Handle<engine::RectTransform>(&rotate.rectTransform());
+  engine::Image& floorHint =
+      engine::UiControls::CreateImage(UiBuild::Context(), root, "ui/tooltip", "FloorChangeExplanation");
+  floorHint.set_type(engine::Image::Type::Sliced);
+  floorHint.set_raycastTarget(false);
+  Anchor(floorHint.rectTransform(), Vec2(0, 0), Vec2(0, 0.5f), Vec2(0, 0), Vec2(230, 56));
+  engine::Text& floorHintLabel =
+      UiBuild::KeyLabel(floorHint.object(), "Label", "controlSchemeRenderer_changeFloor", 24,
+                        engine::UiControls::kCream, TextAnchor::MiddleCenter);
+  floorHintLabel.rectTransform().Stretch(Vec2(10, 4), Vec2(-10, -4));
+  floorHint.object().SetActive(false);
+  hud.floorChangeExplanation = engine::Handle<engine::RectTransform>(&floorHint.rectTransform());
+
   // The shared tooltip panel above everything of the HUD.
   CreateTooltipPanel(canvas, scene.eventSystem);
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
+#include "game/building/PropController.h"
 #include "game/building/StructureModel.h"
 #include "game/characters/DrinksModel.h"
 #include "game/characters/FoodsModel.h"
@@ -439,23 +440,71 @@ void UiController::LateTick() {
   const bool waiting = time && time->IsWaitingForNewDay;
   if (auto* b = startNextDayButton.get(); b && b->activeSelf() != waiting) b->SetActive(waiting);
   if (waiting && TemporaryModel::I() && TemporaryModel::I()->GameSpeed != 1) SetSpeed(1);
+  HandleRotateExplanation();
   HandleHotkeys();
   RefreshTime();
 }
 
 void UiController::Update() {
   if (auto* notifications = notificationCenter.get()) notifications->Refresh();
-  if (!IsGameDJS) {
-    IsGameDJS = true;
-    StartRoutine([](UiController* self) -> engine::Routine {
-      const RunForever* config = RunForever::ins();
-      co_await engine::WaitForSecondsRealtime{
-          config && config->MoveTime > 0 ? static_cast<float>(config->MoveTime) : 20.0f};
-      AdMgrHelper::ShowADS(40);
-      AdMgrHelper::ShowADS(41);
-      self->IsGameDJS = false;
-    }(this));
+  if (!IsGameDJS) StartRoutine(StartGameDsj());
+}
+
+engine::Routine UiController::StartGameDsj() {
+  IsGameDJS = true;
+  const RunForever* config = RunForever::ins();
+  co_await engine::WaitForSecondsRealtime{
+      config && config->MoveTime > 0 ? static_cast<float>(config->MoveTime) : 20.0f};
+  AdMgrHelper::ShowADS(40);
+  AdMgrHelper::ShowADS(41);
+  IsGameDJS = false;
+}
+
+engine::Object* UiController::PeoplePerMinuteObject() const {
+  return peoplePerMinuteObject ? &peoplePerMinuteObject->object() : nullptr;
+}
+
+void UiController::HandleRotateExplanation() {
+  const TavernController* hub = tavernController.get();
+  const PropController* moving = hub ? hub->FakePropBeingMovedProp : nullptr;
+  const bool isMoving = moving && moving->object().activeInHierarchy();
+  engine::RectTransform* rotate = rotateExplanation.get();
+  engine::RectTransform* floor = floorChangeExplanation.get();
+  const auto show = [](engine::RectTransform* r, bool on) {
+    if (r && r->object().activeSelf() != on) r->object().SetActive(on);
+  };
+  if (!isMoving) {
+    show(rotate, false);
+    show(floor, false);
+    return;
   }
+  const engine::Vec3 mouse = runtime().input().mousePosition();
+  const engine::Screen& screen = runtime().screen();
+  const Vec2 pointer(mouse.x, mouse.y);
+  const bool floors = TechTreeModel::I() && TechTreeModel::I()->MaxLevel() > 0;
+  show(floor, floors);
+  if (floor && floors)
+    floor->set_anchoredPosition(
+        GetAnchoredMousePos(pointer + Vec2(0.09f * static_cast<float>(screen.width()), 0)));
+  show(rotate, true);
+  if (rotate)
+    rotate->set_anchoredPosition(
+        GetAnchoredMousePos(pointer + Vec2(0, 0.15f * static_cast<float>(screen.height()))));
+  const SettingsModel* settings = SettingsModel::I();
+  const ::KeyboardType keyboard = settings ? settings->KeyboardType : ::KeyboardType::Qwerty;
+  const char* left = keyboard == ::KeyboardType::Azerty   ? "W"
+                     : keyboard == ::KeyboardType::Qwertz ? "Y"
+                                                          : "Z";
+  if (auto* l = rotateExplanationLeft.get(); l && l->text() != left) l->set_text(left);
+  if (auto* l = rotateExplanationRight.get(); l && l->text() != "X") l->set_text("X");
+}
+
+void UiController::OnEnterBuildMode() {
+  // The build-mode icons, the prop shop and the publisher's camera button come with their features.
+}
+
+void UiController::OnEnterHotelMode() {
+  // The build-mode icons, the hotel shop and the publisher's camera button come with their features.
 }
 
 // ---- Modes ---------------------------------------------------------------------------------------
@@ -537,7 +586,7 @@ void UiController::OnDinningRoomButtonClick() {
   AdMgrHelper::ShowADS(7);
   AdMgrHelper::ShowADS(8);
   ResetStuffOnModeChange();
-  ChangeMode(CameraMode::DinningRoom, nullptr, {});
+  ChangeMode(CameraMode::DinningRoom, nullptr, [this] { OnEnterBuildMode(); });
   launchPadRoutine_ = StartRoutine(LaunchPadAnim(true, false, true, true));
 }
 
@@ -545,7 +594,7 @@ void UiController::OnHotelButtonClick() {
   SoundManager::PlayButtonClick();
   if (IsTransitionInProgress() || !TutorialFinished()) return;
   ResetStuffOnModeChange();
-  ChangeMode(CameraMode::DinningRoom, nullptr, {});
+  ChangeMode(CameraMode::DinningRoom, nullptr, [this] { OnEnterHotelMode(); });
   launchPadRoutine_ = StartRoutine(LaunchPadAnim(true, false, true, true));
 }
 

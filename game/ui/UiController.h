@@ -45,7 +45,9 @@ class UiController : public engine::Component {
   engine::Handle<engine::RectTransform> canvas;
   engine::Handle<TavernController> tavernController;
   engine::Handle<engine::Object> gameUi;
-  engine::Handle<engine::Camera> mainCamera;
+  engine::Handle<engine::Camera> mainCamera, uiCamera, prePassCamera;
+  // The object the camera follows.
+  engine::Handle<engine::Object> cameraFollow;
   engine::Handle<engine::Button> pauseButton, playButton, fastForwardButton;
   engine::Handle<engine::Object> timeControlButtons;
   engine::Handle<engine::Text> moneyLabel, fameLabel;
@@ -69,7 +71,10 @@ class UiController : public engine::Component {
   engine::Handle<engine::Object> floorControlPanel;
   engine::Handle<engine::Text> floorLabel;
   engine::Handle<NotificationCenter> notificationCenter;
+  engine::Handle<engine::RectTransform> rotateExplanation, floorChangeExplanation;
+  engine::Handle<engine::Text> rotateExplanationLeft, rotateExplanationRight;
   engine::Handle<engine::Object> skipButton;
+  engine::Handle<engine::RectTransform> selectImage;
   engine::Handle<engine::Text> dayTime;
   engine::AnimationCurve timeOfTheDay = engine::AnimationCurve::Linear(0, 8, 1, 24);
   int gameSpeedBeforeSettingsOpened = 0;
@@ -80,6 +85,12 @@ class UiController : public engine::Component {
   std::function<void(CameraMode mode, BarController* bar, std::function<void()> onArrived)> changeMode;
 
   ::TransitionController* TransitionController() const { return transitionController.get(); }
+  engine::Camera* MainCamera() const { return mainCamera.get(); }
+  engine::Camera* UiCamera() const { return uiCamera.get(); }
+  engine::Camera* PrePassCamera() const { return prePassCamera.get(); }
+  engine::Object* CameraFollow() const { return cameraFollow.get(); }
+  engine::Object* PeoplePerMinuteObject() const;
+  engine::RectTransform* SelectImage() const { return selectImage.get(); }
   engine::Object* GameUi() const { return gameUi.get(); }
   engine::Object* TimeControlButtons() const { return timeControlButtons.get(); }
   engine::Object* SkipButton() const { return skipButton.get(); }
@@ -121,6 +132,13 @@ class UiController : public engine::Component {
   // The clock for an hour value of the day (0..24) in the format of the settings.
   static std::string ClockText(float hour, bool american);
   void RefreshTime();
+  // The rotate and floor-change hints beside the pointer while a prop moves.
+  void HandleRotateExplanation();
+  // When the camera has arrived in the furnishing mode and in the hotel mode.
+  void OnEnterBuildMode();
+  void OnEnterHotelMode();
+  // The publisher's game timer: placements 40 and 41 every interval of the remote configuration.
+  engine::Routine StartGameDsj();
   void HandleFloorButtons();
 
  protected:
