@@ -29,7 +29,7 @@
 #include "game/building/PlacementGeometry.h"
 #include "game/building/PropController.h"
 #include "game/building/PropMovementController.h"
-#include "game/building/SeatTemplates.h"
+#include "game/building/PropTemplates.h"
 #include "game/building/SittingProp.h"
 #include "game/building/StairsController.h"
 #include "game/building/StructureModel.h"
@@ -412,9 +412,11 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   if (state.Color != FurnitureColor::None && prop.CanChangeColor()) prop.RefreshColor(state.Color);
   InstantiatedPropsList.push_back(&prop);
   if (auto* seat = dynamic_cast<SittingProp*>(&prop)) {
-    SeatTemplates::Apply(*seat, *info);
+    PropTemplates::ApplySeat(*seat, *info);
     seat->Init();
   }
+  if (auto* light = dynamic_cast<LightProp*>(&prop)) PropTemplates::ApplyLight(*light, *info);
+  if (auto* heating = dynamic_cast<HeatingProp*>(&prop)) PropTemplates::ApplyHeating(*heating, *info);
   if (auto* bar = dynamic_cast<BarController*>(&prop)) {
     bar->SetupTemplate(modelLibrary);
     bar->ActivateBarrels();
