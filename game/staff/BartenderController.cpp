@@ -96,7 +96,7 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
     if (anim) anim->SetTrigger("Turn180Left");
     co_await TurnToFace(behind, angle / 360.0f);
   }
-  if (!barHandle) co_return;
+  if (!barHandle) co_return AbortJob();
   if (anim) anim->SetTrigger("Reset");
 
   const std::vector<int> candidates = DrinksModel::I()->GetBarrelIndexWithEnoughDrink(drinkType, bar->Id);
@@ -122,7 +122,7 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
   barrelPoint.y = bar->transform().position().y;
   SetAiDestination(bar->object(), barrelPoint - bar->transform().position());
   co_await engine::WaitUntil{[this] { return ReachedEndOfPath; }};
-  if (!barHandle) co_return;
+  if (!barHandle) co_return AbortJob();
 
   if (anim) anim->SetFloat("WalkIdle", 0.0f);
   if (barrel <= 2) {
@@ -132,7 +132,7 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
     if (anim) anim->SetTrigger("Idle");
     co_await engine::WaitForSeconds{0.5f};
   }
-  if (!barHandle) co_return;
+  if (!barHandle) co_return AbortJob();
 
   // Every queued order of the same drink on a served floor joins the batch, up to what can be carried
   // and what the station can take.
@@ -158,7 +158,7 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
                FoodType::None);
   if (anim) anim->SetTrigger("Pour");
   co_await engine::WaitForSeconds{Info().DrinkPourSpeed() * static_cast<float>(drinksFilled_)};
-  if (!barHandle) co_return;
+  if (!barHandle) co_return AbortJob();
 
   DrinksModel::I()->EmptyBarrel(barrel, drinksFilled_, bar->Id);
   StaffModel::I()->UpdateXp(Id(), drinksFilled_);
@@ -177,7 +177,7 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
     const float length = engine::Vector3::Magnitude(toBar);
     SetAiDestination(*bar->cauldron, length > 0.0f ? toBar / length : engine::Vec3(0.0f));
     co_await engine::WaitUntil{[this] { return ReachedEndOfPath; }};
-    if (!barHandle) co_return;
+    if (!barHandle) co_return AbortJob();
     if (anim) anim->SetTrigger("Pour");
     co_await engine::WaitForSeconds{1.0f};
     bar->SetLiquid(true, drinkType);
@@ -185,7 +185,7 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
     HideMugs();
     if (anim) anim->SetTrigger("Idle");
     co_await engine::WaitForSeconds{3.0f};
-    if (!barHandle) co_return;
+    if (!barHandle) co_return AbortJob();
     bar->SetLiquid(false, drinkType);
     nextTurn = "Turn180Left";
   }
@@ -200,7 +200,7 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
     SetAiDestination(bar->object(), base->transform().position() - bar->transform().position());
     co_await engine::WaitUntil{[this] { return ReachedEndOfPath; }};
   }
-  if (!barHandle) co_return;
+  if (!barHandle) co_return AbortJob();
 
   if (anim) {
     anim->SetFloat("WalkIdle", 0.0f);
@@ -226,6 +226,17 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
   isCarrying = false;
   shouldOverrideWalkingAnimation = false;
   ShowTask(nullptr);
+}
+
+void BartenderController::AbortJob() {
+  // The bar went away under the job: the orders go back, the bartender stops where it stands.
+  ReturnOrdersToQueue();
+  HideMugs();
+  isBusy = false;
+  isCarrying = false;
+  shouldOverrideWalkingAnimation = false;
+  ShowTask(nullptr);
+  RecalculateStartPoint();
 }
 
 void BartenderController::ShowMugs(int count, DrinkType drinkType) {

@@ -42,6 +42,7 @@ class BartenderController : public StaffBase {
   engine::Routine TurnToFace(engine::Vec3 point, float duration);
   void ShowMugs(int count, DrinkType drinkType);
   void HideMugs();
+  void AbortJob();
 
   std::vector<Order> takenOrders_;
   int drinksFilled_ = 0;

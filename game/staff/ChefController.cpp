@@ -194,7 +194,7 @@ void ChefController::SetDestinationToProp(KitchenProp& prop) {
 }
 
 engine::Routine ChefController::GoToProp(engine::Handle<KitchenProp> propNeeded) {
-  co_await engine::WaitUntil{[this, propNeeded] {
+  co_await engine::WaitUntil{[this, &propNeeded] {
     const KitchenProp* p = propNeeded.get();
     return !p || !p->IsInUseById || *p->IsInUseById == Id();
   }};
@@ -202,12 +202,12 @@ engine::Routine ChefController::GoToProp(engine::Handle<KitchenProp> propNeeded)
   if (!prop) co_return;
   GoingToProp = propNeeded;
   SetDestinationToProp(*prop);
-  co_await engine::WaitUntil{[this, propNeeded] {
+  co_await engine::WaitUntil{[this, &propNeeded] {
     const KitchenProp* p = propNeeded.get();
     return !p || engine::Vector3::Distance(transform().position(), p->transform().position()) < 3.0f;
   }};
   IsWaiting = true;
-  co_await engine::WaitWhile{[this, propNeeded] {
+  co_await engine::WaitWhile{[this, &propNeeded] {
     const KitchenProp* p = propNeeded.get();
     return p && p->IsInUseById && *p->IsInUseById != Id();
   }};
@@ -221,12 +221,15 @@ engine::Routine ChefController::GoToProp(engine::Handle<KitchenProp> propNeeded)
 
 engine::Routine ChefController::PutObjectOnCounter(Order order, std::optional<int> overrideCustomerId) {
   KitchenCounterController* counter = Counter();
-  if (!counter) co_return;
   engine::Handle<KitchenProp> counterHandle(counter);
-  co_await GoToProp(counterHandle);
-  if (!counterHandle) co_return;
+  if (counter) co_await GoToProp(counterHandle);
+  if (!counterHandle) {
+    // The counter went away (sold): the dish is lost, the order is cooked again elsewhere.
+    ReturnOrdersToQueue();
+    co_return;
+  }
   co_await RotateTowards(engine::Handle<engine::Object>(&counterHandle->object()));
-  co_await engine::WaitUntil{[counterHandle] {
+  co_await engine::WaitUntil{[&counterHandle] {
     KitchenProp* c = counterHandle.get();
     FoodsReadyStation* s = c ? c->FoodReadyStation() : nullptr;
     return !s || s->IsThereEmptySpace();

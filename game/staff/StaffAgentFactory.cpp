@@ -1,6 +1,7 @@
 #include "game/staff/StaffAgentFactory.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -11,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/figure/Figure.h"
+#include "game/characters/DrinksHolder.h"
 #include "game/staff/BartenderController.h"
 #include "game/staff/ChefController.h"
 #include "game/staff/MusicianController.h"
@@ -207,6 +209,20 @@ StaffBase* StaffAgentFactory::CreateStaff(engine::Runtime& runtime, const StaffI
       engine::Object& plate = runtime.CreateObject("FoodParent", &hand);
       plate.transform().set_localPosition(Vec3(0.0f, 0.0f, 0.12f));
       waitress.foodParent = &plate;
+      // The tray of mugs in front of her, carried with both hands.
+      const engine::FigureKit& kit = Kit(runtime);
+      engine::Object& tray = Part(runtime, hand, kit.cylinder, kit, Vec3(-0.12f, 0.02f, 0.18f), Vec3(0.4f, 0.02f, 0.4f),
+                                  Color(0.55f, 0.4f, 0.25f), "Tray");
+      auto& holder = tray.AddComponent<DrinksHolder>();
+      for (int i = 0; i < 8; ++i) {
+        const float angle = 0.785f * static_cast<float>(i);
+        engine::Object& mug = Part(runtime, tray, kit.cylinder, kit, Vec3(0.3f * std::cos(angle), 4.0f, 0.3f * std::sin(angle)),
+                                   Vec3(0.22f, 5.0f, 0.22f), Color(0.95f, 0.68f, 0.15f), "TrayMug");
+        holder.mugs.emplace_back(&mug.AddComponent<DrinkController>());
+        mug.SetActive(false);
+      }
+      tray.SetActive(false);
+      waitress.drinksHolder = &holder;
       agent = &waitress;
       break;
     }
