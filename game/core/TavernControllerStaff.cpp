@@ -5,13 +5,11 @@
 
 #include "engine/core/Runtime.h"
 #include "game/characters/BarController.h"
-#include "game/characters/CustomerController.h"
-#include "game/characters/CustomerSpawner.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
-#include "game/core/TemporaryModel.h"
 #include "game/progression/ResearchTableController.h"
 #include "game/staff/StaffAgentFactory.h"
 #include "game/staff/StaffBase.h"
@@ -124,29 +122,4 @@ std::pair<int, int> TavernController::GetFirstEmptyAccessibleResearchDesk(Tavern
     if (index >= 0) return {desk->Id, index};
   }
   return {-1, -1};
-}
-
-engine::Routine TavernController::RecalculatePathForAllAgents() {
-  TemporaryModel::I()->StopLookingForOrders = true;
-  for (StaffBase* agent : InstantiatedStaff) {
-    if (!agent) continue;
-    agent->RecalculateStartPoint();
-    agent->RecalculatePath();
-    agent->MoveToStartPointIfNotBusy();
-  }
-  for (const engine::Handle<StaffBase>& agent : InstantiatedFiredStaff) {
-    if (StaffBase* a = agent.get()) a->RecalculatePath();
-  }
-  co_await engine::WaitFrames{3};
-  if (CustomerSpawner* spawner = customerSpawner.get()) {
-    int recalculated = 0;
-    for (std::size_t i = 0; i < spawner->InstantiatedCustomers.size(); ++i) {
-      CustomerController* customer = spawner->InstantiatedCustomers[i];
-      if (!customer) continue;
-      customer->RecalculatePath();
-      if (++recalculated % 20 == 0) co_await engine::WaitFrames{3};
-    }
-  }
-  co_await engine::WaitFrames{3};
-  TemporaryModel::I()->StopLookingForOrders = false;
 }

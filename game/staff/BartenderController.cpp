@@ -108,7 +108,7 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
   float best = 0.0f;
   for (std::size_t c = 0; c < candidates.size(); ++c) {
     const int i = candidates[c];
-    engine::Vec3 local = bar->GetBarrelLocalPosition(i) + bar->GetBarrelOffset(i);
+    engine::Vec3 local = bar->GetBarrelLocalPosition(i) + (i >= 0 && i < BarController::BarrelCount ? bar->offsets[static_cast<std::size_t>(i)] : engine::Vec3(0.0f));
     if (bar->IsFlipped) local.x = -local.x;
     const engine::Vec3 point = engine::Matrix4x4::MultiplyPoint(bar->transform().localToWorldMatrix(), local);
     const float d = engine::Vector3::Distance(transform().position(), point);

@@ -9,6 +9,7 @@
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/FoodsModel.h"
 #include "game/characters/FoodsReadyStation.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/StatsModel.h"

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/building/StructureModel.h"
 #include "game/characters/FoodsModel.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
 #include "game/staff/ChefController.h"
 #include "game/staff/StaffModel.h"
@@ -238,7 +239,7 @@ engine::Routine ChefController::PlaceObjectOnStove(FoodType foodType, std::funct
   co_await engine::WaitForSeconds{1.4f / a};
   SetFoodInHandActive(FoodType::None);
   if (KitchenProp* s = stove.get()) {
-    engine::Object* parent = s->FoodParent.get() ? s->FoodParent.get() : &s->object();
+    engine::Object* parent = s->FoodParent() ? s->FoodParent() : &s->object();
     // The raw pieces: one, or the drumstick bucket's four in their fixed layout.
     struct Piece {
       engine::Vec3 position;
@@ -384,7 +385,7 @@ engine::Routine ChefController::GrabFromStove(FoodType foodType, engine::Handle<
   }
   foodBeingPrepared.clear();
   if (KitchenProp* s = stove.get()) {
-    if (engine::Object* parent = s->FoodParent.get()) {
+    if (engine::Object* parent = s->FoodParent()) {
       for (engine::Transform* child : parent->transform().children()) runtime().Destroy(child->object());
     }
     s->IsInUseById.reset();

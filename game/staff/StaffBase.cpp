@@ -12,6 +12,7 @@
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/DrinksModel.h"
 #include "game/characters/FoodsModel.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
 #include "game/characters/BarController.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
@@ -19,7 +20,7 @@
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
-#include "game/staff/IStaffDock.h"
+#include "game/characters/IStaffDock.h"
 #include "game/staff/StaffModel.h"
 #include "game/staff/StaffSettings.h"
 #include "game/staff/StaffTaskBubble.h"
@@ -33,9 +34,23 @@ engine::Vec3 PositionOf(const engine::Component* component) {
 
 }  // namespace
 
+std::vector<engine::Handle<engine::Object>> DockFieldsOf(const IStaffDock& dock, TavernData::StaffType staffType) {
+  switch (staffType) {
+    case TavernData::StaffType::Bartender:
+      return dock.GetBartenderDockFields();
+    case TavernData::StaffType::Waitress:
+      return dock.GetWaitressDockFields();
+    case TavernData::StaffType::Chef:
+      return dock.GetChefDockFields();
+    case TavernData::StaffType::Scientist:
+      return dock.GetScientistDockFields();
+    default:
+      return {};
+  }
+}
+
 engine::Object* TavernSpawnPoint(const TavernController* hub) {
-  if (!hub || !hub->environmentSpawner || !hub->environmentSpawner->CustomerPath) return nullptr;
-  return hub->environmentSpawner->CustomerPath->CentralPoint();
+  return hub ? hub->SpawnPoint() : nullptr;
 }
 
 namespace {
@@ -119,7 +134,7 @@ void StaffBase::RecalculateStartPoint() {
     BaseLocation = nullptr;
     return;
   }
-  const auto fields = dock->GetDockFields(type_);
+  const auto fields = DockFieldsOf(*dock, type_);
   BaseLocation = info.DockIndex >= 0 && info.DockIndex < static_cast<int>(fields.size())
                      ? fields[static_cast<std::size_t>(info.DockIndex)]
                      : engine::Handle<engine::Object>();
@@ -470,7 +485,8 @@ float StaffBase::GetCostForOrder(const Order& order, bool shouldDoCleanOrders) {
 
   const float extra = type_ == TavernData::StaffType::Waitress ? GetAdditionalCostForWaitress(order) : 0.0f;
   CustomerSpawner* spawner = customerSpawner.get();
-  const engine::Transform* customer = spawner ? spawner->GetCustomerPosition(order.CustomerId) : nullptr;
+  const engine::Object* customerObject = spawner ? spawner->GetCustomerPosition(order.CustomerId) : nullptr;
+  const engine::Transform* customer = customerObject ? &customerObject->transform() : nullptr;
   const float busy1 = isBusy ? 10.0f : 0.0f;
   const float busy2 = isBusy ? 20.0f : 0.0f;
   const engine::Vec3 a = transform().position();

@@ -28,6 +28,10 @@ class PropController;
 class StaffTaskBubble;
 class TavernController;
 
+class IStaffDock;
+// The dock points of a staff type on a dock prop; none for a guard.
+std::vector<engine::Handle<engine::Object>> DockFieldsOf(const IStaffDock& dock, TavernData::StaffType staffType);
+
 // The tavern's entrance, where characters appear and leave: the middle point of the road of
 // passers-by; none in a scene without the road.
 engine::Object* TavernSpawnPoint(const TavernController* hub);

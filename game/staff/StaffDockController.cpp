@@ -17,8 +17,9 @@
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
-#include "game/staff/IStaffDock.h"
+#include "game/characters/IStaffDock.h"
 #include "game/staff/StaffAgentFactory.h"
+#include "game/staff/StaffBase.h"
 #include "game/staff/StaffModel.h"
 
 void FigurineReferences::Setup(const StaffInfo& info) {
@@ -90,7 +91,7 @@ engine::Object* StaffDockController::DockPointOf(const StaffInfo& info) const {
   TavernController* hub = tavernController.get();
   auto* dock = hub ? dynamic_cast<IStaffDock*>(hub->GetPropController(info.DockPropId)) : nullptr;
   if (!dock) return nullptr;
-  const auto points = dock->GetDockFields(info.Type);
+  const auto points = DockFieldsOf(*dock, info.Type);
   return info.DockIndex >= 0 && info.DockIndex < static_cast<int>(points.size())
              ? points[static_cast<std::size_t>(info.DockIndex)].get()
              : nullptr;
@@ -179,7 +180,7 @@ StaffDockController::DropResult StaffDockController::Drop() {
       if (!prop || prop->Id == TavernModel::FakePropId) continue;
       auto* dock = dynamic_cast<IStaffDock*>(prop);
       if (!dock || StructureModel::CalculateLevel(prop->transform().position().y) != level) continue;
-      const auto points = dock->GetDockFields(type);
+      const auto points = DockFieldsOf(*dock, type);
       for (int i = 0; i < static_cast<int>(points.size()); ++i) {
         engine::Object* point = points[static_cast<std::size_t>(i)].get();
         if (!point) continue;

@@ -16,6 +16,7 @@
 #include "game/characters/DrinksReadyStation.h"
 #include "game/characters/FoodPlateController.h"
 #include "game/characters/FoodsReadyStation.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/StatsModel.h"
@@ -252,8 +253,8 @@ engine::Routine WaiterController::StartServing(Order order, engine::Handle<BarCo
   }
   SortCustomersByDistance();
   state = WaiterState::GoingToCustomer;
-  if (const engine::Transform* customer = spawner->GetCustomerPosition(customerTargets.front().first)) {
-    SetAiDestination(customer->object());
+  if (engine::Object* customer = spawner->GetCustomerPosition(customerTargets.front().first)) {
+    SetAiDestination(*customer);
   }
   isCarrying = true;
 }
@@ -264,8 +265,8 @@ void WaiterController::SortCustomersByDistance() {
   std::vector<float> distances;
   distances.reserve(customerTargets.size());
   for (const auto& target : customerTargets) {
-    const engine::Transform* customer = spawner ? spawner->GetCustomerPosition(target.first) : nullptr;
-    distances.push_back(customer ? engine::Vector3::Distance(transform().position(), customer->position())
+    const engine::Object* customer = spawner ? spawner->GetCustomerPosition(target.first) : nullptr;
+    distances.push_back(customer ? engine::Vector3::Distance(transform().position(), customer->transform().position())
                                  : std::numeric_limits<float>::max());
   }
   for (std::size_t i = 0; i < customerTargets.size(); ++i) {
@@ -351,10 +352,10 @@ void WaiterController::ExecuteServing() {
     }
     // Customers who have gone are skipped; the next present one gets hers.
     while (!customerTargets.empty()) {
-      const engine::Transform* next = spawner ? spawner->GetCustomerPosition(customerTargets.front().first) : nullptr;
+      engine::Object* next = spawner ? spawner->GetCustomerPosition(customerTargets.front().first) : nullptr;
       if (next) {
         state = WaiterState::GoingToCustomer;
-        SetAiDestination(next->object());
+        SetAiDestination(*next);
         return;
       }
       if (tray) tray->SetMugActive(customerTargets.front().second, false, DrinkType::None);
@@ -410,7 +411,7 @@ void WaiterController::ExecuteCleaning() {
       if (held >= mugs || held >= MaxDrinksToCarry()) break;
       const DrinkController* drink = c.GetComponent<DrinkController>();
       if (tray) {
-        tray->SetMugActive(held, true, drink ? drink->drinkType : DrinkType::None);
+        tray->SetMugActive(held, true, drink ? drink->drinkType() : DrinkType::None);
         tray->FillMug(held, false);
       }
       c.SetActive(false);
@@ -466,8 +467,8 @@ engine::Routine WaiterController::GoGetFoodOrder(Order order) {
   state = WaiterState::GoingToCustomer;
   isBusy = true;
   ShowTask(StaffTaskBubble::TakeOrder);
-  if (const engine::Transform* customer = spawner ? spawner->GetCustomerPosition(order.CustomerId) : nullptr) {
-    SetAiDestination(customer->object());
+  if (engine::Object* customer = spawner ? spawner->GetCustomerPosition(order.CustomerId) : nullptr) {
+    SetAiDestination(*customer);
   }
   co_await engine::WaitFrames{3};
   co_await engine::WaitUntil{[this] { return ReachedEndOfPath || IsCloseToTheTargetTable(); }};
@@ -607,8 +608,8 @@ engine::Routine WaiterController::StartServingFood(Order order, bool isServingAb
   if (station) station->GetFood(order.CustomerId);
   FoodPlateController* plate = nullptr;
   if (engine::Object* parent = foodParent.get()) {
-    plate = FoodPlateController::Create(runtime(), order.FoodType, parent);
-    if (plate) plate->Fill(1.0f);
+    plate = &FoodPlateController::Create(*parent, order.FoodType);
+    plate->Fill(1.0f);
   }
   isCarryingFood = true;
   StatsModel::I()->AddLog(order.CustomerId, order.Level, LogReason::WaitressTookFood, Id(), CurrentLevel(), false,
@@ -616,10 +617,10 @@ engine::Routine WaiterController::StartServingFood(Order order, bool isServingAb
   ai.Enabled = true;
   if (ICharacterAnimator* anim = animator.get()) anim->SetBool("RootMotion", false);
   customerTargets.clear();
-  if (const engine::Transform* customer = spawner ? spawner->GetCustomerPosition(order.CustomerId) : nullptr) {
+  if (engine::Object* customer = spawner ? spawner->GetCustomerPosition(order.CustomerId) : nullptr) {
     state = WaiterState::GoingToCustomer;
     customerTargets.assign(1, {order.CustomerId, 0});
-    SetAiDestination(customer->object());
+    SetAiDestination(*customer);
   } else {
     state = WaiterState::GoingToStartPos;
     if (engine::Object* base = BaseLocation.get()) {
@@ -671,7 +672,7 @@ engine::Routine WaiterController::StartCleaningFood(Order order) {
   if (engine::Object* cleanup = order.CleanupObject.get()) runtime().Destroy(*cleanup);
   if (hadObject) {
     if (engine::Object* parent = foodParent.get()) {
-      if (FoodPlateController* plate = FoodPlateController::Create(runtime(), order.FoodType, parent)) plate->Fill(0.0f);
+      FoodPlateController::Create(*parent, order.FoodType).Fill(0.0f);
     }
     isCarryingFood = true;
   }

@@ -102,6 +102,8 @@ struct RecordingShell : ITavernSceneShell {
   void ShowADS(int point) override { log->push_back("Ads." + std::to_string(point)); }
   void PlayButtonClick() override { log->push_back("Click"); }
   void InitSounds() override { log->push_back("Sounds.Init"); }
+  void PlayThiefMusic() override { log->push_back("ThiefMusic"); }
+  void OpenExplainPopup(TechTreeModel::TechTreeResearchType) override { log->push_back("Explain"); }
 };
 
 template <class T>
