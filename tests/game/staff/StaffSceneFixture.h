@@ -109,18 +109,20 @@ struct StaffScene : characters_test::AgentScene {
   }
 
   template <class T>
-  T& AddProp(int id, TavernData::PropType type, Vec3 position, int rotation = 0) {
+  T& AddProp(int id, TavernData::PropType type, Vec3 position, int rotation = 0, int prefabId = 0) {
     engine::Object& o = rt.CreateObject("Prop " + std::to_string(id));
     o.transform().set_position(position);
     o.transform().set_eulerAngles(Vec3(0.0f, static_cast<float>(rotation), 0.0f));
     T& prop = o.AddComponent<T>();
     prop.Id = id;
     prop.PropType = type;
+    prop.PrefabId = prefabId;
     TavernData::PropState state;
+    state.PrefabId = prefabId;
     state.Id = id;
     state.PropType = type;
     state.Rotation = rotation;
-    TavernModel::I()->PropStates.push_back(state);
+    TavernModel::I()->AddNewPropState(state);
     hub->InstantiatedPropsList.push_back(&prop);
     return prop;
   }
