@@ -7,20 +7,22 @@
 #include "engine/core/Runtime.h"
 #include "engine/io/Format.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderScene.h"
 #include "game/building/PropController.h"
+#include "game/characters/BarController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/DrinksModel.h"
 #include "game/characters/FoodsModel.h"
+#include "game/characters/IStaffDock.h"
 #include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
-#include "game/characters/BarController.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/EnvironmentSpawner.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
-#include "game/characters/IStaffDock.h"
 #include "game/staff/StaffModel.h"
 #include "game/staff/StaffSettings.h"
 #include "game/staff/StaffTaskBubble.h"
@@ -34,7 +36,8 @@ engine::Vec3 PositionOf(const engine::Component* component) {
 
 }  // namespace
 
-std::vector<engine::Handle<engine::Object>> DockFieldsOf(const IStaffDock& dock, TavernData::StaffType staffType) {
+std::vector<engine::Handle<engine::Object>> DockFieldsOf(const IStaffDock& dock,
+                                                         TavernData::StaffType staffType) {
   switch (staffType) {
     case TavernData::StaffType::Bartender:
       return dock.GetBartenderDockFields();
@@ -62,6 +65,15 @@ float MoveValueTowards(float current, float target, float rate, float deltaTime)
 }
 
 }  // namespace
+
+void MoodFaceController::LateUpdate() {
+  const engine::Camera* camera = runtime().renderScene().mainCamera();
+  if (!camera) return;
+  engine::Vec3 direction = camera->transform().position() - transform().position();
+  if (engine::Vector3::SqrMagnitude(direction) < 1e-8f) return;
+  transform().set_rotation(engine::Quaternion::LookRotation(direction));
+  transform().set_eulerAngles(transform().eulerAngles() + engine::Vec3(180.0f, 0.0f, 180.0f));
+}
 
 // ---- The record ------------------------------------------------------------------------------------
 
@@ -203,7 +215,8 @@ void StaffBase::CheckRouteStillExists() {
   unreachableTime_ += time().deltaTime();
   if (unreachableTime_ < UnreachableTimeout) return;
   unreachableTime_ = 0.0f;
-  engine::Log::Warning(engine::Format("Employee {0} has no route to its target any more and drops its job", id_));
+  engine::Log::Warning(
+      engine::Format("Employee {0} has no route to its target any more and drops its job", id_));
   ReturnOrdersToQueue();
   StopEverything(false);
 }
@@ -418,8 +431,7 @@ float StaffBase::GetAdditionalCostForWaitress(const Order& order) const {
   bool isBehind = false;
   for (const Order& o : OrdersModel::I()->Orders) {
     if (!OrdersModel::IsOrderValidForStaffType(TavernData::StaffType::Waitress, o)) continue;
-    if (isBehind &&
-        StaffModel::GetResponsibilityPriority(info, OrderTypeToResponsibility(o.OrderType)) > p) {
+    if (isBehind && StaffModel::GetResponsibilityPriority(info, OrderTypeToResponsibility(o.OrderType)) > p) {
       return WaitressPriorityCost;
     }
     if (o.CustomerId == order.CustomerId && o.OrderType == order.OrderType) isBehind = true;
@@ -475,7 +487,8 @@ KitchenProp* StaffBase::GetClosestChefCounter() const {
 float StaffBase::GetCostForOrder(const Order& order, bool shouldDoCleanOrders) {
   if (!OrdersModel::IsOrderValidForStaffType(type_, order)) return NegInf;
   const TimeModel& clock = *TimeModel::I();
-  if (!shouldDoCleanOrders && (order.OrderType == OrderType::Clean || order.OrderType == OrderType::CleanFood) &&
+  if (!shouldDoCleanOrders &&
+      (order.OrderType == OrderType::Clean || order.OrderType == OrderType::CleanFood) &&
       clock.IsTooLateToComeIn() && !clock.IsDayEnded) {
     return NegInf;
   }

@@ -13,11 +13,11 @@
 #include "engine/render/figure/Figure.h"
 #include "game/building/PropController.h"
 #include "game/building/StructureModel.h"
+#include "game/characters/IStaffDock.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
-#include "game/characters/IStaffDock.h"
 #include "game/staff/StaffAgentFactory.h"
 #include "game/staff/StaffBase.h"
 #include "game/staff/StaffModel.h"
@@ -100,7 +100,8 @@ engine::Object* StaffDockController::DockPointOf(const StaffInfo& info) const {
 void StaffDockController::AttachTo(FigurineController& figurine, engine::Object& point) {
   figurine.transform().SetParent(&point.transform());
   const float yaw = engine::Quaternion::EulerAngles(point.transform().rotation()).y;
-  figurine.transform().SetPositionAndRotation(point.transform().position(), engine::Quaternion::Euler(0.0f, yaw, 0.0f));
+  figurine.transform().SetPositionAndRotation(point.transform().position(),
+                                              engine::Quaternion::Euler(0.0f, yaw, 0.0f));
 }
 
 void StaffDockController::InstantiateFigurines() {
@@ -184,7 +185,8 @@ StaffDockController::DropResult StaffDockController::Drop() {
       for (int i = 0; i < static_cast<int>(points.size()); ++i) {
         engine::Object* point = points[static_cast<std::size_t>(i)].get();
         if (!point) continue;
-        const float d = engine::Vector3::Distance(held->transform().position(), point->transform().position());
+        const float d =
+            engine::Vector3::Distance(held->transform().position(), point->transform().position());
         if (!nearest || d < nearestDistance) {
           nearest = point;
           nearestProp = prop->Id;

@@ -42,8 +42,8 @@ void FreeSeat(const OrdersModel::Order& order) {
 
 }  // namespace
 
-void WaiterController::Setup(TavernController* hub, CustomerSpawner* spawner, const StaffInfo& info, bool isNewHire,
-                             OrderOverseer* overseer) {
+void WaiterController::Setup(TavernController* hub, CustomerSpawner* spawner, const StaffInfo& info,
+                             bool isNewHire, OrderOverseer* overseer) {
   StaffBase::Setup(hub, spawner, info, isNewHire, overseer);
   state = WaiterState::None;
   SetupBaseLocation(isNewHire);
@@ -134,7 +134,8 @@ void WaiterController::EndJobWalk() {
 void WaiterController::DestroyCarriedPlates() {
   engine::Object* parent = foodParent.get();
   if (!parent) return;
-  for (engine::Transform* child : parent->transform().children()) runtime().Destroy(child->object());
+  for (engine::Transform* child : parent->transform().children())
+    runtime().Destroy(child->object());
 }
 
 void WaiterController::DropJob() {
@@ -266,8 +267,9 @@ void WaiterController::SortCustomersByDistance() {
   distances.reserve(customerTargets.size());
   for (const auto& target : customerTargets) {
     const engine::Object* customer = spawner ? spawner->GetCustomerPosition(target.first) : nullptr;
-    distances.push_back(customer ? engine::Vector3::Distance(transform().position(), customer->transform().position())
-                                 : std::numeric_limits<float>::max());
+    distances.push_back(
+        customer ? engine::Vector3::Distance(transform().position(), customer->transform().position())
+                 : std::numeric_limits<float>::max());
   }
   for (std::size_t i = 0; i < customerTargets.size(); ++i) {
     for (std::size_t j = i + 1; j < customerTargets.size(); ++j) {
@@ -285,7 +287,8 @@ bool WaiterController::IsCloseToTheTargetTable() const {
   int tableId = activeOrder->TableId;
   if (!customerTargets.empty()) {
     CustomerSpawner* spawner = customerSpawner.get();
-    const CustomerController* customer = spawner ? spawner->GetCustomerWithId(customerTargets.front().first) : nullptr;
+    const CustomerController* customer =
+        spawner ? spawner->GetCustomerWithId(customerTargets.front().first) : nullptr;
     if (!customer) return false;
     tableId = customer->TableId;
   }
@@ -296,7 +299,8 @@ bool WaiterController::IsCloseToTheTargetTable() const {
   const std::vector<engine::Bounds> boxes = table->GetAllColliderBounds();
   if (boxes.empty()) return false;
   engine::Bounds box = boxes.front();
-  for (const engine::Bounds& b : boxes) box.Encapsulate(b);
+  for (const engine::Bounds& b : boxes)
+    box.Encapsulate(b);
   const engine::Vec3 p = transform().position();
   const engine::Vec3 c = box.center();
   const engine::Vec3 e = box.extents();
@@ -309,7 +313,8 @@ bool WaiterController::IsCloseToTheTargetBed() const {
 }
 
 std::optional<engine::Vec3> WaiterController::GetOffsetToCounter(const KitchenProp& counter) const {
-  if (!PathUtilityProxy::IsPathPossible(transform().position(), counter.transform().position())) return std::nullopt;
+  if (!PathUtilityProxy::IsPathPossible(transform().position(), counter.transform().position()))
+    return std::nullopt;
   return -counter.transform().forward();
 }
 
@@ -437,7 +442,8 @@ void WaiterController::ExecuteCleaning() {
     if (other) takeChildren(*other);
     bool anyActive = false;
     if (other) {
-      for (engine::Transform* child : other->transform().children()) anyActive = anyActive || child->object().activeSelf();
+      for (engine::Transform* child : other->transform().children())
+        anyActive = anyActive || child->object().activeSelf();
     }
     if (!other || (!anyActive && (o.ShouldDestroyCleanupObject || dayEnded))) {
       if (!IsCustomerInTavern(spawner, o.CustomerId)) FreeSeat(o);
@@ -487,7 +493,8 @@ engine::Routine WaiterController::GoGetFoodOrder(Order order) {
   {
     engine::Vec3 d = customer->transform().position() - transform().position();
     d.y = 0.0f;
-    if (engine::Vector3::SqrMagnitude(d) > 1e-8f) transform().set_rotation(engine::Quaternion::LookRotation(d));
+    if (engine::Vector3::SqrMagnitude(d) > 1e-8f)
+      transform().set_rotation(engine::Quaternion::LookRotation(d));
   }
   StatsModel::I()->OnOrderCompleted(order);
   StaffModel::I()->UpdateXp(Id(), 1);
@@ -556,8 +563,8 @@ engine::Routine WaiterController::GoGetFoodOrder(Order order) {
   // The queue's own add raises its change event as every other order does.
   OrdersModel::I()->Orders.push_back(cook);
   OrdersModel::I()->OnOrdersUpdated.Invoke();
-  StatsModel::I()->AddLog(order.CustomerId, -1, LogReason::OrderReportedToChef, Id(), -1, false, DrinkType::None,
-                          FoodType::None);
+  StatsModel::I()->AddLog(order.CustomerId, -1, LogReason::OrderReportedToChef, Id(), -1, false,
+                          DrinkType::None, FoodType::None);
   isBusy = false;
   activeOrder.reset();
   state = WaiterState::GoingToStartPos;
@@ -612,8 +619,8 @@ engine::Routine WaiterController::StartServingFood(Order order, bool isServingAb
     plate->Fill(1.0f);
   }
   isCarryingFood = true;
-  StatsModel::I()->AddLog(order.CustomerId, order.Level, LogReason::WaitressTookFood, Id(), CurrentLevel(), false,
-                          DrinkType::None, order.FoodType);
+  StatsModel::I()->AddLog(order.CustomerId, order.Level, LogReason::WaitressTookFood, Id(), CurrentLevel(),
+                          false, DrinkType::None, order.FoodType);
   ai.Enabled = true;
   if (ICharacterAnimator* anim = animator.get()) anim->SetBool("RootMotion", false);
   customerTargets.clear();

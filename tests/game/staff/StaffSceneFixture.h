@@ -13,19 +13,19 @@
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/DrinksHolder.h"
 #include "game/characters/DrinksModel.h"
+#include "game/characters/DrinksReadyStation.h"
 #include "game/characters/FoodPlateController.h"
 #include "game/characters/FoodsModel.h"
+#include "game/characters/FoodsReadyStation.h"
 #include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
-#include "game/characters/FoodsReadyStation.h"
-#include "game/characters/DrinksReadyStation.h"
 #include "game/characters/OrdersModel.h"
 #include "game/core/EnvironmentSpawner.h"
-#include "game/progression/EventsModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
+#include "game/progression/EventsModel.h"
 #include "game/staff/BartenderController.h"
 #include "game/staff/ChefController.h"
 #include "game/staff/StaffModel.h"
@@ -38,8 +38,12 @@ namespace staff_test {
 using engine::Vec3;
 
 // What a customer was handed.
-inline bool GotDrink(const CustomerController& c) { return c.latestReceivedDrinkType() != DrinkType::None; }
-inline bool GotFood(const CustomerController& c) { return c.foodEating() != FoodType::None; }
+inline bool GotDrink(const CustomerController& c) {
+  return c.latestReceivedDrinkType() != DrinkType::None;
+}
+inline bool GotFood(const CustomerController& c) {
+  return c.foodEating() != FoodType::None;
+}
 
 // One storey of 40 x 40 walkable units with a bar (id 4, the new game's bar with its water barrel) at
 // (10, 10), a kitchen counter (20) at (20, 10) with a crate, stove, plate shelf, cauldron, basin and
@@ -67,7 +71,8 @@ struct StaffScene : characters_test::AgentScene {
     engine::Object& roadObject = rt.CreateObject("Road");
     road = &roadObject.AddComponent<CustomerWalkPath>();
     entrance = &Marker(Vec3(2.0f, 0.0f, 2.0f), "Entrance");
-    road->points = {&Marker(Vec3(0.5f, 0.0f, 1.0f), "Road0"), entrance, &Marker(Vec3(39.0f, 0.0f, 1.0f), "Road2")};
+    road->points = {&Marker(Vec3(0.5f, 0.0f, 1.0f), "Road0"), entrance,
+                    &Marker(Vec3(39.0f, 0.0f, 1.0f), "Road2")};
     road->centralPoint = entrance;
     road->Init(rt.CreateObject("Pool"));
     env.CustomerPath = road;
@@ -75,7 +80,8 @@ struct StaffScene : characters_test::AgentScene {
 
     bar = &AddProp<BarController>(4, TavernData::PropType::Bar, Vec3(10.0f, 0.0f, 10.0f));
     bar->SetupTemplate(nullptr);
-    counter = &AddProp<KitchenCounterController>(20, TavernData::PropType::KitchenProp, Vec3(20.0f, 0.0f, 10.0f));
+    counter =
+        &AddProp<KitchenCounterController>(20, TavernData::PropType::KitchenProp, Vec3(20.0f, 0.0f, 10.0f));
     counter->Type = TavernData::KitchenPropType::Counter;
     counter->SetupTemplate();
     if (counter->FoodReadyStation()) counter->FoodReadyStation()->Init(spawner);
@@ -156,8 +162,8 @@ struct StaffScene : characters_test::AgentScene {
   }
 
   void OrderDrink(int customerId, DrinkType drink = DrinkType::Water, int level = 0) {
-    OrdersModel::I()->AddOrder(customerId, OrdersModel::OrderType::FillDrink, 30, drink, FoodType::None, level,
-                               nullptr, nullptr, 0, false, nullptr, nullptr);
+    OrdersModel::I()->AddOrder(customerId, OrdersModel::OrderType::FillDrink, 30, drink, FoodType::None,
+                               level, nullptr, nullptr, 0, false, nullptr, nullptr);
   }
   void OrderFood(int customerId, FoodType food) {
     OrdersModel::I()->AddOrder(customerId, OrdersModel::OrderType::GetFoodOrder, 30, DrinkType::None, food, 0,
@@ -168,9 +174,10 @@ struct StaffScene : characters_test::AgentScene {
     engine::Object& holder = Marker(position, "Mugs");
     auto& drinks = holder.AddComponent<DrinksHolder>();
     drinks.DisableAllMugs();
-    for (int i = 0; i < count && i < drinks.MugsCount(); ++i) drinks.SetMugActive(i, true, DrinkType::Water);
-    OrdersModel::I()->AddOrder(customerId, OrdersModel::OrderType::Clean, 30, DrinkType::None, FoodType::None, 0,
-                               &holder, nullptr, 0, destroy, nullptr, nullptr);
+    for (int i = 0; i < count && i < drinks.MugsCount(); ++i)
+      drinks.SetMugActive(i, true, DrinkType::Water);
+    OrdersModel::I()->AddOrder(customerId, OrdersModel::OrderType::Clean, 30, DrinkType::None, FoodType::None,
+                               0, &holder, nullptr, 0, destroy, nullptr, nullptr);
     return holder;
   }
   int Booked(SummaryItem reason) const {

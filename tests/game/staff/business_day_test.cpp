@@ -99,7 +99,8 @@ class BusinessDayTest : public testsupport::SceneTest {
     EXPECT_NE(tavern, nullptr);
     if (!tavern) return {};
     // A kitchen: counter, crate and plate shelf; a podium.
-    for (int prefab : {1007, 1000, 1006, 54}) EXPECT_TRUE(Place(*tavern, prefab)) << "prefab " << prefab;
+    for (int prefab : {1007, 1000, 1006, 54})
+      EXPECT_TRUE(Place(*tavern, prefab)) << "prefab " << prefab;
     tavern->RefreshInstantiatedSpecificProps();
     tavern->ScanWholeTavern();
     FoodsModel::I()->FoodSelected = {FoodType::FruitBowl};
@@ -134,7 +135,8 @@ class BusinessDayTest : public testsupport::SceneTest {
     }
     EXPECT_TRUE(TimeModel::I()->IsDayEnded);
     // The guests still inside finish and go.
-    for (int i = 0; i < 60 * 240 && !tavern->customerSpawner->InstantiatedCustomers().empty(); ++i) Step();
+    for (int i = 0; i < 60 * 240 && !tavern->customerSpawner->InstantiatedCustomers().empty(); ++i)
+      Step();
     result.customersLeftAtEnd = static_cast<int>(tavern->customerSpawner->customersUsingTavern.size());
     result.moneyAtEnd = TavernModel::I()->GetMoney();
     const auto& items = StatsModel::I()->Today().FinancialItems;

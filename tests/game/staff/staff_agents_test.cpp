@@ -8,10 +8,10 @@
 
 namespace {
 
+using engine::Vec3;
 using staff_test::GotDrink;
 using staff_test::GotFood;
 using staff_test::StaffScene;
-using engine::Vec3;
 using OrderType = OrdersModel::OrderType;
 using StaffType = TavernData::StaffType;
 
@@ -113,8 +113,9 @@ TEST_F(StaffAgentsTest, AnUnreachableTargetAndAWalledInCustomerBidNegative) {
   scene.AddCustomer(7, Vec3(30.0f, 0.0f, 30.0f));
   EXPECT_GE(waitress.GetCostForOrder(ServeOrder(7, scene.bar), true), 0.0f);
   // Walls all round the customer.
-  scene.Rebuild(0, {StaffScene::Box(0, 27.0f, 27.0f, 33.0f, 27.6f), StaffScene::Box(0, 27.0f, 32.4f, 33.0f, 33.0f),
-                    StaffScene::Box(0, 27.0f, 27.0f, 27.6f, 33.0f), StaffScene::Box(0, 32.4f, 27.0f, 33.0f, 33.0f)});
+  scene.Rebuild(
+      0, {StaffScene::Box(0, 27.0f, 27.0f, 33.0f, 27.6f), StaffScene::Box(0, 27.0f, 32.4f, 33.0f, 33.0f),
+          StaffScene::Box(0, 27.0f, 27.0f, 27.6f, 33.0f), StaffScene::Box(0, 32.4f, 27.0f, 33.0f, 33.0f)});
   PathUtilityProxy::InvalidateStairsCache();
   EXPECT_LT(waitress.GetPathCost(waitress.transform().position(), Vec3(30.0f, 0.0f, 30.0f)), 0.0f);
   EXPECT_LT(waitress.GetCostForOrder(ServeOrder(7, scene.bar), true), 0.0f);
@@ -152,7 +153,8 @@ TEST_F(StaffAgentsTest, EqualBidsGoToTheEarlierAgentAndALowerBidWins) {
 
 TEST_F(StaffAgentsTest, TheClosestChefCounterPrefersOneWithAChefDocked) {
   auto& waitress = scene.Hire<WaiterController>(StaffType::Waitress, 4, 0);
-  auto& near = scene.AddProp<KitchenCounterController>(40, TavernData::PropType::KitchenProp, Vec3(12.0f, 0.0f, 12.0f));
+  auto& near = scene.AddProp<KitchenCounterController>(40, TavernData::PropType::KitchenProp,
+                                                       Vec3(12.0f, 0.0f, 12.0f));
   near.Type = TavernData::KitchenPropType::Counter;
   scene.hub->RefreshInstantiatedSpecificProps();
   waitress.transform().set_position(Vec3(11.0f, 0.0f, 11.0f));
@@ -179,7 +181,8 @@ TEST_F(StaffAgentsTest, TheBartenderPoursFromTheBarrelAndQueuesTheServeOrder) {
   EXPECT_EQ(OrdersModel::I()->Orders[0].Bar.get(), scene.bar);
   EXPECT_EQ(scene.bar->drinksReadyStation->SpaceAvailable(), DrinksReadyStation::NumberOfDrinks - 1);
   // Back at its dock.
-  EXPECT_LT(engine::Vector3::Distance(bartender.transform().position(), bartender.BaseLocation->transform().position()),
+  EXPECT_LT(engine::Vector3::Distance(bartender.transform().position(),
+                                      bartender.BaseLocation->transform().position()),
             0.5f);
 }
 
@@ -187,7 +190,8 @@ TEST_F(StaffAgentsTest, TheBartenderBatchesNoMoreThanTheStationTakes) {
   auto& bartender = scene.Hire<BartenderController>(StaffType::Bartender, 4, 0);
   ASSERT_GE(bartender.MaxDrinksToCarry(), 2);
   auto* station = scene.bar->drinksReadyStation.get();
-  for (int i = 0; i < DrinksReadyStation::NumberOfDrinks - 2; ++i) station->AddDrink(DrinkType::Beer, 100 + i);
+  for (int i = 0; i < DrinksReadyStation::NumberOfDrinks - 2; ++i)
+    station->AddDrink(DrinkType::Beer, 100 + i);
   for (int i = 0; i < 6; ++i) {
     scene.AddCustomer(i, Vec3(10.0f + static_cast<float>(i), 0.0f, 19.0f));
     scene.OrderDrink(i);
@@ -245,7 +249,8 @@ TEST_F(StaffAgentsTest, AFoodOrderGoesFromTheTableToTheChefAndTheDishToTheTable)
   EXPECT_EQ(customer.foodEating(), FoodType::FruitBowl);
   EXPECT_LT(FoodsModel::I()->CrateInfos.back().GetIngredientInfo(IngredientType::Fruit).Amount, fruitBefore);
   EXPECT_EQ(StaffModel::I()->GetStaffInfo(chef.Id())->Xp, 5);
-  for (KitchenProp* prop : scene.kitchen) EXPECT_FALSE(prop->IsInUseById.has_value());
+  for (KitchenProp* prop : scene.kitchen)
+    EXPECT_FALSE(prop->IsInUseById.has_value());
   EXPECT_FALSE(scene.counter->FoodReadyStation()->HasAbandonedFood(FoodType::FruitBowl));
 }
 
@@ -255,8 +260,8 @@ TEST_F(StaffAgentsTest, TheChefCooksAGrillDishForSixteenSecondsAndASoupInTheCaul
   scene.AddCustomer(8, Vec3(11.0f, 0.0f, 19.0f));
   for (auto [customer, food] : {std::pair{7, FoodType::Steak}, std::pair{8, FoodType::TomatoSoup}}) {
     SCOPED_TRACE(engine::EnumName(food));
-    OrdersModel::I()->AddOrder(customer, OrderType::MakeFood, 30, DrinkType::None, food, 0, nullptr, nullptr, 0, false,
-                               nullptr, nullptr);
+    OrdersModel::I()->AddOrder(customer, OrderType::MakeFood, 30, DrinkType::None, food, 0, nullptr, nullptr,
+                               0, false, nullptr, nullptr);
     KitchenProp* stove = scene.kitchen[1];
     KitchenProp* cauldron = scene.kitchen[3];
     bool stoveReserved = false, liquidRed = false;
@@ -264,10 +269,13 @@ TEST_F(StaffAgentsTest, TheChefCooksAGrillDishForSixteenSecondsAndASoupInTheCaul
     ASSERT_TRUE(scene.RunUntil(
         [&] {
           stoveReserved = stoveReserved || stove->IsInUseById.has_value();
-          if (placedAt < 0.0f && stove->FoodParent()->transform().childCount() > 0) placedAt = scene.rt.time().time();
-          liquidRed = liquidRed || (cauldron->cauldronLiquid && cauldron->cauldronLiquid->object().activeSelf() &&
-                                      cauldron->CurrentLiquidTexture() == KitchenProp::LiquidTexture::Red);
-          return !OrdersModel::I()->Orders.empty() && OrdersModel::I()->Orders[0].OrderType == OrderType::ServeFood;
+          if (placedAt < 0.0f && stove->FoodParent()->transform().childCount() > 0)
+            placedAt = scene.rt.time().time();
+          liquidRed =
+              liquidRed || (cauldron->cauldronLiquid && cauldron->cauldronLiquid->object().activeSelf() &&
+                            cauldron->CurrentLiquidTexture() == KitchenProp::LiquidTexture::Red);
+          return !OrdersModel::I()->Orders.empty() &&
+                 OrdersModel::I()->Orders[0].OrderType == OrderType::ServeFood;
         },
         240.0));
     if (food == FoodType::Steak) {
@@ -275,7 +283,8 @@ TEST_F(StaffAgentsTest, TheChefCooksAGrillDishForSixteenSecondsAndASoupInTheCaul
       EXPECT_GE(scene.rt.time().time() - placedAt, 16.0f);
     } else {
       EXPECT_TRUE(liquidRed);
-      EXPECT_FALSE(cauldron->cauldronLiquid->object().activeSelf()) << "the last portion empties the cauldron";
+      EXPECT_FALSE(cauldron->cauldronLiquid->object().activeSelf())
+          << "the last portion empties the cauldron";
     }
     OrdersModel::I()->Orders.clear();
   }
@@ -305,7 +314,8 @@ TEST_F(StaffAgentsTest, ABartenderFiredWhilePouringGivesItsOrdersBackAndWalksOut
   ASSERT_EQ(scene.hub->InstantiatedFiredStaff.size(), 1u);
   ASSERT_EQ(OrdersModel::I()->Orders.size(), 1u);
   EXPECT_EQ(OrdersModel::I()->Orders[0].OrderType, OrderType::FillDrink);
-  for (const auto& mug : bartender.beerMugs) EXPECT_FALSE(mug->activeSelf());
+  for (const auto& mug : bartender.beerMugs)
+    EXPECT_FALSE(mug->activeSelf());
   EXPECT_TRUE(bartender.isGoingOutside);
   engine::Handle<BartenderController> handle(&bartender);
   // At the entrance it is handed to the road, which walks it off.
@@ -316,8 +326,8 @@ TEST_F(StaffAgentsTest, AChefFiredWhileCookingFreesTheKitchenAndTheOrderIsCooked
   auto& chef = scene.Hire<ChefController>(StaffType::Chef, 20, 0);
   auto& other = scene.Hire<ChefController>(StaffType::Chef, 20, 0);
   scene.AddCustomer(7, Vec3(10.0f, 0.0f, 19.0f));
-  OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::Steak, 0, nullptr, nullptr, 0,
-                             false, nullptr, nullptr);
+  OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::Steak, 0, nullptr,
+                             nullptr, 0, false, nullptr, nullptr);
   KitchenProp* stove = scene.kitchen[1];
   ASSERT_TRUE(scene.RunUntil([&] { return stove->FoodParent()->transform().childCount() > 0; }, 60.0));
   ChefController& cook = chef.isBusy ? chef : other;
@@ -331,7 +341,10 @@ TEST_F(StaffAgentsTest, AChefFiredWhileCookingFreesTheKitchenAndTheOrderIsCooked
   ChefController& keeper = &cook == &chef ? other : chef;
   ASSERT_TRUE(scene.RunUntil([&] { return keeper.isBusy; }, 10.0));
   ASSERT_TRUE(scene.RunUntil(
-      [&] { return !OrdersModel::I()->Orders.empty() && OrdersModel::I()->Orders[0].OrderType == OrderType::ServeFood; },
+      [&] {
+        return !OrdersModel::I()->Orders.empty() &&
+               OrdersModel::I()->Orders[0].OrderType == OrderType::ServeFood;
+      },
       120.0));
 }
 
@@ -345,10 +358,10 @@ TEST_F(StaffAgentsTest, AWaitressFiredWithDrinksOnHerTrayDeliversOneAndTheRestAr
   auto* station = scene.bar->drinksReadyStation.get();
   station->AddDrink(DrinkType::Water, 1);
   station->AddDrink(DrinkType::Water, 2);
-  OrdersModel::I()->AddOrder(1, OrderType::Serve, 30, DrinkType::Water, FoodType::None, 0, nullptr, nullptr, 0, true,
-                             nullptr, scene.bar);
-  OrdersModel::I()->AddOrder(2, OrderType::Serve, 30, DrinkType::Water, FoodType::None, 0, nullptr, nullptr, 0, true,
-                             nullptr, scene.bar);
+  OrdersModel::I()->AddOrder(1, OrderType::Serve, 30, DrinkType::Water, FoodType::None, 0, nullptr, nullptr,
+                             0, true, nullptr, scene.bar);
+  OrdersModel::I()->AddOrder(2, OrderType::Serve, 30, DrinkType::Water, FoodType::None, 0, nullptr, nullptr,
+                             0, true, nullptr, scene.bar);
   ASSERT_TRUE(scene.RunUntil([&] { return waitress.isCarrying; }, 30.0));
   ASSERT_EQ(waitress.customerTargets.size(), 2u);
   std::erase_if(StaffModel::I()->StaffInfos, [&](const StaffInfo& s) { return s.Id == waitress.Id(); });
@@ -366,9 +379,11 @@ TEST_F(StaffAgentsTest, AWaitressWhoseCustomerIsWalledInDropsTheJobAndTheOrderWa
   auto& waitress = scene.Hire<WaiterController>(StaffType::Waitress, 4, 0);
   scene.AddCustomer(7, Vec3(30.0f, 0.0f, 30.0f));
   scene.OrderFood(7, FoodType::FruitBowl);
-  ASSERT_TRUE(scene.RunUntil([&] { return waitress.state == WaiterController::WaiterState::GoingToCustomer; }, 10.0));
-  scene.Rebuild(0, {StaffScene::Box(0, 27.0f, 27.0f, 33.0f, 27.6f), StaffScene::Box(0, 27.0f, 32.4f, 33.0f, 33.0f),
-                    StaffScene::Box(0, 27.0f, 27.0f, 27.6f, 33.0f), StaffScene::Box(0, 32.4f, 27.0f, 33.0f, 33.0f)});
+  ASSERT_TRUE(
+      scene.RunUntil([&] { return waitress.state == WaiterController::WaiterState::GoingToCustomer; }, 10.0));
+  scene.Rebuild(
+      0, {StaffScene::Box(0, 27.0f, 27.0f, 33.0f, 27.6f), StaffScene::Box(0, 27.0f, 32.4f, 33.0f, 33.0f),
+          StaffScene::Box(0, 27.0f, 27.0f, 27.6f, 33.0f), StaffScene::Box(0, 32.4f, 27.0f, 33.0f, 33.0f)});
   ASSERT_TRUE(scene.RunUntil([&] { return !waitress.isBusy; }, 10.0));
   ASSERT_EQ(OrdersModel::I()->Orders.size(), 1u);
   EXPECT_EQ(OrdersModel::I()->Orders[0].OrderType, OrderType::GetFoodOrder);
@@ -395,30 +410,31 @@ TEST_F(StaffAgentsTest, ABarRemovedUnderThePouringBartenderLeavesNobodyStuck) {
 TEST_F(StaffAgentsTest, ACounterRemovedWhileTheChefCooksSendsTheOrderBack) {
   auto& chef = scene.Hire<ChefController>(StaffType::Chef, 20, 0);
   scene.AddCustomer(7, Vec3(10.0f, 0.0f, 19.0f));
-  OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr, nullptr, 0,
-                             false, nullptr, nullptr);
+  OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr,
+                             nullptr, 0, false, nullptr, nullptr);
   ASSERT_TRUE(scene.RunUntil([&] { return chef.isBusy; }, 5.0));
   scene.hub->DestroyProp(20);
   ASSERT_TRUE(scene.RunUntil([&] { return !chef.isBusy; }, 60.0));
   ASSERT_EQ(OrdersModel::I()->Orders.size(), 1u);
   EXPECT_EQ(OrdersModel::I()->Orders[0].OrderType, OrderType::MakeFood);
-  for (KitchenProp* prop : scene.kitchen) EXPECT_FALSE(prop->IsInUseById.has_value());
+  for (KitchenProp* prop : scene.kitchen)
+    EXPECT_FALSE(prop->IsInUseById.has_value());
 }
 
 TEST_F(StaffAgentsTest, ADishForACustomerWhoLeftIsPutDownAbandonedAndServesTheNextOrder) {
   auto& chef = scene.Hire<ChefController>(StaffType::Chef, 20, 0);
   scene.AddCustomer(7, Vec3(10.0f, 0.0f, 19.0f));
   scene.AddCustomer(8, Vec3(11.0f, 0.0f, 19.0f));
-  OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr, nullptr, 0,
-                             false, nullptr, nullptr);
+  OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr,
+                             nullptr, 0, false, nullptr, nullptr);
   ASSERT_TRUE(scene.RunUntil([&] { return chef.isBusy; }, 5.0));
   scene.RemoveCustomer(7);
   ASSERT_TRUE(scene.RunUntil([&] { return !chef.isBusy; }, 60.0));
   EXPECT_TRUE(OrdersModel::I()->Orders.empty()) << "no waitress is sent";
   EXPECT_TRUE(scene.counter->FoodReadyStation()->HasAbandonedFood(FoodType::FruitBowl));
   const int xp = StaffModel::I()->GetStaffInfo(chef.Id())->Xp;
-  OrdersModel::I()->AddOrder(8, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr, nullptr, 0,
-                             false, nullptr, nullptr);
+  OrdersModel::I()->AddOrder(8, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr,
+                             nullptr, 0, false, nullptr, nullptr);
   scene.Frame();
   EXPECT_FALSE(chef.isBusy);
   ASSERT_EQ(OrdersModel::I()->Orders.size(), 1u);
@@ -434,11 +450,13 @@ TEST_F(StaffAgentsTest, TheRosterSpawnsAtTheDocksHiresWalkInAndGuardsHaveNoAgent
   EXPECT_EQ(scene.hub->InstantiateSingleStaff(guard, false), nullptr);
 
   auto& docked = scene.Hire<BartenderController>(StaffType::Bartender, 4, 0);
-  EXPECT_LT(engine::Vector3::Distance(docked.transform().position(), docked.BaseLocation->transform().position()),
-            1e-3f);
+  EXPECT_LT(
+      engine::Vector3::Distance(docked.transform().position(), docked.BaseLocation->transform().position()),
+      1e-3f);
   auto& hire = scene.Hire<WaiterController>(StaffType::Waitress, 4, 0, true);
   EXPECT_TRUE(hire.IsNewHire);
-  EXPECT_LT(engine::Vector3::Distance(hire.transform().position(), scene.entrance->transform().position()), 1e-3f);
+  EXPECT_LT(engine::Vector3::Distance(hire.transform().position(), scene.entrance->transform().position()),
+            1e-3f);
   ASSERT_TRUE(scene.RunUntil([&] { return !hire.IsNewHire; }, 30.0));
   EXPECT_TRUE(scene.hub->HasStaffReadyToWork(StaffType::Waitress));
 }

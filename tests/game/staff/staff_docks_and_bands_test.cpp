@@ -12,8 +12,8 @@
 
 namespace {
 
-using staff_test::StaffScene;
 using engine::Vec3;
+using staff_test::StaffScene;
 using StaffType = TavernData::StaffType;
 
 class StaffDocksAndBandsTest : public ::testing::Test {
@@ -22,7 +22,8 @@ class StaffDocksAndBandsTest : public ::testing::Test {
 };
 
 TEST_F(StaffDocksAndBandsTest, ABookedBandWalksToItsPodiumPlaysAndGoesHomeAtTheDaysEnd) {
-  scene.AddProp<MusiciansPodiumController>(12, TavernData::PropType::MusiciansPodium, Vec3(20.0f, 0.0f, 25.0f));
+  scene.AddProp<MusiciansPodiumController>(12, TavernData::PropType::MusiciansPodium,
+                                           Vec3(20.0f, 0.0f, 25.0f));
   scene.hub->RefreshInstantiatedSpecificProps();
   auto& spawner = scene.rt.CreateObject("Musicians").AddComponent<MusicianSpawner>();
   spawner.Init(scene.hub);
@@ -40,12 +41,14 @@ TEST_F(StaffDocksAndBandsTest, ABookedBandWalksToItsPodiumPlaysAndGoesHomeAtTheD
   spawner.OnNewDayStarted();
   ASSERT_EQ(spawner.InstantiatedMusicians.size(), 4u);
   const int ids[] = {120, 121, 122, 123};
-  const MusicianType types[] = {MusicianType::Lute, MusicianType::Recorder, MusicianType::Violin, MusicianType::Drum};
+  const MusicianType types[] = {MusicianType::Lute, MusicianType::Recorder, MusicianType::Violin,
+                                MusicianType::Drum};
   for (int i = 0; i < 4; ++i) {
     MusicianController& m = *spawner.InstantiatedMusicians[static_cast<std::size_t>(i)];
     EXPECT_EQ(m.Id(), ids[i]);
     EXPECT_EQ(m.musicianInfo.Type, types[i]);
-    EXPECT_LE(engine::Vector3::Distance(m.transform().position(), scene.entrance->transform().position()), 3.0f);
+    EXPECT_LE(engine::Vector3::Distance(m.transform().position(), scene.entrance->transform().position()),
+              3.0f);
   }
   ASSERT_TRUE(scene.RunUntil(
       [&] {
@@ -69,10 +72,10 @@ TEST_F(StaffDocksAndBandsTest, ABookedBandWalksToItsPodiumPlaysAndGoesHomeAtTheD
 }
 
 TEST_F(StaffDocksAndBandsTest, MusiciansOfASoldPodiumLeaveAngryAndThoseOfAMovedOneFollowIt) {
-  auto& podium =
-      scene.AddProp<MusiciansPodiumController>(12, TavernData::PropType::MusiciansPodium, Vec3(20.0f, 0.0f, 25.0f));
-  auto& other =
-      scene.AddProp<MusiciansPodiumController>(14, TavernData::PropType::MusiciansPodium, Vec3(30.0f, 0.0f, 25.0f));
+  auto& podium = scene.AddProp<MusiciansPodiumController>(12, TavernData::PropType::MusiciansPodium,
+                                                          Vec3(20.0f, 0.0f, 25.0f));
+  auto& other = scene.AddProp<MusiciansPodiumController>(14, TavernData::PropType::MusiciansPodium,
+                                                         Vec3(30.0f, 0.0f, 25.0f));
   scene.hub->RefreshInstantiatedSpecificProps();
   auto& spawner = scene.rt.CreateObject("Musicians").AddComponent<MusicianSpawner>();
   spawner.Init(scene.hub);
@@ -98,7 +101,9 @@ TEST_F(StaffDocksAndBandsTest, MusiciansOfASoldPodiumLeaveAngryAndThoseOfAMovedO
   EXPECT_FALSE(second->hasLeft);
   EXPECT_FALSE(second->isStandingOnPodium);
   ASSERT_TRUE(scene.RunUntil([&] { return second->isStandingOnPodium && !second->Playing().empty(); }, 60.0));
-  EXPECT_LT(engine::Vector3::Distance(second->transform().position(), other.lutePosition->transform().position()), 0.1f);
+  EXPECT_LT(
+      engine::Vector3::Distance(second->transform().position(), other.lutePosition->transform().position()),
+      0.1f);
   static_cast<void>(podium);
 }
 
