@@ -62,6 +62,12 @@ void CustomerBubble::Build() {
   face.SetActive(false);
 }
 
+engine::Vec3 CustomerBubble::RingSegmentPosition(int i) const {
+  const engine::MeshRenderer* seg =
+      i >= 0 && i < RingSegments ? ring_[static_cast<std::size_t>(i)].get() : nullptr;
+  return seg ? seg->transform().position() : transform().position();
+}
+
 void CustomerBubble::ShowFace(Face face, const Vec3& localPosition) {
   face_ = face;
   transform().set_localPosition(localPosition);

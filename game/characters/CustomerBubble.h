@@ -33,6 +33,8 @@ class CustomerBubble : public engine::Component {
   // What the bubble shows this frame.
   bool IsShowingOrder() const { return showingOrder_; }
   int RingSegmentsShown() const { return ringShown_; }
+  // Where segment i of the ring is (0 at the top, clockwise).
+  engine::Vec3 RingSegmentPosition(int i) const;
 
  protected:
   void Awake() override;

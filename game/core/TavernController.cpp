@@ -29,15 +29,17 @@
 #include "game/building/PlacementGeometry.h"
 #include "game/building/PropController.h"
 #include "game/building/PropMovementController.h"
-#include "game/building/SeatTemplates.h"
+#include "game/building/PropTemplates.h"
 #include "game/building/SittingProp.h"
 #include "game/building/StairsController.h"
+#include "game/building/StructureModel.h"
 #include "game/building/TableProp.h"
 #include "game/building/TavernHeatingController.h"
 #include "game/building/TavernLightsController.h"
 #include "game/building/WallEditorController.h"
 #include "game/characters/AdventurerSpawner.h"
 #include "game/characters/BarController.h"
+#include "game/characters/CustomerController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/DrinksModel.h"
@@ -420,9 +422,11 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   if (state.Color != FurnitureColor::None && prop.CanChangeColor()) prop.RefreshColor(state.Color);
   InstantiatedPropsList.push_back(&prop);
   if (auto* seat = dynamic_cast<SittingProp*>(&prop)) {
-    SeatTemplates::Apply(*seat, *info);
+    PropTemplates::ApplySeat(*seat, *info);
     seat->Init();
   }
+  if (auto* light = dynamic_cast<LightProp*>(&prop)) PropTemplates::ApplyLight(*light, *info);
+  if (auto* heating = dynamic_cast<HeatingProp*>(&prop)) PropTemplates::ApplyHeating(*heating, *info);
   if (auto* bar = dynamic_cast<BarController*>(&prop)) {
     bar->SetupTemplate(modelLibrary);
     bar->ActivateBarrels();
@@ -896,7 +900,13 @@ engine::Vec3 TavernController::MainCameraPosition() const {
   return tavernCameraController ? tavernCameraController->transform().position() : engine::Vec3(0.0f);
 }
 
-void TavernController::CollectCustomerBounds(int, std::vector<engine::Bounds>&) const {}
+void TavernController::CollectCustomerBounds(int level, std::vector<engine::Bounds>& boxes) const {
+  for (const CustomerController* customer : InstantiatedCustomers()) {
+    if (!customer || !customer->Bounds) continue;
+    if (StructureModel::CalculateLevel(customer->transform().position().y) == level)
+      boxes.push_back(*customer->Bounds);
+  }
+}
 
 void TavernController::SellProp(int propId) {
   PropController* prop = GetPropController(propId);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
-#include "game/building/SeatTemplates.h"
+#include "game/building/PropTemplates.h"
 #include "game/characters/BarController.h"
 #include "game/characters/CustomerController.h"
 #include "game/characters/CustomerSpawner.h"
@@ -21,6 +21,7 @@
 #include "game/characters/DrinksModel.h"
 #include "game/characters/DrinksReadyStation.h"
 #include "game/characters/OrdersModel.h"
+#include "game/characters/ServiceLooks.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/characters/pathfinding/PathfindingCore.h"
 #include "game/characters/pathfinding/PathfindingMaster.h"
@@ -91,8 +92,10 @@ struct CustomerScene : BuildingScene {
   std::vector<SittingProp*> benches;
   bool clockRuns = false;
 
-  explicit CustomerScene(bool withFurniture = true, int floors = 1) {
+  // withLooks: the drinks, figures and bubbles get their shapes (for the window tests).
+  explicit CustomerScene(bool withFurniture = true, int floors = 1, bool withLooks = false) {
     services.services().runtime = &rt;
+    if (withLooks) rt.CreateObject("ServiceLooks").AddComponent<ServiceLooks>();
     OrdersModel::Clear();
     TutorialModel::I()->IsFinished = true;
     BuildGround();
@@ -172,7 +175,7 @@ struct CustomerScene : BuildingScene {
       engine::Object& place = rt.CreateObject("seat", &seat.object());
       place.transform().set_localPosition(Vec3(px, 0.45f, 0.0f));
     }
-    SeatTemplates::Apply(seat, VisualSettings::I()->GetPropInfo(Prefab::SimpleBench));
+    PropTemplates::ApplySeat(seat, VisualSettings::I()->GetPropInfo(Prefab::SimpleBench));
     seat.Init();
     benches.push_back(&seat);
     return seat;
@@ -215,10 +218,10 @@ struct CustomerScene : BuildingScene {
     }
   }
   // One frame as the hub drives it: the spawner first, then the components, the day clock when it runs.
-  void Frame() {
+  void Frame(double seconds = kFrame) {
     spawner->Tick();
-    if (clockRuns) TimeModel::I()->TickDayTimer({}, static_cast<float>(kFrame));
-    rt.Frame(kFrame);
+    if (clockRuns) TimeModel::I()->TickDayTimer({}, static_cast<float>(seconds));
+    rt.Frame(seconds);
     SettleSearches();
   }
   void Run(double seconds) {
