@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "game/core/TavernData.h"
+
+class TavernController;
 class TransitionController;
 
 // Opens the popups by kind through the scene's PopupOpener, from their templates, and sets them up.
@@ -16,4 +19,12 @@ class PopupUtility {
   static void OpenNotEnoughMoneyPopup();
   static void OpenSettingsPopup(bool isMainMenu);
   static void OpenLoadGamePopup(TransitionController* transitionController, bool isMainMenu);
+
+  // The staff screens (defined with them, in game/staff).
+  static void OpenStaffPopup(TavernController* tavernController);
+  static void OpenStaffInfoPopup(const StaffInfo& staffInfo);
+  static void OpenHirePopup(StaffType staffType, TavernController* tavernController);
+  // The hire screen of the publisher's rewarded candidate.
+  static void OpenHirePopups(StaffType staffType, TavernController* tavernController);
+  static void OpenMusiciansPopup(TavernController* tavernController, int podiumId);
 };
