@@ -12,6 +12,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
+#include "engine/ui/UiControls.h"
 #include "game/characters/CharacterFigureLooks.h"
 #include "game/core/GameServices.h"
 #include "game/core/TavernController.h"
@@ -237,8 +238,9 @@ void PortraitStudio::Draw(engine::Runtime& runtime, const StaffInfo& info, engin
     root.transform().set_position(engine::Vec3(0.0f, kStudioDepth, 0.0f));
     studio = &root.AddComponent<PortraitStudio>();
     engine::Object& cameraObject = runtime.CreateObject("PortraitCamera", &root);
-    cameraObject.transform().set_localPosition(engine::Vec3(0.0f, 1.38f, 1.55f));
-    cameraObject.transform().set_localEulerAngles(engine::Vec3(6.0f, 180.0f, 0.0f));
+    // Head and shoulders: the view spans about 0.95 m to 1.9 m above the floor.
+    cameraObject.transform().set_localPosition(engine::Vec3(0.0f, 1.42f, 1.8f));
+    cameraObject.transform().set_localEulerAngles(engine::Vec3(0.0f, 180.0f, 0.0f));
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.set_fieldOfView(30.0f);
     camera.set_nearClipPlane(0.1f);

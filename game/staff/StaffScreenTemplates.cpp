@@ -125,6 +125,14 @@ engine::Image& Inset(engine::Object& parent, const char* name) {
   return image;
 }
 
+// Dark walnut under light text: the texts of the tables that carry their own grey and white tags
+// read on it.
+engine::Image& DarkInset(engine::Object& parent, const char* name) {
+  engine::Image& image = Inset(parent, name);
+  image.set_color(engine::Color(0.2f, 0.12f, 0.06f, 0.9f));
+  return image;
+}
+
 void BuildCard(engine::Object& root) {
   engine::UiContext& context = Context();
   auto& card = root.AddComponent<StaffPortrait>();
@@ -146,26 +154,43 @@ void BuildCard(engine::Object& root) {
   card.portrait = engine::Handle<engine::RawImage>(&portrait);
 
   engine::InputField& name = ui::CreateInputField(context, root, "", "NameField");
-  TopLeft(name.rectTransform(), 94, 6, 108, 36);
+  // Name, level and experience take the width between the portrait and the mood button.
+  auto between = [](engine::RectTransform& r, float top, float height) {
+    r.SetAnchors(Vec2(0, 1), Vec2(1, 1));
+    r.set_pivot(Vec2(0, 1));
+    r.set_offsetMin(Vec2(94, -top - height));
+    r.set_offsetMax(Vec2(-54, -top));
+  };
+  between(name.rectTransform(), 6, 36);
+  // A long name shrinks to fit rather than running out of the field.
+  for (engine::Text* text : name.GetComponentsInChildren<engine::Text>(true)) {
+    text->set_horizontalOverflow(engine::HorizontalWrapMode::Wrap);
+    text->set_verticalOverflow(engine::VerticalWrapMode::Truncate);
+    text->set_resizeTextForBestFit(true);
+    text->set_resizeTextMinSize(10);
+    text->set_resizeTextMaxSize(20);
+  }
   card.nameField = engine::Handle<engine::InputField>(&name);
   engine::Handle<StaffPortrait> self(&card);
 
-  engine::Text& level = Label(root, "Level", 22, engine::TextAnchor::MiddleLeft);
-  TopLeft(level.rectTransform(), 98, 44, 104, 24);
+  engine::Text& level = Label(root, "Level", 22, engine::TextAnchor::MiddleLeft, ui::kCream);
+  between(level.rectTransform(), 44, 24);
   card.levelLabel = engine::Handle<engine::Text>(&level);
 
   engine::Image& xpBackground = ui::CreateImage(context, root, "ui/slider_track", "XpBackground");
   xpBackground.set_type(engine::Image::Type::Sliced);
-  TopLeft(xpBackground.rectTransform(), 94, 68, 108, 20);
+  between(xpBackground.rectTransform(), 68, 20);
   xpBackground.set_raycastTarget(false);
   card.xpBackground = engine::Handle<engine::Image>(&xpBackground);
   engine::Image& xpFill = ui::CreateImage(context, xpBackground.object(), "ui/slider_fill", "XpFill");
+  xpFill.set_sprite(nullptr);  // a plain bar, filled part way
   xpFill.set_type(engine::Image::Type::Filled);
   xpFill.set_fillMethod(engine::Image::FillMethod::Horizontal);
   xpFill.rectTransform().Stretch(Vec2(3, 3), Vec2(-3, -3));
   xpFill.set_raycastTarget(false);
   card.xpFill = engine::Handle<engine::Image>(&xpFill);
-  engine::Text& xpLabel = Label(xpBackground.object(), "XpLabel", 16, engine::TextAnchor::MiddleCenter);
+  engine::Text& xpLabel =
+      Label(xpBackground.object(), "XpLabel", 16, engine::TextAnchor::MiddleCenter, ui::kCream);
   xpLabel.rectTransform().Stretch();
   card.xpLabel = engine::Handle<engine::Text>(&xpLabel);
 
@@ -193,11 +218,12 @@ void BuildCard(engine::Object& root) {
 
 // A skill row: its label, the pips under it and the add button at the right.
 StatRenderer& BuildStatRow(engine::Object& parent, const char* name, float width, bool withAddButton) {
+  // Rows stand on dark insets: light text, brass pips.
   engine::UiContext& context = Context();
   engine::Object& rowObject = parent.runtime().CreateObject(name, &parent);
   Rect(rowObject).set_sizeDelta(Vec2(width, 60));
   auto& row = rowObject.AddComponent<StatRenderer>();
-  engine::Text& label = Label(rowObject, "Name", 22, engine::TextAnchor::MiddleLeft);
+  engine::Text& label = Label(rowObject, "Name", 22, engine::TextAnchor::MiddleLeft, ui::kCream);
   TopLeft(label.rectTransform(), 0, 0, width - 60, 28);
   row.nameLabel = engine::Handle<engine::Text>(&label);
   constexpr int kPips = 12;
@@ -207,7 +233,7 @@ StatRenderer& BuildStatRow(engine::Object& parent, const char* name, float width
     TopLeft(image.rectTransform(), static_cast<float>(i) * pip, 32, pip - 2, pip - 2);
     image.set_preserveAspect(true);
     image.set_raycastTarget(false);
-    image.set_color(engine::Color(0.45f, 0.3f, 0.12f, 1));
+    image.set_color(engine::Color(0.96f, 0.8f, 0.42f, 1));
     row.pips.emplace_back(&image);
   }
   engine::Button& add = IconPlaque(rowObject, "AddButton", "icon/plus");
@@ -279,7 +305,7 @@ void BuildHirePopup(engine::Object& root) {
   constexpr float kSlot = 420.0f;
   for (int i = 0; i < ::HirePopup::Slots; ++i) {
     const auto slot = static_cast<std::size_t>(i);
-    engine::Image& inset = Inset(panel, ("Slot" + std::to_string(i)).c_str());
+    engine::Image& inset = DarkInset(panel, ("Slot" + std::to_string(i)).c_str());
     TopLeft(inset.rectTransform(), 40 + static_cast<float>(i) * (kSlot + 5), 110, kSlot, 810);
     engine::Object& group = inset.object();
     popup.slotGroups[slot] = engine::Handle<engine::CanvasGroup>(&group.AddComponent<engine::CanvasGroup>());
@@ -288,11 +314,11 @@ void BuildHirePopup(engine::Object& root) {
     TopLeft(Rect(card.object()), 10, 10, kSlot - 20, 94);
     popup.portraits[slot] = engine::Handle<StaffPortrait>(&card);
 
-    engine::Text& salary = Label(group, "Salary", 28, engine::TextAnchor::MiddleLeft);
+    engine::Text& salary = Label(group, "Salary", 28, engine::TextAnchor::MiddleLeft, ui::kCream);
     TopLeft(salary.rectTransform(), 16, 112, kSlot - 32, 40);
     popup.salaryLabels[slot] = engine::Handle<engine::Text>(&salary);
 
-    engine::Text& traits = Label(group, "Traits", 22, engine::TextAnchor::UpperLeft);
+    engine::Text& traits = Label(group, "Traits", 22, engine::TextAnchor::UpperLeft, ui::kCream);
     TopLeft(traits.rectTransform(), 16, 158, kSlot - 32, 150);
     popup.traitsLabels[slot] = engine::Handle<engine::Text>(&traits);
 
@@ -318,11 +344,14 @@ void BuildStaffInfoPopup(engine::Object& root) {
   Title(panel, "staffInfoPopup_title");
   engine::Handle<::StaffInfoPopup> self(&popup);
 
+  TopLeft(DarkInset(panel, "SalaryArea").rectTransform(), 40, 210, 480, 170);
+  TopLeft(DarkInset(panel, "TraitsArea").rectTransform(), 40, 444, 480, 276);
+  TopLeft(DarkInset(panel, "StatsArea").rectTransform(), 570, 100, 900, 396);
   auto& card = root.runtime().InstantiateAs<StaffPortrait>(StaffScreenTemplates::StaffCard(), &panel);
   TopLeft(Rect(card.object()), 50, 110, 460, 94);
   popup.staffPortrait = engine::Handle<StaffPortrait>(&card);
 
-  engine::Text& salary = Label(panel, "Salary", 30, engine::TextAnchor::MiddleCenter);
+  engine::Text& salary = Label(panel, "Salary", 30, engine::TextAnchor::MiddleCenter, ui::kCream);
   TopLeft(salary.rectTransform(), 130, 222, 300, 56);
   popup.salaryLabel = engine::Handle<engine::Text>(&salary);
   for (int sign : {-1, 1}) {
@@ -351,11 +380,11 @@ void BuildStaffInfoPopup(engine::Object& root) {
 
   engine::Text& mood = KeyLabel(panel, "MoodWarning", "staffInfoPopup_moodWarning", 24,
                                 engine::TextAnchor::MiddleCenter, engine::Color(0.75f, 0.1f, 0.08f, 1));
-  TopLeft(mood.rectTransform(), 50, 380, 460, 64);
+  TopLeft(mood.rectTransform(), 50, 382, 460, 60);
   popup.moodWarningText = engine::Handle<engine::Text>(&mood);
 
-  engine::Text& traits = Label(panel, "Traits", 24, engine::TextAnchor::UpperLeft);
-  TopLeft(traits.rectTransform(), 50, 452, 460, 260);
+  engine::Text& traits = Label(panel, "Traits", 24, engine::TextAnchor::UpperLeft, ui::kCream);
+  TopLeft(traits.rectTransform(), 54, 454, 452, 256);
   popup.traitsText = engine::Handle<engine::Text>(&traits);
 
   engine::Button& fire = Plaque(panel, "FireButton", "staffInfoPopup_fireButton");
@@ -364,12 +393,12 @@ void BuildStaffInfoPopup(engine::Object& root) {
 
   for (int j = 0; j < ::StaffInfoPopup::StatRows; ++j) {
     StatRenderer& row = BuildStatRow(panel, ("Stat" + std::to_string(j)).c_str(), 880, true);
-    TopLeft(Rect(row.object()), 580, 110 + static_cast<float>(j) * 68, 880, 60);
+    TopLeft(Rect(row.object()), 586, 110 + static_cast<float>(j) * 68, 870, 60);
     popup.statRows[static_cast<std::size_t>(j)] = engine::Handle<StatRenderer>(&row);
   }
   engine::Text& points = Label(panel, "PointsRemaining", 26, engine::TextAnchor::MiddleLeft,
-                               engine::Color(0.2f, 0.45f, 0.1f, 1));
-  TopLeft(points.rectTransform(), 580, 452, 600, 40);
+                               engine::Color(0.78f, 0.94f, 0.0f, 1));
+  TopLeft(points.rectTransform(), 586, 452, 600, 40);
   popup.pointsRemainingLabel = engine::Handle<engine::Text>(&points);
 
   engine::Image& block = Inset(panel, "Responsibilities");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -519,6 +520,45 @@ TEST_F(StaffScreensTest, ChangingTheLanguageRedrawsTheOpenScreens) {
   EXPECT_EQ(Named("Title").GetComponent<engine::Text>()->text().empty(), false);
   LocalizationModel::I()->ChangeLanguage(LanguageType::English);
   EXPECT_EQ(band->bandRenderers[1]->title->text(), "Band of 1");
+}
+
+}  // namespace
+
+namespace {
+
+// Every text of the four screens fits its box in all twelve languages, with the longest records the
+// screens show (a waitress with floors to choose, a chef's dish skills, a full band list).
+TEST_F(StaffScreensTest, EveryTextOfTheStaffScreensFitsInAllTwelveLanguages) {
+  StaffInfo waitress = StaffUtil::GenerateDayCandidates(StaffType::Waitress)[1];
+  ASSERT_TRUE(StaffModel::I()->HirePerson(waitress, -1, docks));
+  waitress = StaffModel::I()->StaffInfos.back();
+  StaffModel::I()->GetStaffInfo(waitress.Id)->Mood = 0;
+  StaffModel::I()->GetStaffInfo(waitress.Id)->FreePoints = 3;
+  TechTreeModel::I()->ResearchedTechs.push_back(Research::Floor2);
+  for (int l = 0; l < static_cast<int>(engine::EnumCount<LanguageType>); ++l) {
+    const auto language = static_cast<LanguageType>(l);
+    LocalizationModel::I()->ChangeLanguage(language);
+    PopupUtility::OpenStaffPopup(hub);
+    PopupUtility::OpenStaffInfoPopup(waitress);
+    PopupUtility::OpenHirePopup(StaffType::Chef, hub);
+    PopupUtility::OpenMusiciansPopup(hub, 3);
+    Frames(40);
+    for (engine::Canvas* c : testsupport::SharedUiContext().canvases())
+      c->Refresh();
+    int checked = 0;
+    for (Popup* popup : runtime.FindObjectsOfType<Popup>()) {
+      for (engine::Text* text : popup->GetComponentsInChildren<engine::Text>()) {
+        if (text->text().empty()) continue;
+        ++checked;
+        EXPECT_TRUE(text->fits()) << popup->name() << "/" << text->object().name() << " in language " << l
+                                  << ": " << text->text();
+      }
+    }
+    EXPECT_GT(checked, 80) << l;
+    while (PopupOpener::I->GetPopupOnTop())
+      PopupOpener::I->ClosePopupOnTop();
+    Frames(40);
+  }
 }
 
 }  // namespace
