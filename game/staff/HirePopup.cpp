@@ -24,6 +24,15 @@
 namespace {
 
 // The publisher's reward channels in the order they are looked at: count and used preferences.
+// What a hire finds in a scene whose hub offers no work places: none, so the hire is refused with
+// the usual message.
+class NoDocks : public StaffDockSearch {
+ public:
+  std::pair<int, int> GetFirstEmptyAccessibleBar(StaffType) override { return {-1, -1}; }
+  std::pair<int, int> GetFirstEmptyAccessibleKitchenCounter(StaffType) override { return {-1, -1}; }
+  std::pair<int, int> GetFirstEmptyAccessibleResearchDesk(StaffType) override { return {-1, -1}; }
+};
+
 struct RewardChannel {
   StaffType type;
   const char* countKey;
@@ -150,11 +159,13 @@ void HirePopup::HirePerson(int id) {
   if (const auto* group = slotGroups[static_cast<std::size_t>(id)].get(); group && !group->interactable())
     return;
   StaffModel* model = StaffModel::I();
-  if (!model || !dockSearch) return;
+  if (!model) return;
+  NoDocks none;
+  StaffDockSearch& docks = dockSearch ? *dockSearch : none;
   StaffInfo candidate = candidates[static_cast<std::size_t>(id)];
   if (const TimeModel* clock = TimeModel::I())
     candidate.TimeOfWeekPassedBeforeEmployment = clock->TimePassedInThisWeek();
-  if (!model->HirePerson(candidate, id, *dockSearch)) return;
+  if (!model->HirePerson(candidate, id, docks)) return;
 
   if (GameServices::Installed() && GameServices::Current().prefs) {
     engine::Prefs& prefs = GameServices::Prefs();

@@ -69,12 +69,17 @@ void StaffPortrait::Setup(TavernController* controller, const StaffInfo* info, S
   if (auto* button = backgroundButton.get()) button->set_interactable(bgClickable);
   if (auto* field = nameField.get()) {
     const bool editable = hasXpAndMood && !bgClickable;
-    field->set_interactable(editable);
+    // A field that cannot be edited reads as a plain name (no box, no greying) and lets the click
+    // through to the card.
     field->set_readOnly(!editable);
-    // A field that cannot be edited lets the click through to the card.
-    if (auto* graphic = field->targetGraphic()) graphic->set_raycastTarget(editable);
-    for (engine::Text* t : field->GetComponentsInChildren<engine::Text>(true))
-      t->set_raycastTarget(editable);
+    if (auto* box = field->GetComponent<engine::Image>()) {
+      box->set_raycastTarget(editable);
+      box->set_enabled(editable);
+    }
+    if (engine::Text* text = field->textComponent()) {
+      text->set_raycastTarget(editable);
+      text->set_color(editable ? engine::UiControls::kInk : engine::UiControls::kCream);
+    }
   }
   if (auto* button = moodButton.get()) button->set_interactable(bgClickable);
 

@@ -285,7 +285,7 @@ TEST_F(StaffScreensTest, ACardOpensTheEmployeeScreenWithTheSalaryLevelUpAndSkill
   EXPECT_EQ(popup->salaryLabel->text(), salary + "<color=#C6F000>+7</color><sprite index=0>");
   EXPECT_TRUE(popup->levelUpButton->interactable());
   EXPECT_FALSE(popup->responsibilitiesBlock->object().activeSelf()) << "a bartender has none";
-  EXPECT_TRUE(popup->staffPortrait->nameField->interactable()) << "renamed here";
+  EXPECT_FALSE(popup->staffPortrait->nameField->readOnly()) << "renamed here";
   EXPECT_EQ(
       popup->pointsRemainingLabel->text(),
       record.FreePoints ? TextFormat::Text("staffInfoPopup_stat_pointsRemaining", record.FreePoints) : "");
