@@ -182,10 +182,8 @@ void StaffPopup::Refresh() {
       title->set_text(text);
     }
   }
-  if (auto* scroll = scrollView.get()) {
-    SetHeight(scroll->GetComponent<engine::RectTransform>(), highest + kPanelExtra);
-    SetHeight(scroll->content(), highest + kPanelExtra);
-  }
+  // The scrolled content grows with the columns; the view onto it keeps its place in the panel.
+  if (auto* scroll = scrollView.get()) SetHeight(scroll->content(), highest + kPanelExtra);
   if (auto* label = totalSalariesLabel.get())
     label->set_text(TextFormat::Text("staffPopup_totalSalaries",
                                      TextFormat::NumberWithIcon(model->TotalSalaries(), "<sprite index=0>")));

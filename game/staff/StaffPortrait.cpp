@@ -107,6 +107,9 @@ void StaffPortrait::Setup(TavernController* controller, const StaffInfo* info, S
 }
 
 bool StaffPortrait::FreeDockExists() const {
+  const bool needsDock = staffType == StaffType::Bartender || staffType == StaffType::Waitress ||
+                         staffType == StaffType::Chef || staffType == StaffType::Scientist;
+  if (!needsDock) return true;
   auto* docks = dynamic_cast<StaffDockSearch*>(tavernController.get());
   if (!docks) return false;
   switch (staffType) {

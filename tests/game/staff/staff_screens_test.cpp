@@ -140,6 +140,30 @@ TEST_F(StaffScreensTest, TheRosterShowsOneCardPerEmployeeAnAddCardBelowTheCapAnd
   EXPECT_EQ(popup->guardTitle->text(), LocalizationModel::GetText("staffPopup_guards") + " 0/1");
 }
 
+TEST_F(StaffScreensTest, TheGuardColumnShowsAfterTheFirstThiefNightWithItsDotAndCount) {
+  PopupUtility::OpenStaffPopup(hub);
+  EXPECT_FALSE(Top<StaffPopup>()->guardPanel->object().activeSelf());
+  Top<StaffPopup>()->Close();
+  Frames(40);
+  TavernModel::I()->HasSeenOneFullThiefSequence = true;
+  PopupUtility::OpenStaffPopup(hub);
+  StaffPopup* popup = Top<StaffPopup>();
+  ASSERT_TRUE(popup->guardPanel->object().activeSelf());
+  const auto guards = popup->Cards(StaffType::Guard);
+  ASSERT_EQ(guards.size(), 1u);
+  EXPECT_FALSE(guards[0]->staffInfo.has_value());
+  EXPECT_TRUE(guards[0]->notificationIcon->object().activeSelf()) << "a guard needs no work place";
+  EXPECT_FLOAT_EQ(popup->guardContainer->sizeDelta().y, 130.0f);
+  EXPECT_FLOAT_EQ(popup->guardPanel->sizeDelta().y, 160.0f);
+  GuardInfo guard;
+  guard.Type = StaffType::Guard;
+  guard.Name = "Gerd";
+  StaffModel::I()->GuardInfos.push_back(guard);
+  StaffModel::I()->OnStaffUpdated();
+  EXPECT_EQ(popup->guardTitle->text(), LocalizationModel::GetText("staffPopup_guards") + " 1/1");
+  EXPECT_EQ(popup->Cards(StaffType::Guard).front()->staffInfo->Name, "Gerd");
+}
+
 TEST_F(StaffScreensTest, UnlimitedResearchHidesOnlyThatRolesCountAndTheRosterFollowsChanges) {
   TechTreeModel::I()->ResearchedTechs.push_back(Research::UnlimitedChef);
   PopupUtility::OpenStaffPopup(hub);
