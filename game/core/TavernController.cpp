@@ -505,7 +505,11 @@ void TavernController::ChangePropColor(int propId, FurnitureColor color) {
 void TavernController::OnTavernExpanded() {}
 void TavernController::OnPropStateChanged() {}
 void TavernController::OnStaffUpdated() {}
-void TavernController::OnResearchDone(TechTreeModel::TechTreeResearchType, bool, bool) {}
+void TavernController::OnResearchDone(TechTreeModel::TechTreeResearchType, bool, bool) {
+  const TechTreeModel* research = TechTreeModel::I();
+  if (uiController && research)
+    uiController->OnResearchDone(research->IsKitchenUnlocked(), research->AreEventsUnlocked(), research->IsHotelUnlocked());
+}
 void TavernController::OnBarrelBought() {}
 
 // ---- Scene queries ------------------------------------------------------------------------------

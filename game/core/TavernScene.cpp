@@ -26,6 +26,7 @@
 #include "game/core/TimeModel.h"
 #include "game/core/TransitionController.h"
 #include "game/progression/TechTreeModel.h"
+#include "game/ui/HudBuilder.h"
 
 namespace {
 
@@ -284,6 +285,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
   tavern.modelLibrary = &library;
 
   SceneInterface ui = SceneInterface::Create(runtime);
+  BuildHud(ui, tavern);
   // The scene starts covered and uncovers with the loading text.
   ui.transition->DoTransition({}, false, true);
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "game/core/TavernController.h"
+
+namespace engine {
+class EventSystem;
+}
+class TransitionController;
+
+// What the tavern hub asks of the popup layer, the sounds and the publisher.
+class TavernSceneShell : public engine::Component, public ITavernSceneShell {
+ public:
+  engine::Handle<engine::EventSystem> eventSystem;
+  engine::Handle<TransitionController> transitionController;
+
+  int NumberOfPopups() const override;
+  PopupKind PopupOnTop() const override;
+  void ClosePopupOnTop() override;
+  void OpenPauseMenuPopup() override;
+  bool IsPointerOverUIObject() const override;
+  void ShowADS(int point) override;
+  void PlayButtonClick() override;
+  void InitSounds() override;
+};
