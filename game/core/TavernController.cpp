@@ -48,6 +48,12 @@
 #include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
 #include "game/progression/QuestsModel.h"
+#include "game/characters/BarController.h"
+#include "game/characters/KitchenProp.h"
+#include "game/progression/ResearchTableController.h"
+#include "game/staff/MusiciansPodiumController.h"
+#include "game/staff/StaffAgentFactory.h"
+#include "game/staff/StaffBase.h"
 #include "game/staff/StaffDockController.h"
 #include "game/staff/StaffModel.h"
 #include "game/ui/TutorialModel.h"
@@ -301,9 +307,23 @@ PropController& AddKind(engine::Object& object) {
   return object.AddComponent<T>();
 }
 
-PropController& AddPropKind(engine::Object& object, TavernData::PropType type) {
+PropController& AddPropKind(engine::Object& object, const VisualSettings::PropInfo& info) {
   using PropType = TavernData::PropType;
-  switch (type) {
+  switch (info.PropType) {
+    case PropType::Bar:
+      return AddKind<BarController>(object);
+    case PropType::KitchenProp: {
+      const auto* kitchen = dynamic_cast<const VisualSettings::KitchenPropInfo*>(&info);
+      const auto kind = kitchen ? kitchen->KitchenPropType : TavernData::KitchenPropType::Crate;
+      KitchenProp& prop = kind == TavernData::KitchenPropType::Counter ? object.AddComponent<KitchenCounterController>()
+                                                                        : object.AddComponent<KitchenProp>();
+      prop.Type = kind;
+      return prop;
+    }
+    case PropType::ResearchDesk:
+      return AddKind<ResearchTableController>(object);
+    case PropType::MusiciansPodium:
+      return AddKind<MusiciansPodiumController>(object);
     case PropType::Seat:
       return AddKind<SittingProp>(object);
     case PropType::Table:
@@ -350,7 +370,7 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   object->transform().set_position(GetPropWorldPos(state));
   object->transform().set_eulerAngles(engine::Vec3(0.0f, static_cast<float>(state.Rotation), 0.0f));
 
-  PropController& prop = AddPropKind(*object, info->PropType);
+  PropController& prop = AddPropKind(*object, *info);
   prop.Id = state.Id;
   prop.PrefabId = state.PrefabId;
   prop.ShouldBeNearPillar = info->IsPlacedNearPillars;
@@ -460,10 +480,17 @@ void TavernController::RefreshInstantiatedSpecificProps() {
       InstantiatedCarpets.push_back(carpet);
     else if (auto* stairs = dynamic_cast<StairsController*>(prop))
       InstantiatedStairs.push_back(stairs);
+    else if (auto* bar = dynamic_cast<BarController*>(prop))
+      InstantiatedBars.push_back(bar);
+    else if (auto* podium = dynamic_cast<MusiciansPodiumController*>(prop))
+      InstantiatedMusicianPodiums.push_back(podium);
+    else if (auto* kitchen = dynamic_cast<KitchenProp*>(prop)) {
+      if (kitchen->Type == TavernData::KitchenPropType::Counter) InstantiatedCounters.push_back(kitchen);
+      if (kitchen->Type == TavernData::KitchenPropType::Crate) InstantiatedCrates.push_back(kitchen);
+    }
   }
   ActivateBarrels();
 }
-void TavernController::InstantiateStaff() {}
 void TavernController::ActivateBarrels() {}
 
 void TavernController::DestroyFakeProp() {
@@ -504,7 +531,6 @@ void TavernController::ChangePropColor(int propId, FurnitureColor color) {
 
 void TavernController::OnTavernExpanded() {}
 void TavernController::OnPropStateChanged() {}
-void TavernController::OnStaffUpdated() {}
 void TavernController::OnResearchDone(TechTreeModel::TechTreeResearchType, bool, bool) {
   const TechTreeModel* research = TechTreeModel::I();
   if (uiController && research)
@@ -550,8 +576,9 @@ void TavernController::SellProp(int propId) {
   }
 }
 
-IOrderBidder* TavernController::GetInstantiatedStaff(int) const {
-  return nullptr;
+IOrderBidder* TavernController::GetInstantiatedStaff(int index) const {
+  if (index < 0 || index >= static_cast<int>(InstantiatedStaff.size())) return nullptr;
+  return InstantiatedStaff[static_cast<std::size_t>(index)];
 }
 
 int TavernController::CountPlacedProps(TavernData::PropType type) const {
