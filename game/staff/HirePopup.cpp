@@ -179,5 +179,6 @@ void HirePopup::HirePerson(int id) {
       break;
     }
   }
+  SoundManager::PlayHire();
   Close();
 }

@@ -150,7 +150,7 @@ void StatRenderer::OnAddClicked() {
   record->FreePoints -= 1;
   record->AddStat(statType);
   model->OnStaffUpdated();
-  SoundManager::PlayButtonClick();
+  SoundManager::PlayAssignStat();
 }
 
 // ---- SalaryChangeButton ---------------------------------------------------------------------------
@@ -287,7 +287,7 @@ void StaffInfoPopup::Update() {
 void StaffInfoPopup::OnLevelUp() {
   if (!IsLevelUpAvailable()) return;
   if (StaffModel* model = StaffModel::I()) model->LevelUpEmployee(staffInfo.Id);
-  SoundManager::PlayButtonClick();
+  SoundManager::PlayLevelUp();
 }
 
 engine::Routine StaffInfoPopup::WaitForLevelUpVideo() {
@@ -296,7 +296,7 @@ engine::Routine StaffInfoPopup::WaitForLevelUpVideo() {
   IsLeveUp = false;
   if (StaffModel* model = StaffModel::I(); model && staffInfo.Level < StaffModel::MaxStaffLevel)
     model->NewLevelUpEmployee(staffInfo.Id);
-  SoundManager::PlayButtonClick();
+  SoundManager::PlayLevelUp();
 }
 
 void StaffInfoPopup::WhatchLeveUp() {

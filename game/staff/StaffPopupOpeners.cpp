@@ -18,25 +18,32 @@ T* Open(const engine::Prefab& prefab) {
 
 }  // namespace
 
-void PopupUtility::OpenStaffPopup(TavernController* tavernController) {
-  if (auto* popup = Open<StaffPopup>(StaffScreenTemplates::StaffPopup())) popup->Setup(tavernController);
+Popup* PopupUtility::OpenStaffPopup(TavernController* tavernController) {
+  auto* popup = Open<StaffPopup>(StaffScreenTemplates::StaffPopup());
+  if (popup) popup->Setup(tavernController);
+  return popup;
 }
 
-void PopupUtility::OpenStaffInfoPopup(const StaffInfo& staffInfo) {
-  if (auto* popup = Open<StaffInfoPopup>(StaffScreenTemplates::StaffInfoPopup())) popup->Init(staffInfo);
+Popup* PopupUtility::OpenStaffInfoPopup(TavernData::StaffInfo& staffInfo) {
+  auto* popup = Open<StaffInfoPopup>(StaffScreenTemplates::StaffInfoPopup());
+  if (popup) popup->Init(staffInfo);
+  return popup;
 }
 
-void PopupUtility::OpenHirePopup(StaffType staffType, TavernController* tavernController) {
-  if (auto* popup = Open<HirePopup>(StaffScreenTemplates::HirePopup()))
-    popup->Init(staffType, tavernController);
+Popup* PopupUtility::OpenHirePopup(TavernData::StaffType staffType, TavernController* tavernController) {
+  auto* popup = Open<HirePopup>(StaffScreenTemplates::HirePopup());
+  if (popup) popup->Init(staffType, tavernController);
+  return popup;
 }
 
-void PopupUtility::OpenHirePopups(StaffType staffType, TavernController* tavernController) {
-  if (auto* popup = Open<HirePopup>(StaffScreenTemplates::HirePopup()))
-    popup->Inits(staffType, tavernController);
+Popup* PopupUtility::OpenHirePopups(TavernData::StaffType staffType, TavernController* tavernController) {
+  auto* popup = Open<HirePopup>(StaffScreenTemplates::HirePopup());
+  if (popup) popup->Inits(staffType, tavernController);
+  return popup;
 }
 
-void PopupUtility::OpenMusiciansPopup(TavernController* tavernController, int podiumId) {
-  if (auto* popup = Open<MusiciansPopup>(StaffScreenTemplates::MusiciansPopup()))
-    popup->Setup(tavernController, podiumId);
+Popup* PopupUtility::OpenMusiciansPopup(TavernController* tavernController, int podiumId) {
+  auto* popup = Open<MusiciansPopup>(StaffScreenTemplates::MusiciansPopup());
+  if (popup) popup->Setup(tavernController, podiumId);
+  return popup;
 }

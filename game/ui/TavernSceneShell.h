@@ -1,12 +1,12 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/TavernController.h"
 
-namespace engine {
-class EventSystem;
-}
 class TransitionController;
 
 // What the tavern hub asks of the popup layer, the sounds and the publisher.
@@ -23,4 +23,8 @@ class TavernSceneShell : public engine::Component, public ITavernSceneShell {
   void ShowADS(int point) override;
   void PlayButtonClick() override;
   void InitSounds() override;
+
+ private:
+  // Kept between frames: asked every frame while a preview follows the pointer.
+  mutable std::vector<engine::UiRaycastResult> hits_;
 };

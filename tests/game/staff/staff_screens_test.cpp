@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/characters/BarController.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/SceneIndices.h"
 #include "game/core/StatsModel.h"
@@ -206,6 +207,34 @@ TEST_F(StaffScreensTest, AnAddCardOpensTheHireScreenAndTheTutorialLetsOnlyItsRol
 }
 
 // ---- Hiring --------------------------------------------------------------------------------------
+
+// As a player would: the HUD's staff button, the bartenders' add card, a candidate's hire button; the
+// new bartender takes a place at the tavern's bar and walks in the scene.
+TEST_F(StaffScreensTest, APlayerHiresABartenderFromTheHudAtTheTavernsBar) {
+  ASSERT_GE(StaffPopup::Cap(StaffType::Bartender), 1) << "a new tavern has its bar";
+  Frames(120);  // the scene's uncover is over
+  ClickOn(Named("StaffButton"));
+  StaffPopup* roster = Top<StaffPopup>();
+  ASSERT_NE(roster, nullptr);
+  Settle();
+  StaffPortrait* add = roster->Cards(StaffType::Bartender).back();
+  ASSERT_FALSE(add->staffInfo.has_value());
+  EXPECT_TRUE(add->notificationIcon->object().activeSelf()) << "the bar has a free place";
+  ClickOn(*add->addButton);
+  HirePopup* hire = Top<HirePopup>();
+  ASSERT_NE(hire, nullptr);
+  EXPECT_EQ(hire->dockSearch, static_cast<StaffDockSearch*>(hub));
+  Settle();
+  ClickOn(*hire->hireButtons[1]);
+  ASSERT_EQ(StaffModel::I()->StaffInfos.size(), 1u);
+  EXPECT_EQ(StaffModel::I()->StaffInfos[0].Name, hire->candidates[1].Name);
+  EXPECT_EQ(StaffModel::I()->StaffInfos[0].DockPropId, hub->InstantiatedBars.front()->Id);
+  Frames(40);
+  EXPECT_EQ(Top<StaffPopup>(), roster);
+  EXPECT_EQ(roster->Cards(StaffType::Bartender).front()->staffInfo->Name,
+            StaffModel::I()->StaffInfos[0].Name);
+  EXPECT_EQ(hub->InstantiatedStaff.size(), 1u) << "the scene has the new employee";
+}
 
 TEST_F(StaffScreensTest, AHireAddsTheCandidateDimsItsSlotForTheDayAndClosesTheScreen) {
   HirePopup* popup = OpenHire(StaffType::Bartender);
