@@ -22,6 +22,7 @@
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TextFormat.h"
+#include "game/ui/Tooltips.h"
 #include "game/ui/TutorialModel.h"
 
 namespace {
@@ -157,9 +158,11 @@ void StaffPortrait::UpdateCard() {
 void StaffPortrait::Update() {
   if (!moodButton.get() || !moodButton->object().activeInHierarchy() || !staffInfo) return;
   const int mood = std::clamp(staffInfo->Mood, 0, 100);
-  if (mood != shownMood_) {
+  Quillnote* tooltip = moodTooltip.get();
+  if (tooltip && (mood != shownMood_ || language_ != LocalizationModel::I()->Language)) {
     shownMood_ = mood;
-    moodTooltip = TextFormat::Text("tooltip_mood", mood);
+    language_ = LocalizationModel::I()->Language;
+    tooltip->infoLeft = TextFormat::Text("tooltip_mood", mood);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Handle.h"
 #include "engine/render/figure/Figure.h"
 #include "game/core/TavernData.h"
+#include "game/localisation/Language.h"
 
 namespace engine {
 class Button;
@@ -19,6 +20,7 @@ class RawImage;
 class RenderTexture;
 class Text;
 }  // namespace engine
+class Quillnote;
 class TavernController;
 
 // A card of one employee, a candidate or an empty add slot: portrait, name, level, experience bar,
@@ -38,8 +40,8 @@ class StaffPortrait : public engine::Component {
   engine::Handle<engine::Image> notificationIcon;
   engine::Handle<engine::Button> moodButton;
   engine::Handle<engine::Image> moodIcon;
-  // What the mood's hover tooltip shows; filled every frame while the mood button shows.
-  std::string moodTooltip;
+  // The mood's hover tooltip; its text is filled every frame while the mood button shows.
+  engine::Handle<Quillnote> moodTooltip;
 
   StaffType staffType = StaffType::Bartender;
   std::optional<StaffInfo> staffInfo;
@@ -69,6 +71,7 @@ class StaffPortrait : public engine::Component {
   engine::Subscription nameEdited_;
   std::shared_ptr<engine::RenderTexture> texture_;
   int shownMood_ = -1;
+  LanguageType language_ = LanguageType::English;
 };
 
 // Draws staff figures into textures, one picture per call, far below the tavern where no other camera

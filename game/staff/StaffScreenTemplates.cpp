@@ -24,6 +24,7 @@
 #include "game/ui/ClickBinding.h"
 #include "game/ui/LocalizedLabel.h"
 #include "game/ui/PopupTemplates.h"
+#include "game/ui/Tooltips.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ void BuildCard(engine::Object& root) {
   moodIcon.set_preserveAspect(true);
   moodIcon.set_raycastTarget(false);
   card.moodButton = engine::Handle<engine::Button>(&mood);
+  card.moodTooltip = engine::Handle<Quillnote>(&mood.object().AddComponent<Quillnote>());
   card.moodIcon = engine::Handle<engine::Image>(&moodIcon);
 
   engine::Button& add = IconPlaque(root, "AddButton", "icon/plus");

@@ -39,6 +39,7 @@
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SmallPopups.h"
 #include "game/ui/TextFormat.h"
+#include "game/ui/Tooltips.h"
 #include "game/ui/TutorialModel.h"
 #include "tests/support/SceneTestFixture.h"
 
@@ -122,6 +123,10 @@ TEST_F(StaffScreensTest, TheRosterShowsOneCardPerEmployeeAnAddCardBelowTheCapAnd
   EXPECT_EQ(bartenders[0]->levelLabel->text(),
             TextFormat::Text("staff_level", roster.StaffInfos[0].Level + 1));
   EXPECT_NE(bartenders[0]->PortraitTexture(), nullptr) << "the figure is drawn into the card's texture";
+  Frame();
+  ASSERT_NE(bartenders[0]->moodTooltip.get(), nullptr);
+  EXPECT_EQ(bartenders[0]->moodTooltip->infoLeft,
+            TextFormat::Text("tooltip_mood", roster.StaffInfos[0].Mood));
   EXPECT_EQ(popup->titles[0]->text(), LocalizationModel::GetText("staffPopup_bartenders") + " " +
                                           TextFormat::Fraction(1, bartenderCap));
   EXPECT_EQ(popup->totalSalariesLabel->text(),
