@@ -1,6 +1,7 @@
 #pragma once
 
-// A tray of mugs carried by a waitress, or the mugs a customer leaves on a table.
+// The drinks on the table in front of one seat place: one drink object per drink a customer may have.
+// Customers and waitresses show, fill and hide them.
 
 #include <vector>
 
@@ -10,30 +11,23 @@
 
 class DrinksHolder : public engine::Component {
  public:
+  static constexpr int DefaultMugs = 3;
+
+  // Set with the template; DefaultMugs made at Awake when empty.
   std::vector<engine::Handle<DrinkController>> mugs;
-
   int MugsCount() const { return static_cast<int>(mugs.size()); }
-  void DisableAllMugs() {
-    for (auto& m : mugs) {
-      if (m) m->object().SetActive(false);
-    }
-  }
-  void SetMugActive(int id, bool isActive, DrinkType drinkType) {
-    DrinkController* mug = Mug(id);
-    if (!mug) return;
-    mug->object().SetActive(isActive);
-    mug->drinkType = drinkType;
-  }
-  void FillMug(int id, bool isFull) {
-    if (DrinkController* mug = Mug(id)) mug->isFull = isFull;
-  }
-  DrinkType GetDrinkType(int mugId) const {
-    const DrinkController* mug = Mug(mugId);
-    return mug ? mug->drinkType : DrinkType::None;
-  }
 
- private:
-  DrinkController* Mug(int id) const {
-    return id >= 0 && id < MugsCount() ? mugs[static_cast<std::size_t>(id)].get() : nullptr;
-  }
+  bool AreAnyMugsActive() const;
+  void DisableAllMugs();
+  // Redraws mug id with its own drink type.
+  void FillMug(int id, bool isFull);
+  // One of the hidden mugs, chosen uniformly, shown full with the drink; its index. The caller makes
+  // sure a hidden mug exists (-1 otherwise).
+  int SetRandomMugActive(DrinkType drinkType);
+  // Shown empty with the drink type, or hidden.
+  void SetMugActive(int id, bool isActive, DrinkType drinkType);
+  DrinkType GetDrinkType(int mugId) const;
+
+ protected:
+  void Awake() override;
 };

@@ -1,32 +1,40 @@
 #pragma once
 
-// The ready station of a kitchen counter: spots holding plated dishes for customers (-1: for nobody,
-// an abandoned dish that the next order of that dish gets).
+// The spots on a kitchen counter where chefs put cooked dishes for a customer and from which waitresses
+// take them. A dish whose customer id is -1 is abandoned and may be reclaimed for a new order.
 
-#include <array>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 #include "game/characters/FoodTypes.h"
+
+class CustomerSpawner;
 
 class FoodsReadyStation : public engine::Component {
  public:
-  static constexpr int SpotCount = 6;
-  struct Spot {
-    FoodType Food = FoodType::None;
-    int CustomerId = -1;
-  };
+  // The spots in order; set with the template (the counter model's "plate" anchors).
+  std::vector<engine::Handle<engine::Object>> emptySpots;
+  std::vector<FoodType> spotTakenFlags;
+  std::vector<int> spotCustomerIds;
+  engine::Handle<CustomerSpawner> customerSpawner;
 
-  bool IsThereEmptySpace() const;
-  void PutFoodDown(FoodType foodType, int customerId);
+  void Init(CustomerSpawner* spawner);
+  int FindEmptyIndex() const;
+  bool IsThereEmptySpace() const { return FindEmptyIndex() != -1; }
+  // At the first free spot; the caller guarantees one (nothing happens on a full counter).
+  void PutFoodDown(FoodType food, int customerId);
   void GetFood(int customerId);
-  bool HasFoodReadyAndAbandoned(FoodType foodType) const { return HasAbandonedFood(foodType); }
-  bool HasAbandonedFood(FoodType foodType) const;
-  // Throws "Could not reclaim food!" when there is no abandoned dish of that type.
-  void ReclaimFood(FoodType foodType, int customerId);
   void AbandonFood(int customerId);
+  bool HasAbandonedFood(FoodType food) const;
+  // Throws std::runtime_error "Could not reclaim food!" without an abandoned dish of that kind.
+  void ReclaimFood(FoodType food, int customerId);
+  // A spot holds that dish for nobody present in the tavern (-1 or a customer that has gone).
+  bool HasFoodReadyAndAbandoned(FoodType food) const;
   void Clear();
-  const std::array<Spot, SpotCount>& Spots() const { return spots_; }
+  int DishesFor(int customerId) const;
 
  private:
-  std::array<Spot, SpotCount> spots_{};
+  void DestroyDishAt(std::size_t spot);
 };

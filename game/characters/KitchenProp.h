@@ -1,59 +1,57 @@
 #pragma once
 
-// A placed kitchen prop (crate, stove, cauldron, basin, shelves, counter). Chefs reserve the prop they
-// work at through IsInUseById; the counter carries the ready station and is a dock for chefs and
-// waitresses.
+// Every kitchen prop: crate, cauldron, stove, oven, basin, spice shelf, chopping table, plate shelf and
+// counter. The counter is a KitchenCounterController with docks and a ready station; a crate shows an
+// icon while a needed basic ingredient has run out; a cauldron shows its soup's surface while a chef
+// cooks in it.
 
 #include <optional>
-#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "game/building/PropController.h"
-#include "game/characters/FoodsReadyStation.h"
-#include "game/staff/IStaffDock.h"
+#include "game/core/TavernData.h"
+
+namespace engine {
+class MeshRenderer;
+}
+
+class CustomerSpawner;
+class FoodsReadyStation;
 
 class KitchenProp : public PropController {
  public:
-  TavernData::KitchenPropType Type = TavernData::KitchenPropType::Crate;
-  // The chef that has reserved the prop; written only by chefs.
-  std::optional<int> IsInUseById;
-  // Where food on the prop is placed; made in Awake when the template has none.
-  engine::Handle<engine::Object> FoodParent;
+  enum class LiquidTexture { None, Blue, Red, Yellow, Green, White };
 
-  virtual FoodsReadyStation* FoodReadyStation() const { return nullptr; }
-  // Shows or hides a cauldron's liquid in the colour; the chef id is not used.
-  void SetLiquid(int chefId, bool isActive, const engine::Color& color);
-  bool IsLiquidShown() const { return liquidShown_; }
-  const engine::Color& LiquidColor() const { return liquidColor_; }
-
- protected:
-  void Awake() override;
-
- private:
-  bool liquidShown_ = false;
-  engine::Color liquidColor_ = engine::Color::clear;
-};
-
-class KitchenCounterController : public KitchenProp, public IStaffDock {
- public:
+  // ---- Set with the template -----------------------------------------------------------------
+  engine::Handle<engine::Object> foodParent;
   engine::Handle<FoodsReadyStation> foodReadyStation;
-  std::vector<engine::Handle<engine::Object>> chefDocks;
-  std::vector<engine::Handle<engine::Object>> waitressDocks;
+  engine::Handle<engine::MeshRenderer> cauldronLiquid;
+  engine::Handle<engine::Object> notificationIcon;
 
-  FoodsReadyStation* FoodReadyStation() const override { return foodReadyStation.get(); }
+  TavernData::KitchenPropType Type = TavernData::KitchenPropType::Crate;
+  // The chef that has reserved the prop; while set it can be neither sold nor rotated.
+  std::optional<int> IsInUseById;
 
-  std::vector<engine::Handle<engine::Object>> GetBartenderDockFields() const override { return {}; }
-  std::vector<engine::Handle<engine::Object>> GetWaitressDockFields() const override { return waitressDocks; }
-  std::vector<engine::Handle<engine::Object>> GetChefDockFields() const override { return chefDocks; }
-  std::vector<engine::Handle<engine::Object>> GetScientistDockFields() const override { return {}; }
-  void ShowAll() override {}
-  void HideAll() override {}
-  void RotateAllTowardsCamera() override {}
-  void TurnOnVfx(TavernData::StaffType) override {}
-  void TurnOffVfx() override {}
+  // The kind from the catalogue entry, the template's parts (SetupTemplate), and a counter's ready
+  // station initialised with the spawner.
+  void Init(int prefabId, CustomerSpawner* customerSpawner);
+  engine::Object* FoodParent() const { return foodParent.get(); }
+  FoodsReadyStation* FoodReadyStation() const { return foodReadyStation.get(); }
+
+  // Shows or hides the cauldron's surface; the texture follows the exact standard colour (blue, red,
+  // yellow, green, white); any other colour keeps the current texture. The chef id does not enter.
+  void SetLiquid(int chefId, bool isActive, const engine::Color& color);
+  LiquidTexture CurrentLiquidTexture() const { return liquidTexture_; }
+  // Crates only: shown in normal mode while a Wheat, Fruit, Vegetable or Meat slot the menu needs is
+  // empty.
+  void UpdateNotification(bool isNormalMode);
+
+  // Makes the template's parts the model lacks (food parent, cauldron surface, crate icon); keeps
+  // those already set.
+  virtual void SetupTemplate();
 
  protected:
-  void Awake() override;
+  LiquidTexture liquidTexture_ = LiquidTexture::None;
 };

@@ -37,7 +37,8 @@ void MusicianSpawner::OnNewDayStarted() {
       }
     }
     if (!podium) continue;
-    for (const MusicianInfo& info : TavernModel::GetMusiciansForBand(booking)) SpawnMusician(info, *podium);
+    for (const MusicianInfo& info : TavernModel::GetMusiciansForBand(booking))
+      SpawnMusician(info, *podium);
   }
 }
 
@@ -45,7 +46,8 @@ void MusicianSpawner::SpawnMusician(const MusicianInfo& info, MusiciansPodiumCon
   TavernController* hub = tavernController.get();
   engine::Object* spawn = TavernSpawnPoint(hub);
   const engine::Vec2 r = runtime().random().insideUnitCircle() * 3.0f;
-  const engine::Vec3 position = (spawn ? spawn->transform().position() : engine::Vec3(0.0f)) + engine::Vec3(r.x, 0.0f, r.y);
+  const engine::Vec3 position =
+      (spawn ? spawn->transform().position() : engine::Vec3(0.0f)) + engine::Vec3(r.x, 0.0f, r.y);
   MusicianController& musician = StaffAgentFactory::CreateMusician(runtime(), info, position);
   musician.Setup(hub, info, &podium, [this](int id) { DestroyMusician(id); });
   musician.SetDestinationToPodium();

@@ -26,7 +26,7 @@ class MusicianSpawner : public engine::Component {
   void SendAllMusiciansHome(bool isForced);
   void DestroyMusician(int id);
   void DestroyAllMusicians();
-  void OnExitBuildMode();
+  virtual void OnExitBuildMode();
 
  private:
   void SpawnMusician(const MusicianInfo& info, MusiciansPodiumController& podium);

@@ -5,13 +5,11 @@
 
 #include "engine/core/Runtime.h"
 #include "game/characters/BarController.h"
-#include "game/characters/CustomerController.h"
-#include "game/characters/CustomerSpawner.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
-#include "game/core/TemporaryModel.h"
 #include "game/progression/ResearchTableController.h"
 #include "game/staff/StaffAgentFactory.h"
 #include "game/staff/StaffBase.h"
@@ -25,7 +23,8 @@ StaffBase* TavernController::InstantiateSingleStaff(const StaffInfo& info, bool 
   if (!agent) return nullptr;
   agent->Setup(this, customerSpawner.get(), info, isNewHire, orderOverseer.get());
   if (!isNewHire) {
-    if (engine::Object* base = agent->BaseLocation.get()) agent->transform().set_position(base->transform().position());
+    if (engine::Object* base = agent->BaseLocation.get())
+      agent->transform().set_position(base->transform().position());
   }
   InstantiatedStaff.push_back(agent);
   return agent;
@@ -36,7 +35,8 @@ void TavernController::InstantiateStaff() {
   if (!staff) return;
   // A copy: spawning must not depend on the roster's vector staying where it is.
   const std::vector<StaffInfo> records = staff->StaffInfos;
-  for (const StaffInfo& info : records) InstantiateSingleStaff(info, false);
+  for (const StaffInfo& info : records)
+    InstantiateSingleStaff(info, false);
 }
 
 void TavernController::OnStaffUpdated() {
@@ -64,8 +64,9 @@ void TavernController::OnStaffUpdated() {
 }
 
 bool TavernController::HasStaffReadyToWork(TavernData::StaffType staffType) const {
-  return std::any_of(InstantiatedStaff.begin(), InstantiatedStaff.end(),
-                     [staffType](const StaffBase* a) { return a && a->StaffType() == staffType && !a->IsNewHire; });
+  return std::any_of(InstantiatedStaff.begin(), InstantiatedStaff.end(), [staffType](const StaffBase* a) {
+    return a && a->StaffType() == staffType && !a->IsNewHire;
+  });
 }
 
 namespace {
@@ -77,11 +78,13 @@ int FirstFreeReachableDock(const std::vector<engine::Handle<engine::Object>>& po
   for (int index = 0; index < static_cast<int>(points.size()); ++index) {
     const engine::Object* point = points[static_cast<std::size_t>(index)].get();
     if (!point) continue;
-    const bool taken = staff && std::any_of(staff->StaffInfos.begin(), staff->StaffInfos.end(), [&](const StaffInfo& s) {
-                         return s.Type == type && s.DockPropId == propId && s.DockIndex == index;
-                       });
+    const bool taken =
+        staff && std::any_of(staff->StaffInfos.begin(), staff->StaffInfos.end(), [&](const StaffInfo& s) {
+          return s.Type == type && s.DockPropId == propId && s.DockIndex == index;
+        });
     if (taken) continue;
-    if (!spawn || PathUtilityProxy::IsPathPossible(spawn->transform().position(), point->transform().position())) {
+    if (!spawn ||
+        PathUtilityProxy::IsPathPossible(spawn->transform().position(), point->transform().position())) {
       return index;
     }
   }
@@ -95,58 +98,36 @@ std::pair<int, int> TavernController::GetFirstEmptyAccessibleBar(TavernData::Sta
   for (BarController* bar : InstantiatedBars) {
     if (!bar) continue;
     const auto points = staffTypeNeeded == TavernData::StaffType::Bartender ? bar->GetBartenderDockFields()
-                                                                           : bar->GetWaitressDockFields();
+                                                                            : bar->GetWaitressDockFields();
     const int index = FirstFreeReachableDock(points, bar->Id, staffTypeNeeded, spawn);
     if (index >= 0) return {bar->Id, index};
   }
   return {-1, -1};
 }
 
-std::pair<int, int> TavernController::GetFirstEmptyAccessibleKitchenCounter(TavernData::StaffType staffTypeNeeded) {
+std::pair<int, int> TavernController::GetFirstEmptyAccessibleKitchenCounter(
+    TavernData::StaffType staffTypeNeeded) {
   const engine::Object* spawn = TavernSpawnPoint(this);
   for (PropController* prop : InstantiatedPropsList) {
     auto* counter = dynamic_cast<KitchenCounterController*>(prop);
     if (!counter || counter->Id == TavernModel::FakePropId) continue;
     const auto points = staffTypeNeeded == TavernData::StaffType::Chef ? counter->GetChefDockFields()
-                                                                      : counter->GetWaitressDockFields();
+                                                                       : counter->GetWaitressDockFields();
     const int index = FirstFreeReachableDock(points, counter->Id, staffTypeNeeded, spawn);
     if (index >= 0) return {counter->Id, index};
   }
   return {-1, -1};
 }
 
-std::pair<int, int> TavernController::GetFirstEmptyAccessibleResearchDesk(TavernData::StaffType staffTypeNeeded) {
+std::pair<int, int> TavernController::GetFirstEmptyAccessibleResearchDesk(
+    TavernData::StaffType staffTypeNeeded) {
   const engine::Object* spawn = TavernSpawnPoint(this);
   for (PropController* prop : InstantiatedPropsList) {
     auto* desk = dynamic_cast<ResearchTableController*>(prop);
     if (!desk || desk->Id == TavernModel::FakePropId) continue;
-    const int index = FirstFreeReachableDock(desk->GetScientistDockFields(), desk->Id, staffTypeNeeded, spawn);
+    const int index =
+        FirstFreeReachableDock(desk->GetScientistDockFields(), desk->Id, staffTypeNeeded, spawn);
     if (index >= 0) return {desk->Id, index};
   }
   return {-1, -1};
-}
-
-engine::Routine TavernController::RecalculatePathForAllAgents() {
-  TemporaryModel::I()->StopLookingForOrders = true;
-  for (StaffBase* agent : InstantiatedStaff) {
-    if (!agent) continue;
-    agent->RecalculateStartPoint();
-    agent->RecalculatePath();
-    agent->MoveToStartPointIfNotBusy();
-  }
-  for (const engine::Handle<StaffBase>& agent : InstantiatedFiredStaff) {
-    if (StaffBase* a = agent.get()) a->RecalculatePath();
-  }
-  co_await engine::WaitFrames{3};
-  if (CustomerSpawner* spawner = customerSpawner.get()) {
-    int recalculated = 0;
-    for (std::size_t i = 0; i < spawner->InstantiatedCustomers.size(); ++i) {
-      CustomerController* customer = spawner->InstantiatedCustomers[i];
-      if (!customer) continue;
-      customer->RecalculatePath();
-      if (++recalculated % 20 == 0) co_await engine::WaitFrames{3};
-    }
-  }
-  co_await engine::WaitFrames{3};
-  TemporaryModel::I()->StopLookingForOrders = false;
 }

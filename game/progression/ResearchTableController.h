@@ -8,7 +8,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "game/building/PropController.h"
-#include "game/staff/IStaffDock.h"
+#include "game/characters/IStaffDock.h"
 
 class ResearchTableController : public PropController, public IStaffDock {
  public:
@@ -25,7 +25,9 @@ class ResearchTableController : public PropController, public IStaffDock {
   std::vector<engine::Handle<engine::Object>> GetBartenderDockFields() const override { return {}; }
   std::vector<engine::Handle<engine::Object>> GetWaitressDockFields() const override { return {}; }
   std::vector<engine::Handle<engine::Object>> GetChefDockFields() const override { return {}; }
-  std::vector<engine::Handle<engine::Object>> GetScientistDockFields() const override { return scientistDocks; }
+  std::vector<engine::Handle<engine::Object>> GetScientistDockFields() const override {
+    return scientistDocks;
+  }
   void ShowAll() override;
   void HideAll() override;
   void RotateAllTowardsCamera() override {}

@@ -49,8 +49,8 @@ void BartenderController::Update() {
   Order order = OrdersModel::I()->GetAndRemoveOrder(index);
   if (station->HasAbandonedDrink(order.DrinkType)) {
     station->ReclaimDrink(order.DrinkType, order.CustomerId);
-    OrdersModel::I()->AddOrder(order.CustomerId, OrderType::Serve, order.TableId, order.DrinkType, FoodType::None,
-                               order.Level, nullptr, nullptr, 0, true, nullptr, bar);
+    OrdersModel::I()->AddOrder(order.CustomerId, OrderType::Serve, order.TableId, order.DrinkType,
+                               FoodType::None, order.Level, nullptr, nullptr, 0, true, nullptr, bar);
     return;
   }
   StartJob(GoFillDrink(order));
@@ -89,10 +89,10 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
     const engine::Vec3 behind = bar->transform().position() - bar->transform().forward() * 4.0f;
     engine::Vec3 direction = behind - transform().position();
     direction.y = 0.0f;
-    const float angle = engine::Vector3::SqrMagnitude(direction) > 1e-8f
-                            ? engine::Quaternion::Angle(transform().rotation(),
-                                                        engine::Quaternion::LookRotation(direction))
-                            : 0.0f;
+    const float angle =
+        engine::Vector3::SqrMagnitude(direction) > 1e-8f
+            ? engine::Quaternion::Angle(transform().rotation(), engine::Quaternion::LookRotation(direction))
+            : 0.0f;
     if (anim) anim->SetTrigger("Turn180Left");
     co_await TurnToFace(behind, angle / 360.0f);
   }
@@ -101,14 +101,17 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
 
   const std::vector<int> candidates = DrinksModel::I()->GetBarrelIndexWithEnoughDrink(drinkType, bar->Id);
   if (candidates.empty()) {
-    throw std::runtime_error(engine::Format("Couldn't find barrel index for {0}", engine::EnumName(drinkType)));
+    throw std::runtime_error(
+        engine::Format("Couldn't find barrel index for {0}", engine::EnumName(drinkType)));
   }
   int barrel = candidates.front();
   engine::Vec3 barrelPoint{0.0f};
   float best = 0.0f;
   for (std::size_t c = 0; c < candidates.size(); ++c) {
     const int i = candidates[c];
-    engine::Vec3 local = bar->GetBarrelLocalPosition(i) + bar->GetBarrelOffset(i);
+    engine::Vec3 local = bar->GetBarrelLocalPosition(i) + (i >= 0 && i < BarController::BarrelCount
+                                                               ? bar->offsets[static_cast<std::size_t>(i)]
+                                                               : engine::Vec3(0.0f));
     if (bar->IsFlipped) local.x = -local.x;
     const engine::Vec3 point = engine::Matrix4x4::MultiplyPoint(bar->transform().localToWorldMatrix(), local);
     const float d = engine::Vector3::Distance(transform().position(), point);
@@ -154,8 +157,8 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
     }
     ++i;
   }
-  stats.AddLog(order.CustomerId, order.Level, LogReason::BartenderStart, Id(), CurrentLevel(), false, drinkType,
-               FoodType::None);
+  stats.AddLog(order.CustomerId, order.Level, LogReason::BartenderStart, Id(), CurrentLevel(), false,
+               drinkType, FoodType::None);
   if (anim) anim->SetTrigger("Pour");
   co_await engine::WaitForSeconds{Info().DrinkPourSpeed() * static_cast<float>(drinksFilled_)};
   if (!barHandle) co_return AbortJob();
@@ -245,7 +248,8 @@ void BartenderController::ShowMugs(int count, DrinkType drinkType) {
     if (engine::Object* mug = beerMugs[static_cast<std::size_t>(i)].get()) mug->SetActive(true);
   }
   static_cast<void>(drinkType);
-  if (ICharacterAnimator* a = animator.get()) a->SetTrigger(count == 1 ? "BartenderWalk" : "BartenderWalkDouble");
+  if (ICharacterAnimator* a = animator.get())
+    a->SetTrigger(count == 1 ? "BartenderWalk" : "BartenderWalkDouble");
 }
 
 void BartenderController::HideMugs() {

@@ -17,6 +17,8 @@ class BartenderController : public StaffBase {
  public:
   // The mugs in the hands: at least as many as the most drinks a bartender carries.
   std::vector<engine::Handle<engine::Object>> beerMugs;
+  // The body (the role figure).
+  engine::Handle<engine::Object> meshRenderer;
   bool shouldOverrideWalkingAnimation = false;
 
   // The bar of the hub whose id is the record's dock, or none.

@@ -7,8 +7,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/building/StructureModel.h"
 #include "game/characters/CustomerSpawner.h"
+#include "game/characters/FoodPlateController.h"
 #include "game/characters/FoodsModel.h"
 #include "game/characters/FoodsReadyStation.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/StatsModel.h"
@@ -21,15 +23,16 @@
 
 using KitchenPropType = TavernData::KitchenPropType;
 
-void ChefController::Setup(TavernController* hub, CustomerSpawner* spawner, const StaffInfo& info, bool isNewHire,
-                           OrderOverseer* overseer) {
+void ChefController::Setup(TavernController* hub, CustomerSpawner* spawner, const StaffInfo& info,
+                           bool isNewHire, OrderOverseer* overseer) {
   StaffBase::Setup(hub, spawner, info, isNewHire, overseer);
   SetupBaseLocation(isNewHire);
   if (hub) {
     if (PropController* dock = hub->GetPropController(info.DockPropId)) {
       engine::Vec3 d = dock->transform().position() - transform().position();
       d.y = 0.0f;
-      if (engine::Vector3::SqrMagnitude(d) > 1e-8f) transform().set_rotation(engine::Quaternion::LookRotation(d));
+      if (engine::Vector3::SqrMagnitude(d) > 1e-8f)
+        transform().set_rotation(engine::Quaternion::LookRotation(d));
     }
   }
   SetFoodInHandActive(FoodType::None);
@@ -63,26 +66,17 @@ void ChefController::Update() {
 
 void ChefController::PrepareFood(const Order& order) {
   isBusy = true;
-  StatsModel::I()->AddLog(order.CustomerId, -1, LogReason::ChefStart, Id(), CurrentLevel(), false, DrinkType::None,
-                          FoodType::None);
+  StatsModel::I()->AddLog(order.CustomerId, -1, LogReason::ChefStart, Id(), CurrentLevel(), false,
+                          DrinkType::None, FoodType::None);
   currentOrder_ = order;
   ShowTask(StaffTaskBubble::Cook);
-  switch (ChainOf(order.FoodType)) {
-    case Chain::Grill:
-      StartJob(PrepareGrillFoodFlow(order, PlateOf(order.FoodType)));
-      break;
-    case Chain::Soup:
-      StartJob(PrepareSoupFlow(order, SoupColorOf(order.FoodType)));
-      break;
-    case Chain::Crate:
-      StartJob(PrepareEasyFoodFlow(order, PlateOf(order.FoodType)));
-      break;
-    default:
-      // A MakeFood order without a dish has nothing to cook: it is dropped.
-      currentOrder_.reset();
-      isBusy = false;
-      ShowTask(nullptr);
-      break;
+  if (std::optional<engine::Routine> dish = DishRoutine(order)) {
+    StartJob(std::move(*dish));
+  } else {
+    // A MakeFood order without a dish has nothing to cook: it is dropped.
+    currentOrder_.reset();
+    isBusy = false;
+    ShowTask(nullptr);
   }
 }
 
@@ -92,7 +86,8 @@ KitchenProp* ChefController::GetFreeProp(KitchenPropType type, FoodType foodType
   KitchenProp* best = nullptr;
   float bestCost = 0.0f;
   for (PropController* prop : hub->InstantiatedPropsList) {
-    if (!prop || prop->PropType != TavernData::PropType::KitchenProp || prop->Id == TavernModel::FakePropId) continue;
+    if (!prop || prop->PropType != TavernData::PropType::KitchenProp || prop->Id == TavernModel::FakePropId)
+      continue;
     auto* kitchen = dynamic_cast<KitchenProp*>(prop);
     if (!kitchen || kitchen->Type != type) continue;
     if (type == KitchenPropType::Crate) {
@@ -103,7 +98,8 @@ KitchenProp* ChefController::GetFreeProp(KitchenPropType type, FoodType foodType
       if (!crate || !FoodsModel::DoesCrateHaveIngredients(*crate, foodType)) continue;
     }
     const bool reservedByOther = kitchen->IsInUseById && *kitchen->IsInUseById != Id();
-    const float cost = GetPathCost(transform().position(), GetDesiredPropPosition(*kitchen)) + (reservedByOther ? 15.0f : 0.0f);
+    const float cost = GetPathCost(transform().position(), GetDesiredPropPosition(*kitchen)) +
+                       (reservedByOther ? 15.0f : 0.0f);
     if (cost <= 0.0f) continue;
     if (!best || cost < bestCost) {
       best = kitchen;
@@ -114,7 +110,8 @@ KitchenProp* ChefController::GetFreeProp(KitchenPropType type, FoodType foodType
   return best;
 }
 
-engine::Routine ChefController::WaitForPropToBeFree(KitchenPropType propType, std::function<void(KitchenProp*)> callback,
+engine::Routine ChefController::WaitForPropToBeFree(KitchenPropType propType,
+                                                    std::function<void(KitchenProp*)> callback,
                                                     FoodType foodType) {
   for (;;) {
     if (KitchenProp* prop = GetFreeProp(propType, foodType)) {
@@ -267,10 +264,11 @@ engine::Routine ChefController::PutObjectOnCounter(Order order, std::optional<in
   if (anim) anim->SetTrigger("Yell");
   co_await engine::WaitForSeconds{1.6f / AnimationSpeed()};
   if (isPresent) {
-    OrdersModel::I()->AddChefOrder(customer, OrderType::ServeFood, order.TableId, DrinkType::None, order.FoodType,
-                                   order.Level, dynamic_cast<KitchenCounterController*>(counterHandle.get()));
-    StatsModel::I()->AddLog(customer, -1, LogReason::ChefFinished, Id(), CurrentLevel(), false, DrinkType::None,
-                            FoodType::None);
+    OrdersModel::I()->AddChefOrder(customer, OrderType::ServeFood, order.TableId, DrinkType::None,
+                                   order.FoodType, order.Level,
+                                   dynamic_cast<KitchenCounterController*>(counterHandle.get()));
+    StatsModel::I()->AddLog(customer, -1, LogReason::ChefFinished, Id(), CurrentLevel(), false,
+                            DrinkType::None, FoodType::None);
   }
   if (anim) anim->SetTrigger("Reset");
 }
@@ -285,49 +283,127 @@ void ChefController::GetBonus(const Order& order) {
 
 // ---- Hands -----------------------------------------------------------------------------------------
 
+std::vector<engine::Handle<engine::Object>*> ChefController::FoodHandObjects() {
+  return {&drumstickInHand, &tomatoInHand, &carrotInHand,  &mushroomInHand, &leekInHand,
+          &fish1InHand,     &fish2InHand,  &rawMeatInHand, &rawTurkeyInHand};
+}
+
+std::vector<engine::Handle<engine::Object>*> ChefController::PlateHandObjects() {
+  return {&bowlInHand,     &silverTrayInHand,   &stonePlateInHand,        &woodPlateInHand,
+          &woodBowlInHand, &woodBowlDeepInHand, &silverTrayHandlesInHand, &silverMediumTrayInHand,
+          &woodTrayInHand, &spiceInHand};
+}
+
 void ChefController::SetFoodInHandActive(FoodType foodType) {
+  for (auto* o : FoodHandObjects()) {
+    if (engine::Object* p = o->get()) p->SetActive(false);
+  }
+  engine::Handle<engine::Object>* shown = nullptr;
   switch (foodType) {
     case FoodType::Fish1:
     case FoodType::FishStew:
+      shown = &fish1InHand;
+      break;
     case FoodType::FishAlt:
+      shown = &fish2InHand;
+      break;
     case FoodType::DrumstickBucket:
     case FoodType::GreenPeas:
+      shown = &drumstickInHand;
+      break;
     case FoodType::Steak:
+      shown = &rawMeatInHand;
+      break;
     case FoodType::TomatoSoup:
+      shown = &tomatoInHand;
+      break;
     case FoodType::VegetableSoup:
+      shown = &carrotInHand;
+      break;
     case FoodType::LeekSoup:
+      shown = &leekInHand;
+      break;
     case FoodType::Turkey:
+      shown = &rawTurkeyInHand;
+      break;
     case FoodType::MushroomSoup:
-      foodInHand_ = foodType;
+      shown = &mushroomInHand;
       break;
     default:
-      foodInHand_ = FoodType::None;
       break;
   }
+  foodInHand_ = shown ? foodType : FoodType::None;
+  if (shown && *shown) (*shown)->SetActive(true);
   RefreshHand();
 }
 
 void ChefController::SetPlateInHandActive(PlateType plateType) {
+  for (auto* o : PlateHandObjects()) {
+    if (engine::Object* p = o->get()) p->SetActive(false);
+  }
+  engine::Handle<engine::Object>* shown = nullptr;
+  switch (plateType) {
+    case PlateType::Bowl:
+      shown = &bowlInHand;
+      break;
+    case PlateType::Spice:
+      shown = &spiceInHand;
+      break;
+    case PlateType::StonePlate:
+      shown = &stonePlateInHand;
+      break;
+    case PlateType::SilverTray:
+      shown = &silverTrayInHand;
+      break;
+    case PlateType::SilverMediumTray:
+      shown = &silverMediumTrayInHand;
+      break;
+    case PlateType::WoodTray:
+      shown = &woodTrayInHand;
+      break;
+    case PlateType::WoodPlate:
+      shown = &woodPlateInHand;
+      break;
+    case PlateType::WoodBowl:
+      shown = &woodBowlInHand;
+      break;
+    case PlateType::WoodBowlDeep:
+      shown = &woodBowlDeepInHand;
+      break;
+    case PlateType::SilverTrayHandles:
+      shown = &silverTrayHandlesInHand;
+      break;
+    default:
+      break;
+  }
   plateInHand_ = plateType;
+  if (shown && *shown) (*shown)->SetActive(true);
   RefreshHand();
 }
 
 void ChefController::SetPlatterInHandActive(FoodType foodType) {
   platterInHand_ = foodType;
+  engine::Object* parent = preparedMealParent.get();
+  if (parent) {
+    for (engine::Transform* child : parent->transform().children())
+      runtime().Destroy(child->object());
+    if (foodType != FoodType::None) FoodPlateController::Create(*parent, foodType).Fill(1.0f);
+  }
   RefreshHand();
 }
 
 void ChefController::RefreshHand() {
+  // The shared held object stands in for a hand object the template lacks.
   engine::Object* held = inHand.get();
   if (!held) return;
-  const bool any = foodInHand_ != FoodType::None || plateInHand_ != PlateType::None || platterInHand_ != FoodType::None;
+  const bool hasOwn =
+      (foodInHand_ != FoodType::None && drumstickInHand) || (plateInHand_ != PlateType::None && bowlInHand);
+  const bool any = !hasOwn && (foodInHand_ != FoodType::None || plateInHand_ != PlateType::None);
   held->SetActive(any);
   if (!any) return;
   engine::Color color(0.92f, 0.9f, 0.85f);  // a plate or bowl
-  if (platterInHand_ != FoodType::None) {
-    color = UtilExtensionMethods::IsSoup(platterInHand_) ? engine::Color(0.8f, 0.35f, 0.2f) : engine::Color(0.6f, 0.35f, 0.2f);
-  } else if (foodInHand_ != FoodType::None) {
-    color = engine::Color(0.85f, 0.45f, 0.4f);  // raw food
+  if (foodInHand_ != FoodType::None) {
+    color = RawPrefabOf(foodInHand_).color;
   } else if (plateInHand_ == PlateType::Spice) {
     color = engine::Color(0.55f, 0.4f, 0.2f);
   }

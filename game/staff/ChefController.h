@@ -22,8 +22,13 @@ class KitchenCounterController;
 class ChefController : public StaffBase {
  public:
   // ---- Set with the template ---------------------------------------------------------------------
-  // What is shown in the hand (an ingredient, a plate, the spice jar); the role figure has one held
-  // object coloured by what it is.
+  engine::Handle<engine::Object> meshRenderer;
+  engine::Handle<engine::Object> drumstickInHand, tomatoInHand, carrotInHand, mushroomInHand, leekInHand;
+  engine::Handle<engine::Object> bowlInHand, silverTrayInHand, stonePlateInHand, woodPlateInHand,
+      woodBowlInHand, woodBowlDeepInHand, silverTrayHandlesInHand, silverMediumTrayInHand, woodTrayInHand,
+      spiceInHand;
+  engine::Handle<engine::Object> fish1InHand, fish2InHand, rawMeatInHand, rawTurkeyInHand;
+  // The held object the raw pieces on a stove copy their look from.
   engine::Handle<engine::Object> inHand;
   engine::Handle<engine::Object> preparedMealParent;
 
@@ -41,8 +46,8 @@ class ChefController : public StaffBase {
   // ---- Kitchen tools -----------------------------------------------------------------------------
   void PrepareFood(const Order& order);
   KitchenProp* GetFreeProp(TavernData::KitchenPropType type, FoodType foodType);
-  engine::Routine WaitForPropToBeFree(TavernData::KitchenPropType propType, std::function<void(KitchenProp*)> callback,
-                                      FoodType foodType);
+  engine::Routine WaitForPropToBeFree(TavernData::KitchenPropType propType,
+                                      std::function<void(KitchenProp*)> callback, FoodType foodType);
   engine::Vec3 GetDesiredPropPosition(const KitchenProp& prop) const;
   void SetDestinationToProp(KitchenProp& prop);
   engine::Routine GoToProp(engine::Handle<KitchenProp> propNeeded);
@@ -66,6 +71,39 @@ class ChefController : public StaffBase {
   static PlateType PlateOf(FoodType foodType);
   static engine::Color SoupColorOf(FoodType foodType);
 
+  // The raw pieces' looks on a stove, by their template's name.
+  struct RawPieceLooks {
+    const char* name;
+    engine::Color color;
+    engine::Vec3 size;
+  };
+  static RawPieceLooks RawPrefabOf(FoodType foodType);
+
+  // One routine per dish; each runs its generic routine to the end.
+  engine::Routine PrepareFish1Flow(Order order);
+  engine::Routine PrepareFish2Flow(Order order);
+  engine::Routine PrepareDrumstickBucketFlow(Order order);
+  engine::Routine PrepareSteakFlow(Order order);
+  engine::Routine PrepareFruitBowlFlow(Order order);
+  engine::Routine PrepareCakeFlow(Order order);
+  engine::Routine PrepareTomatoSoupFlow(Order order);
+  engine::Routine PrepareVegetableSoupFlow(Order order);
+  engine::Routine PrepareLeekSoupFlow(Order order);
+  engine::Routine PrepareBreadFlow(Order order);
+  engine::Routine PrepareRollsFlow(Order order);
+  engine::Routine PreparePieFlow(Order order);
+  engine::Routine PrepareCoconutPuddingFlow(Order order);
+  engine::Routine PrepareGreenPeasStewFlow(Order order);
+  engine::Routine PrepareStrawberryCakeFlow(Order order);
+  engine::Routine PrepareWalnutCakeFlow(Order order);
+  engine::Routine PrepareTurkeyFlow(Order order);
+  engine::Routine PrepareMushroomSoupFlow(Order order);
+  engine::Routine PrepareHamFlow(Order order);
+  engine::Routine PrepareCheeseFlow(Order order);
+  engine::Routine PrepareFishStewFlow(Order order);
+  // The dish routine of a food type; none for FoodType None.
+  std::optional<engine::Routine> DishRoutine(const Order& order);
+
   engine::Routine PrepareGrillFoodFlow(Order order, PlateType plateType);
   engine::Routine PrepareSoupFlow(Order order, engine::Color color);
   engine::Routine PrepareEasyFoodFlow(Order order, PlateType plateType);
@@ -76,7 +114,8 @@ class ChefController : public StaffBase {
   engine::Routine GrabFromSpiceShelf();
   engine::Routine GrabWaterFromBasin();
   engine::Routine PutInCauldron(engine::Color liquidColor, bool isMirror, bool isHigh, bool instantRemove,
-                                engine::Handle<KitchenProp> cauldron, std::function<void(KitchenProp*)> callback);
+                                engine::Handle<KitchenProp> cauldron,
+                                std::function<void(KitchenProp*)> callback);
   engine::Routine GrabFromCauldron(FoodType foodType, engine::Handle<KitchenProp> cauldron,
                                    bool shouldRemoveAllFromCauldron);
   engine::Routine GrabFromStove(FoodType foodType, engine::Handle<KitchenProp> stove);
@@ -91,6 +130,9 @@ class ChefController : public StaffBase {
   void WorkingPose();
   void LeavePose(const KitchenProp* prop);
   void RefreshHand();
+  // The hand objects of the ingredient and raw-food groups, and of the plates.
+  std::vector<engine::Handle<engine::Object>*> FoodHandObjects();
+  std::vector<engine::Handle<engine::Object>*> PlateHandObjects();
   void FreeReservations();
 
   FoodType foodInHand_ = FoodType::None;

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/building/StructureModel.h"
 #include "game/characters/FoodsModel.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
 #include "game/staff/ChefController.h"
 #include "game/staff/StaffModel.h"
@@ -95,6 +96,141 @@ engine::Color ChefController::SoupColorOf(FoodType foodType) {
   }
 }
 
+ChefController::RawPieceLooks ChefController::RawPrefabOf(FoodType foodType) {
+  const engine::Vec3 fillet(0.3f, 0.06f, 0.14f);
+  switch (foodType) {
+    case FoodType::Fish1:
+    case FoodType::FishStew:
+      return {"Fish1RawPrefab", engine::Color(0.75f, 0.78f, 0.82f), fillet};
+    case FoodType::FishAlt:
+      return {"Fish2RawPrefab", engine::Color(0.85f, 0.6f, 0.5f), fillet};
+    case FoodType::Steak:
+      return {"MeatRawPrefab", engine::Color(0.8f, 0.25f, 0.25f), engine::Vec3(0.25f, 0.08f, 0.18f)};
+    case FoodType::Turkey:
+      return {"TurkeyRawPrefab", engine::Color(0.95f, 0.8f, 0.7f), engine::Vec3(0.3f, 0.2f, 0.25f)};
+    case FoodType::DrumstickBucket:
+    case FoodType::GreenPeas:
+      return {"DrumstickRawPrefab", engine::Color(0.95f, 0.75f, 0.65f), engine::Vec3(0.16f, 0.07f, 0.07f)};
+    default:
+      return {"", engine::Color(0.85f, 0.45f, 0.4f), engine::Vec3(0.2f, 0.08f, 0.15f)};
+  }
+}
+
+// ---- The dishes ------------------------------------------------------------------------------------
+
+engine::Routine ChefController::PrepareFish1Flow(Order o) {
+  co_await PrepareGrillFoodFlow(o, PlateType::SilverTray);
+}
+engine::Routine ChefController::PrepareFish2Flow(Order o) {
+  co_await PrepareGrillFoodFlow(o, PlateType::StonePlate);
+}
+engine::Routine ChefController::PrepareDrumstickBucketFlow(Order o) {
+  co_await PrepareGrillFoodFlow(o, PlateType::Bowl);
+}
+engine::Routine ChefController::PrepareSteakFlow(Order o) {
+  co_await PrepareGrillFoodFlow(o, PlateType::SilverMediumTray);
+}
+engine::Routine ChefController::PrepareFruitBowlFlow(Order o) {
+  co_await PrepareEasyFoodFlow(o, PlateType::Bowl);
+}
+engine::Routine ChefController::PrepareCakeFlow(Order o) {
+  co_await PrepareEasyFoodFlow(o, PlateType::StonePlate);
+}
+engine::Routine ChefController::PrepareTomatoSoupFlow(Order o) {
+  co_await PrepareSoupFlow(o, engine::Color::red);
+}
+engine::Routine ChefController::PrepareVegetableSoupFlow(Order o) {
+  co_await PrepareSoupFlow(o, engine::Color::yellow);
+}
+engine::Routine ChefController::PrepareLeekSoupFlow(Order o) {
+  co_await PrepareSoupFlow(o, engine::Color::green);
+}
+engine::Routine ChefController::PrepareBreadFlow(Order o) {
+  co_await PrepareEasyFoodFlow(o, PlateType::WoodPlate);
+}
+engine::Routine ChefController::PrepareRollsFlow(Order o) {
+  co_await PrepareEasyFoodFlow(o, PlateType::WoodBowl);
+}
+engine::Routine ChefController::PreparePieFlow(Order o) {
+  co_await PrepareEasyFoodFlow(o, PlateType::WoodTray);
+}
+engine::Routine ChefController::PrepareCoconutPuddingFlow(Order o) {
+  co_await PrepareEasyFoodFlow(o, PlateType::WoodBowlDeep);
+}
+engine::Routine ChefController::PrepareGreenPeasStewFlow(Order o) {
+  co_await PrepareSoupFlow(o, engine::Color::green);
+}
+engine::Routine ChefController::PrepareStrawberryCakeFlow(Order o) {
+  co_await PrepareEasyFoodFlow(o, PlateType::Bowl);
+}
+engine::Routine ChefController::PrepareWalnutCakeFlow(Order o) {
+  co_await PrepareEasyFoodFlow(o, PlateType::WoodPlate);
+}
+engine::Routine ChefController::PrepareTurkeyFlow(Order o) {
+  co_await PrepareGrillFoodFlow(o, PlateType::SilverMediumTray);
+}
+engine::Routine ChefController::PrepareMushroomSoupFlow(Order o) {
+  co_await PrepareSoupFlow(o, engine::Color::white);
+}
+engine::Routine ChefController::PrepareHamFlow(Order o) {
+  co_await PrepareEasyFoodFlow(o, PlateType::SilverTrayHandles);
+}
+engine::Routine ChefController::PrepareCheeseFlow(Order o) {
+  co_await PrepareEasyFoodFlow(o, PlateType::WoodTray);
+}
+engine::Routine ChefController::PrepareFishStewFlow(Order o) {
+  co_await PrepareSoupFlow(o, engine::Color::red);
+}
+
+std::optional<engine::Routine> ChefController::DishRoutine(const Order& order) {
+  switch (order.FoodType) {
+    case FoodType::Fish1:
+      return PrepareFish1Flow(order);
+    case FoodType::FishAlt:
+      return PrepareFish2Flow(order);
+    case FoodType::DrumstickBucket:
+      return PrepareDrumstickBucketFlow(order);
+    case FoodType::Steak:
+      return PrepareSteakFlow(order);
+    case FoodType::FruitBowl:
+      return PrepareFruitBowlFlow(order);
+    case FoodType::Cake:
+      return PrepareCakeFlow(order);
+    case FoodType::TomatoSoup:
+      return PrepareTomatoSoupFlow(order);
+    case FoodType::VegetableSoup:
+      return PrepareVegetableSoupFlow(order);
+    case FoodType::LeekSoup:
+      return PrepareLeekSoupFlow(order);
+    case FoodType::Bread:
+      return PrepareBreadFlow(order);
+    case FoodType::Rolls:
+      return PrepareRollsFlow(order);
+    case FoodType::Pie:
+      return PreparePieFlow(order);
+    case FoodType::CoconutPudding:
+      return PrepareCoconutPuddingFlow(order);
+    case FoodType::GreenPeas:
+      return PrepareGreenPeasStewFlow(order);
+    case FoodType::StrawberryCake:
+      return PrepareStrawberryCakeFlow(order);
+    case FoodType::WalnutCake:
+      return PrepareWalnutCakeFlow(order);
+    case FoodType::Turkey:
+      return PrepareTurkeyFlow(order);
+    case FoodType::MushroomSoup:
+      return PrepareMushroomSoupFlow(order);
+    case FoodType::Ham:
+      return PrepareHamFlow(order);
+    case FoodType::Cheese:
+      return PrepareCheeseFlow(order);
+    case FoodType::FishStew:
+      return PrepareFishStewFlow(order);
+    default:
+      return std::nullopt;
+  }
+}
+
 void ChefController::WorkingPose() {
   if (ICharacterAnimator* a = animator.get()) a->SetBool("RootMotion", true);
   ai.Enabled = false;
@@ -168,7 +304,8 @@ engine::Routine ChefController::PrepareEasyFoodFlow(Order order, PlateType plate
 
 engine::Routine ChefController::GetFromCrate(FoodType foodType) {
   engine::Handle<KitchenProp> crate;
-  co_await WaitForPropToBeFree(KitchenPropType::Crate, [&crate](KitchenProp* p) { crate = p; }, foodType);
+  co_await WaitForPropToBeFree(
+      KitchenPropType::Crate, [&crate](KitchenProp* p) { crate = p; }, foodType);
   co_await GoToProp(crate);
   if (!crate) co_return;
   {
@@ -192,13 +329,16 @@ engine::Routine ChefController::GetFromCrate(FoodType foodType) {
   engine::Object* lid = nullptr;
   if (crate) {
     engine::Transform* t = &crate->transform();
-    for (int depth = 0; depth < 3 && t; ++depth) t = t->childCount() > 0 ? &t->GetChild(0) : nullptr;
+    for (int depth = 0; depth < 3 && t; ++depth)
+      t = t->childCount() > 0 ? &t->GetChild(0) : nullptr;
     if (t) lid = &t->object();
   }
   engine::Handle<engine::Object> lidHandle(lid);
   for (float v = 0.0f; v < 1.0f;) {
     v = std::min(1.0f, v + time().deltaTime() / 0.68f);
-    if (lidHandle) lidHandle->transform().set_localEulerAngles(engine::Vec3(engine::Mathf::SmoothStep(0.0f, -85.0f, v), 0.0f, 0.0f));
+    if (lidHandle)
+      lidHandle->transform().set_localEulerAngles(
+          engine::Vec3(engine::Mathf::SmoothStep(0.0f, -85.0f, v), 0.0f, 0.0f));
     if (v >= 1.0f) break;
     co_await engine::NextFrame{};
   }
@@ -213,7 +353,9 @@ engine::Routine ChefController::GetFromCrate(FoodType foodType) {
   co_await engine::WaitForSeconds{1.0f / a};
   for (float v = 0.0f; v < 1.0f;) {
     v = std::min(1.0f, v + time().deltaTime() * a);
-    if (lidHandle) lidHandle->transform().set_localEulerAngles(engine::Vec3(engine::Mathf::SmoothStep(-85.0f, 0.0f, v), 0.0f, 0.0f));
+    if (lidHandle)
+      lidHandle->transform().set_localEulerAngles(
+          engine::Vec3(engine::Mathf::SmoothStep(-85.0f, 0.0f, v), 0.0f, 0.0f));
     if (v >= 1.0f) break;
     co_await engine::NextFrame{};
   }
@@ -224,12 +366,16 @@ engine::Routine ChefController::GetFromCrate(FoodType foodType) {
   if (KitchenProp* c = crate.get()) c->IsInUseById.reset();
 }
 
-engine::Routine ChefController::PlaceObjectOnStove(FoodType foodType, std::function<void(KitchenProp*)> callback) {
+engine::Routine ChefController::PlaceObjectOnStove(FoodType foodType,
+                                                   std::function<void(KitchenProp*)> callback) {
   engine::Handle<KitchenProp> stove;
-  co_await WaitForPropToBeFree(KitchenPropType::Stove, [&stove, &callback](KitchenProp* p) {
-    stove = p;
-    if (callback) callback(p);
-  }, FoodType::None);
+  co_await WaitForPropToBeFree(
+      KitchenPropType::Stove,
+      [&stove, &callback](KitchenProp* p) {
+        stove = p;
+        if (callback) callback(p);
+      },
+      FoodType::None);
   co_await GoToProp(stove);
   const float a = AnimationSpeed();
   ICharacterAnimator* anim = animator.get();
@@ -238,7 +384,7 @@ engine::Routine ChefController::PlaceObjectOnStove(FoodType foodType, std::funct
   co_await engine::WaitForSeconds{1.4f / a};
   SetFoodInHandActive(FoodType::None);
   if (KitchenProp* s = stove.get()) {
-    engine::Object* parent = s->FoodParent.get() ? s->FoodParent.get() : &s->object();
+    engine::Object* parent = s->FoodParent() ? s->FoodParent() : &s->object();
     // The raw pieces: one, or the drumstick bucket's four in their fixed layout.
     struct Piece {
       engine::Vec3 position;
@@ -257,13 +403,14 @@ engine::Routine ChefController::PlaceObjectOnStove(FoodType foodType, std::funct
       engine::Object& piece = runtime().CreateObject("RawFood", parent);
       piece.transform().set_localPosition(pieces[i].position + engine::Vec3(0.0f, 1.0f, 0.0f));
       piece.transform().set_localEulerAngles(engine::Vec3(0.0f, pieces[i].yaw, 0.0f));
-      piece.transform().set_localScale(engine::Vec3(0.25f, 0.1f, 0.18f));
+      const RawPieceLooks raw = RawPrefabOf(foodType);
+      piece.transform().set_localScale(raw.size);
       if (look) {
         auto& r = piece.AddComponent<engine::MeshRenderer>();
         r.set_sharedMesh(look->sharedMesh());
         r.set_sharedMaterial(look->sharedMaterial());
         r.material().SetFloat("_Blend", 0.0f);
-        r.set_instanceColor(engine::Color(0.85f, 0.45f, 0.4f));
+        r.set_instanceColor(raw.color);
       }
       foodBeingPrepared.emplace_back(&piece);
     }
@@ -293,9 +440,11 @@ engine::Routine ChefController::CookFood() {
   foodIsReady = true;
 }
 
-engine::Routine ChefController::GrabFromShelfLike(KitchenPropType type, const char* trigger, PlateType plate) {
+engine::Routine ChefController::GrabFromShelfLike(KitchenPropType type, const char* trigger,
+                                                  PlateType plate) {
   engine::Handle<KitchenProp> shelf;
-  co_await WaitForPropToBeFree(type, [&shelf](KitchenProp* p) { shelf = p; }, FoodType::None);
+  co_await WaitForPropToBeFree(
+      type, [&shelf](KitchenProp* p) { shelf = p; }, FoodType::None);
   co_await GoToProp(shelf);
   if (shelf) co_await RotateTowards(engine::Handle<engine::Object>(&shelf->object()));
   const float a = AnimationSpeed();
@@ -322,21 +471,25 @@ engine::Routine ChefController::GrabWaterFromBasin() {
   co_await GrabFromShelfLike(KitchenPropType::Basin, "PickFromStoveMirror", PlateType::Bowl);
 }
 
-engine::Routine ChefController::PutInCauldron(engine::Color liquidColor, bool isMirror, bool isHigh, bool instantRemove,
-                                              engine::Handle<KitchenProp> cauldron,
+engine::Routine ChefController::PutInCauldron(engine::Color liquidColor, bool isMirror, bool isHigh,
+                                              bool instantRemove, engine::Handle<KitchenProp> cauldron,
                                               std::function<void(KitchenProp*)> callback) {
   if (!cauldron) {
-    co_await WaitForPropToBeFree(KitchenPropType::Cauldron, [&cauldron, &callback](KitchenProp* p) {
-      cauldron = p;
-      if (callback) callback(p);
-    }, FoodType::None);
+    co_await WaitForPropToBeFree(
+        KitchenPropType::Cauldron,
+        [&cauldron, &callback](KitchenProp* p) {
+          cauldron = p;
+          if (callback) callback(p);
+        },
+        FoodType::None);
   }
   co_await GoToProp(cauldron);
   if (cauldron) co_await RotateTowards(engine::Handle<engine::Object>(&cauldron->object()));
   const float a = AnimationSpeed();
   ICharacterAnimator* anim = animator.get();
   WorkingPose();
-  const char* trigger = isMirror ? (isHigh ? "PutObjectMirror" : "PutOnStoveMirror") : (isHigh ? "PutObject" : "PutOnStove");
+  const char* trigger =
+      isMirror ? (isHigh ? "PutObjectMirror" : "PutOnStoveMirror") : (isHigh ? "PutObject" : "PutOnStove");
   if (anim) anim->SetTrigger(trigger);
   co_await engine::WaitForSeconds{1.4f / a};
   if (KitchenProp* c = cauldron.get()) c->SetLiquid(Id(), true, liquidColor);
@@ -384,8 +537,9 @@ engine::Routine ChefController::GrabFromStove(FoodType foodType, engine::Handle<
   }
   foodBeingPrepared.clear();
   if (KitchenProp* s = stove.get()) {
-    if (engine::Object* parent = s->FoodParent.get()) {
-      for (engine::Transform* child : parent->transform().children()) runtime().Destroy(child->object());
+    if (engine::Object* parent = s->FoodParent()) {
+      for (engine::Transform* child : parent->transform().children())
+        runtime().Destroy(child->object());
     }
     s->IsInUseById.reset();
   }

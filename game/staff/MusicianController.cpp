@@ -33,8 +33,8 @@ engine::Object* MusicianController::SpawnPoint() const {
   return TavernSpawnPoint(tavernController.get());
 }
 
-void MusicianController::Setup(TavernController* hub, const MusicianInfo& info, MusiciansPodiumController* podium,
-                               std::function<void(int)> onDestroy) {
+void MusicianController::Setup(TavernController* hub, const MusicianInfo& info,
+                               MusiciansPodiumController* podium, std::function<void(int)> onDestroy) {
   tavernController = hub;
   musicianInfo = info;
   musicianPodium = podium;
@@ -52,7 +52,8 @@ void MusicianController::SetDestinationToPodium() {
 }
 
 void MusicianController::DisableAllProps() {
-  for (const auto* o : {&lute0, &lute1, &recorder, &violin, &violinStick, &drum, &drumSeat}) SetActive(*o, false);
+  for (const auto* o : {&lute0, &lute1, &recorder, &violin, &violinStick, &drum, &drumSeat})
+    SetActive(*o, false);
   playing_.clear();
 }
 
@@ -70,7 +71,8 @@ void MusicianController::Update() {
 
 void MusicianController::LateUpdate() {
   LateUpdateImpl();
-  if (engine::Object* face = angryFace.get(); face && face->activeSelf() && !IsVisible()) face->SetActive(false);
+  if (engine::Object* face = angryFace.get(); face && face->activeSelf() && !IsVisible())
+    face->SetActive(false);
 }
 
 engine::Routine MusicianController::StandOnPodium() {
@@ -82,7 +84,8 @@ engine::Routine MusicianController::StandOnPodium() {
   const engine::Vec3 start = transform().position();
   engine::Handle<engine::Object> place(&podium->GetTargetPosition(musicianInfo.Type));
   const float speed = AgentSpeed();
-  const float duration = speed > 0.0f ? engine::Vector3::Distance(place->transform().position(), start) / speed : 0.0f;
+  const float duration =
+      speed > 0.0f ? engine::Vector3::Distance(place->transform().position(), start) / speed : 0.0f;
   float v = 0.0f;
   while (v < 1.0f) {
     if (!place) co_return;
@@ -98,13 +101,15 @@ engine::Routine MusicianController::StandOnPodium() {
   const engine::Quat to = place->transform().rotation();
   const bool isLongTurn = engine::Quaternion::Angle(from, to) > 90.0f;
   if (isLongTurn) {
-    if (ICharacterAnimator* a = animator.get()) a->SetTrigger(IsRotationClockwise(to) ? "Turn180Right" : "Turn180Left");
+    if (ICharacterAnimator* a = animator.get())
+      a->SetTrigger(IsRotationClockwise(to) ? "Turn180Right" : "Turn180Left");
   }
   v = 0.0f;
   while (v < 1.0f) {
     if (!place) co_return;
     v += isLongTurn ? time().deltaTime() / 1.6f : 2.0f * time().deltaTime();
-    transform().set_rotation(engine::Quaternion::Slerp(from, place->transform().rotation(), std::min(v, 1.0f)));
+    transform().set_rotation(
+        engine::Quaternion::Slerp(from, place->transform().rotation(), std::min(v, 1.0f)));
     if (v >= 1.0f) break;
     co_await engine::NextFrame{};
   }

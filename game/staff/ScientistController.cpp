@@ -35,7 +35,8 @@ void ScientistController::Setup(TavernController* hub, CustomerSpawner* spawner,
     if (PropController* dock = hub->GetPropController(info.DockPropId)) {
       engine::Vec3 d = dock->transform().position() - transform().position();
       d.y = 0.0f;
-      if (engine::Vector3::SqrMagnitude(d) > 1e-8f) transform().set_rotation(engine::Quaternion::LookRotation(d));
+      if (engine::Vector3::SqrMagnitude(d) > 1e-8f)
+        transform().set_rotation(engine::Quaternion::LookRotation(d));
     }
   }
   if (engine::Object* book = bookInHand.get()) book->SetActive(false);
@@ -58,7 +59,8 @@ PropController* ScientistController::GetClosestBookshelf() const {
   for (PropController* prop : hub->InstantiatedPropsList) {
     if (!prop || prop->PropType != TavernData::PropType::Decoration) continue;
     const PropState* state = TavernModel::I()->GetPropState(prop->Id);
-    if (!state || (state->PrefabId != BookshelfPrefabId && state->PrefabId != WallBookshelfPrefabId)) continue;
+    if (!state || (state->PrefabId != BookshelfPrefabId && state->PrefabId != WallBookshelfPrefabId))
+      continue;
     const engine::Vec3 q = prop->transform().position();
     const float score = 10.0f * std::abs(q.y - p.y) + std::hypot(q.x - p.x, q.z - p.z);
     if (!best || score < bestScore) {
@@ -80,7 +82,8 @@ void ScientistController::SetDestinationToBookshelf(PropController& bookshelf) {
   const engine::Vec3 p = bookshelf.transform().position();
   const engine::Vec3 forward = bookshelf.transform().forward() * 0.7f;
   const engine::Vec3 me = transform().position();
-  const bool frontNearer = engine::Vector3::Distance(me, p + forward) < engine::Vector3::Distance(me, p - forward);
+  const bool frontNearer =
+      engine::Vector3::Distance(me, p + forward) < engine::Vector3::Distance(me, p - forward);
   engine::Vec3 offset = frontNearer ? forward : -forward;
   // A side against a wall has no walkable cell, so the route test rules it out too.
   if (!PathUtilityProxy::IsPathPossible(me, p + offset)) offset = -offset;
@@ -242,7 +245,8 @@ void ScientistController::ResetState() {
   StopJobs();
   PlaceAtBase();
   if (engine::Object* book = bookInHand.get()) book->SetActive(false);
-  if (ResearchTableController* desk = ResearchDesk(); desk && desk->bookOnDesk) desk->bookOnDesk->SetActive(false);
+  if (ResearchTableController* desk = ResearchDesk(); desk && desk->bookOnDesk)
+    desk->bookOnDesk->SetActive(false);
 }
 
 void ScientistController::StopEverything(bool shouldDestroyFired) {

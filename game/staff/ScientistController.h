@@ -19,6 +19,8 @@ class ScientistController : public StaffBase {
   static constexpr int PagesInBook = 100;
 
   engine::Handle<engine::Object> bookInHand;
+  // The body (the role figure).
+  engine::Handle<engine::Object> meshRenderer;
   engine::RoutineHandle studyCoroutine;
   engine::Handle<PropController> bookshelfToUse;
 

@@ -21,7 +21,8 @@ class StaffBase;
 class StaffAgentFactory {
  public:
   // The agent of a record's type at the position; nullptr for a guard (no agent walks for a guard).
-  static StaffBase* CreateStaff(engine::Runtime& runtime, const StaffInfo& info, const engine::Vec3& position);
+  static StaffBase* CreateStaff(engine::Runtime& runtime, const StaffInfo& info,
+                                const engine::Vec3& position);
   static MusicianController& CreateMusician(engine::Runtime& runtime, const MusicianInfo& info,
                                             const engine::Vec3& position);
   // The clothes of a role, with skin and hair varied by the record's body and material ids.

@@ -7,19 +7,22 @@
 #include "engine/core/Runtime.h"
 #include "engine/io/Format.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderScene.h"
 #include "game/building/PropController.h"
+#include "game/characters/BarController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/DrinksModel.h"
 #include "game/characters/FoodsModel.h"
+#include "game/characters/IStaffDock.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
-#include "game/characters/BarController.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/EnvironmentSpawner.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
-#include "game/staff/IStaffDock.h"
 #include "game/staff/StaffModel.h"
 #include "game/staff/StaffSettings.h"
 #include "game/staff/StaffTaskBubble.h"
@@ -33,9 +36,24 @@ engine::Vec3 PositionOf(const engine::Component* component) {
 
 }  // namespace
 
+std::vector<engine::Handle<engine::Object>> DockFieldsOf(const IStaffDock& dock,
+                                                         TavernData::StaffType staffType) {
+  switch (staffType) {
+    case TavernData::StaffType::Bartender:
+      return dock.GetBartenderDockFields();
+    case TavernData::StaffType::Waitress:
+      return dock.GetWaitressDockFields();
+    case TavernData::StaffType::Chef:
+      return dock.GetChefDockFields();
+    case TavernData::StaffType::Scientist:
+      return dock.GetScientistDockFields();
+    default:
+      return {};
+  }
+}
+
 engine::Object* TavernSpawnPoint(const TavernController* hub) {
-  if (!hub || !hub->environmentSpawner || !hub->environmentSpawner->CustomerPath) return nullptr;
-  return hub->environmentSpawner->CustomerPath->CentralPoint();
+  return hub ? hub->SpawnPoint() : nullptr;
 }
 
 namespace {
@@ -47,6 +65,15 @@ float MoveValueTowards(float current, float target, float rate, float deltaTime)
 }
 
 }  // namespace
+
+void MoodFaceController::LateUpdate() {
+  const engine::Camera* camera = runtime().renderScene().mainCamera();
+  if (!camera) return;
+  engine::Vec3 direction = camera->transform().position() - transform().position();
+  if (engine::Vector3::SqrMagnitude(direction) < 1e-8f) return;
+  transform().set_rotation(engine::Quaternion::LookRotation(direction));
+  transform().set_eulerAngles(transform().eulerAngles() + engine::Vec3(180.0f, 0.0f, 180.0f));
+}
 
 // ---- The record ------------------------------------------------------------------------------------
 
@@ -119,7 +146,7 @@ void StaffBase::RecalculateStartPoint() {
     BaseLocation = nullptr;
     return;
   }
-  const auto fields = dock->GetDockFields(type_);
+  const auto fields = DockFieldsOf(*dock, type_);
   BaseLocation = info.DockIndex >= 0 && info.DockIndex < static_cast<int>(fields.size())
                      ? fields[static_cast<std::size_t>(info.DockIndex)]
                      : engine::Handle<engine::Object>();
@@ -188,7 +215,8 @@ void StaffBase::CheckRouteStillExists() {
   unreachableTime_ += time().deltaTime();
   if (unreachableTime_ < UnreachableTimeout) return;
   unreachableTime_ = 0.0f;
-  engine::Log::Warning(engine::Format("Employee {0} has no route to its target any more and drops its job", id_));
+  engine::Log::Warning(
+      engine::Format("Employee {0} has no route to its target any more and drops its job", id_));
   ReturnOrdersToQueue();
   StopEverything(false);
 }
@@ -403,8 +431,7 @@ float StaffBase::GetAdditionalCostForWaitress(const Order& order) const {
   bool isBehind = false;
   for (const Order& o : OrdersModel::I()->Orders) {
     if (!OrdersModel::IsOrderValidForStaffType(TavernData::StaffType::Waitress, o)) continue;
-    if (isBehind &&
-        StaffModel::GetResponsibilityPriority(info, OrderTypeToResponsibility(o.OrderType)) > p) {
+    if (isBehind && StaffModel::GetResponsibilityPriority(info, OrderTypeToResponsibility(o.OrderType)) > p) {
       return WaitressPriorityCost;
     }
     if (o.CustomerId == order.CustomerId && o.OrderType == order.OrderType) isBehind = true;
@@ -460,7 +487,8 @@ KitchenProp* StaffBase::GetClosestChefCounter() const {
 float StaffBase::GetCostForOrder(const Order& order, bool shouldDoCleanOrders) {
   if (!OrdersModel::IsOrderValidForStaffType(type_, order)) return NegInf;
   const TimeModel& clock = *TimeModel::I();
-  if (!shouldDoCleanOrders && (order.OrderType == OrderType::Clean || order.OrderType == OrderType::CleanFood) &&
+  if (!shouldDoCleanOrders &&
+      (order.OrderType == OrderType::Clean || order.OrderType == OrderType::CleanFood) &&
       clock.IsTooLateToComeIn() && !clock.IsDayEnded) {
     return NegInf;
   }
@@ -470,7 +498,8 @@ float StaffBase::GetCostForOrder(const Order& order, bool shouldDoCleanOrders) {
 
   const float extra = type_ == TavernData::StaffType::Waitress ? GetAdditionalCostForWaitress(order) : 0.0f;
   CustomerSpawner* spawner = customerSpawner.get();
-  const engine::Transform* customer = spawner ? spawner->GetCustomerPosition(order.CustomerId) : nullptr;
+  const engine::Object* customerObject = spawner ? spawner->GetCustomerPosition(order.CustomerId) : nullptr;
+  const engine::Transform* customer = customerObject ? &customerObject->transform() : nullptr;
   const float busy1 = isBusy ? 10.0f : 0.0f;
   const float busy2 = isBusy ? 20.0f : 0.0f;
   const engine::Vec3 a = transform().position();

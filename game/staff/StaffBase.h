@@ -28,6 +28,17 @@ class PropController;
 class StaffTaskBubble;
 class TavernController;
 
+class IStaffDock;
+// The dock points of a staff type on a dock prop; none for a guard.
+std::vector<engine::Handle<engine::Object>> DockFieldsOf(const IStaffDock& dock,
+                                                         TavernData::StaffType staffType);
+
+// Keeps the mood icon over an employee's head facing the camera upright.
+class MoodFaceController : public engine::Component {
+ protected:
+  void LateUpdate() override;
+};
+
 // The tavern's entrance, where characters appear and leave: the middle point of the road of
 // passers-by; none in a scene without the road.
 engine::Object* TavernSpawnPoint(const TavernController* hub);
@@ -84,8 +95,8 @@ class StaffBase : public AiAgentBase, public IEmployeeAgent, public IOrderBidder
   void LateUpdateImpl() override;
 
   // ---- Employee operations -----------------------------------------------------------------------
-  virtual void Setup(TavernController* tavernController, CustomerSpawner* customerSpawner, const StaffInfo& info,
-                     bool isNewHire, OrderOverseer* orderOverseer);
+  virtual void Setup(TavernController* tavernController, CustomerSpawner* customerSpawner,
+                     const StaffInfo& info, bool isNewHire, OrderOverseer* orderOverseer);
   virtual void ResetState();
   void StopEverything(bool shouldDestroyFired) override;
   virtual void OnFired();

@@ -13,12 +13,13 @@
 #include "engine/render/figure/Figure.h"
 #include "game/building/PropController.h"
 #include "game/building/StructureModel.h"
+#include "game/characters/IStaffDock.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
-#include "game/staff/IStaffDock.h"
 #include "game/staff/StaffAgentFactory.h"
+#include "game/staff/StaffBase.h"
 #include "game/staff/StaffModel.h"
 
 void FigurineReferences::Setup(const StaffInfo& info) {
@@ -90,7 +91,7 @@ engine::Object* StaffDockController::DockPointOf(const StaffInfo& info) const {
   TavernController* hub = tavernController.get();
   auto* dock = hub ? dynamic_cast<IStaffDock*>(hub->GetPropController(info.DockPropId)) : nullptr;
   if (!dock) return nullptr;
-  const auto points = dock->GetDockFields(info.Type);
+  const auto points = DockFieldsOf(*dock, info.Type);
   return info.DockIndex >= 0 && info.DockIndex < static_cast<int>(points.size())
              ? points[static_cast<std::size_t>(info.DockIndex)].get()
              : nullptr;
@@ -99,7 +100,8 @@ engine::Object* StaffDockController::DockPointOf(const StaffInfo& info) const {
 void StaffDockController::AttachTo(FigurineController& figurine, engine::Object& point) {
   figurine.transform().SetParent(&point.transform());
   const float yaw = engine::Quaternion::EulerAngles(point.transform().rotation()).y;
-  figurine.transform().SetPositionAndRotation(point.transform().position(), engine::Quaternion::Euler(0.0f, yaw, 0.0f));
+  figurine.transform().SetPositionAndRotation(point.transform().position(),
+                                              engine::Quaternion::Euler(0.0f, yaw, 0.0f));
 }
 
 void StaffDockController::InstantiateFigurines() {
@@ -179,11 +181,12 @@ StaffDockController::DropResult StaffDockController::Drop() {
       if (!prop || prop->Id == TavernModel::FakePropId) continue;
       auto* dock = dynamic_cast<IStaffDock*>(prop);
       if (!dock || StructureModel::CalculateLevel(prop->transform().position().y) != level) continue;
-      const auto points = dock->GetDockFields(type);
+      const auto points = DockFieldsOf(*dock, type);
       for (int i = 0; i < static_cast<int>(points.size()); ++i) {
         engine::Object* point = points[static_cast<std::size_t>(i)].get();
         if (!point) continue;
-        const float d = engine::Vector3::Distance(held->transform().position(), point->transform().position());
+        const float d =
+            engine::Vector3::Distance(held->transform().position(), point->transform().position());
         if (!nearest || d < nearestDistance) {
           nearest = point;
           nearestProp = prop->Id;

@@ -49,10 +49,12 @@ class StaffDockController : public engine::Component {
   bool isInitialized = false;
 
   bool IsMoving() const { return static_cast<bool>(figurineBeingMoved); }
+  // A staff figurine is being dragged.
+  virtual bool IsFigurineBeingMoved() const { return IsMoving(); }
 
   virtual void Init(TavernController* tavernController);
-  void OnDiningModeEnter();
-  void OnNormalModeEnter();
+  virtual void OnDiningModeEnter();
+  virtual void OnNormalModeEnter();
   void ShowAll();
   void HideAll();
   void RotateAllTowardsCamera();

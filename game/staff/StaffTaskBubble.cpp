@@ -6,11 +6,12 @@ void StaffTaskBubble::Show(std::string_view icon) {
   if (icon == icon_) return;
   icon_ = icon;
   if (engine::Object* b = bubble.get()) b->SetActive(!icon_.empty());
-  if (engine::MeshRenderer* r = iconRenderer.get(); r && !icon_.empty()) r->set_instanceColor(IconColor(icon_));
+  if (engine::MeshRenderer* r = iconRenderer.get(); r && !icon_.empty())
+    r->set_instanceColor(IconColor(icon_));
 }
 
 engine::Color StaffTaskBubble::IconColor(std::string_view icon) {
-  if (icon == Pour) return engine::Color(0.95f, 0.68f, 0.15f, 1.0f);      // amber beer
+  if (icon == Pour) return engine::Color(0.95f, 0.68f, 0.15f, 1.0f);       // amber beer
   if (icon == TakeOrder) return engine::Color(0.96f, 0.93f, 0.78f, 1.0f);  // parchment
   if (icon == CarryDish) return engine::Color(0.62f, 0.3f, 0.18f, 1.0f);   // roast
   if (icon == Cook) return engine::Color(0.95f, 0.35f, 0.1f, 1.0f);        // flame

@@ -16,6 +16,7 @@
 #include "game/characters/DrinksReadyStation.h"
 #include "game/characters/FoodPlateController.h"
 #include "game/characters/FoodsReadyStation.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/StatsModel.h"
@@ -41,8 +42,8 @@ void FreeSeat(const OrdersModel::Order& order) {
 
 }  // namespace
 
-void WaiterController::Setup(TavernController* hub, CustomerSpawner* spawner, const StaffInfo& info, bool isNewHire,
-                             OrderOverseer* overseer) {
+void WaiterController::Setup(TavernController* hub, CustomerSpawner* spawner, const StaffInfo& info,
+                             bool isNewHire, OrderOverseer* overseer) {
   StaffBase::Setup(hub, spawner, info, isNewHire, overseer);
   state = WaiterState::None;
   SetupBaseLocation(isNewHire);
@@ -133,7 +134,8 @@ void WaiterController::EndJobWalk() {
 void WaiterController::DestroyCarriedPlates() {
   engine::Object* parent = foodParent.get();
   if (!parent) return;
-  for (engine::Transform* child : parent->transform().children()) runtime().Destroy(child->object());
+  for (engine::Transform* child : parent->transform().children())
+    runtime().Destroy(child->object());
 }
 
 void WaiterController::DropJob() {
@@ -252,8 +254,8 @@ engine::Routine WaiterController::StartServing(Order order, engine::Handle<BarCo
   }
   SortCustomersByDistance();
   state = WaiterState::GoingToCustomer;
-  if (const engine::Transform* customer = spawner->GetCustomerPosition(customerTargets.front().first)) {
-    SetAiDestination(customer->object());
+  if (engine::Object* customer = spawner->GetCustomerPosition(customerTargets.front().first)) {
+    SetAiDestination(*customer);
   }
   isCarrying = true;
 }
@@ -264,9 +266,10 @@ void WaiterController::SortCustomersByDistance() {
   std::vector<float> distances;
   distances.reserve(customerTargets.size());
   for (const auto& target : customerTargets) {
-    const engine::Transform* customer = spawner ? spawner->GetCustomerPosition(target.first) : nullptr;
-    distances.push_back(customer ? engine::Vector3::Distance(transform().position(), customer->position())
-                                 : std::numeric_limits<float>::max());
+    const engine::Object* customer = spawner ? spawner->GetCustomerPosition(target.first) : nullptr;
+    distances.push_back(
+        customer ? engine::Vector3::Distance(transform().position(), customer->transform().position())
+                 : std::numeric_limits<float>::max());
   }
   for (std::size_t i = 0; i < customerTargets.size(); ++i) {
     for (std::size_t j = i + 1; j < customerTargets.size(); ++j) {
@@ -284,7 +287,8 @@ bool WaiterController::IsCloseToTheTargetTable() const {
   int tableId = activeOrder->TableId;
   if (!customerTargets.empty()) {
     CustomerSpawner* spawner = customerSpawner.get();
-    const CustomerController* customer = spawner ? spawner->GetCustomerWithId(customerTargets.front().first) : nullptr;
+    const CustomerController* customer =
+        spawner ? spawner->GetCustomerWithId(customerTargets.front().first) : nullptr;
     if (!customer) return false;
     tableId = customer->TableId;
   }
@@ -295,7 +299,8 @@ bool WaiterController::IsCloseToTheTargetTable() const {
   const std::vector<engine::Bounds> boxes = table->GetAllColliderBounds();
   if (boxes.empty()) return false;
   engine::Bounds box = boxes.front();
-  for (const engine::Bounds& b : boxes) box.Encapsulate(b);
+  for (const engine::Bounds& b : boxes)
+    box.Encapsulate(b);
   const engine::Vec3 p = transform().position();
   const engine::Vec3 c = box.center();
   const engine::Vec3 e = box.extents();
@@ -308,7 +313,8 @@ bool WaiterController::IsCloseToTheTargetBed() const {
 }
 
 std::optional<engine::Vec3> WaiterController::GetOffsetToCounter(const KitchenProp& counter) const {
-  if (!PathUtilityProxy::IsPathPossible(transform().position(), counter.transform().position())) return std::nullopt;
+  if (!PathUtilityProxy::IsPathPossible(transform().position(), counter.transform().position()))
+    return std::nullopt;
   return -counter.transform().forward();
 }
 
@@ -351,10 +357,10 @@ void WaiterController::ExecuteServing() {
     }
     // Customers who have gone are skipped; the next present one gets hers.
     while (!customerTargets.empty()) {
-      const engine::Transform* next = spawner ? spawner->GetCustomerPosition(customerTargets.front().first) : nullptr;
+      engine::Object* next = spawner ? spawner->GetCustomerPosition(customerTargets.front().first) : nullptr;
       if (next) {
         state = WaiterState::GoingToCustomer;
-        SetAiDestination(next->object());
+        SetAiDestination(*next);
         return;
       }
       if (tray) tray->SetMugActive(customerTargets.front().second, false, DrinkType::None);
@@ -410,7 +416,7 @@ void WaiterController::ExecuteCleaning() {
       if (held >= mugs || held >= MaxDrinksToCarry()) break;
       const DrinkController* drink = c.GetComponent<DrinkController>();
       if (tray) {
-        tray->SetMugActive(held, true, drink ? drink->drinkType : DrinkType::None);
+        tray->SetMugActive(held, true, drink ? drink->drinkType() : DrinkType::None);
         tray->FillMug(held, false);
       }
       c.SetActive(false);
@@ -436,7 +442,8 @@ void WaiterController::ExecuteCleaning() {
     if (other) takeChildren(*other);
     bool anyActive = false;
     if (other) {
-      for (engine::Transform* child : other->transform().children()) anyActive = anyActive || child->object().activeSelf();
+      for (engine::Transform* child : other->transform().children())
+        anyActive = anyActive || child->object().activeSelf();
     }
     if (!other || (!anyActive && (o.ShouldDestroyCleanupObject || dayEnded))) {
       if (!IsCustomerInTavern(spawner, o.CustomerId)) FreeSeat(o);
@@ -466,8 +473,8 @@ engine::Routine WaiterController::GoGetFoodOrder(Order order) {
   state = WaiterState::GoingToCustomer;
   isBusy = true;
   ShowTask(StaffTaskBubble::TakeOrder);
-  if (const engine::Transform* customer = spawner ? spawner->GetCustomerPosition(order.CustomerId) : nullptr) {
-    SetAiDestination(customer->object());
+  if (engine::Object* customer = spawner ? spawner->GetCustomerPosition(order.CustomerId) : nullptr) {
+    SetAiDestination(*customer);
   }
   co_await engine::WaitFrames{3};
   co_await engine::WaitUntil{[this] { return ReachedEndOfPath || IsCloseToTheTargetTable(); }};
@@ -486,7 +493,8 @@ engine::Routine WaiterController::GoGetFoodOrder(Order order) {
   {
     engine::Vec3 d = customer->transform().position() - transform().position();
     d.y = 0.0f;
-    if (engine::Vector3::SqrMagnitude(d) > 1e-8f) transform().set_rotation(engine::Quaternion::LookRotation(d));
+    if (engine::Vector3::SqrMagnitude(d) > 1e-8f)
+      transform().set_rotation(engine::Quaternion::LookRotation(d));
   }
   StatsModel::I()->OnOrderCompleted(order);
   StaffModel::I()->UpdateXp(Id(), 1);
@@ -555,8 +563,8 @@ engine::Routine WaiterController::GoGetFoodOrder(Order order) {
   // The queue's own add raises its change event as every other order does.
   OrdersModel::I()->Orders.push_back(cook);
   OrdersModel::I()->OnOrdersUpdated.Invoke();
-  StatsModel::I()->AddLog(order.CustomerId, -1, LogReason::OrderReportedToChef, Id(), -1, false, DrinkType::None,
-                          FoodType::None);
+  StatsModel::I()->AddLog(order.CustomerId, -1, LogReason::OrderReportedToChef, Id(), -1, false,
+                          DrinkType::None, FoodType::None);
   isBusy = false;
   activeOrder.reset();
   state = WaiterState::GoingToStartPos;
@@ -607,19 +615,19 @@ engine::Routine WaiterController::StartServingFood(Order order, bool isServingAb
   if (station) station->GetFood(order.CustomerId);
   FoodPlateController* plate = nullptr;
   if (engine::Object* parent = foodParent.get()) {
-    plate = FoodPlateController::Create(runtime(), order.FoodType, parent);
-    if (plate) plate->Fill(1.0f);
+    plate = &FoodPlateController::Create(*parent, order.FoodType);
+    plate->Fill(1.0f);
   }
   isCarryingFood = true;
-  StatsModel::I()->AddLog(order.CustomerId, order.Level, LogReason::WaitressTookFood, Id(), CurrentLevel(), false,
-                          DrinkType::None, order.FoodType);
+  StatsModel::I()->AddLog(order.CustomerId, order.Level, LogReason::WaitressTookFood, Id(), CurrentLevel(),
+                          false, DrinkType::None, order.FoodType);
   ai.Enabled = true;
   if (ICharacterAnimator* anim = animator.get()) anim->SetBool("RootMotion", false);
   customerTargets.clear();
-  if (const engine::Transform* customer = spawner ? spawner->GetCustomerPosition(order.CustomerId) : nullptr) {
+  if (engine::Object* customer = spawner ? spawner->GetCustomerPosition(order.CustomerId) : nullptr) {
     state = WaiterState::GoingToCustomer;
     customerTargets.assign(1, {order.CustomerId, 0});
-    SetAiDestination(customer->object());
+    SetAiDestination(*customer);
   } else {
     state = WaiterState::GoingToStartPos;
     if (engine::Object* base = BaseLocation.get()) {
@@ -671,7 +679,7 @@ engine::Routine WaiterController::StartCleaningFood(Order order) {
   if (engine::Object* cleanup = order.CleanupObject.get()) runtime().Destroy(*cleanup);
   if (hadObject) {
     if (engine::Object* parent = foodParent.get()) {
-      if (FoodPlateController* plate = FoodPlateController::Create(runtime(), order.FoodType, parent)) plate->Fill(0.0f);
+      FoodPlateController::Create(*parent, order.FoodType).Fill(0.0f);
     }
     isCarryingFood = true;
   }

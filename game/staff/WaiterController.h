@@ -20,11 +20,14 @@ class KitchenProp;
 
 class WaiterController : public StaffBase {
  public:
-  BRIMWOLD_MEMBER_ENUM(WaiterState, None = 0, GoingToCustomer = 1, GoingToStartPos = 2, GoingToKitchenCounter = 3,
-                       GoingToClean = 4, GoingToCleanFood = 5, GoingToCleanRoom = 6)
+  BRIMWOLD_MEMBER_ENUM(WaiterState, None = 0, GoingToCustomer = 1, GoingToStartPos = 2,
+                       GoingToKitchenCounter = 3, GoingToClean = 4, GoingToCleanFood = 5,
+                       GoingToCleanRoom = 6)
 
   // ---- Set with the template ---------------------------------------------------------------------
   engine::Handle<DrinksHolder> drinksHolder;
+  // The body (the role figure).
+  engine::Handle<engine::Object> meshRenderer;
   engine::Handle<engine::Object> foodParent;
 
   int activeTableId = -1;
@@ -56,7 +59,8 @@ class WaiterController : public StaffBase {
   engine::Routine StartServing(Order order, engine::Handle<BarController> bar);
   void StartCleaning(const Order& order);
   engine::Routine GoGetFoodOrder(Order order);
-  engine::Routine StartServingFood(Order order, bool isServingAbandonedFood, engine::Handle<KitchenProp> counter);
+  engine::Routine StartServingFood(Order order, bool isServingAbandonedFood,
+                                   engine::Handle<KitchenProp> counter);
   engine::Routine StartCleaningFood(Order order);
   // Drops the whole job: no route any more to the customer she walks to.
   void DropJob();

@@ -4,10 +4,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
-#include "engine/ui/EventSystem.h"
-#include "game/core/TransitionController.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/UiControls.h"
 #include "game/core/SceneInterface.h"
 #include "game/core/TavernController.h"
+#include "game/core/TransitionController.h"
 #include "game/ui/ClickBinding.h"
 #include "game/ui/ClickHandler.h"
 #include "game/ui/LocalizedLabel.h"
@@ -79,6 +79,20 @@ engine::Button& HudButton(engine::Object& parent, const char* name, const char* 
   if (tooltipKey) b.object().AddComponent<Quillnote>().infoLocalizationKey = tooltipKey;
   b.object().AddComponent<ClickBinding>(b, onClick);
   return b;
+}
+
+// The buttons of a bar side by side; a hidden button leaves no gap, the bar fits its buttons.
+void RowOfButtons(engine::Object& bar) {
+  auto& row = bar.AddComponent<engine::HorizontalLayoutGroup>();
+  row.set_spacing(10);
+  row.set_padding(engine::RectOffset{15, 15, 12, 12});
+  row.set_childAlignment(TextAnchor::MiddleCenter);
+  row.set_childControlWidth(false);
+  row.set_childControlHeight(false);
+  row.set_childForceExpandWidth(false);
+  row.set_childForceExpandHeight(false);
+  bar.AddComponent<engine::ContentSizeFitter>().set_horizontalFit(
+      engine::ContentSizeFitter::FitMode::PreferredSize);
 }
 
 }  // namespace
@@ -199,8 +213,8 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
       UiBuild::Label(holder.object(), "More", 20, engine::UiControls::kInk, TextAnchor::MiddleCenter);
   Anchor(more.rectTransform(), Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 2), Vec2(420, 26));
   center.bonusNotificationsCount = engine::Handle<engine::Text>(&more);
-  engine::Button& fold = UiBuild::Button(warnings, "MinimizeButton", "-", 30);
-  Anchor(fold.rectTransform(), topLeft, topLeft, Vec2(0, 0), Vec2(56, 44));
+  engine::Button& fold = UiBuild::Button(warnings, "MinimizeButton", "-", 36);
+  Anchor(fold.rectTransform(), topLeft, topLeft, Vec2(0, 0), Vec2(64, 46));
   center.minimizeButton = engine::Handle<engine::Button>(&fold);
   center.minimizeLabel = engine::Handle<engine::Text>(fold.GetComponentInChildren<engine::Text>(true));
   engine::Handle<NotificationCenter> centerHandle(&center);
@@ -218,6 +232,7 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   engine::Image& pad = engine::UiControls::CreatePanel(UiBuild::Context(), root, "LaunchPad");
   Anchor(pad.rectTransform(), bottom, bottom, Vec2(0, 5), Vec2(470, 124));
   hud.launchPad = engine::Handle<engine::CanvasGroup>(&pad.object().AddComponent<engine::CanvasGroup>());
+  RowOfButtons(pad.object());
   hud.launchPadRectTransform = engine::Handle<engine::RectTransform>(&pad.rectTransform());
   HudButton(pad.object(), "BuildButton", "icon/build", "structureShop_tabBuild", 15, [h] {
     if (auto* u = h.get()) u->OnBuildButtonClick();
@@ -248,6 +263,7 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   engine::Image& group = engine::UiControls::CreatePanel(UiBuild::Context(), root, "LowerRightGroup");
   Anchor(group.rectTransform(), Vec2(1, 0), Vec2(1, 0), Vec2(-16, 5), Vec2(580, 124));
   hud.lowerRightGroup = engine::Handle<engine::RectTransform>(&group.rectTransform());
+  RowOfButtons(group.object());
   engine::Button& staff = HudButton(group.object(), "StaffButton", "icon/staff", "staffPopup_title", 15, [c] {
     if (auto* x = c.get()) x->OnStaffButtonClick();
   });
@@ -260,6 +276,7 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
       engine::UiControls::CreateImage(UiBuild::Context(), research.object(), "ui/rounded", "Fill");
   fill.set_type(engine::Image::Type::Filled);
   fill.set_fillMethod(engine::Image::FillMethod::Horizontal);
+  fill.set_preserveAspect(false);
   fill.set_fillAmount(0);
   fill.set_raycastTarget(false);
   Anchor(fill.rectTransform(), Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 6), Vec2(80, 10));
@@ -296,6 +313,35 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   });
   nextDay.object().SetActive(false);
   hud.startNextDayButton = engine::Handle<engine::Object>(&nextDay.object());
+
+  // The hints beside the pointer while a prop moves.
+  engine::Image& rotate =
+      engine::UiControls::CreateImage(UiBuild::Context(), root, "ui/tooltip", "RotateExplanation");
+  rotate.set_type(engine::Image::Type::Sliced);
+  rotate.set_raycastTarget(false);
+  Anchor(rotate.rectTransform(), Vec2(0, 0), Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(150, 56));
+  for (int side = 0; side < 2; ++side) {
+    engine::Text& key = UiBuild::Label(rotate.object(), side == 0 ? "Left" : "Right", 30,
+                                       engine::UiControls::kCream, TextAnchor::MiddleCenter);
+    Anchor(key.rectTransform(), Vec2(side == 0 ? 0.25f : 0.75f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0, 0),
+           Vec2(60, 50));
+    (side == 0 ? hud.rotateExplanationLeft : hud.rotateExplanationRight) = engine::Handle<engine::Text>(&key);
+  }
+  engine::Image& rotateIcon = UiBuild::Icon(rotate.object(), "icon/rotateRight", "Icon");
+  Anchor(rotateIcon.rectTransform(), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(36, 36));
+  rotate.object().SetActive(false);
+  hud.rotateExplanation = engine::Handle<engine::RectTransform>(&rotate.rectTransform());
+  engine::Image& floorHint =
+      engine::UiControls::CreateImage(UiBuild::Context(), root, "ui/tooltip", "FloorChangeExplanation");
+  floorHint.set_type(engine::Image::Type::Sliced);
+  floorHint.set_raycastTarget(false);
+  Anchor(floorHint.rectTransform(), Vec2(0, 0), Vec2(0, 0.5f), Vec2(0, 0), Vec2(230, 56));
+  engine::Text& floorHintLabel =
+      UiBuild::KeyLabel(floorHint.object(), "Label", "controlSchemeRenderer_changeFloor", 24,
+                        engine::UiControls::kCream, TextAnchor::MiddleCenter);
+  floorHintLabel.rectTransform().Stretch(Vec2(10, 4), Vec2(-10, -4));
+  floorHint.object().SetActive(false);
+  hud.floorChangeExplanation = engine::Handle<engine::RectTransform>(&floorHint.rectTransform());
 
   // The shared tooltip panel above everything of the HUD.
   CreateTooltipPanel(canvas, scene.eventSystem);

@@ -59,7 +59,7 @@ void NotificationCenter::Init(TavernController* hub) {
   rowUsed_.assign(notificationRenderers.size(), false);
 }
 
-void NotificationCenter::Add(const std::string& key) {
+void NotificationCenter::Add(std::string_view key) {
   if (static_cast<std::size_t>(count_) < rowTexts_.size()) {
     rowTexts_[static_cast<std::size_t>(count_)] = LocalizationModel::GetText(key);
     rowUsed_[static_cast<std::size_t>(count_)] = true;
@@ -68,7 +68,7 @@ void NotificationCenter::Add(const std::string& key) {
 }
 
 template <class Arg>
-void NotificationCenter::Add(const std::string& key, const Arg& arg) {
+void NotificationCenter::Add(std::string_view key, const Arg& arg) {
   if (static_cast<std::size_t>(count_) < rowTexts_.size()) {
     std::string& text = rowTexts_[static_cast<std::size_t>(count_)];
     text.clear();

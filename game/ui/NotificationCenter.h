@@ -4,6 +4,7 @@
 // into a fixed set of rows; the player can fold it to a one-line count.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -56,9 +57,9 @@ class NotificationCenter : public engine::Component {
 
  private:
   engine::Routine MinimizeAnimation(float target);
-  void Add(const std::string& key);
+  void Add(std::string_view key);
   template <class Arg>
-  void Add(const std::string& key, const Arg& arg);
+  void Add(std::string_view key, const Arg& arg);
   void SetHeight(float height);
 
   int count_ = 0;

@@ -23,6 +23,8 @@ class TavernSceneShell : public engine::Component, public ITavernSceneShell {
   void ShowADS(int point) override;
   void PlayButtonClick() override;
   void InitSounds() override;
+  void PlayThiefMusic() override;
+  void OpenExplainPopup(TechTreeModel::TechTreeResearchType research) override;
 
  private:
   // Kept between frames: asked every frame while a preview follows the pointer.

@@ -16,6 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
+#include "game/building/PropController.h"
 #include "game/building/StructureModel.h"
 #include "game/characters/DrinksModel.h"
 #include "game/characters/FoodsModel.h"
@@ -275,21 +276,52 @@ void UiController::RefreshTime() {
   const float progress = std::clamp(time ? time->DayTimerNormalized() : 0.0f, 0.0f, 1.0f);
   const SettingsModel* settings = SettingsModel::I();
   const bool american = !settings || settings->TimeFormat == SettingsModel::TimeFormatType::American;
-  std::string text = ClockText(timeOfTheDay.Evaluate(progress), american);
-  if (text != clockText_) {
-    clockText_ = std::move(text);
-    if (auto* l = dayTime.get()) l->set_text(clockText_);
-  }
+  const float h = timeOfTheDay.Evaluate(progress);
+  // What the clock shows changes a few times a game hour; the text is made only then.
+  const int shown = american ? static_cast<int>(std::nearbyint(h)) + 1000
+                             : static_cast<int>(std::floor(h)) * 60 +
+                                   static_cast<int>(std::floor((h - std::floor(h)) * 60.0f));
+  if (shown == clockShown_) return;
+  clockShown_ = shown;
+  clockText_ = ClockText(h, american);
+  if (auto* l = dayTime.get()) l->set_text(clockText_);
 }
 
 void UiController::RefreshLabels() {
-  const auto write = [](engine::Text* label, std::string& last, std::string text) {
-    if (text == last) return;
-    last = std::move(text);
-    if (label) label->set_text(last);
-  };
-  write(moneyLabel.get(), moneyText_, MoneyText());
-  write(fameLabel.get(), fameText_, FameText());
+  const TavernModel* tavern = TavernModel::I();
+  const int money = tavern ? tavern->GetMoney() : 0;
+  const bool sandbox = tavern && tavern->IsSandbox;
+  const LanguageType language = LocalizationModel::I()->Language;
+  if (money != shownMoney_ || sandbox != shownSandbox_ || language != shownLanguage_ || moneyText_.empty()) {
+    shownMoney_ = money;
+    shownSandbox_ = sandbox;
+    moneyText_ = MoneyText();
+    if (auto* l = moneyLabel.get()) l->set_text(moneyText_);
+  }
+  const int quality = tavern ? tavern->GetQuality() : 0;
+  if (quality != shownQuality_ || language != shownLanguage_ || fameText_.empty()) {
+    shownQuality_ = quality;
+    fameText_ = FameText();
+    if (auto* l = fameLabel.get()) l->set_text(fameText_);
+  }
+  shownLanguage_ = language;
+}
+
+void UiController::RefreshGuestsHeader() {
+  const EventsModel* events = EventsModel::I();
+  const bool party = events && events->IsEventInProgress();
+  const TavernModel* tavern = TavernModel::I();
+  const float perMinute = tavern ? tavern->PeoplePerMinute() : 0.0f;
+  const LanguageType language = LocalizationModel::I()->Language;
+  // Outside a party the header changes only with the guest rate.
+  if (!party && !guestsText_.empty() && perMinute == shownPerMinute_ && language == shownGuestsLanguage_)
+    return;
+  shownPerMinute_ = perMinute;
+  shownGuestsLanguage_ = language;
+  std::string text = GuestsHeaderText();
+  if (text == guestsText_) return;
+  guestsText_ = std::move(text);
+  if (auto* l = peoplePerMinuteLabel.get()) l->set_text(guestsText_);
 }
 
 void UiController::OnMoneyChanged() {
@@ -401,34 +433,78 @@ void UiController::HandleHotkeys() {
 }
 
 void UiController::LateTick() {
-  std::string guests = GuestsHeaderText();
-  if (guests != guestsText_) {
-    guestsText_ = std::move(guests);
-    if (auto* l = peoplePerMinuteLabel.get()) l->set_text(guestsText_);
-  }
+  RefreshGuestsHeader();
   RefreshLabels();
   RefreshNotifications();
   const TimeModel* time = TimeModel::I();
   const bool waiting = time && time->IsWaitingForNewDay;
   if (auto* b = startNextDayButton.get(); b && b->activeSelf() != waiting) b->SetActive(waiting);
   if (waiting && TemporaryModel::I() && TemporaryModel::I()->GameSpeed != 1) SetSpeed(1);
+  HandleRotateExplanation();
   HandleHotkeys();
   RefreshTime();
 }
 
 void UiController::Update() {
   if (auto* notifications = notificationCenter.get()) notifications->Refresh();
-  if (!IsGameDJS) {
-    IsGameDJS = true;
-    StartRoutine([](UiController* self) -> engine::Routine {
-      const RunForever* config = RunForever::ins();
-      co_await engine::WaitForSecondsRealtime{
-          config && config->MoveTime > 0 ? static_cast<float>(config->MoveTime) : 20.0f};
-      AdMgrHelper::ShowADS(40);
-      AdMgrHelper::ShowADS(41);
-      self->IsGameDJS = false;
-    }(this));
+  if (!IsGameDJS) StartRoutine(StartGameDsj());
+}
+
+engine::Routine UiController::StartGameDsj() {
+  IsGameDJS = true;
+  const RunForever* config = RunForever::ins();
+  co_await engine::WaitForSecondsRealtime{
+      config && config->MoveTime > 0 ? static_cast<float>(config->MoveTime) : 20.0f};
+  AdMgrHelper::ShowADS(40);
+  AdMgrHelper::ShowADS(41);
+  IsGameDJS = false;
+}
+
+engine::Object* UiController::PeoplePerMinuteObject() const {
+  return peoplePerMinuteObject ? &peoplePerMinuteObject->object() : nullptr;
+}
+
+void UiController::HandleRotateExplanation() {
+  const TavernController* hub = tavernController.get();
+  const PropController* moving = hub ? hub->FakePropBeingMovedProp : nullptr;
+  const bool isMoving = moving && moving->object().activeInHierarchy();
+  engine::RectTransform* rotate = rotateExplanation.get();
+  engine::RectTransform* floor = floorChangeExplanation.get();
+  const auto show = [](engine::RectTransform* r, bool on) {
+    if (r && r->object().activeSelf() != on) r->object().SetActive(on);
+  };
+  if (!isMoving) {
+    show(rotate, false);
+    show(floor, false);
+    return;
   }
+  const engine::Vec3 mouse = runtime().input().mousePosition();
+  const engine::Screen& screen = runtime().screen();
+  const Vec2 pointer(mouse.x, mouse.y);
+  const bool floors = TechTreeModel::I() && TechTreeModel::I()->MaxLevel() > 0;
+  show(floor, floors);
+  if (floor && floors)
+    floor->set_anchoredPosition(
+        GetAnchoredMousePos(pointer + Vec2(0.09f * static_cast<float>(screen.width()), 0)));
+  show(rotate, true);
+  if (rotate)
+    rotate->set_anchoredPosition(
+        GetAnchoredMousePos(pointer + Vec2(0, 0.15f * static_cast<float>(screen.height()))));
+  const SettingsModel* settings = SettingsModel::I();
+  const ::KeyboardType keyboard = settings ? settings->KeyboardType : ::KeyboardType::Qwerty;
+  const char* left = keyboard == ::KeyboardType::Azerty   ? "W"
+                     : keyboard == ::KeyboardType::Qwertz ? "Y"
+                                                          : "Z";
+  if (auto* l = rotateExplanationLeft.get(); l && l->text() != left) l->set_text(left);
+  if (auto* l = rotateExplanationRight.get(); l && l->text() != "X") l->set_text("X");
+}
+
+void UiController::OnEnterBuildMode() {
+  // The build-mode icons, the prop shop and the publisher's camera button come with their features.
+}
+
+void UiController::OnEnterHotelMode() {
+  // The build-mode icons, the hotel shop and the publisher's camera button come with their features.
 }
 
 // ---- Modes ---------------------------------------------------------------------------------------
@@ -510,7 +586,7 @@ void UiController::OnDinningRoomButtonClick() {
   AdMgrHelper::ShowADS(7);
   AdMgrHelper::ShowADS(8);
   ResetStuffOnModeChange();
-  ChangeMode(CameraMode::DinningRoom, nullptr, {});
+  ChangeMode(CameraMode::DinningRoom, nullptr, [this] { OnEnterBuildMode(); });
   launchPadRoutine_ = StartRoutine(LaunchPadAnim(true, false, true, true));
 }
 
@@ -518,7 +594,7 @@ void UiController::OnHotelButtonClick() {
   SoundManager::PlayButtonClick();
   if (IsTransitionInProgress() || !TutorialFinished()) return;
   ResetStuffOnModeChange();
-  ChangeMode(CameraMode::DinningRoom, nullptr, {});
+  ChangeMode(CameraMode::DinningRoom, nullptr, [this] { OnEnterHotelMode(); });
   launchPadRoutine_ = StartRoutine(LaunchPadAnim(true, false, true, true));
 }
 

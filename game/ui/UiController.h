@@ -16,6 +16,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector.h"
 #include "game/core/TavernCameraController.h"
+#include "game/localisation/Language.h"
 
 namespace engine {
 class Button;
@@ -44,7 +45,9 @@ class UiController : public engine::Component {
   engine::Handle<engine::RectTransform> canvas;
   engine::Handle<TavernController> tavernController;
   engine::Handle<engine::Object> gameUi;
-  engine::Handle<engine::Camera> mainCamera;
+  engine::Handle<engine::Camera> mainCamera, uiCamera, prePassCamera;
+  // The object the camera follows.
+  engine::Handle<engine::Object> cameraFollow;
   engine::Handle<engine::Button> pauseButton, playButton, fastForwardButton;
   engine::Handle<engine::Object> timeControlButtons;
   engine::Handle<engine::Text> moneyLabel, fameLabel;
@@ -68,7 +71,10 @@ class UiController : public engine::Component {
   engine::Handle<engine::Object> floorControlPanel;
   engine::Handle<engine::Text> floorLabel;
   engine::Handle<NotificationCenter> notificationCenter;
+  engine::Handle<engine::RectTransform> rotateExplanation, floorChangeExplanation;
+  engine::Handle<engine::Text> rotateExplanationLeft, rotateExplanationRight;
   engine::Handle<engine::Object> skipButton;
+  engine::Handle<engine::RectTransform> selectImage;
   engine::Handle<engine::Text> dayTime;
   engine::AnimationCurve timeOfTheDay = engine::AnimationCurve::Linear(0, 8, 1, 24);
   int gameSpeedBeforeSettingsOpened = 0;
@@ -79,6 +85,12 @@ class UiController : public engine::Component {
   std::function<void(CameraMode mode, BarController* bar, std::function<void()> onArrived)> changeMode;
 
   ::TransitionController* TransitionController() const { return transitionController.get(); }
+  engine::Camera* MainCamera() const { return mainCamera.get(); }
+  engine::Camera* UiCamera() const { return uiCamera.get(); }
+  engine::Camera* PrePassCamera() const { return prePassCamera.get(); }
+  engine::Object* CameraFollow() const { return cameraFollow.get(); }
+  engine::Object* PeoplePerMinuteObject() const;
+  engine::RectTransform* SelectImage() const { return selectImage.get(); }
   engine::Object* GameUi() const { return gameUi.get(); }
   engine::Object* TimeControlButtons() const { return timeControlButtons.get(); }
   engine::Object* SkipButton() const { return skipButton.get(); }
@@ -86,15 +98,16 @@ class UiController : public engine::Component {
   // ---- Called by the tavern hub ------------------------------------------------------------------
   virtual void Init();
   virtual void LateTick();
-  void DoTransition(std::function<void()> callback, bool isFadeIn, bool hasLoadingText);
-  void OnResearchDone(bool isKitchenUnlocked, bool areEventsUnlocked, bool isHotelUnlocked);
-  void OnLevelChanged();
+  // Virtual: the hub's tests record these calls.
+  virtual void DoTransition(std::function<void()> callback, bool isFadeIn, bool hasLoadingText);
+  virtual void OnResearchDone(bool isKitchenUnlocked, bool areEventsUnlocked, bool isHotelUnlocked);
+  virtual void OnLevelChanged();
   virtual void OnBackButtonClick();
   void OnTavernNameBoardClick();
   void OnBarClick(BarController* bar);
-  void SetAllTimeControlButtonsActive(bool isActive);
-  void SetTimeScaleFromGameSpeed();
-  void RefreshTimeButtons();
+  virtual void SetAllTimeControlButtonsActive(bool isActive);
+  virtual void SetTimeScaleFromGameSpeed();
+  virtual void RefreshTimeButtons();
 
   // ---- Buttons -----------------------------------------------------------------------------------
   void PauseGame();
@@ -120,6 +133,13 @@ class UiController : public engine::Component {
   // The clock for an hour value of the day (0..24) in the format of the settings.
   static std::string ClockText(float hour, bool american);
   void RefreshTime();
+  // The rotate and floor-change hints beside the pointer while a prop moves.
+  void HandleRotateExplanation();
+  // When the camera has arrived in the furnishing mode and in the hotel mode.
+  void OnEnterBuildMode();
+  void OnEnterHotelMode();
+  // The publisher's game timer: placements 40 and 41 every interval of the remote configuration.
+  engine::Routine StartGameDsj();
   void HandleFloorButtons();
 
  protected:
@@ -138,6 +158,7 @@ class UiController : public engine::Component {
   void RefreshNotifications();
   void HandleHotkeys();
   void RefreshLabels();
+  void RefreshGuestsHeader();
   void AskToUnlockFastSpeed();
 
   engine::Subscription moneyChanged_, propStateChanged_, popupOpened_, popupClosed_;
@@ -145,4 +166,8 @@ class UiController : public engine::Component {
   engine::RoutineHandle launchPadRoutine_;
   // The texts last written, so a label is touched only when its text changes.
   std::string moneyText_, fameText_, guestsText_, clockText_;
+  int shownMoney_ = 0, shownQuality_ = 0, clockShown_ = -1;
+  bool shownSandbox_ = false;
+  float shownPerMinute_ = -1;
+  LanguageType shownLanguage_ = LanguageType::English, shownGuestsLanguage_ = LanguageType::English;
 };

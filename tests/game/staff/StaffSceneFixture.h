@@ -13,16 +13,19 @@
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/DrinksHolder.h"
 #include "game/characters/DrinksModel.h"
+#include "game/characters/DrinksReadyStation.h"
 #include "game/characters/FoodPlateController.h"
 #include "game/characters/FoodsModel.h"
+#include "game/characters/FoodsReadyStation.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
 #include "game/characters/OrdersModel.h"
 #include "game/core/EnvironmentSpawner.h"
-#include "game/progression/EventsModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
+#include "game/progression/EventsModel.h"
 #include "game/staff/BartenderController.h"
 #include "game/staff/ChefController.h"
 #include "game/staff/StaffModel.h"
@@ -34,24 +37,13 @@ namespace staff_test {
 
 using engine::Vec3;
 
-// A seated customer that remembers what it was handed and pays as the real one does.
-class FakeCustomer : public CustomerController {
- public:
-  std::vector<DrinkType> drinks;
-  std::vector<FoodType> foods;
-  std::vector<int> foodOrdersTakenBy;
-  int drinkPrice = 0;
-  int foodPrice = 0;
-  void OnDrinkReceived(DrinkType drinkType) override {
-    drinks.push_back(drinkType);
-    if (drinkPrice > 0) TavernModel::I()->ChangeMoney(drinkPrice, SummaryItem::DrinksSold);
-  }
-  void OnFoodOrderTaken(int waitressId, FoodType) override { foodOrdersTakenBy.push_back(waitressId); }
-  void OnFoodReceived(FoodType foodType, FoodPlateController*) override {
-    foods.push_back(foodType);
-    if (foodPrice > 0) TavernModel::I()->ChangeMoney(foodPrice, SummaryItem::FoodSold);
-  }
-};
+// What a customer was handed.
+inline bool GotDrink(const CustomerController& c) {
+  return c.latestReceivedDrinkType() != DrinkType::None;
+}
+inline bool GotFood(const CustomerController& c) {
+  return c.foodEating() != FoodType::None;
+}
 
 // One storey of 40 x 40 walkable units with a bar (id 4, the new game's bar with its water barrel) at
 // (10, 10), a kitchen counter (20) at (20, 10) with a crate, stove, plate shelf, cauldron, basin and
@@ -79,21 +71,27 @@ struct StaffScene : characters_test::AgentScene {
     engine::Object& roadObject = rt.CreateObject("Road");
     road = &roadObject.AddComponent<CustomerWalkPath>();
     entrance = &Marker(Vec3(2.0f, 0.0f, 2.0f), "Entrance");
-    road->points = {&Marker(Vec3(0.5f, 0.0f, 1.0f), "Road0"), entrance, &Marker(Vec3(39.0f, 0.0f, 1.0f), "Road2")};
+    road->points = {&Marker(Vec3(0.5f, 0.0f, 1.0f), "Road0"), entrance,
+                    &Marker(Vec3(39.0f, 0.0f, 1.0f), "Road2")};
     road->centralPoint = entrance;
     road->Init(rt.CreateObject("Pool"));
     env.CustomerPath = road;
     hub->environmentSpawner = &env;
 
     bar = &AddProp<BarController>(4, TavernData::PropType::Bar, Vec3(10.0f, 0.0f, 10.0f));
-    counter = &AddProp<KitchenCounterController>(20, TavernData::PropType::KitchenProp, Vec3(20.0f, 0.0f, 10.0f));
+    bar->SetupTemplate(nullptr);
+    counter =
+        &AddProp<KitchenCounterController>(20, TavernData::PropType::KitchenProp, Vec3(20.0f, 0.0f, 10.0f));
     counter->Type = TavernData::KitchenPropType::Counter;
+    counter->SetupTemplate();
+    if (counter->FoodReadyStation()) counter->FoodReadyStation()->Init(spawner);
     using K = TavernData::KitchenPropType;
     const K kinds[] = {K::Crate, K::Stove, K::PlateShelf, K::Cauldron, K::Basin, K::SpicesShelf};
     for (int i = 0; i < 6; ++i) {
       KitchenProp& p = AddProp<KitchenProp>(21 + i, TavernData::PropType::KitchenProp,
                                             Vec3(22.0f + 2.0f * static_cast<float>(i), 0.0f, 5.0f));
       p.Type = kinds[i];
+      p.SetupTemplate();
       kitchen.push_back(&p);
     }
     table = &AddProp<TableProp>(30, TavernData::PropType::Table, Vec3(10.0f, 0.0f, 20.0f));
@@ -117,18 +115,20 @@ struct StaffScene : characters_test::AgentScene {
   }
 
   template <class T>
-  T& AddProp(int id, TavernData::PropType type, Vec3 position, int rotation = 0) {
+  T& AddProp(int id, TavernData::PropType type, Vec3 position, int rotation = 0, int prefabId = 0) {
     engine::Object& o = rt.CreateObject("Prop " + std::to_string(id));
     o.transform().set_position(position);
     o.transform().set_eulerAngles(Vec3(0.0f, static_cast<float>(rotation), 0.0f));
     T& prop = o.AddComponent<T>();
     prop.Id = id;
     prop.PropType = type;
+    prop.PrefabId = prefabId;
     TavernData::PropState state;
+    state.PrefabId = prefabId;
     state.Id = id;
     state.PropType = type;
     state.Rotation = rotation;
-    TavernModel::I()->PropStates.push_back(state);
+    TavernModel::I()->AddNewPropState(state);
     hub->InstantiatedPropsList.push_back(&prop);
     return prop;
   }
@@ -145,20 +145,25 @@ struct StaffScene : characters_test::AgentScene {
     return *dynamic_cast<Agent*>(agent);
   }
 
-  FakeCustomer& AddCustomer(int id, Vec3 position, int tableId = 30) {
-    FakeCustomer& c = AddWalker<FakeCustomer>(position, "Customer " + std::to_string(id));
+  // A customer sitting still (its own frame switched off), using the tavern.
+  CustomerController& AddCustomer(int id, Vec3 position, int tableId = 30) {
+    engine::Object& o = rt.CreateObject("Customer " + std::to_string(id));
+    o.transform().set_position(position);
+    o.SetActive(false);
+    CustomerController& c = o.AddComponent<CustomerController>();
     c.Id = id;
     c.TableId = tableId;
-    spawner->InstantiatedCustomers.push_back(&c);
+    spawner->customersUsingTavern.emplace_back(&c);
     return c;
   }
   void RemoveCustomer(int id) {
-    std::erase_if(spawner->InstantiatedCustomers, [id](CustomerController* c) { return c->Id == id; });
+    std::erase_if(spawner->customersUsingTavern,
+                  [id](const engine::Handle<CustomerController>& c) { return !c || c->Id == id; });
   }
 
   void OrderDrink(int customerId, DrinkType drink = DrinkType::Water, int level = 0) {
-    OrdersModel::I()->AddOrder(customerId, OrdersModel::OrderType::FillDrink, 30, drink, FoodType::None, level,
-                               nullptr, nullptr, 0, false, nullptr, nullptr);
+    OrdersModel::I()->AddOrder(customerId, OrdersModel::OrderType::FillDrink, 30, drink, FoodType::None,
+                               level, nullptr, nullptr, 0, false, nullptr, nullptr);
   }
   void OrderFood(int customerId, FoodType food) {
     OrdersModel::I()->AddOrder(customerId, OrdersModel::OrderType::GetFoodOrder, 30, DrinkType::None, food, 0,
@@ -168,14 +173,11 @@ struct StaffScene : characters_test::AgentScene {
   engine::Object& LeaveMugs(int customerId, Vec3 position, int count = 1, bool destroy = true) {
     engine::Object& holder = Marker(position, "Mugs");
     auto& drinks = holder.AddComponent<DrinksHolder>();
-    for (int i = 0; i < count; ++i) {
-      engine::Object& mug = rt.CreateObject("Mug", &holder);
-      auto& d = mug.AddComponent<DrinkController>();
-      d.drinkType = DrinkType::Water;
-      drinks.mugs.emplace_back(&d);
-    }
-    OrdersModel::I()->AddOrder(customerId, OrdersModel::OrderType::Clean, 30, DrinkType::None, FoodType::None, 0,
-                               &holder, nullptr, 0, destroy, nullptr, nullptr);
+    drinks.DisableAllMugs();
+    for (int i = 0; i < count && i < drinks.MugsCount(); ++i)
+      drinks.SetMugActive(i, true, DrinkType::Water);
+    OrdersModel::I()->AddOrder(customerId, OrdersModel::OrderType::Clean, 30, DrinkType::None, FoodType::None,
+                               0, &holder, nullptr, 0, destroy, nullptr, nullptr);
     return holder;
   }
   int Booked(SummaryItem reason) const {
@@ -186,17 +188,5 @@ struct StaffScene : characters_test::AgentScene {
     return sum;
   }
 };
-
-// A waitress's tray with mugs.
-inline DrinksHolder& GiveTray(engine::Runtime& rt, WaiterController& waitress, int mugs) {
-  engine::Object& tray = rt.CreateObject("Tray", &waitress.object());
-  auto& holder = tray.AddComponent<DrinksHolder>();
-  for (int i = 0; i < mugs; ++i) {
-    engine::Object& mug = rt.CreateObject("TrayMug", &tray);
-    holder.mugs.emplace_back(&mug.AddComponent<DrinkController>());
-  }
-  waitress.drinksHolder = &holder;
-  return holder;
-}
 
 }  // namespace staff_test

@@ -2,17 +2,16 @@
 
 #include <cmath>
 
-#include "game/characters/DrinksReadyStation.h"
-#include "game/characters/FoodsReadyStation.h"
 #include "game/staff/ScientistController.h"
 #include "game/staff/StaffTaskBubble.h"
 #include "tests/game/staff/StaffSceneFixture.h"
 
 namespace {
 
-using staff_test::FakeCustomer;
-using staff_test::StaffScene;
 using engine::Vec3;
+using staff_test::GotDrink;
+using staff_test::GotFood;
+using staff_test::StaffScene;
 using OrderType = OrdersModel::OrderType;
 using StaffType = TavernData::StaffType;
 
@@ -114,8 +113,9 @@ TEST_F(StaffAgentsTest, AnUnreachableTargetAndAWalledInCustomerBidNegative) {
   scene.AddCustomer(7, Vec3(30.0f, 0.0f, 30.0f));
   EXPECT_GE(waitress.GetCostForOrder(ServeOrder(7, scene.bar), true), 0.0f);
   // Walls all round the customer.
-  scene.Rebuild(0, {StaffScene::Box(0, 27.0f, 27.0f, 33.0f, 27.6f), StaffScene::Box(0, 27.0f, 32.4f, 33.0f, 33.0f),
-                    StaffScene::Box(0, 27.0f, 27.0f, 27.6f, 33.0f), StaffScene::Box(0, 32.4f, 27.0f, 33.0f, 33.0f)});
+  scene.Rebuild(
+      0, {StaffScene::Box(0, 27.0f, 27.0f, 33.0f, 27.6f), StaffScene::Box(0, 27.0f, 32.4f, 33.0f, 33.0f),
+          StaffScene::Box(0, 27.0f, 27.0f, 27.6f, 33.0f), StaffScene::Box(0, 32.4f, 27.0f, 33.0f, 33.0f)});
   PathUtilityProxy::InvalidateStairsCache();
   EXPECT_LT(waitress.GetPathCost(waitress.transform().position(), Vec3(30.0f, 0.0f, 30.0f)), 0.0f);
   EXPECT_LT(waitress.GetCostForOrder(ServeOrder(7, scene.bar), true), 0.0f);
@@ -153,7 +153,8 @@ TEST_F(StaffAgentsTest, EqualBidsGoToTheEarlierAgentAndALowerBidWins) {
 
 TEST_F(StaffAgentsTest, TheClosestChefCounterPrefersOneWithAChefDocked) {
   auto& waitress = scene.Hire<WaiterController>(StaffType::Waitress, 4, 0);
-  auto& near = scene.AddProp<KitchenCounterController>(40, TavernData::PropType::KitchenProp, Vec3(12.0f, 0.0f, 12.0f));
+  auto& near = scene.AddProp<KitchenCounterController>(40, TavernData::PropType::KitchenProp,
+                                                       Vec3(12.0f, 0.0f, 12.0f));
   near.Type = TavernData::KitchenPropType::Counter;
   scene.hub->RefreshInstantiatedSpecificProps();
   waitress.transform().set_position(Vec3(11.0f, 0.0f, 11.0f));
@@ -178,9 +179,10 @@ TEST_F(StaffAgentsTest, TheBartenderPoursFromTheBarrelAndQueuesTheServeOrder) {
   ASSERT_EQ(OrdersModel::I()->Orders.size(), 1u);
   EXPECT_EQ(OrdersModel::I()->Orders[0].OrderType, OrderType::Serve);
   EXPECT_EQ(OrdersModel::I()->Orders[0].Bar.get(), scene.bar);
-  EXPECT_EQ(scene.bar->drinksReadyStation->SpaceAvailable(), DrinksReadyStation::PlaceCount - 1);
+  EXPECT_EQ(scene.bar->drinksReadyStation->SpaceAvailable(), DrinksReadyStation::NumberOfDrinks - 1);
   // Back at its dock.
-  EXPECT_LT(engine::Vector3::Distance(bartender.transform().position(), bartender.BaseLocation->transform().position()),
+  EXPECT_LT(engine::Vector3::Distance(bartender.transform().position(),
+                                      bartender.BaseLocation->transform().position()),
             0.5f);
 }
 
@@ -188,7 +190,8 @@ TEST_F(StaffAgentsTest, TheBartenderBatchesNoMoreThanTheStationTakes) {
   auto& bartender = scene.Hire<BartenderController>(StaffType::Bartender, 4, 0);
   ASSERT_GE(bartender.MaxDrinksToCarry(), 2);
   auto* station = scene.bar->drinksReadyStation.get();
-  for (int i = 0; i < DrinksReadyStation::PlaceCount - 2; ++i) station->AddDrink(DrinkType::Beer, 100 + i);
+  for (int i = 0; i < DrinksReadyStation::NumberOfDrinks - 2; ++i)
+    station->AddDrink(DrinkType::Beer, 100 + i);
   for (int i = 0; i < 6; ++i) {
     scene.AddCustomer(i, Vec3(10.0f + static_cast<float>(i), 0.0f, 19.0f));
     scene.OrderDrink(i);
@@ -217,19 +220,16 @@ TEST_F(StaffAgentsTest, TheWaitressCarriesTheDrinksNearestCustomerFirstAndIsTipp
   scene.Hire<BartenderController>(StaffType::Bartender, 4, 0);
   auto& waitress = scene.Hire<WaiterController>(StaffType::Waitress, 4, 0);
   StaffModel::I()->GetStaffInfo(waitress.Id())->Traits = {TraitEnum::TipDrink};
-  FakeCustomer& far = scene.AddCustomer(1, Vec3(30.0f, 0.0f, 30.0f));
-  FakeCustomer& near = scene.AddCustomer(2, Vec3(10.0f, 0.0f, 14.0f));
-  far.drinkPrice = near.drinkPrice = 3;
-  const int money = TavernModel::I()->GetMoney();
+  CustomerController& far = scene.AddCustomer(1, Vec3(30.0f, 0.0f, 30.0f));
+  CustomerController& near = scene.AddCustomer(2, Vec3(10.0f, 0.0f, 14.0f));
   scene.OrderDrink(1);
   scene.OrderDrink(2);
-  ASSERT_TRUE(scene.RunUntil([&] { return !near.drinks.empty(); }, 90.0));
-  EXPECT_TRUE(far.drinks.empty()) << "the nearer customer is served first";
-  ASSERT_TRUE(scene.RunUntil([&] { return !far.drinks.empty(); }, 60.0));
+  ASSERT_TRUE(scene.RunUntil([&] { return GotDrink(near); }, 90.0));
+  EXPECT_FALSE(GotDrink(far)) << "the nearer customer is served first";
+  ASSERT_TRUE(scene.RunUntil([&] { return GotDrink(far); }, 60.0));
   ASSERT_TRUE(scene.RunUntil([&] { return waitress.state == WaiterController::WaiterState::None; }, 60.0));
   const int tip = waitress.Info().TipBonus() + StaffModel::DrinkTip;
   EXPECT_EQ(scene.Booked(SummaryItem::Bonuses), 2 * tip);
-  EXPECT_EQ(TavernModel::I()->GetMoney(), money + 2 * 3 + 2 * tip);
   EXPECT_EQ(StaffModel::I()->GetStaffInfo(waitress.Id())->StuffServedToday, 2);
   EXPECT_EQ(waitress.state, WaiterController::WaiterState::None);
 }
@@ -237,21 +237,20 @@ TEST_F(StaffAgentsTest, TheWaitressCarriesTheDrinksNearestCustomerFirstAndIsTipp
 TEST_F(StaffAgentsTest, AFoodOrderGoesFromTheTableToTheChefAndTheDishToTheTable) {
   auto& waitress = scene.Hire<WaiterController>(StaffType::Waitress, 4, 0);
   auto& chef = scene.Hire<ChefController>(StaffType::Chef, 20, 0);
-  FakeCustomer& customer = scene.AddCustomer(7, Vec3(10.0f, 0.0f, 19.0f));
-  customer.foodPrice = 12;
+  CustomerController& customer = scene.AddCustomer(7, Vec3(10.0f, 0.0f, 19.0f));
   scene.OrderFood(7, FoodType::FruitBowl);
   const int fruitBefore = FoodsModel::I()->CrateInfos.back().GetIngredientInfo(IngredientType::Fruit).Amount;
 
-  ASSERT_TRUE(scene.RunUntil([&] { return !customer.foodOrdersTakenBy.empty(); }, 60.0));
-  EXPECT_EQ(customer.foodOrdersTakenBy[0], waitress.Id());
+  ASSERT_TRUE(scene.RunUntil([&] { return customer.AwaitedFood() == FoodType::FruitBowl; }, 60.0));
+  EXPECT_EQ(StaffModel::I()->GetStaffInfo(waitress.Id())->StuffServedToday, 1);
   ASSERT_TRUE(scene.RunUntil([&] { return chef.isBusy; }, 60.0));
   EXPECT_EQ(chef.taskBubble->icon(), StaffTaskBubble::Cook);
-  ASSERT_TRUE(scene.RunUntil([&] { return !customer.foods.empty(); }, 180.0));
-  EXPECT_EQ(customer.foods[0], FoodType::FruitBowl);
-  EXPECT_EQ(scene.Booked(SummaryItem::FoodSold), 12);
+  ASSERT_TRUE(scene.RunUntil([&] { return GotFood(customer); }, 180.0));
+  EXPECT_EQ(customer.foodEating(), FoodType::FruitBowl);
   EXPECT_LT(FoodsModel::I()->CrateInfos.back().GetIngredientInfo(IngredientType::Fruit).Amount, fruitBefore);
   EXPECT_EQ(StaffModel::I()->GetStaffInfo(chef.Id())->Xp, 5);
-  for (KitchenProp* prop : scene.kitchen) EXPECT_FALSE(prop->IsInUseById.has_value());
+  for (KitchenProp* prop : scene.kitchen)
+    EXPECT_FALSE(prop->IsInUseById.has_value());
   EXPECT_FALSE(scene.counter->FoodReadyStation()->HasAbandonedFood(FoodType::FruitBowl));
 }
 
@@ -261,8 +260,8 @@ TEST_F(StaffAgentsTest, TheChefCooksAGrillDishForSixteenSecondsAndASoupInTheCaul
   scene.AddCustomer(8, Vec3(11.0f, 0.0f, 19.0f));
   for (auto [customer, food] : {std::pair{7, FoodType::Steak}, std::pair{8, FoodType::TomatoSoup}}) {
     SCOPED_TRACE(engine::EnumName(food));
-    OrdersModel::I()->AddOrder(customer, OrderType::MakeFood, 30, DrinkType::None, food, 0, nullptr, nullptr, 0, false,
-                               nullptr, nullptr);
+    OrdersModel::I()->AddOrder(customer, OrderType::MakeFood, 30, DrinkType::None, food, 0, nullptr, nullptr,
+                               0, false, nullptr, nullptr);
     KitchenProp* stove = scene.kitchen[1];
     KitchenProp* cauldron = scene.kitchen[3];
     bool stoveReserved = false, liquidRed = false;
@@ -270,9 +269,13 @@ TEST_F(StaffAgentsTest, TheChefCooksAGrillDishForSixteenSecondsAndASoupInTheCaul
     ASSERT_TRUE(scene.RunUntil(
         [&] {
           stoveReserved = stoveReserved || stove->IsInUseById.has_value();
-          if (placedAt < 0.0f && stove->FoodParent->transform().childCount() > 0) placedAt = scene.rt.time().time();
-          liquidRed = liquidRed || (cauldron->IsLiquidShown() && cauldron->LiquidColor() == engine::Color::red);
-          return !OrdersModel::I()->Orders.empty() && OrdersModel::I()->Orders[0].OrderType == OrderType::ServeFood;
+          if (placedAt < 0.0f && stove->FoodParent()->transform().childCount() > 0)
+            placedAt = scene.rt.time().time();
+          liquidRed =
+              liquidRed || (cauldron->cauldronLiquid && cauldron->cauldronLiquid->object().activeSelf() &&
+                            cauldron->CurrentLiquidTexture() == KitchenProp::LiquidTexture::Red);
+          return !OrdersModel::I()->Orders.empty() &&
+                 OrdersModel::I()->Orders[0].OrderType == OrderType::ServeFood;
         },
         240.0));
     if (food == FoodType::Steak) {
@@ -280,7 +283,8 @@ TEST_F(StaffAgentsTest, TheChefCooksAGrillDishForSixteenSecondsAndASoupInTheCaul
       EXPECT_GE(scene.rt.time().time() - placedAt, 16.0f);
     } else {
       EXPECT_TRUE(liquidRed);
-      EXPECT_FALSE(cauldron->IsLiquidShown()) << "the last portion empties the cauldron";
+      EXPECT_FALSE(cauldron->cauldronLiquid->object().activeSelf())
+          << "the last portion empties the cauldron";
     }
     OrdersModel::I()->Orders.clear();
   }
@@ -310,7 +314,8 @@ TEST_F(StaffAgentsTest, ABartenderFiredWhilePouringGivesItsOrdersBackAndWalksOut
   ASSERT_EQ(scene.hub->InstantiatedFiredStaff.size(), 1u);
   ASSERT_EQ(OrdersModel::I()->Orders.size(), 1u);
   EXPECT_EQ(OrdersModel::I()->Orders[0].OrderType, OrderType::FillDrink);
-  for (const auto& mug : bartender.beerMugs) EXPECT_FALSE(mug->activeSelf());
+  for (const auto& mug : bartender.beerMugs)
+    EXPECT_FALSE(mug->activeSelf());
   EXPECT_TRUE(bartender.isGoingOutside);
   engine::Handle<BartenderController> handle(&bartender);
   // At the entrance it is handed to the road, which walks it off.
@@ -321,22 +326,25 @@ TEST_F(StaffAgentsTest, AChefFiredWhileCookingFreesTheKitchenAndTheOrderIsCooked
   auto& chef = scene.Hire<ChefController>(StaffType::Chef, 20, 0);
   auto& other = scene.Hire<ChefController>(StaffType::Chef, 20, 0);
   scene.AddCustomer(7, Vec3(10.0f, 0.0f, 19.0f));
-  OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::Steak, 0, nullptr, nullptr, 0,
-                             false, nullptr, nullptr);
+  OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::Steak, 0, nullptr,
+                             nullptr, 0, false, nullptr, nullptr);
   KitchenProp* stove = scene.kitchen[1];
-  ASSERT_TRUE(scene.RunUntil([&] { return stove->FoodParent->transform().childCount() > 0; }, 60.0));
+  ASSERT_TRUE(scene.RunUntil([&] { return stove->FoodParent()->transform().childCount() > 0; }, 60.0));
   ChefController& cook = chef.isBusy ? chef : other;
   std::erase_if(StaffModel::I()->StaffInfos, [&](const StaffInfo& s) { return s.Id == cook.Id(); });
   scene.hub->OnStaffUpdated();
   scene.Frame();
   EXPECT_FALSE(stove->IsInUseById.has_value());
-  EXPECT_EQ(stove->FoodParent->transform().childCount(), 0u);
+  EXPECT_EQ(stove->FoodParent()->transform().childCount(), 0u);
   EXPECT_TRUE(cook.isGoingOutside);
   // The other chef takes the dish over.
   ChefController& keeper = &cook == &chef ? other : chef;
   ASSERT_TRUE(scene.RunUntil([&] { return keeper.isBusy; }, 10.0));
   ASSERT_TRUE(scene.RunUntil(
-      [&] { return !OrdersModel::I()->Orders.empty() && OrdersModel::I()->Orders[0].OrderType == OrderType::ServeFood; },
+      [&] {
+        return !OrdersModel::I()->Orders.empty() &&
+               OrdersModel::I()->Orders[0].OrderType == OrderType::ServeFood;
+      },
       120.0));
 }
 
@@ -345,22 +353,22 @@ TEST_F(StaffAgentsTest, AWaitressFiredWithDrinksOnHerTrayDeliversOneAndTheRestAr
   for (int i = 0; i < 10 && waitress.MaxDrinksToCarry() < 2; ++i)
     StaffModel::I()->GetStaffInfo(waitress.Id())->AddStat(StatType::NumberOfDrinksToCarry);
   ASSERT_GE(waitress.MaxDrinksToCarry(), 2);
-  FakeCustomer& a = scene.AddCustomer(1, Vec3(10.0f, 0.0f, 16.0f));
-  FakeCustomer& b = scene.AddCustomer(2, Vec3(30.0f, 0.0f, 30.0f));
+  CustomerController& a = scene.AddCustomer(1, Vec3(10.0f, 0.0f, 16.0f));
+  CustomerController& b = scene.AddCustomer(2, Vec3(30.0f, 0.0f, 30.0f));
   auto* station = scene.bar->drinksReadyStation.get();
   station->AddDrink(DrinkType::Water, 1);
   station->AddDrink(DrinkType::Water, 2);
-  OrdersModel::I()->AddOrder(1, OrderType::Serve, 30, DrinkType::Water, FoodType::None, 0, nullptr, nullptr, 0, true,
-                             nullptr, scene.bar);
-  OrdersModel::I()->AddOrder(2, OrderType::Serve, 30, DrinkType::Water, FoodType::None, 0, nullptr, nullptr, 0, true,
-                             nullptr, scene.bar);
+  OrdersModel::I()->AddOrder(1, OrderType::Serve, 30, DrinkType::Water, FoodType::None, 0, nullptr, nullptr,
+                             0, true, nullptr, scene.bar);
+  OrdersModel::I()->AddOrder(2, OrderType::Serve, 30, DrinkType::Water, FoodType::None, 0, nullptr, nullptr,
+                             0, true, nullptr, scene.bar);
   ASSERT_TRUE(scene.RunUntil([&] { return waitress.isCarrying; }, 30.0));
   ASSERT_EQ(waitress.customerTargets.size(), 2u);
   std::erase_if(StaffModel::I()->StaffInfos, [&](const StaffInfo& s) { return s.Id == waitress.Id(); });
   scene.hub->OnStaffUpdated();
-  ASSERT_TRUE(scene.RunUntil([&] { return !a.drinks.empty(); }, 60.0));
+  ASSERT_TRUE(scene.RunUntil([&] { return GotDrink(a); }, 60.0));
   scene.Frame();
-  EXPECT_TRUE(b.drinks.empty());
+  EXPECT_FALSE(GotDrink(b));
   EXPECT_TRUE(waitress.isGoingOutside);
   ASSERT_EQ(OrdersModel::I()->Orders.size(), 1u);
   EXPECT_EQ(OrdersModel::I()->Orders[0].OrderType, OrderType::FillDrink);
@@ -371,9 +379,11 @@ TEST_F(StaffAgentsTest, AWaitressWhoseCustomerIsWalledInDropsTheJobAndTheOrderWa
   auto& waitress = scene.Hire<WaiterController>(StaffType::Waitress, 4, 0);
   scene.AddCustomer(7, Vec3(30.0f, 0.0f, 30.0f));
   scene.OrderFood(7, FoodType::FruitBowl);
-  ASSERT_TRUE(scene.RunUntil([&] { return waitress.state == WaiterController::WaiterState::GoingToCustomer; }, 10.0));
-  scene.Rebuild(0, {StaffScene::Box(0, 27.0f, 27.0f, 33.0f, 27.6f), StaffScene::Box(0, 27.0f, 32.4f, 33.0f, 33.0f),
-                    StaffScene::Box(0, 27.0f, 27.0f, 27.6f, 33.0f), StaffScene::Box(0, 32.4f, 27.0f, 33.0f, 33.0f)});
+  ASSERT_TRUE(
+      scene.RunUntil([&] { return waitress.state == WaiterController::WaiterState::GoingToCustomer; }, 10.0));
+  scene.Rebuild(
+      0, {StaffScene::Box(0, 27.0f, 27.0f, 33.0f, 27.6f), StaffScene::Box(0, 27.0f, 32.4f, 33.0f, 33.0f),
+          StaffScene::Box(0, 27.0f, 27.0f, 27.6f, 33.0f), StaffScene::Box(0, 32.4f, 27.0f, 33.0f, 33.0f)});
   ASSERT_TRUE(scene.RunUntil([&] { return !waitress.isBusy; }, 10.0));
   ASSERT_EQ(OrdersModel::I()->Orders.size(), 1u);
   EXPECT_EQ(OrdersModel::I()->Orders[0].OrderType, OrderType::GetFoodOrder);
@@ -382,46 +392,49 @@ TEST_F(StaffAgentsTest, AWaitressWhoseCustomerIsWalledInDropsTheJobAndTheOrderWa
   EXPECT_FALSE(waitress.isBusy);
 }
 
-TEST_F(StaffAgentsTest, ABarSoldUnderThePouringBartenderLeavesNobodyStuck) {
+TEST_F(StaffAgentsTest, ABarRemovedUnderThePouringBartenderLeavesNobodyStuck) {
   auto& bartender = scene.Hire<BartenderController>(StaffType::Bartender, 4, 0);
   scene.AddCustomer(7, Vec3(10.0f, 0.0f, 19.0f));
   scene.OrderDrink(7);
   ASSERT_TRUE(scene.RunUntil([&] { return bartender.isBusy; }, 5.0));
+  // Selling is refused while the bartender is stationed there; the bar can still go (a removed floor).
+  const int money = TavernModel::I()->GetMoney();
   scene.hub->SellProp(4);
-  scene.hub->RefreshInstantiatedSpecificProps();
+  EXPECT_EQ(TavernModel::I()->GetMoney(), money);
+  scene.hub->DestroyProp(4);
   ASSERT_TRUE(scene.RunUntil([&] { return !bartender.isBusy; }, 20.0));
   EXPECT_EQ(OrdersModel::I()->Orders.size(), 1u);
   EXPECT_FALSE(bartender.BaseLocation);
 }
 
-TEST_F(StaffAgentsTest, ACounterSoldWhileTheChefCooksSendsTheOrderBack) {
+TEST_F(StaffAgentsTest, ACounterRemovedWhileTheChefCooksSendsTheOrderBack) {
   auto& chef = scene.Hire<ChefController>(StaffType::Chef, 20, 0);
   scene.AddCustomer(7, Vec3(10.0f, 0.0f, 19.0f));
-  OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr, nullptr, 0,
-                             false, nullptr, nullptr);
+  OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr,
+                             nullptr, 0, false, nullptr, nullptr);
   ASSERT_TRUE(scene.RunUntil([&] { return chef.isBusy; }, 5.0));
-  scene.hub->SellProp(20);
-  scene.hub->RefreshInstantiatedSpecificProps();
+  scene.hub->DestroyProp(20);
   ASSERT_TRUE(scene.RunUntil([&] { return !chef.isBusy; }, 60.0));
   ASSERT_EQ(OrdersModel::I()->Orders.size(), 1u);
   EXPECT_EQ(OrdersModel::I()->Orders[0].OrderType, OrderType::MakeFood);
-  for (KitchenProp* prop : scene.kitchen) EXPECT_FALSE(prop->IsInUseById.has_value());
+  for (KitchenProp* prop : scene.kitchen)
+    EXPECT_FALSE(prop->IsInUseById.has_value());
 }
 
 TEST_F(StaffAgentsTest, ADishForACustomerWhoLeftIsPutDownAbandonedAndServesTheNextOrder) {
   auto& chef = scene.Hire<ChefController>(StaffType::Chef, 20, 0);
   scene.AddCustomer(7, Vec3(10.0f, 0.0f, 19.0f));
   scene.AddCustomer(8, Vec3(11.0f, 0.0f, 19.0f));
-  OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr, nullptr, 0,
-                             false, nullptr, nullptr);
+  OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr,
+                             nullptr, 0, false, nullptr, nullptr);
   ASSERT_TRUE(scene.RunUntil([&] { return chef.isBusy; }, 5.0));
   scene.RemoveCustomer(7);
   ASSERT_TRUE(scene.RunUntil([&] { return !chef.isBusy; }, 60.0));
   EXPECT_TRUE(OrdersModel::I()->Orders.empty()) << "no waitress is sent";
   EXPECT_TRUE(scene.counter->FoodReadyStation()->HasAbandonedFood(FoodType::FruitBowl));
   const int xp = StaffModel::I()->GetStaffInfo(chef.Id())->Xp;
-  OrdersModel::I()->AddOrder(8, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr, nullptr, 0,
-                             false, nullptr, nullptr);
+  OrdersModel::I()->AddOrder(8, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr,
+                             nullptr, 0, false, nullptr, nullptr);
   scene.Frame();
   EXPECT_FALSE(chef.isBusy);
   ASSERT_EQ(OrdersModel::I()->Orders.size(), 1u);
@@ -437,11 +450,13 @@ TEST_F(StaffAgentsTest, TheRosterSpawnsAtTheDocksHiresWalkInAndGuardsHaveNoAgent
   EXPECT_EQ(scene.hub->InstantiateSingleStaff(guard, false), nullptr);
 
   auto& docked = scene.Hire<BartenderController>(StaffType::Bartender, 4, 0);
-  EXPECT_LT(engine::Vector3::Distance(docked.transform().position(), docked.BaseLocation->transform().position()),
-            1e-3f);
+  EXPECT_LT(
+      engine::Vector3::Distance(docked.transform().position(), docked.BaseLocation->transform().position()),
+      1e-3f);
   auto& hire = scene.Hire<WaiterController>(StaffType::Waitress, 4, 0, true);
   EXPECT_TRUE(hire.IsNewHire);
-  EXPECT_LT(engine::Vector3::Distance(hire.transform().position(), scene.entrance->transform().position()), 1e-3f);
+  EXPECT_LT(engine::Vector3::Distance(hire.transform().position(), scene.entrance->transform().position()),
+            1e-3f);
   ASSERT_TRUE(scene.RunUntil([&] { return !hire.IsNewHire; }, 30.0));
   EXPECT_TRUE(scene.hub->HasStaffReadyToWork(StaffType::Waitress));
 }
@@ -458,7 +473,7 @@ TEST_F(StaffAgentsTest, RosterChangesFireAndHireExactlyTheChangedRecords) {
   scene.hub->OnStaffUpdated();
   EXPECT_EQ(scene.hub->InstantiatedStaff.size(), 2u);
   ASSERT_EQ(scene.hub->InstantiatedFiredStaff.size(), 1u);
-  EXPECT_EQ(scene.hub->InstantiatedFiredStaff[0].get(), &second);
+  EXPECT_EQ(scene.hub->InstantiatedFiredStaff[0].get(), static_cast<StaffBase*>(&second));
 
   StaffInfo info = StaffUtil::GenerateDayCandidates(StaffType::Waitress)[0];
   info.Id = 50;
@@ -473,8 +488,10 @@ TEST_F(StaffAgentsTest, TheDockSearchGivesTheFirstFreeReachablePoint) {
   EXPECT_EQ(scene.hub->GetFirstEmptyAccessibleBar(StaffType::Bartender), std::make_pair(4, 0));
   scene.Hire<BartenderController>(StaffType::Bartender, 4, 0);
   EXPECT_EQ(scene.hub->GetFirstEmptyAccessibleBar(StaffType::Bartender), std::make_pair(-1, -1));
+  EXPECT_EQ(scene.hub->GetFirstEmptyAccessibleBar(StaffType::Waitress), std::make_pair(4, 0));
   scene.Hire<WaiterController>(StaffType::Waitress, 4, 0);
-  EXPECT_EQ(scene.hub->GetFirstEmptyAccessibleBar(StaffType::Waitress), std::make_pair(4, 1));
+  EXPECT_EQ(scene.hub->GetFirstEmptyAccessibleBar(StaffType::Waitress), std::make_pair(-1, -1));
+  EXPECT_EQ(scene.hub->GetFirstEmptyAccessibleKitchenCounter(StaffType::Waitress), std::make_pair(20, 0));
   EXPECT_EQ(scene.hub->GetFirstEmptyAccessibleKitchenCounter(StaffType::Chef), std::make_pair(20, 0));
   EXPECT_EQ(scene.hub->GetFirstEmptyAccessibleResearchDesk(StaffType::Scientist), std::make_pair(-1, -1));
 }

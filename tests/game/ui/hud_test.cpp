@@ -4,16 +4,18 @@
 
 #include <cstdio>
 #include <functional>
-#include "engine/render/Screen.h"
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/render/Screen.h"
 
+#include <span>
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/io/Prefs.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -412,6 +414,105 @@ TEST_F(HudTest, EffectsFollowTheEffectsVolumeAndTheMusicItsOwn) {
     EXPECT_FLOAT_EQ(o->GetComponent<engine::AudioSource>()->volume(), 0.0f) << o->name();
   }
   EXPECT_FLOAT_EQ(Named("BackgroundMusic").GetComponent<engine::AudioSource>()->volume(), 0.35f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudTest, ModeButtonsStopTimeAndTheBackButtonRestoresIt) {
+  TavernController* hub = TavernController::tavernController.get();
+  ASSERT_NE(hub, nullptr);
+  Press("BuildButton");
+  EXPECT_EQ(hub->ActiveMode, TavernController::CameraMode::Build);
+  EXPECT_FLOAT_EQ(runtime.time().timeScale(), 0.0f);
+  EXPECT_FALSE(Named("PlayButton").GetComponent<engine::Button>()->interactable());
+  Frames(20);  // the bar slides down, the back button up
+  EXPECT_FLOAT_EQ(hud->launchPadRectTransform->anchoredPosition().y, -130.0f);
+  EXPECT_FLOAT_EQ(hud->backButton->rectTransform().anchoredPosition().y, 5.0f);
+  EXPECT_EQ(hud->notificationCenter->Count(), 0) << "no warnings outside normal mode";
+  Key(KeyCode::Escape);  // Escape in a mode goes back
+  EXPECT_EQ(hub->ActiveMode, TavernController::CameraMode::Normal);
+  EXPECT_FLOAT_EQ(runtime.time().timeScale(), 1.0f);
+  EXPECT_FLOAT_EQ(Alpha("PlayButton"), 1.0f);
+  Frames(20);
+  EXPECT_FLOAT_EQ(hud->launchPadRectTransform->anchoredPosition().y, 5.0f);
+  EXPECT_FLOAT_EQ(hud->lowerRightGroup->anchoredPosition().y, 5.0f);
+
+  // No walls on the beach: a message and no mode change.
+  AllSavableModels::I->SelectedTavernType = AllSavableModels::TavernType::Beach;
+  Press("BuildButton");
+  EXPECT_EQ(hub->ActiveMode, TavernController::CameraMode::Normal);
+  ASSERT_NE(dynamic_cast<MessagePopup*>(opener->GetPopupOnTop()), nullptr);
+  // A tavern type without a research tree screen is a fault of the caller.
+  AllSavableModels::I->SelectedTavernType = AllSavableModels::TavernType::Town;
+  EXPECT_THROW(PopupUtility::OpenTechTreePopup(), std::invalid_argument);
+  AllSavableModels::I->SelectedTavernType = AllSavableModels::TavernType::Base;
+  // A screen whose template is not registered opens nothing.
+  EXPECT_EQ(PopupUtility::OpenTechTreePopup(), nullptr);
+}
+
+TEST_F(HudTest, TheCrowdIsLoudestOnTheFloorShownAndSilentAbove) {
+  CrowdSoundManager* crowd = Named("CrowdSounds").GetComponent<CrowdSoundManager>();
+  ASSERT_NE(crowd, nullptr);
+  ASSERT_EQ(crowd->crowdMixers.size(), 6u);
+  crowd->numberOfGuestsToIntensity = engine::AnimationCurve::Linear(0, 0, 10, 1);
+  crowd->levelDiffToVolumeMultiplier = engine::AnimationCurve::Linear(0, 0.1f, 2, 0.5f);
+  // Three guests on the ground floor and five on the second; hotel guests are not counted.
+  crowd->countCustomers = [](std::span<int> perFloor) {
+    perFloor[0] += 3;
+    perFloor[2] += 5;
+  };
+  SettingsModel::I()->SfxVolume = 0.8f;
+  TemporaryModel::I()->CurrentLevel = 2;
+  crowd->Step(0.5f);
+  auto multiplier = [&](int i) {
+    return crowd->crowdMixers[static_cast<std::size_t>(i)]->Crowd().volumeMultiplier;
+  };
+  EXPECT_NEAR(multiplier(2), 1.0f * 0.9f * 0.8f, 1e-5);
+  EXPECT_NEAR(multiplier(0), 1.0f * 0.5f * 0.8f, 1e-5);
+  EXPECT_FLOAT_EQ(multiplier(3), 0.0f);
+  EXPECT_NEAR(crowd->crowdMixers[0]->Crowd().intensity, 0.3f, 1e-5);
+  EXPECT_NEAR(crowd->crowdMixers[2]->Crowd().intensity, 0.5f, 1e-5);
+  // Zoomed out to the low end halves it; furnishing halves it again.
+  TavernController::tavernController->ActiveMode = TavernController::CameraMode::DinningRoom;
+  crowd->Step(0.0f);
+  EXPECT_NEAR(multiplier(2), 0.5f * 0.9f * 0.5f * 0.8f, 1e-5);
+  // Muted effects silence every channel.
+  SettingsModel::I()->SfxVolume = 0;
+  crowd->Step(0.5f);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_FLOAT_EQ(multiplier(i), 0.0f) << i;
+}
+
+TEST_F(HudTest, TheMusicPlaysOnAndTheThiefAlarmReplacesItForTheNight) {
+  AudioListPlay* music = AudioListPlay::I;
+  ASSERT_NE(music, nullptr);
+  music->tracks = {std::make_shared<engine::AudioClip>("a", 0.2f),
+                   std::make_shared<engine::AudioClip>("b", 0.2f)};
+  music->thiefLoop = std::make_shared<engine::AudioClip>("alarm", 0.2f);
+  music->aSource->Stop();
+  Audio().ClearCalls();
+  Frames(30);  // 0.5 s: the tracks follow each other
+  std::vector<std::string> played;
+  for (const engine::AudioCall& call : Audio().CallsOf("Play"))
+    played.push_back(call.clip);
+  ASSERT_GE(played.size(), 2u);
+  EXPECT_NE(played[0], played[1]);
+  const int track = music->currentTrack;
+  Audio().ClearCalls();
+  music->PlayThiefMusic();
+  Frames(30);
+  auto plays = Audio().CallsOf("Play");
+  ASSERT_EQ(plays.size(), 1u) << "the alarm loops; the playlist waits";
+  EXPECT_EQ(plays[0].clip, "alarm");
+  EXPECT_TRUE(plays[0].loop);
+  Audio().ClearCalls();
+  music->StopThiefMusic();
+  plays = Audio().CallsOf("Play");
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(plays[0].clip, music->tracks[static_cast<std::size_t>(track)]->name())
+      << "the interrupted track again";
 }
 
 }  // namespace
