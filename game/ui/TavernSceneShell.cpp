@@ -1,5 +1,8 @@
 #include "game/ui/TavernSceneShell.h"
 
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "game/publisher/AdMgrHelper.h"
 #include "game/ui/MusicAndAmbience.h"
@@ -30,7 +33,16 @@ void TavernSceneShell::OpenPauseMenuPopup() {
 
 bool TavernSceneShell::IsPointerOverUIObject() const {
   engine::EventSystem* events = eventSystem.get();
-  return events && events->IsPointerOverUIObject();
+  if (!events || !events->IsPointerOverUIObject()) return false;
+  // The play area's full-screen drag catcher lies under everything and is no control.
+  const engine::Input& in = events->runtime().input();
+  const engine::Vec3 m = in.mousePosition();
+  const engine::Vec2 p = in.touchCount() > 0 ? in.GetTouch(0).position : engine::Vec2(m.x, m.y);
+  hits_.clear();
+  events->RaycastAll(p, hits_);
+  for (const engine::UiRaycastResult& hit : hits_)
+    if (hit.gameObject() && hit.gameObject()->name() != "DragArea") return true;
+  return hits_.empty();
 }
 
 void TavernSceneShell::ShowADS(int point) {
