@@ -85,7 +85,7 @@ bool PausesTheGame(const Popup& popup) {
 
 UiController* UiController::I = nullptr;
 
-UiController::UiController() {
+UiController::UiController() : fastSpeedRequest_(std::make_unique<RewardRequest>()) {
   I = this;
 }
 
@@ -149,11 +149,13 @@ void UiController::AskToUnlockFastSpeed() {
   if (!opener) return;
   auto* dialog = dynamic_cast<AreYouSurePopup*>(opener->OpenPopup(PopupTemplates::AreYouSurePopup()));
   if (!dialog) return;
-  dialog->Setup("是否看视频解锁双倍速率？", [] {
-    static RewardRequest request;
-    request.Ask([] {
-      if (GameServices::Installed()) GameServices::Prefs().SetInt("LockQuick", 1);
-    });
+  engine::Handle<UiController> self(this);
+  dialog->Setup("是否看视频解锁双倍速率？", [self] {
+    if (UiController* hud = self.get()) {
+      hud->fastSpeedRequest_->Ask([] {
+        if (GameServices::Installed()) GameServices::Prefs().SetInt("LockQuick", 1);
+      });
+    }
   });
 }
 

@@ -7,6 +7,7 @@
 // Init once, LateTick after every frame's updates, and the mode, research and floor notifications.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -31,6 +32,7 @@ class BarController;
 class ClickHandler;
 class NotificationCenter;
 class Popup;
+class RewardRequest;
 class TavernController;
 class TransitionController;
 
@@ -160,6 +162,8 @@ class UiController : public engine::Component {
   void RefreshGuestsHeader();
   void AskToUnlockFastSpeed();
 
+  // The rewarded video that unlocks fast speed.
+  std::unique_ptr<RewardRequest> fastSpeedRequest_;
   engine::Subscription moneyChanged_, propStateChanged_, popupOpened_, popupClosed_;
   int speedBeforePopup_ = 0;
   engine::RoutineHandle launchPadRoutine_;
