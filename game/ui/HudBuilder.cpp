@@ -133,6 +133,14 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   hud.dayTime = engine::Handle<engine::Text>(&clock);
   engine::Text& guests = Plaque(root, "GuestsCounter", topRight, topRight, Vec2(-5, -23), Vec2(260, 92));
   hud.peoplePerMinuteLabel = engine::Handle<engine::Text>(&guests);
+  {
+    engine::Object& header = *guests.object().parent();
+    auto& click = header.AddComponent<engine::Button>();
+    click.set_targetGraphic(header.GetComponent<engine::Image>());
+    header.AddComponent<ClickBinding>(click, [h] {
+      if (auto* u = h.get()) u->OpenPeoplePerMinuteExplanation();
+    });
+  }
   hud.peoplePerMinuteObject =
       engine::Handle<engine::RectTransform>(guests.object().parent()->GetComponent<engine::RectTransform>());
 

@@ -256,7 +256,21 @@ std::string UiController::GuestsHeaderText() {
   if (!party) {
     const TavernModel* tavern = TavernModel::I();
     text += (tavern ? tavern->PeoplePerMinuteStringCapped() : std::string("0.0")) + "<sprite index=4>";
+    return text;
   }
+  // Each special class of the party: served of all, with its icon.
+  const PartyData& p = events->OngoingParty;
+  const struct {
+    int total, remaining;
+    const char* icon;
+  } classes[] = {{p.NumberOfRareGuests(), events->RareCustomersRemainingToday, "<sprite index=5> "},
+                 {p.NumberOfGoldGuests(), events->GoldCustomersRemainingToday, "<sprite index=2> "},
+                 {p.NumberOfRoyalGuests(), events->RoyalCustomersRemainingToday, "<sprite index=3> "}};
+  for (const auto& c : classes) {
+    if (c.total > 0) text += std::to_string(c.total - c.remaining) + "/" + std::to_string(c.total) + c.icon;
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n'))
+    text.pop_back();
   return text;
 }
 
@@ -606,6 +620,19 @@ void UiController::OnQuestsButtonClick() {
   AdMgrHelper::ShowADS(16);
   AdMgrHelper::ShowADS(17);
   PopupUtility::OpenQuestsPopup(tavernController.get());
+}
+
+void UiController::OpenPeoplePerMinuteExplanation() {
+  const EventsModel* events = EventsModel::I();
+  if (events && events->IsEventInProgress()) {
+    PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_infoTitle"),
+                                   LocalizationModel::GetText("guestsToGo_popupExplanation"), true);
+  } else {
+    AdMgrHelper::ShowADS(27);
+    AdMgrHelper::ShowADS(28);
+    PopupUtility::OpenGuestsPerDayInfoPopup();
+  }
+  SoundManager::PlayButtonClick();
 }
 
 void UiController::OnBarClick(BarController* bar) {

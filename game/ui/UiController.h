@@ -120,6 +120,8 @@ class UiController : public engine::Component {
   void OnDinningRoomButtonClick();
   void OnHotelButtonClick();
   void OnQuestsButtonClick();
+  // A click on the guests header: the party's explanation, or the guests-per-day breakdown.
+  void OpenPeoplePerMinuteExplanation();
 
   static void CreateFlyingCurrency(int amount, engine::Vec3 pos, bool checkLevel,
                                    const std::string& currency);
