@@ -2,6 +2,7 @@
 
 #include "engine/ui/EventSystem.h"
 #include "game/publisher/AdMgrHelper.h"
+#include "game/ui/MusicAndAmbience.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupUtility.h"
@@ -42,4 +43,15 @@ void TavernSceneShell::PlayButtonClick() {
 
 void TavernSceneShell::InitSounds() {
   if (SoundManager::I) SoundManager::I->Init();
+}
+
+void TavernSceneShell::PlayThiefMusic() {
+  if (AudioListPlay::I) AudioListPlay::I->PlayThiefMusic();
+}
+
+void TavernSceneShell::OpenExplainPopup(TechTreeModel::TechTreeResearchType research) {
+  using Research = TechTreeModel::TechTreeResearchType;
+  if (research == Research::Hotel) PopupUtility::OpenHotelExplainPopup(true, false);
+  if (research == Research::Events) PopupUtility::OpenEventsExplainPopup(true, false);
+  if (research == Research::Kitchen) PopupUtility::OpenKitchenExplainPopup(true, false);
 }

@@ -23,4 +23,6 @@ class TavernSceneShell : public engine::Component, public ITavernSceneShell {
   void ShowADS(int point) override;
   void PlayButtonClick() override;
   void InitSounds() override;
+  void PlayThiefMusic() override;
+  void OpenExplainPopup(TechTreeModel::TechTreeResearchType research) override;
 };

@@ -100,15 +100,16 @@ class UiController : public engine::Component {
   // ---- Called by the tavern hub ------------------------------------------------------------------
   virtual void Init();
   virtual void LateTick();
-  void DoTransition(std::function<void()> callback, bool isFadeIn, bool hasLoadingText);
-  void OnResearchDone(bool isKitchenUnlocked, bool areEventsUnlocked, bool isHotelUnlocked);
-  void OnLevelChanged();
+  // Virtual: the hub's tests record these calls.
+  virtual void DoTransition(std::function<void()> callback, bool isFadeIn, bool hasLoadingText);
+  virtual void OnResearchDone(bool isKitchenUnlocked, bool areEventsUnlocked, bool isHotelUnlocked);
+  virtual void OnLevelChanged();
   virtual void OnBackButtonClick();
   void OnTavernNameBoardClick();
   void OnBarClick(BarController* bar);
-  void SetAllTimeControlButtonsActive(bool isActive);
-  void SetTimeScaleFromGameSpeed();
-  void RefreshTimeButtons();
+  virtual void SetAllTimeControlButtonsActive(bool isActive);
+  virtual void SetTimeScaleFromGameSpeed();
+  virtual void RefreshTimeButtons();
 
   // ---- Buttons -----------------------------------------------------------------------------------
   void PauseGame();
