@@ -20,6 +20,7 @@
 #include "game/building/StructureModel.h"
 #include "game/characters/DrinksModel.h"
 #include "game/characters/FoodsModel.h"
+#include "game/characters/MoneyUiIndicator.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
 #include "game/core/SettingsModel.h"
@@ -702,6 +703,6 @@ void UiController::CreateFlyingCurrency(int amount, engine::Vec3 pos, bool check
   const int level = StructureModel::CalculateLevel(pos.y);
   const int current = TemporaryModel::I() ? TemporaryModel::I()->CurrentLevel : 0;
   if (checkLevel && level != current) return;
-  // The floating label itself belongs to the money indicator of the service feature.
-  static_cast<void>(currency);
+  engine::Runtime* runtime = GameServices::Installed() ? GameServices::Current().runtime : nullptr;
+  if (runtime) MoneyUiIndicator::CreateFlyingCurrency(*runtime, amount, pos, checkLevel, currency);
 }
