@@ -377,11 +377,11 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
 
   // The end of a business day opens its summary when no popup is open, with its sound.
   if (auto* customers = tavern.object().GetComponent<TavernCustomerScene>()) {
-    customers->openDaySummary = [] {
+    customers->OpenSummaryPopup = [] {
       if (const StatsModel* stats = StatsModel::I())
         PopupUtility::OpenSummaryPopup(stats->DayFinancialData, 0, -1, false);
-      SoundManager::PlayDayEnded();
     };
+    customers->PlayDayEnded = [] { SoundManager::PlayDayEnded(); };
   }
   return hud;
 }
