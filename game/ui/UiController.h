@@ -7,6 +7,7 @@
 // Init once, LateTick after every frame's updates, and the mode, research and floor notifications.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -31,6 +32,7 @@ class BarController;
 class ClickHandler;
 class NotificationCenter;
 class Popup;
+class RewardRequest;
 class TavernController;
 class TransitionController;
 
@@ -119,6 +121,8 @@ class UiController : public engine::Component {
   void OnDinningRoomButtonClick();
   void OnHotelButtonClick();
   void OnQuestsButtonClick();
+  // A click on the guests header: the party's explanation, or the guests-per-day breakdown.
+  void OpenPeoplePerMinuteExplanation();
 
   static void CreateFlyingCurrency(int amount, engine::Vec3 pos, bool checkLevel,
                                    const std::string& currency);
@@ -161,6 +165,8 @@ class UiController : public engine::Component {
   void RefreshGuestsHeader();
   void AskToUnlockFastSpeed();
 
+  // The rewarded video that unlocks fast speed.
+  std::unique_ptr<RewardRequest> fastSpeedRequest_;
   engine::Subscription moneyChanged_, propStateChanged_, popupOpened_, popupClosed_;
   int speedBeforePopup_ = 0;
   engine::RoutineHandle launchPadRoutine_;
