@@ -610,6 +610,8 @@ void WallEditorController::Update() {
     return;
   }
   const Pointer pointer = readPointer ? readPointer() : DefaultPointer();
+  cameraPosition_ =
+      pointer.ray ? pointer.ray->origin() : (tavernScene ? tavernScene->MainCameraPosition() : Vec3(0.0f));
   UpdateMarkers(pointer);
 
   const RaycastResult hit = GetClosestWallFromRaycast();
@@ -748,6 +750,7 @@ void WallEditorController::AddWalls(const Vec3& dragStart, const Vec3& newNode) 
       if (SelectedStructureType == StructureType::Wall && record &&
           (record->StructureType == StructureType::Door || record->StructureType == StructureType::Window)) {
         Model().ChangeWallStructure(m, StructureType::Wall);
+        existing->set_name(std::string(engine::EnumName(StructureType::Wall)));
         ChangeWallPaint(false, *Face(*existing, 1), GetMeshToUse(StructureType::Wall, record->WallType0),
                         *existing, StructureType::Wall, record->WallType0, true);
         ChangeWallPaint(false, *Face(*existing, 2), GetMeshToUse(StructureType::Wall, record->WallType1),
@@ -930,6 +933,7 @@ void WallEditorController::ConvertToDoorOrWindow(Object& segment, StructureType 
   ChangeWallPaint(false, *Face(segment, 1), GetMeshToUse(kind, paint0), segment, kind, paint0, true);
   ChangeWallPaint(false, *Face(segment, 2), GetMeshToUse(kind, paint1), segment, kind, paint1, false);
   Model().ChangeWallStructure(position, kind);
+  segment.set_name(std::string(engine::EnumName(kind)));
   SetWallCollider(segment, kind);
   CheckPillarTypes(ViewedLevel());
   Play(Sound::DoorOrWindow);
@@ -1034,8 +1038,8 @@ bool IsSide0Nearer(Object& segment, const WallData& record, const Vec3& camera) 
 
 void WallEditorController::HandleHovering(Object& segment, const WallData& record) {
   if (ActiveMode == Mode::WallPaint) {
-    if (!record.CanBePainted() || !tavernScene) return;
-    const bool side0 = IsSide0Nearer(segment, record, tavernScene->MainCameraPosition());
+    if (!record.CanBePainted()) return;
+    const bool side0 = IsSide0Nearer(segment, record, cameraPosition_);
     Object* face = Face(segment, side0 ? 1 : 2);
     if (face) {
       ChangeWallPaint(false, *face, GetMeshToUse(record.StructureType, SelectedWallType), segment,
@@ -1066,8 +1070,8 @@ void WallEditorController::RevertWallToOriginal(Object& segment) {
 
 void WallEditorController::PaintHovered(Object& segment) {
   const WallData* record = Model().GetWallData(segment.transform().position());
-  if (!record || !record->CanBePainted() || !tavernScene) return;
-  const bool side0 = IsSide0Nearer(segment, *record, tavernScene->MainCameraPosition());
+  if (!record || !record->CanBePainted()) return;
+  const bool side0 = IsSide0Nearer(segment, *record, cameraPosition_);
   const WallType saved = side0 ? record->WallType0 : record->WallType1;
   if (saved != SelectedWallType) Play(Sound::Paint);
   Object* face = Face(segment, side0 ? 1 : 2);

@@ -241,6 +241,8 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   std::optional<engine::Vec3> lastClosestTile_;
   std::vector<int> wallsToBeDeleted_;
   engine::Handle<engine::Object> lastHoverTarget_;
+  // The main camera, where the pointer's ray starts.
+  engine::Vec3 cameraPosition_{0.0f};
   // Reused by the drag each frame.
   std::vector<engine::Vec3> pathScratch_;
 
