@@ -11,6 +11,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/models/ModelLibrary.h"
+#include "engine/ui/Canvas.h"
+#include "game/building/BuildModeStandIn.h"
 #include "game/building/BuildableAreaController.h"
 #include "game/building/GridController.h"
 #include "game/building/MasterGridController.h"
@@ -189,6 +191,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
   wallEditor.kitchenPropsInUse = [&tavern] { return tavern.KitchenPropsInUse(); };
   tavern.wallEditor = &wallEditor;
   tavern.wallEditorQueries = &wallEditor;
+  BuildModeStandIn::Create(*GameServices::Current().ui, ui.canvas->object(), wallEditor, tavern);
   // The scene starts covered and uncovers with the loading text.
   ui.transition->DoTransition({}, false, true);
 }

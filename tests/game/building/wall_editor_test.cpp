@@ -8,12 +8,15 @@
 
 #include "engine/core/Object.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderScene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/building/BuildableAreaController.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PlacementGeometry.h"
 #include "game/building/StructureModel.h"
+#include "game/building/StructureShopController.h"
 #include "game/building/WallEditorController.h"
 #include "game/characters/Economy.h"
 #include "game/core/AllSavableModels.h"
@@ -556,3 +559,113 @@ TEST_F(WallEditorTest, ThousandsOfRandomPointerEventsKeepTheTavernConsistent) {
 }
 
 }  // namespace
+
+// The same through the game's own input: the build button, the shop's items and the mouse over the
+// play area.
+class WallEditorMouseTest : public testsupport::SceneTest {
+ protected:
+  void Load() {
+    AllSavableModels::NewGame(false);
+    TutorialModel::I()->IsFinished = true;
+    runtime.LoadSceneNow(SceneIndices::Tavern);
+    Frames(60);  // the uncover is over
+    editor = runtime.FindObjectOfType<WallEditorController>();
+    ASSERT_NE(editor, nullptr);
+    model = StructureModel::I();
+    TavernModel::I()->ChangeMoney(1000 - TavernModel::I()->GetMoney(), TavernData::SummaryItem::None);
+  }
+  engine::Vec2 Screen(const Vec3& world) {
+    const engine::Camera* camera = runtime.renderScene().mainCamera();
+    const Vec3 s = camera->WorldToScreenPoint(world);
+    return engine::Vec2(s.x, s.y);
+  }
+  std::int64_t Next() const { return runtime.time().frameCount() + 1; }
+  // Presses over the first point, moves over the others frame by frame and lets go over the last.
+  void MouseDrag(std::initializer_list<Vec3> points) {
+    auto it = points.begin();
+    script->At(Next()).MouseMove(Screen(*it)).MouseDown(0);
+    Frame();
+    for (++it; it != points.end(); ++it) {
+      script->At(Next()).MouseMove(Screen(*it));
+      Frame();
+      Frame();
+    }
+    script->At(Next()).MouseUp(0);
+    Frames(3);
+  }
+  void Choose(int tab, int item) {
+    shop()->SelectTab(tab);
+    auto items = shop()->Items(tab);
+    ASSERT_LT(static_cast<std::size_t>(item), items.size());
+    items[static_cast<std::size_t>(item)]->OnClick();
+  }
+  StructureShopController* shop() const { return runtime.FindObjectOfType<StructureShopController>(); }
+
+  WallEditorController* editor = nullptr;
+  StructureModel* model = nullptr;
+};
+
+TEST_F(WallEditorMouseTest, ThePlayerBuildsAWallADoorAndAWindowPaintsAndCoversAFloor) {
+  Load();
+  Press("BuildButton");
+  Frame();
+  ASSERT_TRUE(editor->IsInBuildMode);
+  ASSERT_NE(shop(), nullptr);
+  EXPECT_EQ(shop()->Items(0).size(), 11u);
+  EXPECT_EQ(shop()->Items(1).size(), 6u);
+  EXPECT_EQ(shop()->Items(2).size(), 5u);
+  EXPECT_EQ(shop()->Items(0)[1]->priceLabel->text(), "50<sprite index=0>");
+  EXPECT_EQ(shop()->Items(0)[2]->priceLabel->text(), "");
+
+  Choose(0, 1);  // wall
+  EXPECT_EQ(editor->ActiveMode, Mode::WallsAdd);
+  MouseDrag({Vec3(-26, 0, -6), Vec3(-26, 0, -2), Vec3(-26, 0, 2), Vec3(-26, 0, 6)});
+  EXPECT_EQ(model->WallDataList.size(), 14u);
+  EXPECT_EQ(TavernModel::I()->GetMoney(), 1000 - 3 * Economy::WallCost);
+
+  Choose(0, 2);  // door, on the front wall seen from the road
+  MouseDrag({Vec3(-16, 1.5f, -6)});
+  EXPECT_EQ(model->GetWallData(Vec3(-16, 0, -6))->StructureType, StructureType::Door);
+  Choose(0, 3);  // window
+  MouseDrag({Vec3(-20, 1.5f, -6)});
+  EXPECT_EQ(model->GetWallData(Vec3(-20, 0, -6))->StructureType, StructureType::Window);
+
+  Choose(1, 2);  // stone paint
+  EXPECT_EQ(editor->SelectedWallType, WallType::Stone);
+  MouseDrag({Vec3(-12, 1.5f, -6), Vec3(-12, 1.6f, -6)});
+  const TavernData::WallData* painted = model->GetWallData(Vec3(-12, 0, -6));
+  EXPECT_TRUE(painted->WallType0 == WallType::Stone || painted->WallType1 == WallType::Stone);
+
+  Choose(2, 3);  // big stones
+  EXPECT_EQ(editor->SelectedFloorType, FloorType::StoneBig);
+  MouseDrag({Vec3(-20, 0, 0), Vec3(-16, 0, 0)});
+  EXPECT_EQ(model->GetFloorData(Vec3(-20, 0.02f, 0))->FloorType, FloorType::StoneBig);
+  EXPECT_EQ(model->GetFloorData(Vec3(-16, 0.02f, 0))->FloorType, FloorType::StoneBig);
+
+  // Choosing the selected item again puts the tool away; leaving build mode ends the editing.
+  auto floors = shop()->Items(2);
+  floors[3]->OnClick();
+  EXPECT_EQ(editor->ActiveMode, Mode::None);
+  Press("BuildButton");
+  Frame();
+  EXPECT_FALSE(editor->IsInBuildMode);
+  EXPECT_FALSE(shop() && shop()->object().activeInHierarchy());
+}
+
+TEST_F(WallEditorMouseTest, DuringTheTutorialOnlyTheStepsItemReactsAndTheTabsStay) {
+  Load();
+  TutorialModel::I()->IsFinished = false;
+  TutorialModel::I()->CurrentStep = TutorialModel::Step::BuildWall;
+  Press("BuildButton");
+  Frame();
+  auto items = shop()->Items(0);
+  items[2]->OnClick();  // door
+  EXPECT_EQ(editor->ActiveMode, Mode::None);
+  items[9]->OnClick();  // wooden fence: a WallsAdd item
+  EXPECT_EQ(editor->ActiveMode, Mode::WallsAdd);
+  EXPECT_EQ(editor->SelectedStructureType, StructureType::FenceWooden);
+  items[9]->OnClick();  // stays selected during the tutorial
+  EXPECT_EQ(editor->ActiveMode, Mode::WallsAdd);
+  shop()->SelectTab(2);
+  EXPECT_EQ(shop()->TabSelected, 0);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// Until the HUD has its build and back buttons and the hub its build mode, this plays their part for
+// the wall editor: a button that enters and leaves build mode with the structure shop, and the
+// editor's storey change when the viewed storey changes. The play area under the interface is a
+// drag area, so presses on it reach the editor.
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class Object;
+class UiContext;
+}  // namespace engine
+
+class StructureShopController;
+class TavernController;
+class WallEditorController;
+
+class BuildModeStandIn : public engine::Component {
+ public:
+  engine::Handle<WallEditorController> wallEditor;
+  engine::Handle<StructureShopController> structureShop;
+  TavernController* tavern = nullptr;
+
+  bool IsInBuildMode() const { return isInBuildMode_; }
+  void EnterBuildMode();
+  void LeaveBuildMode();
+  void Toggle();
+
+  // The button, the shop and the drag area on the canvas.
+  static BuildModeStandIn& Create(engine::UiContext& ui, engine::Object& canvas, WallEditorController& editor,
+                                  TavernController& tavern);
+
+ protected:
+  void Update() override;
+
+ private:
+  bool isInBuildMode_ = false;
+  bool shopInitialised_ = false;
+  int shownLevel_ = 0;
+};
