@@ -81,16 +81,6 @@ void StructureItemRenderer::OnClick() {
 
 // ---- Shop -----------------------------------------------------------------------------------------
 
-std::string StructureShopController::GetStructureIcon(StructureType kind) {
-  if (kind == StructureType::None) return "icon/trash";
-  return "StructureIcons/" + std::string(engine::EnumName(kind));
-}
-
-std::string StructureShopController::GetFloorTileIcon(FloorType floorType) {
-  if (floorType == FloorType::None) return "icon/trash";
-  return "FloorTileIcons/" + std::string(engine::EnumName(floorType));
-}
-
 StructureItemRenderer& StructureShopController::MakeItem(int tab, Mode mode, const std::string& iconSprite,
                                                          const engine::Color& iconColor,
                                                          StructureItemRenderer::Action action, int price) {
@@ -154,7 +144,7 @@ void StructureShopController::FillBuildingList() {
   for (const Row& row : rows) {
     const int price = row.hasPrice ? Economy::GetWallCost(row.kind) : 0;
     MakeItem(
-        0, row.mode, GetStructureIcon(row.icon), engine::Color::white,
+        0, row.mode, VisualSettings::GetStructureIcon(row.icon), engine::Color::white,
         [this, row] {
           if (WallEditorController* editor = wallEditor.get()) editor->SelectMode(row.mode, row.kind);
         },
@@ -188,7 +178,7 @@ void StructureShopController::FillCoveringList() {
   }
   for (FloorType covering : coverings) {
     MakeItem(
-        2, Mode::FloorAdd, GetFloorTileIcon(covering), engine::Color::white,
+        2, Mode::FloorAdd, VisualSettings::GetFloorTileIcon(covering), engine::Color::white,
         [this, covering] {
           if (WallEditorController* editor = wallEditor.get()) {
             editor->SelectMode(Mode::FloorAdd, StructureType::None);

@@ -81,10 +81,6 @@ class StructureShopController : public engine::Component {
   engine::RectTransform* BuildWindowButton() const;
   std::vector<StructureItemRenderer*> Items(int tab) const;
 
-  // The icon of a building item and of a covering.
-  static std::string GetStructureIcon(TavernData::StructureType kind);
-  static std::string GetFloorTileIcon(TavernData::FloorType floorType);
-
   // The panel on the right of the canvas with its tab buttons, lists and item template.
   static StructureShopController& CreatePanel(engine::UiContext& ui, engine::Object& canvas,
                                               WallEditorController& editor);

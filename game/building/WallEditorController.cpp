@@ -174,7 +174,10 @@ void WallEditorController::CreateSceneObjects() {
   floorsContainer_ = rt.CreateObject("FloorTiles", &object()).handle();
 
   markerMaterial_ = std::make_shared<engine::Material>("BuildMarker", engine::Color::white);
-  wallRedMaterial_ = std::make_shared<engine::Material>("WallRedMaterial", engine::Color(1.0f, 0.35f, 0.3f));
+  if (!WallRedMaterial) {
+    WallRedMaterial = std::make_shared<engine::Material>("WallRedMaterial", engine::Color(1.0f, 0.35f, 0.3f));
+  }
+  if (!WallNormalMaterial && modelLibrary) WallNormalMaterial = modelLibrary->bodyMaterial();
 
   // The node marker: a post with a coloured disc that faces the camera.
   Object& node = rt.CreateObject("NodeMarker", &object());
@@ -869,29 +872,22 @@ void WallEditorController::SetWallCollider(Object& segment, StructureType kind) 
 }
 
 std::string WallEditorController::GetMeshToUse(StructureType kind, WallType paint) {
-  const char* prefix = nullptr;
   switch (kind) {
     case StructureType::Wall:
-      prefix = "wallFace";
-      break;
+      return VisualSettings::WallTypeToWallMesh(paint);
     case StructureType::Door:
-      prefix = "doorFace";
-      break;
+      return VisualSettings::WallTypeToDoorMesh(paint);
     case StructureType::Window:
-      prefix = "windowFace";
-      break;
+      return VisualSettings::WallTypeToWindowMesh(paint);
     case StructureType::ShortWall:
     case StructureType::ShortWallShortPillar:
-      prefix = "shortWallFace";
-      break;
+      return VisualSettings::WallTypeToShortWallMesh(paint);
     case StructureType::Arch:
     case StructureType::ArchFence:
-      prefix = "archFace";
-      break;
+      return VisualSettings::WallTypeToArchMesh(paint);
     default:
       return {};
   }
-  return prefix + std::string(engine::EnumName(ShownPaint(paint)));
 }
 
 float WallEditorController::ArchFaceHeight(WallType paint) {
@@ -984,10 +980,10 @@ void WallEditorController::CheckPillarTypes(int level) {
       if (record->StructureType == StructureType::FenceWooden) wooden = true;
       if (record->StructureType == StructureType::ShortWallShortPillar) shortNotFence = true;
     }
-    const char* mesh = tall            ? "tallWoodenPillar"
-                       : shortNotFence ? "shortWoodenPillar"
-                       : wooden        ? "shortThinWoodenPillar"
-                                       : "shortNicePillar";
+    const char* mesh = tall            ? VisualSettings::TallWoodenPillar
+                       : shortNotFence ? VisualSettings::ShortWoodenPillar
+                       : wooden        ? VisualSettings::ShortThinWoodenPillar
+                                       : VisualSettings::ShortNicePillar;
     pillar->set_tag(tall ? "Pillar" : "ShortPillar");
     pillar->set_name(mesh);
     if (auto* box = pillar->GetComponent<engine::BoxCollider>()) {
@@ -1122,16 +1118,14 @@ void WallEditorController::SetSegmentMaterial(Object& segment, bool isRed) {
   const auto& children = segment.transform().children();
   for (std::size_t i = 1; i < children.size() && i <= 2; ++i) {
     if (engine::MeshRenderer* renderer = FaceRenderer(children[i]->object())) {
-      renderer->set_sharedMaterial(isRed ? wallRedMaterial_
-                                         : (modelLibrary ? modelLibrary->bodyMaterial() : nullptr));
+      renderer->set_sharedMaterial(isRed ? WallRedMaterial : WallNormalMaterial);
     }
   }
   // Segments whose whole look is their frame turn red too, so every marked kind shows.
   if (!children.empty()) {
     for (engine::MeshRenderer* renderer :
          children[0]->object().GetComponentsInChildren<engine::MeshRenderer>(true)) {
-      renderer->set_sharedMaterial(isRed ? wallRedMaterial_
-                                         : (modelLibrary ? modelLibrary->bodyMaterial() : nullptr));
+      renderer->set_sharedMaterial(isRed ? WallRedMaterial : WallNormalMaterial);
     }
   }
 }

@@ -107,6 +107,9 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   engine::Handle<BuildableAreaController> buildableAreaController;
   ITavernScene* tavernScene = nullptr;
   IWallEditorPeople* people = nullptr;
+  // A face marked for deleting, and unmarked; the normal one is the models' own material.
+  std::shared_ptr<engine::Material> WallRedMaterial;
+  std::shared_ptr<engine::Material> WallNormalMaterial;
   // The hub's kitchen props in use, for the placement grids.
   std::function<std::vector<int>()> kitchenPropsInUse;
   // Reads the pointer; by default the left mouse button and the ground collider under it.
@@ -252,7 +255,6 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   engine::Handle<engine::Object> nodeMarker_;
   engine::Handle<engine::Object> tileMarker_;
   engine::Handle<engine::Object> groundCollider_;
-  std::shared_ptr<engine::Material> wallRedMaterial_;
   std::shared_ptr<engine::Material> markerMaterial_;
   std::array<std::shared_ptr<engine::Material>, 7> floorMaterials_;
   bool hasStarted_ = false;
