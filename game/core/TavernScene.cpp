@@ -19,12 +19,23 @@
 #include "game/building/PropMovementController.h"
 #include "game/building/StructureModel.h"
 #include "game/building/WallEditorController.h"
+#include "game/characters/AdventurerSpawner.h"
+#include "game/characters/CustomerSpawner.h"
+#include "game/characters/CustomerWalkPath.h"
+#include "game/characters/MusicianSpawner.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
+#include "game/core/EnvironmentSpawner.h"
 #include "game/core/GameServices.h"
+#include "game/core/RaycastController.h"
 #include "game/core/SceneInterface.h"
+#include "game/core/TavernCameraController.h"
 #include "game/core/TavernController.h"
+#include "game/core/TavernSceneShell.h"
 #include "game/core/TimeModel.h"
 #include "game/core/TransitionController.h"
 #include "game/progression/TechTreeModel.h"
+#include "game/staff/StaffDockController.h"
+#include "game/ui/UiController.h"
 
 namespace {
 
@@ -35,6 +46,13 @@ using engine::Vec3;
 // tavern grows within it.
 const Vec3 kAreaPosition(-18.0f, 0.0f, 6.0f);
 constexpr BuildableAreaController::AreaSize kAreaSize(8, 6);
+
+// Keeps the controller's popup, sound and publisher answers for as long as the controller lives.
+class TavernShellHolder : public engine::Component {
+ public:
+  explicit TavernShellHolder(engine::EventSystem* eventSystem) : shell(eventSystem) {}
+  TavernSceneShell shell;
+};
 
 // Owns the scene's models for as long as the scene lives.
 class TavernLooks : public engine::Component {
@@ -170,15 +188,67 @@ void BuildTavernScene(engine::Runtime& runtime) {
   area.masterGridController = &master;
   area.HideAllTiles();
 
+  // The path finding's grids, one per storey, each 40 x 40 units around the buildable area.
+  auto& pathfinding = runtime.CreateObject("PathfindingMaster").AddComponent<PathfindingMaster>();
+  std::vector<PathfindingCore*> cores;
+  const Vec3 areaCentre = kAreaPosition;
+  for (int level = 0; level < kStoreys; ++level) {
+    engine::Object& o =
+        runtime.CreateObject("PathfindingGrid " + std::to_string(level), &pathfinding.object());
+    o.transform().set_position(areaCentre + Vec3(-20.0f, 4.0f * static_cast<float>(level), -20.0f));
+    cores.push_back(&o.AddComponent<PathfindingCore>(level));
+  }
+  pathfinding.SetGrids(cores);
+
+  // The road of passers-by, its central point in front of the door: the tavern's entrance.
+  engine::Object& environmentObject = runtime.CreateObject("Environment");
+  auto& environment = environmentObject.AddComponent<EnvironmentSpawner>();
+  auto& road = runtime.CreateObject("CustomerWalkPath", &environmentObject).AddComponent<CustomerWalkPath>();
+  float entranceX = centre.x;
+  if (structure) {
+    for (const TavernData::WallData& wall : structure->WallDataList) {
+      if (wall.Level == 0 && wall.StructureType == StructureType::Door) {
+        entranceX = wall.Position.x;
+        break;
+      }
+    }
+  }
+  const float roadZ = minZ + tile * static_cast<float>(roadRow);
+  const float roadXs[] = {minX - 6.0f * tile, entranceX, maxX + 6.0f * tile};
+  for (std::size_t i = 0; i < std::size(roadXs); ++i) {
+    engine::Object& point = runtime.CreateObject("RoadPoint " + std::to_string(i), &road.object());
+    point.transform().set_position(Vec3(roadXs[i], 0.0f, roadZ));
+    road.points.emplace_back(&point);
+    if (i == 1) road.centralPoint = &point;
+  }
+  environment.CustomerPath = &road;
+
+  SceneInterface ui = SceneInterface::Create(runtime);
+
   engine::Object& tavernObject = runtime.CreateObject("TavernController");
   auto& movement = runtime.CreateObject("PropMovement").AddComponent<PropMovementController>();
   auto& tavern = tavernObject.AddComponent<TavernController>();
   tavern.mainDirectionalLight = &sun;
   tavern.masterGridController = &master;
   tavern.propMovementController = &movement;
+  tavern.pathfindingMaster = &pathfinding;
+  tavern.environmentSpawner = &environment;
   tavern.modelLibrary = &library;
-
-  SceneInterface ui = SceneInterface::Create(runtime);
+  tavern.drinkAndFoodParent = &runtime.CreateObject("DrinkAndFoodParent");
+  // The scene's other controllers; each is replaced by its real one as it lands.
+  auto& hud = runtime.CreateObject("UiController").AddComponent<UiController>();
+  hud.transitionController = engine::Handle<TransitionController>(ui.transition);
+  tavern.uiController = &hud;
+  auto& cameraController = cameraObject.AddComponent<TavernCameraController>();
+  cameraController.cameraRotate = &cameraObject.AddComponent<CameraRotate>();
+  tavern.tavernCameraController = &cameraController;
+  tavern.customerSpawner = &runtime.CreateObject("CustomerSpawner").AddComponent<CustomerSpawner>();
+  tavern.staffDockController =
+      &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();
+  tavern.raycastController = &runtime.CreateObject("RaycastController").AddComponent<RaycastController>();
+  tavern.adventurerSpawner = &runtime.CreateObject("AdventurerSpawner").AddComponent<AdventurerSpawner>();
+  tavern.musicianSpawner = &runtime.CreateObject("MusicianSpawner").AddComponent<MusicianSpawner>();
+  tavern.shell = &tavernObject.AddComponent<TavernShellHolder>(ui.eventSystem).shell;
 
   // The walls, pillars and floor tiles. Made after the interface so that a press on the play area is
   // known to the editor in the frame it happens.
