@@ -8,11 +8,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiControls.h"
 #include "game/building/DragAreaButton.h"
-#include "game/building/MasterGridController.h"
 #include "game/building/StructureShopController.h"
 #include "game/building/WallEditorController.h"
 #include "game/core/TavernController.h"
-#include "game/core/TemporaryModel.h"
 #include "game/ui/ClickBinding.h"
 
 namespace {
@@ -20,36 +18,33 @@ using engine::Vec2;
 }  // namespace
 
 void BuildModeStandIn::EnterBuildMode() {
-  WallEditorController* editor = wallEditor.get();
-  if (isInBuildMode_ || !editor) return;
+  if (isInBuildMode_ || !wallEditor) return;
   isInBuildMode_ = true;
-  if (tavern) tavern->ActiveMode = TavernController::CameraMode::Build;
-  editor->IsInBuildMode = true;
-  editor->SelectMode(WallEditorController::Mode::None, TavernData::StructureType::None);
-  editor->ShowAllTiles();
-  if (StructureShopController* shop = structureShop.get()) {
+  engine::Handle<BuildModeStandIn> self(this);
+  auto showShop = [self] {
+    BuildModeStandIn* standIn = self.get();
+    StructureShopController* shop = standIn ? standIn->structureShop.get() : nullptr;
+    if (!shop) return;
     shop->object().SetActive(true);
-    if (!shopInitialised_) shop->Init();
-    shopInitialised_ = true;
+    if (!standIn->shopInitialised_) shop->Init();
+    standIn->shopInitialised_ = true;
     shop->OnOpen();
+  };
+  if (tavern) {
+    tavern->GoToBuildMode(showShop);
+  } else {
+    showShop();
   }
 }
 
 void BuildModeStandIn::LeaveBuildMode() {
-  WallEditorController* editor = wallEditor.get();
-  if (!isInBuildMode_ || !editor) return;
+  if (!isInBuildMode_) return;
   isInBuildMode_ = false;
   if (StructureShopController* shop = structureShop.get()) {
     shop->StopSelectedPropAnimation();
     shop->object().SetActive(false);
   }
-  editor->ResetLastHoverTarget();
-  editor->IsInBuildMode = false;
-  editor->HideAllTiles();
-  if (tavern) {
-    tavern->ActiveMode = TavernController::CameraMode::Normal;
-    if (tavern->masterGridController) tavern->masterGridController->HideAll();
-  }
+  if (tavern) tavern->GoToNormalMode();
 }
 
 void BuildModeStandIn::Toggle() {
@@ -58,14 +53,6 @@ void BuildModeStandIn::Toggle() {
   } else {
     EnterBuildMode();
   }
-}
-
-void BuildModeStandIn::Update() {
-  const int level = TemporaryModel::I() ? TemporaryModel::I()->CurrentLevel : 0;
-  if (level == shownLevel_) return;
-  const int previous = shownLevel_;
-  shownLevel_ = level;
-  if (WallEditorController* editor = wallEditor.get()) editor->OnLevelChanged(previous, !isInBuildMode_);
 }
 
 BuildModeStandIn& BuildModeStandIn::Create(engine::UiContext& ui, engine::Object& canvas,
@@ -97,7 +84,6 @@ BuildModeStandIn& BuildModeStandIn::Create(engine::UiContext& ui, engine::Object
   standIn.wallEditor = &editor;
   standIn.structureShop = &shop;
   standIn.tavern = &tavern;
-  standIn.shownLevel_ = TemporaryModel::I() ? TemporaryModel::I()->CurrentLevel : 0;
   button.object().AddComponent<ClickBinding>(button, [&standIn] { standIn.Toggle(); });
   return standIn;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-// Until the HUD has its build and back buttons and the hub its build mode, this plays their part for
-// the wall editor: a button that enters and leaves build mode with the structure shop, and the
-// editor's storey change when the viewed storey changes. The play area under the interface is a
-// drag area, so presses on it reach the editor.
+// Until the HUD has its build and back buttons, this plays their part for the wall editor: a button
+// that enters build mode through the hub and leaves it again, showing the structure shop meanwhile.
+// The play area under the interface is a drag area, so presses on it reach the editor.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -32,11 +31,7 @@ class BuildModeStandIn : public engine::Component {
   static BuildModeStandIn& Create(engine::UiContext& ui, engine::Object& canvas, WallEditorController& editor,
                                   TavernController& tavern);
 
- protected:
-  void Update() override;
-
  private:
   bool isInBuildMode_ = false;
   bool shopInitialised_ = false;
-  int shownLevel_ = 0;
 };

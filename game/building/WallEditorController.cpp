@@ -135,9 +135,6 @@ bool IsArch(StructureType kind) {
   return kind == StructureType::Arch || kind == StructureType::ArchFence;
 }
 
-WallType ShownPaint(WallType paint) {
-  return paint == WallType::None ? WallType::NormalStone : paint;
-}
 
 engine::MeshRenderer* FaceRenderer(Object& face) {
   return face.GetComponentInChildren<engine::MeshRenderer>(true);
