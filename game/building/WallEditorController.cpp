@@ -31,6 +31,7 @@
 #include "game/core/TemporaryModel.h"
 #include "game/core/VisualSettings.h"
 #include "game/progression/TechTreeModel.h"
+#include "game/publisher/ButtonPanel.h"
 #include "game/ui/LocalizationModel.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupUtility.h"
@@ -134,7 +135,6 @@ const std::shared_ptr<engine::Material>& FloorMaterial(
 bool IsArch(StructureType kind) {
   return kind == StructureType::Arch || kind == StructureType::ArchFence;
 }
-
 
 engine::MeshRenderer* FaceRenderer(Object& face) {
   return face.GetComponentInChildren<engine::MeshRenderer>(true);
@@ -636,7 +636,7 @@ void WallEditorController::Update() {
         if (node.found && glm::distance(node.position, lastClosestNode_) > 1.0f) {
           if (ActiveMode == Mode::WallsDelete) {
             SelectWallsToBeDeleted(lastClosestNode_, node.position);
-          } else {
+          } else if (TouchPanelAllows()) {
             AddWalls(lastClosestNode_, node.position);
           }
           SetLayoutChanged();
@@ -644,7 +644,8 @@ void WallEditorController::Update() {
         }
       } else if (ActiveMode == Mode::FloorAdd) {
         const std::optional<Vec3> tile = FindClosestTileToPointer(pointer.worldPos);
-        if (tile && (!lastClosestTile_ || glm::distance(*tile, *lastClosestTile_) > 1.0f)) {
+        if (tile && (!lastClosestTile_ || glm::distance(*tile, *lastClosestTile_) > 1.0f) &&
+            TouchPanelAllows()) {
           UpdateFloorAt(*tile);
           lastClosestTile_ = tile;
         }
@@ -655,6 +656,18 @@ void WallEditorController::Update() {
     if (pointer.wentUp) OnRelease(hovered);
   }
   lastHoverTarget_ = hovered ? hovered->handle() : engine::Handle<Object>();
+}
+
+bool WallEditorController::TouchPanelAllows() {
+  if (ButtonPanel::IsDontMove || ButtonPanel::IsDontMoveCamare || ButtonPanel::IsMove ||
+      ButtonPanel::IsCameraMove) {
+    return false;
+  }
+  if (ButtonPanel::DontMoveUP) {
+    ButtonPanel::DontMoveUP = false;
+    return false;
+  }
+  return true;
 }
 
 void WallEditorController::OnRelease(Object* hovered) {

@@ -220,6 +220,9 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   void UpdateMarkers(const Pointer& pointer);
   void PaintHovered(engine::Object& segment);
   void OnRelease(engine::Object* hovered);
+  // The touch panel's hold-still and move buttons stop building while held; the first hold step after
+  // one of them is let go is swallowed.
+  static bool TouchPanelAllows();
   void SetSegmentMaterial(engine::Object& segment, bool isRed);
   void SetLayoutChanged();
   void Play(Sound sound);

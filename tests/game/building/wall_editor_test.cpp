@@ -25,6 +25,7 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/progression/TechTreeModel.h"
+#include "game/publisher/ButtonPanel.h"
 #include "game/ui/LocalizationModel.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/SmallPopups.h"
@@ -452,6 +453,22 @@ TEST_F(WallEditorTest, ErasingAnUpperCoveringUnderAPropIsRefusedWithItsMessage) 
   Drag({Vec3(-16, 4, 0)});
   EXPECT_EQ(editor->GetBuiltFloorsAtLevel(1).size(), 1u);
   EXPECT_EQ(MessageText(), LocalizationModel::GetText("messagePopup_cannotDeleteFloorTile"));
+}
+
+TEST_F(WallEditorTest, TheTouchPanelsHoldStillButtonsStopBuildingAndTheirReleaseSwallowsOneStep) {
+  Load();
+  SetMoney(1000);
+  editor->SelectMode(Mode::WallsAdd, StructureType::Wall);
+  ButtonPanel::IsDontMove = true;
+  Drag({Vec3(-34, 0, 14), Vec3(-30, 0, 14)});
+  ButtonPanel::IsDontMove = false;
+  EXPECT_EQ(model->WallDataList.size(), 11u);
+  ButtonPanel::DontMoveUP = true;
+  Drag({Vec3(-34, 0, 14), Vec3(-30, 0, 14), Vec3(-26, 0, 14)});
+  EXPECT_FALSE(ButtonPanel::DontMoveUP);
+  EXPECT_EQ(model->WallDataList.size(), 12u);
+  EXPECT_EQ(model->GetWallData(Vec3(-32, 0, 14)), nullptr);
+  EXPECT_NE(model->GetWallData(Vec3(-28, 0, 14)), nullptr);
 }
 
 // Random pointer presses, drags and releases with random tools, paints, coverings and storeys: after
