@@ -259,6 +259,10 @@ void BuildTavernScene(engine::Runtime& runtime) {
   wallEditor.buildableAreaController = &area;
   wallEditor.tavernScene = &tavern;
   wallEditor.kitchenPropsInUse = [&tavern] { return tavern.KitchenPropsInUse(); };
+  wallEditor.createFlyingCurrency = [&tavern](int amount, const Vec3& position) {
+    if (UiController* hud = tavern.uiController.get())
+      hud->CreateFlyingCurrency(amount, position, false, "<sprite index=0>");
+  };
   tavern.wallEditor = &wallEditor;
   tavern.wallEditorQueries = &wallEditor;
   BuildModeStandIn::Create(*GameServices::Current().ui, ui.canvas->object(), wallEditor, tavern);

@@ -11,12 +11,16 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderScene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/building/BuildModeIconsController.h"
 #include "game/building/BuildableAreaController.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PlacementGeometry.h"
+#include "game/building/SittingProp.h"
 #include "game/building/StructureModel.h"
 #include "game/building/StructureShopController.h"
+#include "game/building/TableProp.h"
 #include "game/building/WallEditorController.h"
 #include "game/characters/Economy.h"
 #include "game/core/AllSavableModels.h"
@@ -685,4 +689,52 @@ TEST_F(WallEditorMouseTest, DuringTheTutorialOnlyTheStepsItemReactsAndTheTabsSta
   EXPECT_EQ(editor->ActiveMode, Mode::WallsAdd);
   shop()->SelectTab(2);
   EXPECT_EQ(shop()->TabSelected, 0);
+}
+
+// The build-mode icons around the furnishing mode of the same scene.
+TEST_F(WallEditorMouseTest, FurnishingShowsNoLightIconsOverUnlitSeatsAndTheTablesSeatCounts) {
+  Load();
+  TavernController* tavern = TavernController::tavernController.get();
+  SittingProp* seat = nullptr;
+  for (PropController* prop : tavern->InstantiatedPropsList) {
+    if (auto* s = dynamic_cast<SittingProp*>(prop); s && !seat) seat = s;
+  }
+  ASSERT_NE(seat, nullptr);
+  // Two places on the bench, as its template has them.
+  for (float x : {-0.5f, 0.5f}) {
+    engine::Object& place = runtime.CreateObject("Place", &seat->object());
+    place.transform().set_localPosition(Vec3(x, 0.5f, 0.0f));
+    seat->individualSeats.emplace_back(&place);
+  }
+  seat->Init();
+  auto* icons = runtime.FindObjectOfType<BuildModeIconsController>();
+  ASSERT_NE(icons, nullptr);
+
+  tavern->GoToDinningRoomMode({}, false);
+  Frames(2);
+  ASSERT_EQ(icons->seatIcons.size(), 2u);
+  EXPECT_EQ(icons->seatIds[0], seat->Id);
+  // No light anywhere: both places say so and take the pointer.
+  tavern->InstantiatedLights.clear();
+  icons->UpdateAllIcons();
+  for (engine::Image* icon : icons->seatIcons) {
+    EXPECT_EQ(icon->sprite(), icons->noLightSprite);
+    EXPECT_TRUE(icon->raycastTarget());
+    EXPECT_TRUE(icon->object().activeSelf());
+  }
+  if (!tavern->InstantiatedTables.empty()) {
+    const engine::Text* label = icons->TableCapacityLabel(tavern->InstantiatedTables.front()->Id);
+    ASSERT_NE(label, nullptr);
+    EXPECT_NE(label->text().find('/'), std::string::npos);
+  }
+  // Icons of another storey are switched off, not hidden by colour.
+  TemporaryModel::I()->CurrentLevel = 1;
+  icons->LateTick();
+  EXPECT_FALSE(icons->seatIcons[0]->object().activeSelf());
+  TemporaryModel::I()->CurrentLevel = 0;
+
+  tavern->GoToNormalMode();
+  Frames(2);
+  EXPECT_TRUE(icons->seatIcons.empty());
+  EXPECT_EQ(icons->iconsPool.size(), 2u);
 }
