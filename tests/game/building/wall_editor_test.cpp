@@ -1,6 +1,7 @@
 // The wall editor in the tavern scene of a new game, driven by a scripted pointer over the ground.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -473,6 +474,63 @@ TEST_F(WallEditorTest, TheTouchPanelsHoldStillButtonsStopBuildingAndTheirRelease
   EXPECT_EQ(model->WallDataList.size(), 12u);
   EXPECT_EQ(model->GetWallData(Vec3(-32, 0, 14)), nullptr);
   EXPECT_NE(model->GetWallData(Vec3(-28, 0, 14)), nullptr);
+}
+
+// People as the hub lists them: an agent component per person.
+class FakePeople : public IWallEditorPeople {
+ public:
+  std::vector<Person> people;
+  std::vector<engine::Component*> stopped, destroyedFired, destroyedCustomers;
+  std::vector<Person> PeopleInTavern() const override { return people; }
+  void StopEmployee(engine::Component& agent) override { stopped.push_back(&agent); }
+  void DestroyFiredEmployee(engine::Component& agent) override { destroyedFired.push_back(&agent); }
+  void DestroyCustomerImmediate(engine::Component& agent) override { destroyedCustomers.push_back(&agent); }
+};
+
+class Agent : public engine::Component {};
+
+TEST_F(WallEditorTest, NoWallIsBuiltThroughAPersonAndPeopleOnLostFloorAreCleared) {
+  Load(1);
+  SetMoney(1000);
+  FakePeople people;
+  editor->people = &people;
+  auto add = [&](IWallEditorPeople::Kind kind, const Vec3& at, std::optional<Vec3> destination,
+                 bool shortOfEnd) {
+    engine::Object& o = runtime.CreateObject("Person");
+    IWallEditorPeople::Person person;
+    person.kind = kind;
+    person.agent = engine::Handle<engine::Component>(&o.AddComponent<Agent>());
+    person.position = at;
+    person.globalDestination = destination;
+    person.localDestination = destination.value_or(at);
+    person.isShortOfPathEnd = shortOfEnd;
+    people.people.push_back(person);
+    return person.agent.get();
+  };
+  // Someone standing on the edge x = -26, z = 2..6.
+  add(IWallEditorPeople::Kind::Customer, Vec3(-26.1f, 0, 4.5f), Vec3(-20, 0, 0), true);
+  editor->SelectMode(Mode::WallsAdd, StructureType::Wall);
+  Drag({Vec3(-26, 0, -6), Vec3(-26, 0, 6)});
+  EXPECT_EQ(model->GetWallData(Vec3(-26, 0, 4)), nullptr);
+  EXPECT_NE(model->GetWallData(Vec3(-26, 0, 0)), nullptr);
+  EXPECT_EQ(TavernModel::I()->GetMoney(), 1000 - 2 * Economy::WallCost);
+
+  // Upstairs over the row z = 4, which only the walls at z = 6 span now: one of each, and an employee
+  // downstairs walking nowhere near.
+  people.people.clear();
+  engine::Component* employee =
+      add(IWallEditorPeople::Kind::Employee, Vec3(-20, 4, 4), Vec3(-20, 0, 0), false);
+  engine::Component* fired =
+      add(IWallEditorPeople::Kind::FiredEmployee, Vec3(-30, 0, 10), Vec3(-16, 4, 4), false);
+  engine::Component* customer =
+      add(IWallEditorPeople::Kind::Customer, Vec3(-12, 4, 4), Vec3(-12, 4, 4), true);
+  add(IWallEditorPeople::Kind::Employee, Vec3(-30, 0, 14), Vec3(-30, 0, 14), false);
+  editor->SelectMode(Mode::WallsDelete, StructureType::None);
+  Drag({Vec3(-26, 0, 6), Vec3(-10, 0, 6)});
+  EXPECT_EQ(people.stopped, std::vector<engine::Component*>{employee});
+  EXPECT_EQ(people.destroyedFired, std::vector<engine::Component*>{fired});
+  EXPECT_EQ(people.destroyedCustomers, std::vector<engine::Component*>{customer});
+  editor->people = nullptr;
 }
 
 // Random pointer presses, drags and releases with random tools, paints, coverings and storeys: after
