@@ -4,11 +4,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderScene.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiContext.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
 #include "game/building/BuildModeIconsController.h"
 #include "game/building/DragAreaButton.h"
@@ -82,14 +82,17 @@ void BuildModeStandIn::OnDestroy() {
 BuildModeStandIn& BuildModeStandIn::Create(engine::UiContext& ui, engine::Object& canvas,
                                            WallEditorController& editor, TavernController& tavern) {
   engine::Runtime& rt = canvas.runtime();
-  // The play area: behind every other element of the canvas.
-  engine::Object& dragArea = rt.CreateObject("DragArea", &canvas);
-  dragArea.set_tag("DragArea");
-  auto& area = dragArea.AddComponent<engine::Image>();
-  area.set_color(engine::Color(1, 1, 1, 0));
-  area.rectTransform().Stretch();
-  dragArea.AddComponent<DragAreaButton>();
-  dragArea.transform().SetAsFirstSibling();
+  // The play area, behind every other element of the canvas; one only, since a second one would count
+  // as interface under the pointer.
+  if (!rt.FindObjectOfType<DragAreaButton>(true)) {
+    engine::Object& dragArea = rt.CreateObject("DragArea", &canvas);
+    dragArea.set_tag("DragArea");
+    auto& area = dragArea.AddComponent<engine::Image>();
+    area.set_color(engine::Color(1, 1, 1, 0));
+    area.rectTransform().Stretch();
+    dragArea.AddComponent<DragAreaButton>();
+    dragArea.transform().SetAsFirstSibling();
+  }
 
   StructureShopController& shop = StructureShopController::CreatePanel(ui, canvas, editor);
 
