@@ -3,11 +3,13 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Object.h"
+#include "engine/input/KeyCode.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderScene.h"
@@ -555,8 +557,11 @@ TEST_F(WallEditorTest, ThousandsOfRandomPointerEventsKeepTheTavernConsistent) {
   auto before = snapshot();
   int money = TavernModel::I()->GetMoney();
 
+  std::set<int> storeys;
+  int storeysSeen = 0;
   for (int event = 0; event < 3000; ++event) {
     const int level = TemporaryModel::I()->CurrentLevel;
+    if (storeys.insert(level).second) ++storeysSeen;
     switch (pick(12)) {
       case 0:
         editor->SelectMode(modes[pick(7)], static_cast<StructureType>(1 + pick(10)));
@@ -565,9 +570,13 @@ TEST_F(WallEditorTest, ThousandsOfRandomPointerEventsKeepTheTavernConsistent) {
         editor->SelectFloorType(static_cast<FloorType>(pick(7)));
         editor->SelectWallType(static_cast<WallType>(1 + pick(6)));
         break;
-      case 2:
-        if (!pointer.isPressed) ViewStorey(pick(2));
+      case 2: {
+        // The floor keys and Escape as the player presses them.
+        const engine::KeyCode keys[] = {engine::KeyCode::R, engine::KeyCode::F, engine::KeyCode::Escape};
+        script->At(runtime.time().frameCount() + 1).Tap(keys[pick(3)]);
+        Frame();
         break;
+      }
       case 3:
         if (!pointer.isPressed) {
           Press();
@@ -587,7 +596,10 @@ TEST_F(WallEditorTest, ThousandsOfRandomPointerEventsKeepTheTavernConsistent) {
         Frame();
       }
     }
-    if (OpenPopups() > 0 && PopupOpener::I->GetPopupOnTop()) PopupOpener::I->ClosePopupOnTop();
+    if (OpenPopups() > 0 && PopupOpener::I->GetPopupOnTop()) {
+      PopupOpener::I->ClosePopupOnTop();
+      Frames(30);  // the popup's closing
+    }
 
     // Every coin spent bought a segment, every refund paid for one taken away.
     const auto after = snapshot();
@@ -635,6 +647,7 @@ TEST_F(WallEditorTest, ThousandsOfRandomPointerEventsKeepTheTavernConsistent) {
           << "event " << event << " prop " << state.Id;
   }
   EXPECT_NE(snapshot().size(), 11u) << "the random input built or deleted something";
+  EXPECT_GT(storeysSeen, 1) << "the floor keys changed the viewed storey";
 }
 
 }  // namespace
