@@ -136,6 +136,15 @@ TEST_F(WallEditorWindowTest, TheWallEditorShowsItsShopBuiltWallsAndWallsMarkedFo
 
     script->At(Next()).MouseUp(0);
     Frames(3);
+    // The paints and the coverings.
+    StructureShopController* shop = runtime.FindObjectOfType<StructureShopController>();
+    const char* suffix = language == LanguageType::English ? "en" : "zh";
+    for (int tab : {1, 2}) {
+      shop->SelectTab(tab);
+      Frame();
+      Picture(std::string("wall_editor_tab") + std::to_string(tab) + "_" + suffix + ".png");
+      EXPECT_TRUE(shop->tabLists[static_cast<std::size_t>(tab)]->activeSelf());
+    }
   }
 }
 
