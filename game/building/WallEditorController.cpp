@@ -357,9 +357,7 @@ void WallEditorController::OnLevelChanged(int previousLevel, bool shouldHideAllT
   }
   MakePropGrid(v);
   ActivateProperLevels(v);
-  if (previousLevel != v && HasStorey(previousLevel)) {
-    ResetWallsToBeDeleted(previousLevel);
-  }
+  if (HasStorey(previousLevel)) ResetWallsToBeDeleted(previousLevel);
   if (Object* ground = groundCollider_.get()) {
     Vec3 p = ground->transform().position();
     p.y = BuildableAreaController::LevelHeight * static_cast<float>(v) - 0.5f;
