@@ -700,7 +700,7 @@ class WallEditorMouseTest : public testsupport::SceneTest {
 TEST_F(WallEditorMouseTest, ThePlayerBuildsAWallADoorAndAWindowPaintsAndCoversAFloor) {
   Load();
   Press("BuildButton");
-  Frame();
+  Frames(2);
   ASSERT_TRUE(editor->IsInBuildMode);
   ASSERT_NE(shop(), nullptr);
   EXPECT_EQ(shop()->Items(0).size(), 11u);
@@ -738,8 +738,8 @@ TEST_F(WallEditorMouseTest, ThePlayerBuildsAWallADoorAndAWindowPaintsAndCoversAF
   auto floors = shop()->Items(2);
   floors[3]->OnClick();
   EXPECT_EQ(editor->ActiveMode, Mode::None);
-  Press("BuildButton");
-  Frame();
+  Press("BackButton");
+  Frames(2);
   EXPECT_FALSE(editor->IsInBuildMode);
   EXPECT_FALSE(shop() && shop()->object().activeInHierarchy());
 }
@@ -747,9 +747,11 @@ TEST_F(WallEditorMouseTest, ThePlayerBuildsAWallADoorAndAWindowPaintsAndCoversAF
 TEST_F(WallEditorMouseTest, DuringTheTutorialOnlyTheStepsItemReactsAndTheTabsStay) {
   Load();
   TutorialModel::I()->IsFinished = false;
-  TutorialModel::I()->CurrentStep = TutorialModel::Step::BuildWall;
+  TutorialModel::I()->CurrentStep = TutorialModel::Step::OpenStructureShop;
   Press("BuildButton");
-  Frame();
+  Frames(2);
+  ASSERT_NE(shop(), nullptr);
+  TutorialModel::I()->CurrentStep = TutorialModel::Step::BuildWall;
   auto items = shop()->Items(0);
   items[2]->OnClick();  // door
   EXPECT_EQ(editor->ActiveMode, Mode::None);
@@ -767,23 +769,21 @@ TEST_F(WallEditorMouseTest, FurnishingShowsNoLightIconsOverUnlitSeatsAndTheTable
   Load();
   TavernController* tavern = TavernController::tavernController.get();
   SittingProp* seat = nullptr;
+  std::size_t places = 0;
   for (PropController* prop : tavern->InstantiatedPropsList) {
-    if (auto* s = dynamic_cast<SittingProp*>(prop); s && !seat) seat = s;
+    if (auto* s = dynamic_cast<SittingProp*>(prop)) {
+      if (!seat) seat = s;
+      places += s->IndividualSeats().size();
+    }
   }
   ASSERT_NE(seat, nullptr);
-  // Two places on the bench, as its template has them.
-  for (float x : {-0.5f, 0.5f}) {
-    engine::Object& place = runtime.CreateObject("Place", &seat->object());
-    place.transform().set_localPosition(Vec3(x, 0.5f, 0.0f));
-    seat->individualSeats.emplace_back(&place);
-  }
-  seat->Init();
+  ASSERT_GT(places, 0u);
   auto* icons = runtime.FindObjectOfType<BuildModeIconsController>();
   ASSERT_NE(icons, nullptr);
 
   tavern->GoToDinningRoomMode({}, false);
   Frames(2);
-  ASSERT_EQ(icons->seatIcons.size(), 2u);
+  ASSERT_EQ(icons->seatIcons.size(), places) << "one icon per place of every seat";
   EXPECT_EQ(icons->seatIds[0], seat->Id);
   // No light anywhere: both places say so and take the pointer.
   tavern->InstantiatedLights.clear();
@@ -807,5 +807,5 @@ TEST_F(WallEditorMouseTest, FurnishingShowsNoLightIconsOverUnlitSeatsAndTheTable
   tavern->GoToNormalMode();
   Frames(2);
   EXPECT_TRUE(icons->seatIcons.empty());
-  EXPECT_EQ(icons->iconsPool.size(), 2u);
+  EXPECT_EQ(icons->iconsPool.size(), places);
 }

@@ -1,4 +1,4 @@
-#include "game/building/BuildModeStandIn.h"
+#include "game/building/BuildModeHud.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -6,7 +6,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
@@ -16,71 +15,45 @@
 #include "game/building/WallEditorController.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
-#include "game/ui/ClickBinding.h"
 
 namespace {
 using engine::Vec2;
 }  // namespace
 
-void BuildModeStandIn::EnterBuildMode() {
-  if (isInBuildMode_ || !wallEditor) return;
-  isInBuildMode_ = true;
-  engine::Handle<BuildModeStandIn> self(this);
-  auto showShop = [self] {
-    BuildModeStandIn* standIn = self.get();
-    StructureShopController* shop = standIn ? standIn->structureShop.get() : nullptr;
-    if (!shop) return;
-    shop->object().SetActive(true);
-    if (!standIn->shopInitialised_) shop->Init();
-    standIn->shopInitialised_ = true;
-    shop->OnOpen();
-  };
-  if (tavern) {
-    tavern->GoToBuildMode(showShop);
-  } else {
-    showShop();
-  }
-}
-
-void BuildModeStandIn::LeaveBuildMode() {
-  if (!isInBuildMode_) return;
-  isInBuildMode_ = false;
-  if (StructureShopController* shop = structureShop.get()) {
-    shop->StopSelectedPropAnimation();
-    shop->object().SetActive(false);
-  }
-  if (tavern) tavern->GoToNormalMode();
-}
-
-void BuildModeStandIn::Toggle() {
-  if (isInBuildMode_) {
-    LeaveBuildMode();
-  } else {
-    EnterBuildMode();
-  }
-}
-
-void BuildModeStandIn::LateUpdate() {
-  BuildModeIconsController* icons = buildModeIcons.get();
-  if (!icons || !tavern) return;
-  const int mode = static_cast<int>(tavern->ActiveMode);
-  if (mode != shownMode_) {
-    shownMode_ = mode;
-    icons->ResetAll();
-    if (tavern->ActiveMode == TavernController::CameraMode::DinningRoom) {
-      icons->SpawnIcons();
-      icons->UpdateAllIcons();
+void BuildModeHud::LateUpdate() {
+  if (!tavern) return;
+  const auto mode = tavern->ActiveMode;
+  if (static_cast<int>(mode) != shownMode_) {
+    const auto previous = static_cast<TavernController::CameraMode>(shownMode_);
+    shownMode_ = static_cast<int>(mode);
+    StructureShopController* shop = structureShop.get();
+    if (previous == TavernController::CameraMode::Build && shop) {
+      shop->StopSelectedPropAnimation();
+      shop->object().SetActive(false);
+    }
+    if (mode == TavernController::CameraMode::Build && shop) {
+      shop->object().SetActive(true);
+      if (!shopInitialised_) shop->Init();
+      shopInitialised_ = true;
+      shop->OnOpen();
+    }
+    if (BuildModeIconsController* icons = buildModeIcons.get()) {
+      icons->ResetAll();
+      if (mode == TavernController::CameraMode::DinningRoom) {
+        icons->SpawnIcons();
+        icons->UpdateAllIcons();
+      }
     }
   }
-  icons->LateTick();
+  if (BuildModeIconsController* icons = buildModeIcons.get()) icons->LateTick();
 }
 
-void BuildModeStandIn::OnDestroy() {
+void BuildModeHud::OnDestroy() {
   subscriptions_.clear();
 }
 
-BuildModeStandIn& BuildModeStandIn::Create(engine::UiContext& ui, engine::Object& canvas,
-                                           WallEditorController& editor, TavernController& tavern) {
+BuildModeHud& BuildModeHud::Create(engine::UiContext& ui, engine::Object& canvas,
+                                   WallEditorController& editor, TavernController& tavern) {
   engine::Runtime& rt = canvas.runtime();
   // The play area, behind every other element of the canvas; one only, since a second one would count
   // as interface under the pointer.
@@ -96,22 +69,9 @@ BuildModeStandIn& BuildModeStandIn::Create(engine::UiContext& ui, engine::Object
 
   StructureShopController& shop = StructureShopController::CreatePanel(ui, canvas, editor);
 
-  engine::Button& button = engine::UiControls::CreateButton(ui, canvas, "", "BuildButton");
-  engine::RectTransform& r = button.rectTransform();
-  r.SetAnchors(Vec2(1, 0), Vec2(1, 0));
-  r.set_pivot(Vec2(1, 0));
-  r.set_sizeDelta(Vec2(110, 110));
-  r.set_anchoredPosition(Vec2(-24, 24));
-  engine::Image& icon = engine::UiControls::CreateImage(ui, button.object(), "icon/build", "Icon");
-  icon.set_raycastTarget(false);
-  icon.set_preserveAspect(true);
-  icon.rectTransform().Stretch(Vec2(18, 18), Vec2(-18, -18));
-
-  auto& standIn = canvas.AddComponent<BuildModeStandIn>();
-  standIn.wallEditor = &editor;
-  standIn.structureShop = &shop;
-  standIn.tavern = &tavern;
-  button.object().AddComponent<ClickBinding>(button, [&standIn] { standIn.Toggle(); });
+  auto& hud = canvas.AddComponent<BuildModeHud>();
+  hud.structureShop = &shop;
+  hud.tavern = &tavern;
 
   // The build-mode icons over the play area, under the shop and the buttons.
   engine::Object& container = rt.CreateObject("BuildModeIcons", &canvas);
@@ -158,12 +118,12 @@ BuildModeStandIn& BuildModeStandIn::Create(engine::UiContext& ui, engine::Object
                const float scale = canvasComponent ? canvasComponent->scaleFactor() : 1.0f;
                return Vec2(screen.x / scale, screen.y / scale);
              });
-  standIn.buildModeIcons = &icons;
-  standIn.shownMode_ = static_cast<int>(tavern.ActiveMode);
+  hud.buildModeIcons = &icons;
+  hud.shownMode_ = static_cast<int>(tavern.ActiveMode);
   engine::Handle<BuildModeIconsController> iconsHandle(&icons);
-  standIn.subscriptions_.push_back(TavernModel::I()->PropStateChanged.Subscribe([iconsHandle, &tavern] {
+  hud.subscriptions_.push_back(TavernModel::I()->PropStateChanged.Subscribe([iconsHandle, &tavern] {
     BuildModeIconsController* shown = iconsHandle.get();
     if (shown && tavern.ActiveMode == TavernController::CameraMode::DinningRoom) shown->UpdateAllIcons();
   }));
-  return standIn;
+  return hud;
 }
