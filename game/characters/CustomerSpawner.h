@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 
+class CustomerController;
 class CustomerWalkPath;
 
 class CustomerSpawner : public engine::Component {
@@ -14,4 +15,9 @@ class CustomerSpawner : public engine::Component {
   virtual void CalculateHotelGuestSpawnTimes() {}
   // The customers sitting at a seat now, for the occupancy statistics.
   virtual int SeatedCustomersCount() const { return 0; }
+  // The customer in the tavern with that id, or nullptr.
+  virtual CustomerController* GetCustomerWithId(int customerId) const {
+    static_cast<void>(customerId);
+    return nullptr;
+  }
 };

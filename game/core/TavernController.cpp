@@ -32,8 +32,10 @@
 #include "game/building/TavernLightsController.h"
 #include "game/building/WallEditorController.h"
 #include "game/characters/AdventurerSpawner.h"
+#include "game/characters/BarController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/DrinksModel.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/MusicianSpawner.h"
 #include "game/characters/ThiefSpawner.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
@@ -301,9 +303,17 @@ PropController& AddKind(engine::Object& object) {
   return object.AddComponent<T>();
 }
 
-PropController& AddPropKind(engine::Object& object, TavernData::PropType type) {
+PropController& AddPropKind(engine::Object& object, const VisualSettings::PropInfo& info) {
   using PropType = TavernData::PropType;
-  switch (type) {
+  switch (info.PropType) {
+    case PropType::Bar:
+      return AddKind<BarController>(object);
+    case PropType::KitchenProp: {
+      const auto* kitchen = dynamic_cast<const VisualSettings::KitchenPropInfo*>(&info);
+      if (kitchen && kitchen->KitchenPropType == TavernData::KitchenPropType::Counter)
+        return AddKind<KitchenCounterController>(object);
+      return AddKind<KitchenProp>(object);
+    }
     case PropType::Seat:
       return AddKind<SittingProp>(object);
     case PropType::Table:
@@ -350,7 +360,7 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   object->transform().set_position(GetPropWorldPos(state));
   object->transform().set_eulerAngles(engine::Vec3(0.0f, static_cast<float>(state.Rotation), 0.0f));
 
-  PropController& prop = AddPropKind(*object, info->PropType);
+  PropController& prop = AddPropKind(*object, *info);
   prop.Id = state.Id;
   prop.PrefabId = state.PrefabId;
   prop.ShouldBeNearPillar = info->IsPlacedNearPillars;
@@ -362,6 +372,13 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   if (state.Color != FurnitureColor::None && prop.CanChangeColor()) prop.RefreshColor(state.Color);
   InstantiatedPropsList.push_back(&prop);
   if (auto* seat = dynamic_cast<SittingProp*>(&prop)) seat->Init();
+  if (auto* bar = dynamic_cast<BarController*>(&prop)) {
+    bar->SetupTemplate(modelLibrary);
+    bar->ActivateBarrels();
+  }
+  if (auto* kitchen = dynamic_cast<KitchenProp*>(&prop)) {
+    kitchen->Init(state.PrefabId, customerSpawner.get());
+  }
   return &prop;
 }
 
@@ -460,11 +477,22 @@ void TavernController::RefreshInstantiatedSpecificProps() {
       InstantiatedCarpets.push_back(carpet);
     else if (auto* stairs = dynamic_cast<StairsController*>(prop))
       InstantiatedStairs.push_back(stairs);
+    else if (auto* bar = dynamic_cast<BarController*>(prop))
+      InstantiatedBars.push_back(bar);
+    else if (auto* counter = dynamic_cast<KitchenCounterController*>(prop))
+      InstantiatedCounters.push_back(counter);
+    else if (auto* kitchen = dynamic_cast<KitchenProp*>(prop);
+             kitchen && kitchen->Type == TavernData::KitchenPropType::Crate)
+      InstantiatedCrates.push_back(kitchen);
   }
   ActivateBarrels();
 }
 void TavernController::InstantiateStaff() {}
-void TavernController::ActivateBarrels() {}
+void TavernController::ActivateBarrels() {
+  for (BarController* bar : InstantiatedBars) {
+    if (bar) bar->ActivateBarrels();
+  }
+}
 
 void TavernController::DestroyFakeProp() {
   DestroyProp(TavernModel::FakePropId);
