@@ -21,9 +21,9 @@ namespace L = ScreenLayout;
 
 }  // namespace
 
-void DrinkFillBar::Build(engine::Object& root, float width, bool withName) {
+void DrinkFillBar::Build(engine::Object& root, float width, float barHeight, bool withName) {
   engine::UiContext& ui = L::Context();
-  const float barHeight = 26, nameHeight = withName ? 34 : 0;
+  const float nameHeight = withName ? 34 : 0;
   auto& rect = L::RectOf(root);
   rect.set_sizeDelta(Vec2(width, barHeight + nameHeight));
   auto& bar = root.AddComponent<DrinkFillBar>();
@@ -92,11 +92,11 @@ void DrinkFillBar::OpenRefillPopup() {
 }
 
 const engine::Prefab& DrinkFillBar::Template() {
-  static const engine::Prefab prefab{"DrinkFillBar", [](engine::Object& root) { Build(root, 200, true); }};
+  static const engine::Prefab prefab{"DrinkFillBar", [](engine::Object& root) { Build(root, 200, 26, true); }};
   return prefab;
 }
 
 const engine::Prefab& DrinkFillBar::SmallTemplate() {
-  static const engine::Prefab prefab{"DrinkFillBarSmall", [](engine::Object& root) { Build(root, 200, false); }};
+  static const engine::Prefab prefab{"DrinkFillBarSmall", [](engine::Object& root) { Build(root, 200, 26, false); }};
   return prefab;
 }

@@ -36,7 +36,7 @@ class DrinkFillBar : public engine::Component {
   void OpenRefillPopup();
 
   // Builds a gauge of that width on `root`, with or without the name label above it.
-  static void Build(engine::Object& root, float width, bool withName);
+  static void Build(engine::Object& root, float width, float barHeight, bool withName);
   // Gauges 200 wide, with and without the name.
   static const engine::Prefab& Template();
   static const engine::Prefab& SmallTemplate();

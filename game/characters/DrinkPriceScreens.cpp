@@ -399,7 +399,7 @@ const engine::Prefab& DrinkRefillPopupTemplate() {
         popup.titleLabel = engine::Handle<engine::Text>(&L::Label(panel, "Title", "", 44, 150, 30, 800, 70));
         popup.drinkNameLabel = engine::Handle<engine::Text>(&L::RichLabel(panel, "DrinkName", 36, 150, 105, 800, 56));
         engine::Object& gauge = root.runtime().CreateObject("FillBar", &panel);
-        DrinkFillBar::Build(gauge, 600, false);
+        DrinkFillBar::Build(gauge, 600, 26, false);
         L::Place(L::RectOf(gauge), 250, 180, 600, 26);
         auto* bar = gauge.GetComponent<DrinkFillBar>();
         popup.fillBar = engine::Handle<DrinkFillBar>(bar);
