@@ -273,7 +273,7 @@ void BarShopController::OnBuy(const VisualSettings::BarrelPropInfo& info) {
   }
   drinks->OnBarrelBought.Invoke();
   Refresh();
-  SoundManager::PlayButtonClick();
+  SoundManager::PlayBuyCoins();
 }
 
 void BarShopController::RefillAll(int barId, bool, bool shouldPlaySound, bool) {
@@ -282,7 +282,7 @@ void BarShopController::RefillAll(int barId, bool, bool shouldPlaySound, bool) {
   if (!record) return;
   for (DrinksModel::DrinkInfo& content : record->DrinkInfos)
     drinks->RefillDrink(content, std::max(0, content.Capacity - content.Amount));
-  if (shouldPlaySound) SoundManager::PlayButtonClick();
+  if (shouldPlaySound) SoundManager::PlayRefillDrink();
 }
 
 void BarShopController::OnRefillAllClick() {

@@ -271,7 +271,7 @@ void DrinkRefillPopup::OnRefillClick(int amount) {
   record->DrinkType = drinkInfo.DrinkType;
   drinkInfo = *record;
   if (TavernModel* tavern = TavernModel::I()) tavern->ChangeMoney(-cost, SummaryItem::Refills);
-  SoundManager::PlayButtonClick();
+  SoundManager::PlayRefillDrink();
   Refresh();
 }
 
@@ -339,25 +339,26 @@ void PriceButton::OnClick() {
 
 // ---- Openers and templates ----------------------------------------------------------------------
 
-void PopupUtility::OpenDrinkPricePopup() {
-  if (!PopupOpener::I) return;
-  if (auto* popup = dynamic_cast<DrinkPricePopup*>(
-          PopupOpener::I->OpenPopup(DrinkPriceScreens::DrinkPricePopupTemplate())))
-    popup->Setup();
+Popup* PopupUtility::OpenDrinkPricePopup() {
+  if (!PopupOpener::I) return nullptr;
+  auto* popup = dynamic_cast<DrinkPricePopup*>(PopupOpener::I->OpenPopup(DrinkPriceScreens::DrinkPricePopupTemplate()));
+  if (popup) popup->Setup();
+  return popup;
 }
 
-void PopupUtility::OpenDrinkRefillPopup(const DrinksModel::DrinkInfo& drinkInfo, const DrinksModel::BarInfo& barInfo) {
-  if (!PopupOpener::I) return;
-  if (auto* popup = dynamic_cast<DrinkRefillPopup*>(
-          PopupOpener::I->OpenPopup(DrinkPriceScreens::DrinkRefillPopupTemplate())))
-    popup->Setup(drinkInfo, barInfo);
+Popup* PopupUtility::OpenDrinkRefillPopup(DrinksModel::DrinkInfo& drinkInfo, DrinksModel::BarInfo& barInfo) {
+  if (!PopupOpener::I) return nullptr;
+  auto* popup = dynamic_cast<DrinkRefillPopup*>(PopupOpener::I->OpenPopup(DrinkPriceScreens::DrinkRefillPopupTemplate()));
+  if (popup) popup->Setup(drinkInfo, barInfo);
+  return popup;
 }
 
 namespace DrinkPriceScreens {
 
 const engine::Prefab& DrinkPricePopupTemplate() {
-  static const engine::Prefab prefab{
-      "DrinkPricePopup", [](engine::Object& root) {
+  // Registered where the popup kinds are named, so that the kind is known by its name.
+  engine::Prefab& prefab = PopupTemplates::DrinkPricePopup();
+  if (!prefab.build) prefab.build = [](engine::Object& root) {
         auto& popup = root.AddComponent<DrinkPricePopup>();
         engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1000, 940));
         L::Label(panel, "Title", "drinkPricePopup_title", 46, 100, 30, 800, 70);
@@ -387,13 +388,14 @@ const engine::Prefab& DrinkPricePopupTemplate() {
         engine::Text& warning = L::RichLabel(panel, "EventWarning", 28, 80, 868, 840, 46);
         warning.set_color(engine::Color(0.7f, 0.12f, 0.08f, 1));
         popup.eventWarningMessage = engine::Handle<engine::Text>(&warning);
-      }};
+      };
   return prefab;
 }
 
 const engine::Prefab& DrinkRefillPopupTemplate() {
-  static const engine::Prefab prefab{
-      "DrinkRefillPopup", [](engine::Object& root) {
+  // Registered where the popup kinds are named, so that the kind is known by its name.
+  engine::Prefab& prefab = PopupTemplates::DrinkRefillPopup();
+  if (!prefab.build) prefab.build = [](engine::Object& root) {
         auto& popup = root.AddComponent<DrinkRefillPopup>();
         engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1100, 640));
         popup.titleLabel = engine::Handle<engine::Text>(&L::Label(panel, "Title", "", 44, 150, 30, 800, 70));
@@ -443,7 +445,7 @@ const engine::Prefab& DrinkRefillPopupTemplate() {
             popup.refillMaxDescription = engine::Handle<engine::Text>(&description);
           }
         }
-      }};
+      };
   return prefab;
 }
 

@@ -217,7 +217,7 @@ void FoodPortrait::OnLevelUpClick() {
   if (level >= FoodsModel::MaxFoodLevel || foods->GetFoodXp(foodType_) != foods->XpNeededForNextStar(foodType_))
     return;
   foods->AddLevel(foodType_);
-  SoundManager::PlayButtonClick();
+  SoundManager::PlayLevelUp();
 }
 
 // ---- KitchenMenuPopup ---------------------------------------------------------------------------
@@ -667,18 +667,18 @@ CrateTooltipController& CrateTooltipController::Create(engine::Object& canvasObj
 
 // ---- Openers and templates ----------------------------------------------------------------------
 
-void PopupUtility::OpenKitchenMenuPopup() {
-  if (!PopupOpener::I) return;
-  if (auto* popup = dynamic_cast<KitchenMenuPopup*>(
-          PopupOpener::I->OpenPopup(KitchenScreens::KitchenMenuPopupTemplate())))
-    popup->Setup();
+Popup* PopupUtility::OpenKitchenMenuPopup() {
+  if (!PopupOpener::I) return nullptr;
+  auto* popup = dynamic_cast<KitchenMenuPopup*>(PopupOpener::I->OpenPopup(KitchenScreens::KitchenMenuPopupTemplate()));
+  if (popup) popup->Setup();
+  return popup;
 }
 
-void PopupUtility::OpenIngredientRefillPopup(const FoodsModel::CrateInfo& crateInfo) {
-  if (!PopupOpener::I) return;
-  if (auto* popup = dynamic_cast<RefillIngredientsPopup*>(
-          PopupOpener::I->OpenPopup(KitchenScreens::RefillIngredientsPopupTemplate())))
-    popup->Init(crateInfo);
+Popup* PopupUtility::OpenIngredientRefillPopup(FoodsModel::CrateInfo& crateInfo) {
+  if (!PopupOpener::I) return nullptr;
+  auto* popup = dynamic_cast<RefillIngredientsPopup*>(PopupOpener::I->OpenPopup(KitchenScreens::RefillIngredientsPopupTemplate()));
+  if (popup) popup->Init(crateInfo);
+  return popup;
 }
 
 void PopupUtility::OpenKitchenExplainPopup(bool isUnlocked, bool shouldOpenInstantly) {
@@ -764,8 +764,9 @@ FoodPortrait& BuildCard(engine::Object& parent, const std::string& name, float x
 }  // namespace
 
 const engine::Prefab& KitchenMenuPopupTemplate() {
-  static const engine::Prefab prefab{
-      "KitchenMenuPopup", [](engine::Object& root) {
+  // Registered where the popup kinds are named, so that the kind is known by its name.
+  engine::Prefab& prefab = PopupTemplates::KitchenMenuPopup();
+  if (!prefab.build) prefab.build = [](engine::Object& root) {
         auto& popup = root.AddComponent<KitchenMenuPopup>();
         engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1680, 1000));
         L::Label(panel, "Title", "kitchenMenuPopup_title", 46, 440, 24, 800, 64);
@@ -819,7 +820,7 @@ const engine::Prefab& KitchenMenuPopupTemplate() {
         popup.chanceForGuestsLabel = engine::Handle<engine::Text>(&chance);
         engine::Text& customers = L::RichLabel(panel, "CustomersTooltip", 20, 60, 944, 1200, 34, engine::TextAnchor::MiddleLeft);
         popup.customersTooltip = engine::Handle<engine::Text>(&customers);
-      }};
+      };
   return prefab;
 }
 
@@ -882,8 +883,9 @@ IngredientInfoRenderer& BuildIngredientRow(engine::Object& parent, const std::st
 }  // namespace
 
 const engine::Prefab& RefillIngredientsPopupTemplate() {
-  static const engine::Prefab prefab{
-      "RefillIngredientsPopup", [](engine::Object& root) {
+  // Registered where the popup kinds are named, so that the kind is known by its name.
+  engine::Prefab& prefab = PopupTemplates::RefillIngredientsPopup();
+  if (!prefab.build) prefab.build = [](engine::Object& root) {
         auto& popup = root.AddComponent<RefillIngredientsPopup>();
         engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1160, 980));
         L::Label(panel, "Title", "refillIngredientPopup_title", 46, 180, 24, 800, 64);
@@ -901,13 +903,14 @@ const engine::Prefab& RefillIngredientsPopupTemplate() {
         }
         L::OnClick(all, popup, &RefillIngredientsPopup::BuyAll);
         popup.totalBuyButton = engine::Handle<engine::Button>(&all);
-      }};
+      };
   return prefab;
 }
 
 const engine::Prefab& KitchenExplainPopupTemplate() {
-  static const engine::Prefab prefab{
-      "KitchenExplainPopup", [](engine::Object& root) {
+  // Registered where the popup kinds are named, so that the kind is known by its name.
+  engine::Prefab& prefab = PopupTemplates::KitchenExplainPopup();
+  if (!prefab.build) prefab.build = [](engine::Object& root) {
         auto& popup = root.AddComponent<KitchenExplainPopup>();
         engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1200, 860));
         L::Label(panel, "Title", "kitchenExplainPopup_title", 46, 200, 24, 800, 64);
@@ -915,7 +918,7 @@ const engine::Prefab& KitchenExplainPopupTemplate() {
         for (int i = 0; i < 4; ++i)
           L::Label(panel, "Step" + std::to_string(i + 1), "kitchenExplainPopup_step" + std::to_string(i + 1), 28, 100,
                    230.0f + 140.0f * static_cast<float>(i), 1000, 120, engine::TextAnchor::MiddleLeft);
-      }};
+      };
   return prefab;
 }
 

@@ -279,25 +279,26 @@ void EnterSaveFileNamePopup::Update() {
 
 // ---- Openers and templates ----------------------------------------------------------------------
 
-void PopupUtility::OpenSaveGamePopup() {
-  if (!PopupOpener::I) return;
-  if (auto* popup = dynamic_cast<SaveGamePopup*>(
-          PopupOpener::I->OpenPopup(SaveLoadScreens::SaveGamePopupTemplate())))
-    popup->Setup();
+Popup* PopupUtility::OpenSaveGamePopup() {
+  if (!PopupOpener::I) return nullptr;
+  auto* popup = dynamic_cast<SaveGamePopup*>(PopupOpener::I->OpenPopup(SaveLoadScreens::SaveGamePopupTemplate()));
+  if (popup) popup->Setup();
+  return popup;
 }
 
-void PopupUtility::OpenLoadGamePopup(TransitionController* transitionController, bool isMainMenu) {
-  if (!PopupOpener::I) return;
-  if (auto* popup = dynamic_cast<LoadGamePopup*>(
-          PopupOpener::I->OpenPopup(SaveLoadScreens::LoadGamePopupTemplate())))
-    popup->Setup(transitionController, isMainMenu);
+Popup* PopupUtility::OpenLoadGamePopup(TransitionController* transitionController, bool isMainMenu) {
+  if (!PopupOpener::I) return nullptr;
+  auto* popup = dynamic_cast<LoadGamePopup*>(PopupOpener::I->OpenPopup(SaveLoadScreens::LoadGamePopupTemplate()));
+  if (popup) popup->Setup(transitionController, isMainMenu);
+  return popup;
 }
 
-void PopupUtility::OpenEnterSaveFileNamePopup(std::function<void(const std::string&)> onConfirm) {
-  if (!PopupOpener::I) return;
-  if (auto* popup = dynamic_cast<EnterSaveFileNamePopup*>(
-          PopupOpener::I->OpenPopup(SaveLoadScreens::EnterSaveFileNamePopupTemplate())))
-    popup->Setup(std::move(onConfirm));
+Popup* PopupUtility::OpenEnterSaveFileNamePopup(std::function<void(const std::string&)> onConfirm) {
+  if (!PopupOpener::I) return nullptr;
+  auto* popup = dynamic_cast<EnterSaveFileNamePopup*>(
+      PopupOpener::I->OpenPopup(SaveLoadScreens::EnterSaveFileNamePopupTemplate()));
+  if (popup) popup->Setup(std::move(onConfirm));
+  return popup;
 }
 
 namespace SaveLoadScreens {
@@ -333,8 +334,9 @@ const engine::Prefab& SaveFileButtonTemplate() {
 }
 
 const engine::Prefab& SaveGamePopupTemplate() {
-  static const engine::Prefab prefab{
-      "SaveGamePopup", [](engine::Object& root) {
+  // Registered where the popup kinds are named, so that the kind is known by its name.
+  engine::Prefab& prefab = PopupTemplates::SaveGamePopup();
+  if (!prefab.build) prefab.build = [](engine::Object& root) {
         auto& popup = root.AddComponent<SaveGamePopup>();
         engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(960, 860));
         L::Label(panel, "Title", "saveGamePopup_title", 46, 100, 36, 760, 70);
@@ -346,13 +348,14 @@ const engine::Prefab& SaveGamePopupTemplate() {
         popup.newSaveButton = engine::Handle<SaveFileButton>(&newRow);
         popup.saveButtonPrefab = &SaveFileButtonTemplate();
         popup.container = engine::Handle<engine::RectTransform>(&BuildList(panel, 250, 560));
-      }};
+      };
   return prefab;
 }
 
 const engine::Prefab& LoadGamePopupTemplate() {
-  static const engine::Prefab prefab{
-      "LoadGamePopup", [](engine::Object& root) {
+  // Registered where the popup kinds are named, so that the kind is known by its name.
+  engine::Prefab& prefab = PopupTemplates::LoadGamePopup();
+  if (!prefab.build) prefab.build = [](engine::Object& root) {
         auto& popup = root.AddComponent<LoadGamePopup>();
         engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(960, 860));
         L::Label(panel, "Title", "loadGamePopup_title", 46, 100, 36, 760, 70);
@@ -361,13 +364,14 @@ const engine::Prefab& LoadGamePopupTemplate() {
         list.saveButtonPrefab = &SaveFileButtonTemplate();
         list.container = engine::Handle<engine::RectTransform>(&content);
         popup.loadGameList = engine::Handle<LoadGameListController>(&list);
-      }};
+      };
   return prefab;
 }
 
 const engine::Prefab& EnterSaveFileNamePopupTemplate() {
-  static const engine::Prefab prefab{
-      "EnterSaveFileNamePopup", [](engine::Object& root) {
+  // Registered where the popup kinds are named, so that the kind is known by its name.
+  engine::Prefab& prefab = PopupTemplates::EnterSaveFileNamePopup();
+  if (!prefab.build) prefab.build = [](engine::Object& root) {
         auto& popup = root.AddComponent<EnterSaveFileNamePopup>();
         engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(900, 520));
         L::Label(panel, "Title", "enterSaveFileNamePopup_title", 44, 100, 36, 700, 70);
@@ -381,7 +385,7 @@ const engine::Prefab& EnterSaveFileNamePopupTemplate() {
         popup.inputField = engine::Handle<engine::InputField>(&field);
         engine::Button& done = L::Button(panel, "DoneButton", "enterSaveFileNamePopup_done", 300, 370, 300, 90);
         L::OnClick(done, popup, &EnterSaveFileNamePopup::OnDoneClick);
-      }};
+      };
   return prefab;
 }
 

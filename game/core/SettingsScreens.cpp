@@ -323,27 +323,18 @@ void PauseMenuPopup::OnQQClick() {
 
 // ---- Openers ------------------------------------------------------------------------------------
 
-void PopupUtility::OpenSettingsPopup(bool isMainMenu) {
-  if (!PopupOpener::I) return;
-  if (auto* popup = dynamic_cast<SettingsPopup*>(
-          PopupOpener::I->OpenPopup(SettingsScreens::SettingsPopupTemplate())))
-    popup->Setup(isMainMenu);
+Popup* PopupUtility::OpenSettingsPopup(bool isMainMenu) {
+  if (!PopupOpener::I) return nullptr;
+  auto* popup = dynamic_cast<SettingsPopup*>(PopupOpener::I->OpenPopup(SettingsScreens::SettingsPopupTemplate()));
+  if (popup) popup->Setup(isMainMenu);
+  return popup;
 }
 
-void PopupUtility::OpenPauseMenuPopup(TransitionController* transitionController) {
-  if (!PopupOpener::I) return;
-  if (auto* popup = dynamic_cast<PauseMenuPopup*>(
-          PopupOpener::I->OpenPopup(SettingsScreens::PauseMenuPopupTemplate())))
-    popup->Setup(transitionController);
-}
-
-// This build is configured with no community addresses, so their buttons are hidden.
-void PopupUtility::OpenDiscord() {
-  engine::Log::Info("No community chat address is configured");
-}
-
-void PopupUtility::OpenQQ() {
-  engine::Log::Info("No community group address is configured");
+Popup* PopupUtility::OpenPauseMenuPopup(TransitionController* transitionController) {
+  if (!PopupOpener::I) return nullptr;
+  auto* popup = dynamic_cast<PauseMenuPopup*>(PopupOpener::I->OpenPopup(SettingsScreens::PauseMenuPopupTemplate()));
+  if (popup) popup->Setup(transitionController);
+  return popup;
 }
 
 // ---- Templates ----------------------------------------------------------------------------------
@@ -384,8 +375,9 @@ void FixedKey(engine::Object& parent, const char* name, const char* keyName, flo
 }  // namespace
 
 const engine::Prefab& SettingsPopupTemplate() {
-  static const engine::Prefab prefab{
-      "SettingsPopup", [](engine::Object& root) {
+  // Registered where the popup kinds are named, so that the kind is known by its name.
+  engine::Prefab& prefab = PopupTemplates::SettingsPopup();
+  if (!prefab.build) prefab.build = [](engine::Object& root) {
         auto& popup = root.AddComponent<SettingsPopup>();
         engine::UiContext& ui = L::Context();
         engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1100, 900));
@@ -480,13 +472,14 @@ const engine::Prefab& SettingsPopupTemplate() {
         RowLabel(controls, "DeleteObjectLabel", "controlSchemeRenderer_deleteObject", 560);
         FixedKey(controls, "DeleteKey", "Delete", 440, 562, 150);
         controls.SetActive(false);
-      }};
+      };
   return prefab;
 }
 
 const engine::Prefab& PauseMenuPopupTemplate() {
-  static const engine::Prefab prefab{
-      "PauseMenuPopup", [](engine::Object& root) {
+  // Registered where the popup kinds are named, so that the kind is known by its name.
+  engine::Prefab& prefab = PopupTemplates::PauseMenuPopup();
+  if (!prefab.build) prefab.build = [](engine::Object& root) {
         auto& popup = root.AddComponent<PauseMenuPopup>();
         engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(640, 860));
         L::Label(panel, "Title", "pauseMenuPopup_title", 46, 80, 36, 480, 70);
@@ -510,16 +503,15 @@ const engine::Prefab& PauseMenuPopupTemplate() {
           if (e.handler == &PauseMenuPopup::SkipTutorial) popup.skipTutorialButton = engine::Handle<engine::Button>(&b);
           y += 106;
         }
-        // No community addresses are configured in this build: their buttons stay hidden.
-        engine::Button& discord = L::Button(panel, "DiscordButton", "", 110, y, 200, 70);
-        engine::Button& qq = L::Button(panel, "QQButton", "", 330, y, 200, 70);
+        engine::Button& discord = L::Button(panel, "DiscordButton", "", 110, y, 200, 70, 26);
+        engine::Button& qq = L::Button(panel, "QQButton", "", 330, y, 200, 70, 26);
+        if (engine::Text* t = L::ButtonLabel(discord)) t->set_text("Discord");
+        if (engine::Text* t = L::ButtonLabel(qq)) t->set_text("QQ");
         L::OnClick(discord, popup, &PauseMenuPopup::OnDiscordClick);
         L::OnClick(qq, popup, &PauseMenuPopup::OnQQClick);
-        discord.object().SetActive(false);
-        qq.object().SetActive(false);
         popup.discordButton = engine::Handle<engine::Button>(&discord);
         popup.qqButton = engine::Handle<engine::Button>(&qq);
-      }};
+      };
   return prefab;
 }
 

@@ -88,18 +88,19 @@ void TavernNamePopup::OnValueChanged() {
   tavern->OnTavernNameChanged.Invoke();
 }
 
-void PopupUtility::OpenTavernNamePopup() {
-  if (!PopupOpener::I) return;
-  if (auto* popup = dynamic_cast<TavernNamePopup*>(
-          PopupOpener::I->OpenPopup(TavernNameBoard::TavernNamePopupTemplate())))
-    popup->Setup();
+Popup* PopupUtility::OpenTavernNamePopup() {
+  if (!PopupOpener::I) return nullptr;
+  auto* popup = dynamic_cast<TavernNamePopup*>(PopupOpener::I->OpenPopup(TavernNameBoard::TavernNamePopupTemplate()));
+  if (popup) popup->Setup();
+  return popup;
 }
 
 namespace TavernNameBoard {
 
 const engine::Prefab& TavernNamePopupTemplate() {
-  static const engine::Prefab prefab{
-      "TavernNamePopup", [](engine::Object& root) {
+  // Registered where the popup kinds are named, so that the kind is known by its name.
+  engine::Prefab& prefab = PopupTemplates::TavernNamePopup();
+  if (!prefab.build) prefab.build = [](engine::Object& root) {
         auto& popup = root.AddComponent<TavernNamePopup>();
         engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(900, 440));
         L::Label(panel, "Title", "tavernNamePopup_title", 44, 100, 36, 700, 70);
@@ -109,7 +110,7 @@ const engine::Prefab& TavernNamePopupTemplate() {
         field.set_lineType(engine::InputField::LineType::SingleLine);
         field.set_characterLimit(32);
         popup.inputField = engine::Handle<engine::InputField>(&field);
-      }};
+      };
   return prefab;
 }
 
