@@ -37,6 +37,23 @@ class PropMovementController : public engine::Component {
   // Keeps the master grid; the scene calls it at start and again when furnishing mode is entered.
   void Init(MasterGridController* masterGridController, UiController* uiController);
 
+  // What the scene's controller drives and reads; the movement itself comes with the prop movement.
+  void Tick(bool isInBuildMode) { static_cast<void>(isInBuildMode); }
+  void LateTick() {}
+  void HideButtons() {}
+  void OnBackToNormalMode() { SecondaryPropsToMove.clear(); }
+  void OnLevelChange() {}
+  void StopMovingFakeProp() {
+    PropBeingMoved = nullptr;
+    IsMovingProp = false;
+    HasMoved = false;
+  }
+  bool IsMovingProp = false;
+  bool HasMoved = false;
+  engine::Handle<PropController> MoveToStashProp;
+  engine::Handle<PropController> PropBeingMoved;
+  std::vector<SecondaryMovementData> SecondaryPropsToMove;
+
   // The centre of tile (X, Y) on floor Level (the zero vector when the tile does not exist), at
   // height Level x 4, moved by (WorldWidth / 2 - 0.5, 0, WorldHeight / 2 - 0.5): the centre of the
   // footprint on the floor's surface. Without a master grid, as for a missing tile.
