@@ -324,7 +324,6 @@ BarShopController& BarShopController::Create(engine::Object& canvasObject) {
   engine::UiContext& ui = L::Context();
   engine::Object& root = runtime.CreateObject("BarShop", &canvasObject);
   L::RectOf(root).Stretch();
-  root.SetActive(false);
   auto& shop = root.AddComponent<BarShopController>();
   shop.canvas = engine::Handle<engine::RectTransform>(&L::RectOf(canvasObject));
 
@@ -360,6 +359,8 @@ BarShopController& BarShopController::Create(engine::Object& canvasObject) {
   engine::Button& refill = L::Button(panel.object(), "RefillAllButton", "", 40, 676, 440, 64, 28);
   L::OnClick(refill, shop, &BarShopController::OnRefillAllClick);
   shop.refillAllLabel = engine::Handle<engine::Text>(L::ButtonLabel(refill));
+  // Shown by bar mode.
+  root.SetActive(false);
   return shop;
 }
 

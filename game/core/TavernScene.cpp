@@ -25,9 +25,13 @@
 #include "game/core/EnvironmentSpawner.h"
 #include "game/core/GameServices.h"
 #include "game/core/RaycastController.h"
+#include "engine/ui/Canvas.h"
+#include "game/characters/BarShop.h"
+#include "game/characters/KitchenScreens.h"
 #include "game/core/SceneInterface.h"
 #include "game/core/TavernCameraController.h"
 #include "game/core/TavernController.h"
+#include "game/core/TavernNameBoard.h"
 #include "game/core/TavernSceneShell.h"
 #include "game/core/TimeModel.h"
 #include "game/core/TransitionController.h"
@@ -220,8 +224,17 @@ void BuildTavernScene(engine::Runtime& runtime) {
     if (i == 1) road.centralPoint = &point;
   }
   environment.CustomerPath = &road;
+  // The name board stands between the door and the road.
+  environment.TavernNameBoard =
+      TavernNameBoard::Create(runtime, &library, Vec3(entranceX + 2.0f * tile, 0.0f, (maxZ + roadZ) / 2.0f), 0.0f)
+          .object()
+          .handle();
 
   SceneInterface ui = SceneInterface::Create(runtime);
+  // The bar panel and the hover tooltips of bars and crates, reached by the HUD and the picking.
+  BarShopController::Create(ui.canvas->object()).Init();
+  BarTooltipController::Create(ui.canvas->object());
+  CrateTooltipController::Create(ui.canvas->object());
 
   engine::Object& tavernObject = runtime.CreateObject("TavernController");
   auto& movement = runtime.CreateObject("PropMovement").AddComponent<PropMovementController>();
@@ -246,7 +259,9 @@ void BuildTavernScene(engine::Runtime& runtime) {
   tavern.raycastController = &runtime.CreateObject("RaycastController").AddComponent<RaycastController>();
   tavern.adventurerSpawner = &runtime.CreateObject("AdventurerSpawner").AddComponent<AdventurerSpawner>();
   tavern.musicianSpawner = &runtime.CreateObject("MusicianSpawner").AddComponent<MusicianSpawner>();
-  tavern.shell = &tavernObject.AddComponent<TavernShellHolder>(ui.eventSystem).shell;
+  auto& shellHolder = tavernObject.AddComponent<TavernShellHolder>(ui.eventSystem);
+  shellHolder.shell.transition = engine::Handle<TransitionController>(ui.transition);
+  tavern.shell = &shellHolder.shell;
 
   // The walls, pillars and floor tiles. Made after the interface so that a press on the play area is
   // known to the editor in the frame it happens.

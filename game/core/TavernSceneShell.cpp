@@ -5,6 +5,7 @@
 #include "game/publisher/AdMgrHelper.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupOpener.h"
+#include "game/ui/PopupUtility.h"
 #include "game/ui/SoundManager.h"
 
 int TavernSceneShell::NumberOfPopups() const {
@@ -25,8 +26,9 @@ void TavernSceneShell::ClosePopupOnTop() {
   if (PopupOpener::I) PopupOpener::I->ClosePopupOnTop();
 }
 
-// The pause menu comes with the pause screen.
-void TavernSceneShell::OpenPauseMenuPopup() {}
+void TavernSceneShell::OpenPauseMenuPopup() {
+  PopupUtility::OpenPauseMenuPopup(transition.get());
+}
 
 bool TavernSceneShell::IsPointerOverUIObject() const {
   return eventSystem_ && DragAreaButton::IsPointerOverUIObject(*eventSystem_);
@@ -46,7 +48,7 @@ void TavernSceneShell::InitSounds() {}
 // The thief's music comes with the music list.
 void TavernSceneShell::PlayThiefMusic() {}
 
-// The explanation screens come with the HUD.
+// The hotel's and the parties' explanation screens come with their features.
 void TavernSceneShell::OpenExplainPopup(TechTreeModel::TechTreeResearchType research) {
-  static_cast<void>(research);
+  if (research == TechTreeModel::TechTreeResearchType::Kitchen) PopupUtility::OpenKitchenExplainPopup(true, false);
 }

@@ -10,9 +10,14 @@ namespace engine {
 class EventSystem;
 }
 
+class TransitionController;
+
 class TavernSceneShell final : public ITavernSceneShell {
  public:
   explicit TavernSceneShell(engine::EventSystem* eventSystem) : eventSystem_(eventSystem) {}
+
+  // The scene's fade, behind which the pause menu's loads run.
+  engine::Handle<TransitionController> transition;
 
   int NumberOfPopups() const override;
   PopupKind PopupOnTop() const override;
