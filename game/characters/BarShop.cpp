@@ -89,6 +89,16 @@ void BarrelItemRenderer::Init(const VisualSettings::BarrelPropInfo& info, BuyCal
   if (auto* i = drinkImage.get()) i->set_sprite(ui.sprite(info.DrinkIcon));
 }
 
+void BarrelItemRenderer::Awake() {
+  languageChanged_ = LocalizationModel::I()->OnLanguageChanged.Subscribe([this] {
+    if (auto* t = title.get(); t && propInfo) t->set_text(propInfo->Name());
+  });
+}
+
+void BarrelItemRenderer::OnDestroy() {
+  languageChanged_.Reset();
+}
+
 void BarrelItemRenderer::Refresh(const DrinksModel::BarInfo& barInfo) {
   if (!propInfo) return;
   const bool bought = std::find(barInfo.UnlockedBarrels.begin(), barInfo.UnlockedBarrels.end(), propInfo->Id) !=
@@ -162,14 +172,12 @@ const engine::Prefab& BarrelItemRenderer::Template() {
 
 BarShopController* BarShopController::instance = nullptr;
 
-BarShopController::BarShopController() = default;
+BarShopController::BarShopController() {
+  if (!instance) instance = this;
+}
 
 BarShopController::~BarShopController() {
   if (instance == this) instance = nullptr;
-}
-
-void BarShopController::Awake() {
-  if (!instance) instance = this;
 }
 
 void BarShopController::OnDestroy() {

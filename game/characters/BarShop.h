@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "game/characters/DrinksModel.h"
 #include "game/core/VisualSettings.h"
@@ -45,6 +46,13 @@ class BarrelItemRenderer : public engine::Component {
   engine::RectTransform* BuyButtonRectTransform() const;
 
   static const engine::Prefab& Template();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Subscription languageChanged_;
 };
 
 class BarShopController : public engine::Component {
@@ -80,7 +88,6 @@ class BarShopController : public engine::Component {
   static BarShopController& Create(engine::Object& canvasObject);
 
  protected:
-  void Awake() override;
   void Update() override;
   void OnDestroy() override;
 

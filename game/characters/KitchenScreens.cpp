@@ -30,6 +30,7 @@
 #include "game/ui/ScreenLayout.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TextFormat.h"
+#include "game/ui/Tooltips.h"
 
 namespace {
 
@@ -116,19 +117,25 @@ void FoodPortrait::Setup(FoodType food, std::function<void(FoodType)> callback) 
 void FoodPortrait::Start() {
   if (FoodsModel* foods = FoodsModel::I())
     xpChanged_ = foods->OnFoodXpChanged.Subscribe([this] { OnFoodXpChanged(); });
+  levelUpButtonAnimation = StartRoutine(LevelUpPulse());
 }
 
 void FoodPortrait::OnDestroy() {
   xpChanged_.Reset();
+  StopRoutine(levelUpButtonAnimation);
 }
 
-void FoodPortrait::Update() {
-  // The level-up plaque pulses on real time: 1 to 1.05 and back, one second each way.
-  pulseTime_ += runtime().time().unscaledDeltaTime();
-  const float phase = std::fmod(pulseTime_, 2.0f);
-  const float t = phase < 1.0f ? phase : 2.0f - phase;
-  const float s = Popup::SmoothStep(1.0f, 1.05f, t);
-  if (engine::Button* b = levelUpButton.get()) b->transform().set_localScale(Vec3(s, s, 1));
+// The level-up plaque pulses on real time for the card's life: 1 to 1.05 and back, a second each way.
+engine::Routine FoodPortrait::LevelUpPulse() {
+  float from = 1.0f, to = 1.05f;
+  for (;;) {
+    for (float t = 0; t < 1.0f; t += runtime().time().unscaledDeltaTime()) {
+      const float s = Popup::SmoothStep(from, to, t);
+      if (engine::Button* b = levelUpButton.get()) b->transform().set_localScale(Vec3(s, s, 1));
+      co_await engine::NextFrame{};
+    }
+    std::swap(from, to);
+  }
 }
 
 void FoodPortrait::OnFoodXpChanged() {
@@ -242,7 +249,7 @@ void KitchenMenuPopup::Setup() {
   OnXpChanged();
   RefreshFoodSelectedList();
   if (FoodsModel* foods = FoodsModel::I()) foods->MaximumMealsSeenInMenu = foods->UnlockedFoodCount;
-  if (auto* t = customersTooltip.get()) t->set_text(VisualSettings::GetCustomersTooltipMessage());
+  if (auto* note = customersTooltip.get()) note->infoLeft = VisualSettings::GetCustomersTooltipMessage();
 }
 
 void KitchenMenuPopup::Start() {
@@ -423,10 +430,19 @@ void IngredientInfoRenderer::Init(IngredientType type, const FoodsModel::CrateIn
   ingredientType = type;
   crateId = crate.Id;
   if (auto* i = icon.get()) i->set_sprite(L::Context().sprite(KitchenScreens::IngredientIcon(type)));
-  if (auto* t = titleLabel.get()) t->set_text(FoodsModel::GetIngredientName(type));
+  ShowNames();
   SetQuantityLabel();
   SetPrices();
+}
+
+void IngredientInfoRenderer::ShowNames() {
+  if (ingredientType == IngredientType::None) return;
+  if (auto* t = titleLabel.get()) t->set_text(FoodsModel::GetIngredientName(ingredientType));
   if (auto* t = buy1Label.get()) t->set_text(LocalizationModel::GetText("refillIngredientPopup_buy1"));
+}
+
+void IngredientInfoRenderer::Awake() {
+  languageChanged_ = LocalizationModel::I()->OnLanguageChanged.Subscribe([this] { ShowNames(); });
 }
 
 void IngredientInfoRenderer::Update() {
@@ -435,6 +451,7 @@ void IngredientInfoRenderer::Update() {
 
 void IngredientInfoRenderer::OnDestroy() {
   reward_.reset();
+  languageChanged_.Reset();
 }
 
 void IngredientInfoRenderer::Refresh() {
@@ -452,8 +469,8 @@ void IngredientInfoRenderer::SetQuantityLabel() {
   const engine::Sprite* empty = ui.sprite("ui/slider_track");
   for (std::size_t i = 0; i < points.size(); ++i)
     if (engine::Image* p = points[i].get()) p->set_sprite(static_cast<int>(i) < slot.Amount ? full : empty);
-  if (auto* t = tooltipText.get(); t && FoodsModel::I())
-    t->set_text(TextFormat::Text("eventBigBanner_requirement_tooltip",
+  if (auto* note = quillnote.get(); note && FoodsModel::I())
+    note->infoLeft = (TextFormat::Text("eventBigBanner_requirement_tooltip",
                                  std::to_string(FoodsModel::I()->GetTotalIngredients(ingredientType)),
                                  TextPlaceholders::IngredientToPlaceholderString(ingredientType)));
 }
@@ -571,7 +588,17 @@ void RefillIngredientsPopup::BuyAll() {
 
 // ---- KitchenExplainPopup ------------------------------------------------------------------------
 
+void KitchenExplainPopup::Awake() {
+  languageChanged_ = LocalizationModel::I()->OnLanguageChanged.Subscribe([this] { Setup(isUnlocked_); });
+}
+
+void KitchenExplainPopup::OnDestroy() {
+  languageChanged_.Reset();
+  Popup::OnDestroy();
+}
+
 void KitchenExplainPopup::Setup(bool isUnlocked) {
+  isUnlocked_ = isUnlocked;
   engine::Text* label = topLabel.get();
   if (!label) return;
   if (isUnlocked) {
@@ -699,7 +726,7 @@ namespace KitchenScreens {
 
 namespace {
 
-constexpr float kCardWidth = 180, kCardHeight = 232;
+constexpr float kCardWidth = 180, kCardHeight = 228;
 
 FoodPortrait& BuildCard(engine::Object& parent, const std::string& name, float x, float y) {
   engine::UiContext& ui = L::Context();
@@ -785,7 +812,7 @@ const engine::Prefab& KitchenMenuPopupTemplate() {
                                   "kitchenMenuPopup_soups"};
         const int cards[] = {4, 5, 3};
         for (int band = 0; band < 3; ++band) {
-          const float top = 172.0f + 268.0f * static_cast<float>(band);
+          const float top = 150.0f + 250.0f * static_cast<float>(band);
           L::Label(panel, "Band" + std::to_string(band), bandKeys[band], 28, 60, top, 220, 40,
                    engine::TextAnchor::MiddleLeft);
           engine::Button& all = L::Button(panel, "SelectAll" + std::to_string(band), "kitchenMenuPopup_selectAll",
@@ -816,10 +843,13 @@ const engine::Prefab& KitchenMenuPopupTemplate() {
         popup.onMenuList = engine::Handle<engine::Text>(&list);
         engine::Text& bonus = L::RichLabel(side.object(), "BonusFromFood", 24, 20, 650, 320, 110);
         popup.bonusFromFoodSelected = engine::Handle<engine::Text>(&bonus);
-        engine::Text& chance = L::RichLabel(panel, "ChanceForGuests", 26, 60, 900, 1200, 44, engine::TextAnchor::MiddleLeft);
+        engine::Text& chance = L::RichLabel(panel, "ChanceForGuests", 26, 60, 900, 1200, 50, engine::TextAnchor::MiddleLeft);
         popup.chanceForGuestsLabel = engine::Handle<engine::Text>(&chance);
-        engine::Text& customers = L::RichLabel(panel, "CustomersTooltip", 20, 60, 944, 1200, 34, engine::TextAnchor::MiddleLeft);
-        popup.customersTooltip = engine::Handle<engine::Text>(&customers);
+        // The guest classes are explained while the pointer rests on the chances.
+        chance.set_raycastTarget(true);
+        auto& note = chance.object().AddComponent<Quillnote>();
+        note.isUIObject = true;
+        popup.customersTooltip = engine::Handle<Quillnote>(&note);
       };
   return prefab;
 }
@@ -841,6 +871,10 @@ IngredientInfoRenderer& BuildIngredientRow(engine::Object& parent, const std::st
   icon.set_preserveAspect(true);
   L::Place(icon.rectTransform(), 10, 8, height - 16, height - 16);
   row.icon = engine::Handle<engine::Image>(&icon);
+  // The stock of every crate shows while the pointer rests on the icon.
+  auto& note = icon.object().AddComponent<Quillnote>();
+  note.isUIObject = true;
+  row.quillnote = engine::Handle<Quillnote>(&note);
   row.titleLabel = engine::Handle<engine::Text>(
       &L::Label(root, "Title", "", small ? 22 : 28, height, 4, small ? 140 : 220, small ? 30 : 44,
                 engine::TextAnchor::MiddleLeft));

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "game/characters/FoodsModel.h"
 #include "game/ui/Popup.h"
 
@@ -22,6 +23,7 @@ class RectTransform;
 class Text;
 struct Prefab;
 }  // namespace engine
+class Quillnote;
 class RewardRequest;
 
 class FoodPortrait : public engine::Component {
@@ -41,6 +43,7 @@ class FoodPortrait : public engine::Component {
   engine::Handle<engine::Text> recipeLabel;
   std::function<void(FoodType)> onClickCallback;
   bool isLocked = false;
+  engine::RoutineHandle levelUpButtonAnimation;
 
   FoodType GetFoodType() const { return foodType_; }
   void Setup(FoodType food, std::function<void(FoodType)> callback);
@@ -52,12 +55,11 @@ class FoodPortrait : public engine::Component {
 
  protected:
   void Start() override;
-  void Update() override;
   void OnDestroy() override;
 
  private:
+  engine::Routine LevelUpPulse();
   FoodType foodType_ = FoodType::None;
-  float pulseTime_ = 0;
   engine::Subscription xpChanged_;
 };
 
@@ -67,7 +69,7 @@ class KitchenMenuPopup : public Popup {
   std::vector<engine::Handle<FoodPortrait>> mainCoursePortraits;
   std::vector<engine::Handle<FoodPortrait>> soupPortraits;
   engine::Handle<engine::Text> chanceForGuestsLabel;
-  engine::Handle<engine::Text> customersTooltip;
+  engine::Handle<Quillnote> customersTooltip;
   std::vector<engine::Handle<engine::Text>> tabLabels;
   engine::Handle<engine::Text> bonusFromFoodSelected;
   engine::Handle<engine::Text> onMenuList;
@@ -119,7 +121,7 @@ class IngredientInfoRenderer : public engine::Component {
   engine::Handle<engine::Text> buyMaxPrice;
   engine::Handle<engine::Button> buy1Button;
   engine::Handle<engine::Button> buyMaxButton;
-  engine::Handle<engine::Text> tooltipText;  // the hover note's text
+  engine::Handle<Quillnote> quillnote;
   IngredientType ingredientType = IngredientType::None;
   int crateId = 0;  // the crate shown, looked up in the kitchen state
   engine::Handle<engine::Button> AddFood;
@@ -136,12 +138,15 @@ class IngredientInfoRenderer : public engine::Component {
   void AddFoods();
 
  protected:
+  void Awake() override;
   void Update() override;
   void OnDestroy() override;
 
  private:
   FoodsModel::CrateInfo* Crate() const;
+  void ShowNames();
   std::unique_ptr<RewardRequest> reward_;
+  engine::Subscription languageChanged_;
 };
 
 class RefillIngredientsPopup : public Popup {
@@ -168,6 +173,14 @@ class KitchenExplainPopup : public Popup {
   engine::Handle<engine::Text> topLabel;
 
   void Setup(bool isUnlocked);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  bool isUnlocked_ = false;
+  engine::Subscription languageChanged_;
 };
 
 class CrateTooltipController : public engine::Component {

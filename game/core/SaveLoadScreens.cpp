@@ -125,6 +125,18 @@ void SaveGamePopup::Setup() {
   RefreshList();
 }
 
+void SaveGamePopup::Awake() {
+  languageChanged_ = LocalizationModel::I()->OnLanguageChanged.Subscribe([this] {
+    if (auto* row = newSaveButton.get(); row && row->fileNameLabel)
+      row->fileNameLabel->set_text(LocalizationModel::GetText("saveGamePopup_newSaveButton"));
+  });
+}
+
+void SaveGamePopup::OnDestroy() {
+  languageChanged_.Reset();
+  Popup::OnDestroy();
+}
+
 void SaveGamePopup::RefreshList() {
   engine::RectTransform* box = container.get();
   if (!box || !saveButtonPrefab) return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "game/ui/Popup.h"
 
@@ -54,6 +55,13 @@ class SaveGamePopup : public Popup {
   void OnCreateNewSaveFile(const std::string& name, bool isAutosave);
   void OnSaveConfirmed(const std::string& fileName);
   void Overwrite(const std::string& fileName, bool isAutosave);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Subscription languageChanged_;
 };
 
 class LoadGameListController : public engine::Component {

@@ -481,7 +481,7 @@ const engine::Prefab& PauseMenuPopupTemplate() {
   engine::Prefab& prefab = PopupTemplates::PauseMenuPopup();
   if (!prefab.build) prefab.build = [](engine::Object& root) {
         auto& popup = root.AddComponent<PauseMenuPopup>();
-        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(640, 860));
+        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(640, 920));
         L::Label(panel, "Title", "pauseMenuPopup_title", 46, 80, 36, 480, 70);
         struct Entry {
           const char* name;
@@ -496,15 +496,15 @@ const engine::Prefab& PauseMenuPopupTemplate() {
             {"SkipTutorialButton", "pauseMenuPopup_skipTutorial", &PauseMenuPopup::SkipTutorial},
             {"ExitGameButton", "pauseMenuPopup_exitGame", &PauseMenuPopup::ExitGame},
         };
-        float y = 140;
+        float y = 130;
         for (const Entry& e : entries) {
           engine::Button& b = L::Button(panel, e.name, e.key, 110, y, 420, 86, 34);
           L::OnClick(b, popup, e.handler);
           if (e.handler == &PauseMenuPopup::SkipTutorial) popup.skipTutorialButton = engine::Handle<engine::Button>(&b);
-          y += 106;
+          y += 110;
         }
-        engine::Button& discord = L::Button(panel, "DiscordButton", "", 110, y, 200, 70, 26);
-        engine::Button& qq = L::Button(panel, "QQButton", "", 330, y, 200, 70, 26);
+        engine::Button& discord = L::Button(panel, "DiscordButton", "", 110, 810, 200, 70, 26);
+        engine::Button& qq = L::Button(panel, "QQButton", "", 330, 810, 200, 70, 26);
         if (engine::Text* t = L::ButtonLabel(discord)) t->set_text("Discord");
         if (engine::Text* t = L::ButtonLabel(qq)) t->set_text("QQ");
         L::OnClick(discord, popup, &PauseMenuPopup::OnDiscordClick);

@@ -420,3 +420,29 @@ TEST_F(ServiceScreensTest, TheKitchenExplanationTellsTheBonusOnceUnlocked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServiceScreensTest, ALanguageChangeRedrawsTheOpenScreensAtOnce) {
+  AddContent(DrinkType::Beer, 10, 150);
+  const int crateId = Own(Kit::Crate);
+  PopupUtility::OpenKitchenExplainPopup(true, true);
+  auto* explain = Top<KitchenExplainPopup>();
+  PopupUtility::OpenIngredientRefillPopup(FoodsModel::I()->CrateInfos.back());
+  auto* ingredients = Top<RefillIngredientsPopup>();
+  PopupUtility::OpenDrinkRefillPopup(Bar().DrinkInfos[1], Bar());
+  auto* refill = Top<DrinkRefillPopup>();
+  ASSERT_TRUE(explain && ingredients && refill);
+  ASSERT_EQ(ingredients->crateId, crateId);
+
+  LocalizationModel::I()->ChangeLanguage(LanguageType::French);
+  EXPECT_EQ(refill->titleLabel->text(), LocalizationModel::GetText("drinkRefillPopup_title"));
+  EXPECT_EQ(refill->refill1Description->text(), LocalizationModel::GetText("drinkRefillPopup_refill1l"));
+  EXPECT_EQ(ingredients->ingredientInfos[0]->titleLabel->text(), FoodsModel::GetIngredientName(IngredientType::Wheat));
+  EXPECT_EQ(explain->topLabel->text(),
+            engine::Format(LocalizationModel::GetText("messagePopup_kitchenBonus"), "800<sprite index=0>"));
+  EXPECT_NE(explain->topLabel->text().find("800"), std::string::npos);
+  LocalizationModel::I()->ChangeLanguage(LanguageType::English);
+}
+
+}  // namespace

@@ -316,15 +316,18 @@ TEST_F(SettingsScreenTest, EachControlChangesItsSettingAtOnce) {
 }
 
 TEST_F(SettingsScreenTest, ALanguageChosenInTheMenuRedrawsTheOpenScreensAtOnce) {
+  SaveGamePopup* save = OpenSavePopup();
+  ASSERT_NE(save, nullptr);
   SettingsPopup* popup = Open(true);
   ASSERT_NE(popup, nullptr);
-  engine::Text& title = *Named("Title").GetComponent<engine::Text>();
-  EXPECT_EQ(title.text(), LocalizationModel::GetText("settingsPopup_title"));
-  popup->languageDropdown->set_value(static_cast<int>(LanguageType::German));
-  EXPECT_EQ(SettingsModel::I()->ChosenLanguage, LanguageType::German);
-  EXPECT_EQ(LocalizationModel::I()->Language, LanguageType::German);
-  EXPECT_EQ(title.text(), LocalizationModel::GetText("settingsPopup_title"));
-  EXPECT_NE(title.text(), "Settings");
+  engine::Text& title = *popup->tabTextGeneral;
+  EXPECT_EQ(title.text(), LocalizationModel::GetText("settingsPopup_tab_general"));
+  popup->languageDropdown->set_value(static_cast<int>(LanguageType::French));
+  EXPECT_EQ(SettingsModel::I()->ChosenLanguage, LanguageType::French);
+  EXPECT_EQ(LocalizationModel::I()->Language, LanguageType::French);
+  EXPECT_EQ(title.text(), LocalizationModel::GetText("settingsPopup_tab_general"));
+  EXPECT_NE(title.text(), "General");
+  EXPECT_EQ(save->newSaveButton->fileNameLabel->text(), LocalizationModel::GetText("saveGamePopup_newSaveButton"));
   EXPECT_EQ(Top<SettingsPopup>(), popup) << "the screen stays open";
 }
 
