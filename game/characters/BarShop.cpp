@@ -187,7 +187,8 @@ void BarShopController::OnDestroy() {
 
 void BarShopController::Init() {
   shouldActivateFillBar.assign(fillBars.size(), false);
-  InstantiateBarrelItems();
+  // Once per scene: a second call keeps the rows it has.
+  if (renderers.empty()) InstantiateBarrelItems();
 }
 
 void BarShopController::InstantiateBarrelItems() {

@@ -39,7 +39,7 @@ void DrinkFillBar::Build(engine::Object& root, float width, float barHeight, boo
   engine::Image& back = engine::UiControls::CreateImage(ui, root, "ui/slider_track", "Background");
   back.set_type(engine::Image::Type::Sliced);
   L::Place(back.rectTransform(), 0, nameHeight, width, barHeight);
-  engine::Image& fill = engine::UiControls::CreateImage(ui, back.object(), "ui/rounded", "Fill");
+  engine::Image& fill = engine::UiControls::CreateImage(ui, back.object(), "", "Fill");
   fill.set_type(engine::Image::Type::Filled);
   fill.set_fillMethod(engine::Image::FillMethod::Horizontal);
   fill.set_raycastTarget(false);

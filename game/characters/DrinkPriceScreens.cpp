@@ -397,7 +397,7 @@ const engine::Prefab& DrinkRefillPopupTemplate() {
   engine::Prefab& prefab = PopupTemplates::DrinkRefillPopup();
   if (!prefab.build) prefab.build = [](engine::Object& root) {
         auto& popup = root.AddComponent<DrinkRefillPopup>();
-        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1100, 640));
+        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1100, 600));
         popup.titleLabel = engine::Handle<engine::Text>(&L::Label(panel, "Title", "", 44, 150, 30, 800, 70));
         popup.drinkNameLabel = engine::Handle<engine::Text>(&L::RichLabel(panel, "DrinkName", 36, 150, 105, 800, 56));
         engine::Object& gauge = root.runtime().CreateObject("FillBar", &panel);
@@ -413,15 +413,18 @@ const engine::Prefab& DrinkRefillPopupTemplate() {
           int amount;
           float x;
         };
-        const Column columns[] = {{"Refill1", 1, 110}, {"Refill10", 10, 410}, {"RefillMax", -1, 710}};
+        const Column columns[] = {{"Refill1", 1, -300}, {"Refill10", 10, 0}, {"RefillMax", -1, 300}};
         engine::Handle<DrinkRefillPopup> self(&popup);
+        // The row of buttons; a free refill centres its one button in it.
+        engine::Object& row = root.runtime().CreateObject("Buttons", &panel);
+        L::Place(L::RectOf(row), 0, 300, 1100, 240);
         for (const Column& c : columns) {
-          engine::Object& holder = root.runtime().CreateObject(std::string(c.name) + "Panel", &panel);
+          engine::Object& holder = root.runtime().CreateObject(std::string(c.name) + "Panel", &row);
           auto& holderRect = L::RectOf(holder);
           holderRect.SetAnchors(Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
           holderRect.set_pivot(Vec2(0.5f, 0.5f));
-          holderRect.set_sizeDelta(Vec2(280, 220));
-          holderRect.set_anchoredPosition(Vec2(c.x + 140 - 550, -150));
+          holderRect.set_sizeDelta(Vec2(280, 200));
+          holderRect.set_anchoredPosition(Vec2(c.x, 0));
           engine::Button& b = L::Button(holder, std::string(c.name) + "Button", "", 0, 0, 280, 110, 38);
           engine::Text* price = L::ButtonLabel(b);
           if (price) price->set_supportRichText(true);

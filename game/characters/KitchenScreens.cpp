@@ -764,7 +764,7 @@ FoodPortrait& BuildCard(engine::Object& parent, const std::string& name, float x
   xpBack.set_raycastTarget(false);
   L::Place(xpBack.rectTransform(), 16, 144, kCardWidth - 32, 20);
   card.xpFillBarBg = engine::Handle<engine::Image>(&xpBack);
-  engine::Image& xpBar = engine::UiControls::CreateImage(ui, root, "ui/rounded", "XpBar");
+  engine::Image& xpBar = engine::UiControls::CreateImage(ui, root, "", "XpBar");
   xpBar.set_type(engine::Image::Type::Filled);
   xpBar.set_fillMethod(engine::Image::FillMethod::Horizontal);
   xpBar.set_raycastTarget(false);
@@ -774,8 +774,9 @@ FoodPortrait& BuildCard(engine::Object& parent, const std::string& name, float x
   card.xpLabel = engine::Handle<engine::Text>(&xp);
   card.price = engine::Handle<engine::Text>(&L::RichLabel(root, "Price", 24, 6, 166, kCardWidth - 12, 30));
   card.recipeLabel = engine::Handle<engine::Text>(&L::RichLabel(root, "Recipe", 20, 6, 196, kCardWidth - 12, 30));
-  engine::Button& levelUp = L::Button(root, "LevelUpButton", "", kCardWidth - 66, 40, 60, 44, 22);
+  engine::Button& levelUp = L::Button(root, "LevelUpButton", "", kCardWidth - 72, 40, 66, 46, 22);
   if (engine::Text* label = L::ButtonLabel(levelUp)) {
+    label->rectTransform().Stretch(Vec2(4, 2), Vec2(-4, -2));
     label->set_supportRichText(true);
     label->set_text("+<sprite index=7>");
     card.levelUpButtonLabel = engine::Handle<engine::Text>(label);

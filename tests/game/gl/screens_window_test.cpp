@@ -60,13 +60,13 @@ class ScreensWindowTest : public testsupport::SceneTest {
     ASSERT_TRUE(root.Save(true));
     ASSERT_TRUE(root.Save(false, "Before the feast"));
     runtime.LoadSceneNow(SceneIndices::Tavern);
-    Frames(90);  // the uncover is over
+    Frames(45);  // the uncover is over
   }
   void TearDown() override { gl.Close(runtime); }
 
   // Lets the popup spring open, takes the picture and checks that its panel is parchment.
   void Shoot(const std::string& file, bool expectPanel = true) {
-    Frames(40);
+    Frames(30);
     engine::Image2D picture;
     gl.backend()->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
     Frame();
@@ -141,14 +141,20 @@ TEST_F(ScreensWindowTest, TheBarScreens) {
   ASSERT_NE(record, nullptr);
   BarShopController* shop = BarShopController::instance;
   ASSERT_NE(shop, nullptr);
+  record->UnlockedBarrels.push_back(1);
+  record->DrinkInfos.emplace_back(DrinkType::Beer, 60, 150, 1);
   shop->object().SetActive(true);
   shop->OnOpenBarMode(*bar);
   Shoot("screen_bar_panel_en.png");
   PopupUtility::OpenDrinkPricePopup();
   Shoot("screen_drink_price_en.png");
   CloseAll();
-  DrinksModel::DrinkInfo& content = record->DrinkInfos.size() > 1 ? record->DrinkInfos[1] : record->DrinkInfos[0];
-  content.Amount = content.Capacity / 3;
+  if (record->DrinkInfos.size() < 2) {
+    record->UnlockedBarrels.push_back(1);
+    record->DrinkInfos.emplace_back(DrinkType::Beer, 0, 150, 1);
+  }
+  DrinksModel::DrinkInfo& content = record->DrinkInfos[1];
+  content.Amount = 50;
   PopupUtility::OpenDrinkRefillPopup(content, *record);
   Shoot("screen_drink_refill_en.png");
   CloseAll();
