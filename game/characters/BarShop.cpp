@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
@@ -46,7 +46,8 @@ int Money() {
 
 const std::vector<VisualSettings::BarrelPropInfo>& BarrelCatalogue() {
   VisualSettings* catalogue = VisualSettings::I();
-  const auto type = AllSavableModels::I ? AllSavableModels::I->SelectedTavernType : AllSavableModels::TavernType::Base;
+  const auto type =
+      AllSavableModels::I ? AllSavableModels::I->SelectedTavernType : AllSavableModels::TavernType::Base;
   switch (type) {
     case AllSavableModels::TavernType::Winter:
       return catalogue->BarrelInfosWinter;
@@ -101,13 +102,14 @@ void BarrelItemRenderer::OnDestroy() {
 
 void BarrelItemRenderer::Refresh(const DrinksModel::BarInfo& barInfo) {
   if (!propInfo) return;
-  const bool bought = std::find(barInfo.UnlockedBarrels.begin(), barInfo.UnlockedBarrels.end(), propInfo->Id) !=
-                      barInfo.UnlockedBarrels.end();
+  const bool bought = std::find(barInfo.UnlockedBarrels.begin(), barInfo.UnlockedBarrels.end(),
+                                propInfo->Id) != barInfo.UnlockedBarrels.end();
   if (auto* b = buyButton.get()) b->object().SetActive(!bought);
   if (auto* t = boughtText.get()) t->object().SetActive(bought);
   if (!bought) {
     VisualSettings* catalogue = VisualSettings::I();
-    if (auto* t = priceText.get()) t->set_color(Money() < propInfo->Price ? catalogue->Red : catalogue->BuyGoldColor);
+    if (auto* t = priceText.get())
+      t->set_color(Money() < propInfo->Price ? catalogue->Red : catalogue->BuyGoldColor);
   }
   const bool locked = propInfo->IsLocked();
   if (auto* o = lockIcon.get()) o->SetActive(locked);
@@ -236,8 +238,9 @@ void BarShopController::Refresh() {
       engine::Object* barrel = bar->Barrels()[static_cast<std::size_t>(b)].get();
       if (!fillBar) continue;
       if (camera && barrel && area && screen.width() > 0 && screen.height() > 0) {
-        const Vec3 offset = bar->IsFlipped ? DrinksModel::BarrelFillBarOffsetsFlipped[static_cast<std::size_t>(b)]
-                                           : DrinksModel::BarrelFillBarOffsets[static_cast<std::size_t>(b)];
+        const Vec3 offset = bar->IsFlipped
+                                ? DrinksModel::BarrelFillBarOffsetsFlipped[static_cast<std::size_t>(b)]
+                                : DrinksModel::BarrelFillBarOffsets[static_cast<std::size_t>(b)];
         const Vec3 screenPoint = camera->WorldToScreenPoint(barrel->transform().position() + offset);
         if (engine::RectTransform* r = fillBar->RectTransform())
           r->set_anchoredPosition(Vec2(screenPoint.x / static_cast<float>(screen.width()) * area->width(),
@@ -362,7 +365,8 @@ BarShopController& BarShopController::Create(engine::Object& canvasObject) {
   }
   shop.barrelScrollView = engine::Handle<engine::RectTransform>(scroll.content());
   shop.barrelItemPrefab = &BarrelItemRenderer::Template();
-  engine::Button& price = L::Button(panel.object(), "ChangePriceButton", "barShop_changePricesButton", 40, 596, 440, 70, 28);
+  engine::Button& price =
+      L::Button(panel.object(), "ChangePriceButton", "barShop_changePricesButton", 40, 596, 440, 70, 28);
   L::OnClick(price, [] { PopupUtility::OpenDrinkPricePopup(); });
   shop.changePriceButton = engine::Handle<engine::Button>(&price);
   engine::Button& refill = L::Button(panel.object(), "RefillAllButton", "", 40, 676, 440, 64, 28);
@@ -395,7 +399,8 @@ void BarTooltipController::HideTooltip() {
   showNow = false;
   if (engine::RectTransform* panel = rect.get()) {
     const engine::Screen& screen = runtime().screen();
-    panel->set_anchoredPosition(Vec2(static_cast<float>(screen.width()), static_cast<float>(screen.height())));
+    panel->set_anchoredPosition(
+        Vec2(static_cast<float>(screen.width()), static_cast<float>(screen.height())));
     panel->object().SetActive(false);
   }
 }
@@ -416,7 +421,8 @@ void BarTooltipController::Resize(int n) {
   engine::RectTransform* panel = rect.get();
   engine::VerticalLayoutGroup* group = verticalGroup.get();
   if (!panel || !group) return;
-  const float height = 15.0f * static_cast<float>(n) + group->spacing() * static_cast<float>(std::max(0, n - 1)) +
+  const float height = 15.0f * static_cast<float>(n) +
+                       group->spacing() * static_cast<float>(std::max(0, n - 1)) +
                        static_cast<float>(group->padding().top + group->padding().bottom);
   panel->set_sizeDelta(Vec2(panel->sizeDelta().x, height));
 }

@@ -58,8 +58,8 @@ void DrinkFillBar::Build(engine::Object& root, float width, float barHeight, boo
   }
 }
 
-void DrinkFillBar::SetData(const DrinksModel::DrinkInfo& info, const DrinksModel::BarInfo& bar, bool isClickable,
-                           bool showPrices) {
+void DrinkFillBar::SetData(const DrinksModel::DrinkInfo& info, const DrinksModel::BarInfo& bar,
+                           bool isClickable, bool showPrices) {
   if (engine::Button* b = button.get()) b->set_interactable(isClickable);
   drinkInfo = info;
   barInfo = bar;
@@ -78,7 +78,9 @@ void DrinkFillBar::SetNameAndColor(DrinksModel::DrinkType drinkType, bool showPr
   engine::Text* label = drinkName.get();
   if (!label) return;
   std::string text = DrinksModel::DrinkTypeToName(drinkType);
-  if (showPrices) text += engine::Format(" <color=#FFFFFF>({0}{1})</color>", Economy::GetDrinkPrice(drinkType), "<sprite index=0>");
+  if (showPrices)
+    text += engine::Format(" <color=#FFFFFF>({0}{1})</color>", Economy::GetDrinkPrice(drinkType),
+                           "<sprite index=0>");
   label->set_text(text);
   label->set_color(colour);
 }
@@ -92,11 +94,13 @@ void DrinkFillBar::OpenRefillPopup() {
 }
 
 const engine::Prefab& DrinkFillBar::Template() {
-  static const engine::Prefab prefab{"DrinkFillBar", [](engine::Object& root) { Build(root, 200, 26, true); }};
+  static const engine::Prefab prefab{"DrinkFillBar",
+                                     [](engine::Object& root) { Build(root, 200, 26, true); }};
   return prefab;
 }
 
 const engine::Prefab& DrinkFillBar::SmallTemplate() {
-  static const engine::Prefab prefab{"DrinkFillBarSmall", [](engine::Object& root) { Build(root, 200, 26, false); }};
+  static const engine::Prefab prefab{"DrinkFillBarSmall",
+                                     [](engine::Object& root) { Build(root, 200, 26, false); }};
   return prefab;
 }

@@ -104,8 +104,10 @@ void DrinkPricePopup::Refresh() {
     }
     if (row) row->SetActive(true);
     if (name) name->set_text(DrinksModel::GetColoredDrinkName(drink, false));
-    if (auto* t = refillPrices[static_cast<std::size_t>(i)].get()) t->set_text(std::to_string(Economy::GetRefillCost(drink)));
-    if (auto* t = sellPrices[static_cast<std::size_t>(i)].get()) t->set_text(std::to_string(Economy::GetDrinkPrice(drink)));
+    if (auto* t = refillPrices[static_cast<std::size_t>(i)].get())
+      t->set_text(std::to_string(Economy::GetRefillCost(drink)));
+    if (auto* t = sellPrices[static_cast<std::size_t>(i)].get())
+      t->set_text(std::to_string(Economy::GetDrinkPrice(drink)));
   }
   if (auto* t = peoplePerMinuteLabel.get(); t && TavernModel::I())
     t->set_text(TavernModel::I()->PeoplePerMinuteString() + "<sprite index=4>");
@@ -113,8 +115,9 @@ void DrinkPricePopup::Refresh() {
     const bool party = PartyInProgress();
     warning->object().SetActive(party);
     if (party)
-      warning->set_text(TextFormat::Text("drinkPricePopup_eventWarning",
-                                         std::to_string(EventsModel::I()->OngoingParty.PricePerDrink()) + kCoin));
+      warning->set_text(
+          TextFormat::Text("drinkPricePopup_eventWarning",
+                           std::to_string(EventsModel::I()->OngoingParty.PricePerDrink()) + kCoin));
   }
 }
 
@@ -200,8 +203,9 @@ void DrinkRefillPopup::Refresh() {
   if (DrinkFillBar* bar = fillBar.get()) bar->SetData(drinkInfo, barInfo, false, false);
   if (engine::Text* t = quantityText.get()) {
     if (drinkInfo.DrinkType == DrinkType::Peanuts) {
-      t->set_text(engine::ToString(drinkInfo.Amount * 0.5) + "/" + engine::ToString(drinkInfo.Capacity * 0.5) +
-                  " " + LocalizationModel::GetText("kilograms_long"));
+      t->set_text(engine::ToString(drinkInfo.Amount * 0.5) + "/" +
+                  engine::ToString(drinkInfo.Capacity * 0.5) + " " +
+                  LocalizationModel::GetText("kilograms_long"));
     } else {
       t->set_text(std::to_string(drinkInfo.Amount) + "/" + std::to_string(drinkInfo.Capacity) + " " +
                   LocalizationModel::GetText("liter_long"));
@@ -216,7 +220,8 @@ void DrinkRefillPopup::UpdateButtons() {
   if (c == 0) {
     if (auto* b = refill10Button.get()) b->set_interactable(true);
     if (auto* t = refill10ButtonText.get()) t->set_text(LocalizationModel::GetText("drinkRefillPopup_free"));
-    if (auto* t = refill10Description.get()) t->set_text(LocalizationModel::GetText("drinkRefillPopup_fullRefill"));
+    if (auto* t = refill10Description.get())
+      t->set_text(LocalizationModel::GetText("drinkRefillPopup_fullRefill"));
     if (auto* r = refill10Panel.get()) r->set_anchoredPosition(Vec2(0, 0));
     return;
   }
@@ -240,10 +245,13 @@ void DrinkRefillPopup::UpdateButtons() {
     SetTextColour(t, catalogue->BuyGoldColor, onMax ? 1.0f : 0.2f);
   }
   if (auto* t = refill1Description.get())
-    t->set_text(LocalizationModel::GetText(peanuts ? "drinkRefillPopup_refillPeanuts1L" : "drinkRefillPopup_refill1l"));
+    t->set_text(LocalizationModel::GetText(peanuts ? "drinkRefillPopup_refillPeanuts1L"
+                                                   : "drinkRefillPopup_refill1l"));
   if (auto* t = refill10Description.get())
-    t->set_text(LocalizationModel::GetText(peanuts ? "drinkRefillPopup_refillPeanuts10l" : "drinkRefillPopup_refill10l"));
-  if (auto* t = refillMaxDescription.get()) t->set_text(LocalizationModel::GetText("drinkRefillPopup_maxRefill"));
+    t->set_text(LocalizationModel::GetText(peanuts ? "drinkRefillPopup_refillPeanuts10l"
+                                                   : "drinkRefillPopup_refill10l"));
+  if (auto* t = refillMaxDescription.get())
+    t->set_text(LocalizationModel::GetText("drinkRefillPopup_maxRefill"));
 }
 
 void DrinkRefillPopup::OnRefillClick(int amount) {
@@ -294,7 +302,8 @@ engine::RectTransform* DrinkRefillPopup::FullRefillButtonRectTransform() const {
 // ---- PriceButton --------------------------------------------------------------------------------
 
 void PriceButton::Setup(engine::RectTransform* canvasRect, int newPrice, const std::string& newData,
-                        std::function<void(const std::string&)> callback, std::optional<engine::Vec3> followTarget) {
+                        std::function<void(const std::string&)> callback,
+                        std::optional<engine::Vec3> followTarget) {
   canvas = engine::Handle<engine::RectTransform>(canvasRect);
   price = newPrice;
   data = newData;
@@ -341,14 +350,16 @@ void PriceButton::OnClick() {
 
 Popup* PopupUtility::OpenDrinkPricePopup() {
   if (!PopupOpener::I) return nullptr;
-  auto* popup = dynamic_cast<DrinkPricePopup*>(PopupOpener::I->OpenPopup(DrinkPriceScreens::DrinkPricePopupTemplate()));
+  auto* popup =
+      dynamic_cast<DrinkPricePopup*>(PopupOpener::I->OpenPopup(DrinkPriceScreens::DrinkPricePopupTemplate()));
   if (popup) popup->Setup();
   return popup;
 }
 
 Popup* PopupUtility::OpenDrinkRefillPopup(DrinksModel::DrinkInfo& drinkInfo, DrinksModel::BarInfo& barInfo) {
   if (!PopupOpener::I) return nullptr;
-  auto* popup = dynamic_cast<DrinkRefillPopup*>(PopupOpener::I->OpenPopup(DrinkPriceScreens::DrinkRefillPopupTemplate()));
+  auto* popup = dynamic_cast<DrinkRefillPopup*>(
+      PopupOpener::I->OpenPopup(DrinkPriceScreens::DrinkRefillPopupTemplate()));
   if (popup) popup->Setup(drinkInfo, barInfo);
   return popup;
 }
@@ -358,116 +369,128 @@ namespace DrinkPriceScreens {
 const engine::Prefab& DrinkPricePopupTemplate() {
   // Registered where the popup kinds are named, so that the kind is known by its name.
   engine::Prefab& prefab = PopupTemplates::DrinkPricePopup();
-  if (!prefab.build) prefab.build = [](engine::Object& root) {
-        auto& popup = root.AddComponent<DrinkPricePopup>();
-        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1000, 940));
-        L::Label(panel, "Title", "drinkPricePopup_title", 46, 100, 30, 800, 70);
-        L::Label(panel, "RefillHeader", "drinkPricePopup_refill", 28, 460, 110, 200, 50);
-        L::Label(panel, "SellHeader", "drinkPricePopup_sell", 28, 680, 110, 200, 50);
-        for (int i = 0; i < DrinkPricePopup::RowCount; ++i) {
-          engine::Object& row = root.runtime().CreateObject("Row" + std::to_string(i), &panel);
-          L::Place(L::RectOf(row), 80, 165.0f + 62.0f * static_cast<float>(i), 840, 58);
-          engine::Image& stripe = engine::UiControls::CreateImage(L::Context(), row, "ui/rounded", "Stripe");
-          stripe.set_type(engine::Image::Type::Sliced);
-          stripe.set_color(engine::Color(0.45f, 0.3f, 0.15f, i % 2 == 0 ? 0.12f : 0.05f));
-          stripe.set_raycastTarget(false);
-          stripe.rectTransform().Stretch();
-          const auto idx = static_cast<std::size_t>(i);
-          popup.drinkNames[idx] = engine::Handle<engine::Text>(
-              &L::RichLabel(row, "DrinkName", 30, 20, 0, 340, 58, engine::TextAnchor::MiddleLeft));
-          popup.refillPrices[idx] = engine::Handle<engine::Text>(&L::RichLabel(row, "RefillPrice", 30, 380, 0, 200, 58));
-          popup.sellPrices[idx] = engine::Handle<engine::Text>(&L::RichLabel(row, "SellPrice", 30, 600, 0, 200, 58));
-        }
-        L::Label(panel, "SellPriceLabel", "drinkPricePopup_sellPrice", 30, 80, 675, 840, 50);
-        engine::Button& decrease = L::Button(panel, "DecreaseButton", "drinkPricePopup_decrease", 160, 730, 300, 80);
-        engine::Button& increase = L::Button(panel, "IncreaseButton", "drinkPricePopup_increase", 540, 730, 300, 80);
-        L::OnClick(decrease, popup, &DrinkPricePopup::DecreaseDeltaPrice);
-        L::OnClick(increase, popup, &DrinkPricePopup::IncreaseDeltaPrice);
-        popup.peoplePerMinuteLabel =
-            engine::Handle<engine::Text>(&L::RichLabel(panel, "PeoplePerMinute", 32, 80, 820, 840, 50));
-        engine::Text& warning = L::RichLabel(panel, "EventWarning", 28, 80, 868, 840, 46);
-        warning.set_color(engine::Color(0.7f, 0.12f, 0.08f, 1));
-        popup.eventWarningMessage = engine::Handle<engine::Text>(&warning);
-      };
+  if (!prefab.build)
+    prefab.build = [](engine::Object& root) {
+      auto& popup = root.AddComponent<DrinkPricePopup>();
+      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1000, 940));
+      L::Label(panel, "Title", "drinkPricePopup_title", 46, 100, 30, 800, 70);
+      L::Label(panel, "RefillHeader", "drinkPricePopup_refill", 28, 460, 110, 200, 50);
+      L::Label(panel, "SellHeader", "drinkPricePopup_sell", 28, 680, 110, 200, 50);
+      for (int i = 0; i < DrinkPricePopup::RowCount; ++i) {
+        engine::Object& row = root.runtime().CreateObject("Row" + std::to_string(i), &panel);
+        L::Place(L::RectOf(row), 80, 165.0f + 62.0f * static_cast<float>(i), 840, 58);
+        engine::Image& stripe = engine::UiControls::CreateImage(L::Context(), row, "ui/rounded", "Stripe");
+        stripe.set_type(engine::Image::Type::Sliced);
+        // Dark wood, so that the drinks' own light colours read well.
+        stripe.set_color(engine::Color(0.27f, 0.17f, 0.09f, i % 2 == 0 ? 0.92f : 0.82f));
+        stripe.set_raycastTarget(false);
+        stripe.rectTransform().Stretch();
+        const auto idx = static_cast<std::size_t>(i);
+        popup.drinkNames[idx] = engine::Handle<engine::Text>(
+            &L::RichLabel(row, "DrinkName", 30, 20, 0, 340, 58, engine::TextAnchor::MiddleLeft));
+        popup.refillPrices[idx] =
+            engine::Handle<engine::Text>(&L::RichLabel(row, "RefillPrice", 30, 380, 0, 200, 58));
+        popup.sellPrices[idx] =
+            engine::Handle<engine::Text>(&L::RichLabel(row, "SellPrice", 30, 600, 0, 200, 58));
+        popup.refillPrices[idx]->set_color(engine::UiControls::kCream);
+        popup.sellPrices[idx]->set_color(engine::UiControls::kGold);
+      }
+      L::Label(panel, "SellPriceLabel", "drinkPricePopup_sellPrice", 30, 80, 675, 840, 50);
+      engine::Button& decrease =
+          L::Button(panel, "DecreaseButton", "drinkPricePopup_decrease", 160, 730, 300, 80);
+      engine::Button& increase =
+          L::Button(panel, "IncreaseButton", "drinkPricePopup_increase", 540, 730, 300, 80);
+      L::OnClick(decrease, popup, &DrinkPricePopup::DecreaseDeltaPrice);
+      L::OnClick(increase, popup, &DrinkPricePopup::IncreaseDeltaPrice);
+      popup.peoplePerMinuteLabel =
+          engine::Handle<engine::Text>(&L::RichLabel(panel, "PeoplePerMinute", 32, 80, 820, 840, 50));
+      engine::Text& warning = L::RichLabel(panel, "EventWarning", 28, 80, 868, 840, 46);
+      warning.set_color(engine::Color(0.7f, 0.12f, 0.08f, 1));
+      popup.eventWarningMessage = engine::Handle<engine::Text>(&warning);
+    };
   return prefab;
 }
 
 const engine::Prefab& DrinkRefillPopupTemplate() {
   // Registered where the popup kinds are named, so that the kind is known by its name.
   engine::Prefab& prefab = PopupTemplates::DrinkRefillPopup();
-  if (!prefab.build) prefab.build = [](engine::Object& root) {
-        auto& popup = root.AddComponent<DrinkRefillPopup>();
-        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1100, 600));
-        popup.titleLabel = engine::Handle<engine::Text>(&L::Label(panel, "Title", "", 44, 150, 30, 800, 70));
-        popup.drinkNameLabel = engine::Handle<engine::Text>(&L::RichLabel(panel, "DrinkName", 36, 150, 105, 800, 56));
-        engine::Object& gauge = root.runtime().CreateObject("FillBar", &panel);
-        DrinkFillBar::Build(gauge, 600, 26, false);
-        L::Place(L::RectOf(gauge), 250, 180, 600, 26);
-        auto* bar = gauge.GetComponent<DrinkFillBar>();
-        popup.fillBar = engine::Handle<DrinkFillBar>(bar);
-        popup.quantityText = engine::Handle<engine::Text>(&L::RichLabel(panel, "Quantity", 30, 250, 228, 600, 50));
+  if (!prefab.build)
+    prefab.build = [](engine::Object& root) {
+      auto& popup = root.AddComponent<DrinkRefillPopup>();
+      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1100, 600));
+      popup.titleLabel = engine::Handle<engine::Text>(&L::Label(panel, "Title", "", 44, 150, 30, 800, 70));
+      popup.drinkNameLabel =
+          engine::Handle<engine::Text>(&L::RichLabel(panel, "DrinkName", 36, 150, 105, 800, 56));
+      engine::Object& gauge = root.runtime().CreateObject("FillBar", &panel);
+      DrinkFillBar::Build(gauge, 600, 26, false);
+      L::Place(L::RectOf(gauge), 250, 180, 600, 26);
+      auto* bar = gauge.GetComponent<DrinkFillBar>();
+      popup.fillBar = engine::Handle<DrinkFillBar>(bar);
+      popup.quantityText =
+          engine::Handle<engine::Text>(&L::RichLabel(panel, "Quantity", 30, 250, 228, 600, 50));
 
-        // Three columns: a button with its price, and a description under it.
-        struct Column {
-          const char* name;
-          int amount;
-          float x;
-        };
-        const Column columns[] = {{"Refill1", 1, -300}, {"Refill10", 10, 0}, {"RefillMax", -1, 300}};
-        engine::Handle<DrinkRefillPopup> self(&popup);
-        // The row of buttons; a free refill centres its one button in it.
-        engine::Object& row = root.runtime().CreateObject("Buttons", &panel);
-        L::Place(L::RectOf(row), 0, 300, 1100, 240);
-        for (const Column& c : columns) {
-          engine::Object& holder = root.runtime().CreateObject(std::string(c.name) + "Panel", &row);
-          auto& holderRect = L::RectOf(holder);
-          holderRect.SetAnchors(Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
-          holderRect.set_pivot(Vec2(0.5f, 0.5f));
-          holderRect.set_sizeDelta(Vec2(280, 200));
-          holderRect.set_anchoredPosition(Vec2(c.x, 0));
-          engine::Button& b = L::Button(holder, std::string(c.name) + "Button", "", 0, 0, 280, 110, 38);
-          engine::Text* price = L::ButtonLabel(b);
-          if (price) price->set_supportRichText(true);
-          engine::Text& description = L::Label(holder, std::string(c.name) + "Description", "", 28, 0, 120, 280, 60);
-          const int amount = c.amount;
-          L::OnClick(b, [self, amount] {
-            if (auto* p = self.get()) p->OnRefillClick(amount);
-          });
-          if (c.amount == 1) {
-            popup.refill1Button = engine::Handle<engine::Button>(&b);
-            popup.refill1ButtonText = engine::Handle<engine::Text>(price);
-            popup.refill1Description = engine::Handle<engine::Text>(&description);
-          } else if (c.amount == 10) {
-            popup.refill10Button = engine::Handle<engine::Button>(&b);
-            popup.refill10ButtonText = engine::Handle<engine::Text>(price);
-            popup.refill10Description = engine::Handle<engine::Text>(&description);
-            popup.refill10Panel = engine::Handle<engine::RectTransform>(&holderRect);
-          } else {
-            popup.refillMaxButton = engine::Handle<engine::Button>(&b);
-            popup.refillMaxButtonText = engine::Handle<engine::Text>(price);
-            popup.refillMaxDescription = engine::Handle<engine::Text>(&description);
-          }
-        }
+      // Three columns: a button with its price, and a description under it.
+      struct Column {
+        const char* name;
+        int amount;
+        float x;
       };
+      const Column columns[] = {{"Refill1", 1, -300}, {"Refill10", 10, 0}, {"RefillMax", -1, 300}};
+      engine::Handle<DrinkRefillPopup> self(&popup);
+      // The row of buttons; a free refill centres its one button in it.
+      engine::Object& row = root.runtime().CreateObject("Buttons", &panel);
+      L::Place(L::RectOf(row), 0, 300, 1100, 240);
+      for (const Column& c : columns) {
+        engine::Object& holder = root.runtime().CreateObject(std::string(c.name) + "Panel", &row);
+        auto& holderRect = L::RectOf(holder);
+        holderRect.SetAnchors(Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
+        holderRect.set_pivot(Vec2(0.5f, 0.5f));
+        holderRect.set_sizeDelta(Vec2(280, 200));
+        holderRect.set_anchoredPosition(Vec2(c.x, 0));
+        engine::Button& b = L::Button(holder, std::string(c.name) + "Button", "", 0, 0, 280, 110, 38);
+        engine::Text* price = L::ButtonLabel(b);
+        if (price) price->set_supportRichText(true);
+        engine::Text& description =
+            L::Label(holder, std::string(c.name) + "Description", "", 28, 0, 120, 280, 60);
+        const int amount = c.amount;
+        L::OnClick(b, [self, amount] {
+          if (auto* p = self.get()) p->OnRefillClick(amount);
+        });
+        if (c.amount == 1) {
+          popup.refill1Button = engine::Handle<engine::Button>(&b);
+          popup.refill1ButtonText = engine::Handle<engine::Text>(price);
+          popup.refill1Description = engine::Handle<engine::Text>(&description);
+        } else if (c.amount == 10) {
+          popup.refill10Button = engine::Handle<engine::Button>(&b);
+          popup.refill10ButtonText = engine::Handle<engine::Text>(price);
+          popup.refill10Description = engine::Handle<engine::Text>(&description);
+          popup.refill10Panel = engine::Handle<engine::RectTransform>(&holderRect);
+        } else {
+          popup.refillMaxButton = engine::Handle<engine::Button>(&b);
+          popup.refillMaxButtonText = engine::Handle<engine::Text>(price);
+          popup.refillMaxDescription = engine::Handle<engine::Text>(&description);
+        }
+      }
+    };
   return prefab;
 }
 
 const engine::Prefab& PriceButtonTemplate() {
-  static const engine::Prefab prefab{
-      "PriceButton", [](engine::Object& root) {
-        engine::Button& b = engine::UiControls::CreateButton(L::Context(), root, "", "Button");
-        auto& rect = L::RectOf(root);
-        rect.SetAnchors(Vec2(0, 0), Vec2(0, 0));
-        rect.set_sizeDelta(Vec2(160, 60));
-        b.rectTransform().Stretch();
-        auto& price = root.AddComponent<PriceButton>();
-        price.rectTransform = engine::Handle<engine::RectTransform>(&rect);
-        if (engine::Text* label = L::ButtonLabel(b)) {
-          label->set_supportRichText(true);
-          price.label = engine::Handle<engine::Text>(label);
-        }
-        L::OnClick(b, price, &PriceButton::OnClick);
-      }};
+  static const engine::Prefab prefab{"PriceButton", [](engine::Object& root) {
+                                       engine::Button& b =
+                                           engine::UiControls::CreateButton(L::Context(), root, "", "Button");
+                                       auto& rect = L::RectOf(root);
+                                       rect.SetAnchors(Vec2(0, 0), Vec2(0, 0));
+                                       rect.set_sizeDelta(Vec2(160, 60));
+                                       b.rectTransform().Stretch();
+                                       auto& price = root.AddComponent<PriceButton>();
+                                       price.rectTransform = engine::Handle<engine::RectTransform>(&rect);
+                                       if (engine::Text* label = L::ButtonLabel(b)) {
+                                         label->set_supportRichText(true);
+                                         price.label = engine::Handle<engine::Text>(label);
+                                       }
+                                       L::OnClick(b, price, &PriceButton::OnClick);
+                                     }};
   return prefab;
 }
 

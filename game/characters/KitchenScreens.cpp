@@ -103,9 +103,10 @@ void FoodPortrait::Setup(FoodType food, std::function<void(FoodType)> callback) 
   isLocked = IsLocked(food);
   if (auto* i = portraitImage.get()) i->object().SetActive(true);
   if (auto* t = nameLabel.get()) t->object().SetActive(true);
-  for (engine::Object* o : {price ? &price->object() : nullptr, xpFillBar ? &xpFillBar->object() : nullptr,
-                            xpFillBarBg ? &xpFillBarBg->object() : nullptr, xpLabel ? &xpLabel->object() : nullptr,
-                            starsPanel.get(), recipeLabel ? &recipeLabel->object() : nullptr})
+  for (engine::Object* o :
+       {price ? &price->object() : nullptr, xpFillBar ? &xpFillBar->object() : nullptr,
+        xpFillBarBg ? &xpFillBarBg->object() : nullptr, xpLabel ? &xpLabel->object() : nullptr,
+        starsPanel.get(), recipeLabel ? &recipeLabel->object() : nullptr})
     if (o) o->SetActive(!isLocked);
   if (auto* i = portraitImage.get()) i->set_sprite(L::Context().sprite(KitchenScreens::FoodIcon(food)));
   OnFoodXpChanged();
@@ -171,9 +172,9 @@ void FoodPortrait::OnFoodXpChanged() {
 void FoodPortrait::RefreshSelectedState() {
   const FoodsModel* foods = FoodsModel::I();
   const PartyData* party = PartyInProgress();
-  const bool selected = ((foods && Contains(foods->FoodSelected, foodType_)) ||
-                         (party && party->FoodNeeded == foodType_)) &&
-                        !isLocked;
+  const bool selected =
+      ((foods && Contains(foods->FoodSelected, foodType_)) || (party && party->FoodNeeded == foodType_)) &&
+      !isLocked;
   if (auto* t = nameLabel.get()) t->set_text(FoodsModel::GetColoredFoodName(foodType_, !selected));
   if (auto* i = backgroundHighlighter.get()) i->set_enabled(selected);
   if (auto* i = portraitImage.get()) {
@@ -193,7 +194,8 @@ void FoodPortrait::OnClick() {
   const PartyData* party = PartyInProgress();
   if (party && party->FoodNeeded == foodType_) {
     PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_warningTitle"),
-                                   LocalizationModel::GetText("messagePopup_cannotDeselectFoodDuringEvent"), true);
+                                   LocalizationModel::GetText("messagePopup_cannotDeselectFoodDuringEvent"),
+                                   true);
     return;
   }
   if (onClickCallback) onClickCallback(foodType_);
@@ -221,7 +223,8 @@ void FoodPortrait::OnLevelUpClick() {
   if (!foods) return;
   // Only a full experience bar buys the next star.
   const int level = foods->GetFoodLevel(foodType_);
-  if (level >= FoodsModel::MaxFoodLevel || foods->GetFoodXp(foodType_) != foods->XpNeededForNextStar(foodType_))
+  if (level >= FoodsModel::MaxFoodLevel ||
+      foods->GetFoodXp(foodType_) != foods->XpNeededForNextStar(foodType_))
     return;
   foods->AddLevel(foodType_);
   SoundManager::PlayLevelUp();
@@ -240,8 +243,8 @@ KitchenMenuPopup::KitchenMenuPopup()
 
 void KitchenMenuPopup::Setup() {
   allFoodTypes.clear();
-  for (const auto* list : {&regularDesserts, &eventDesserts, &regularMainCourses, &eventMainCourses, &regularSoups,
-                           &eventSoups})
+  for (const auto* list :
+       {&regularDesserts, &eventDesserts, &regularMainCourses, &eventMainCourses, &regularSoups, &eventSoups})
     allFoodTypes.insert(allFoodTypes.end(), list->begin(), list->end());
   currentTab = 0;
   RefreshTab();
@@ -253,7 +256,8 @@ void KitchenMenuPopup::Setup() {
 }
 
 void KitchenMenuPopup::Start() {
-  if (FoodsModel* foods = FoodsModel::I()) xpChanged_ = foods->OnFoodXpChanged.Subscribe([this] { OnXpChanged(); });
+  if (FoodsModel* foods = FoodsModel::I())
+    xpChanged_ = foods->OnFoodXpChanged.Subscribe([this] { OnXpChanged(); });
   languageChanged_ = LocalizationModel::I()->OnLanguageChanged.Subscribe([this] {
     RefreshTab();
     OnXpChanged();
@@ -319,13 +323,15 @@ void KitchenMenuPopup::OnXpChanged() {
   engine::Text* label = chanceForGuestsLabel.get();
   if (!foods || !label) return;
   auto chance = [](double value, const char* icon) {
-    return TextFormat::Text("kitchenMenuPopup_chanceForSpecialGuests", engine::Format("{0:F0}", value * 100.0), icon);
+    return TextFormat::Text("kitchenMenuPopup_chanceForSpecialGuests",
+                            engine::Format("{0:F0}", value * 100.0), icon);
   };
-  label->set_text("<color=#FFE700>" +
-                  TextFormat::Text("kitchenMenuPopup_average", engine::Format("{0:F2}", foods->GetAverageStars())) +
-                  "<sprite index=7> =" + "</color> " + chance(foods->GetChanceForRareGuest(), "<sprite index=5>") +
-                  ", " + chance(foods->GetChanceForGoldGuest(), "<sprite index=2>") + ", " +
-                  chance(foods->GetChanceForRoyalGuest(), "<sprite index=3>"));
+  label->set_text(
+      "<color=#FFE700>" +
+      TextFormat::Text("kitchenMenuPopup_average", engine::Format("{0:F2}", foods->GetAverageStars())) +
+      "<sprite index=7> =" + "</color> " + chance(foods->GetChanceForRareGuest(), "<sprite index=5>") + ", " +
+      chance(foods->GetChanceForGoldGuest(), "<sprite index=2>") + ", " +
+      chance(foods->GetChanceForRoyalGuest(), "<sprite index=3>"));
 }
 
 void KitchenMenuPopup::RefreshFoodSelectedList() {
@@ -354,8 +360,10 @@ void KitchenMenuPopup::RefreshFoodSelectedList() {
     for (std::size_t j = i + 1; j < menu.size(); ++j)
       if (position(menu[j]) < position(menu[i])) std::swap(menu[i], menu[j]);
   std::string text;
-  for (FoodType food : menu) text += "- " + FoodsModel::GetColoredFoodName(food, false) + "\n";
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  for (FoodType food : menu)
+    text += "- " + FoodsModel::GetColoredFoodName(food, false) + "\n";
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.pop_back();
   if (engine::Text* t = onMenuList.get()) t->set_text(text);
 }
 
@@ -463,7 +471,8 @@ void IngredientInfoRenderer::SetQuantityLabel() {
   FoodsModel::CrateInfo* crate = Crate();
   if (!crate) return;
   const FoodsModel::IngredientInfo& slot = crate->GetIngredientInfo(ingredientType);
-  if (auto* t = quantityLabel.get()) t->set_text(std::to_string(slot.Amount) + "/" + std::to_string(slot.Max));
+  if (auto* t = quantityLabel.get())
+    t->set_text(std::to_string(slot.Amount) + "/" + std::to_string(slot.Max));
   engine::UiContext& ui = L::Context();
   const engine::Sprite* full = ui.sprite("ui/slider_fill");
   const engine::Sprite* empty = ui.sprite("ui/slider_track");
@@ -471,8 +480,8 @@ void IngredientInfoRenderer::SetQuantityLabel() {
     if (engine::Image* p = points[i].get()) p->set_sprite(static_cast<int>(i) < slot.Amount ? full : empty);
   if (auto* note = quillnote.get(); note && FoodsModel::I())
     note->infoLeft = (TextFormat::Text("eventBigBanner_requirement_tooltip",
-                                 std::to_string(FoodsModel::I()->GetTotalIngredients(ingredientType)),
-                                 TextPlaceholders::IngredientToPlaceholderString(ingredientType)));
+                                       std::to_string(FoodsModel::I()->GetTotalIngredients(ingredientType)),
+                                       TextPlaceholders::IngredientToPlaceholderString(ingredientType)));
 }
 
 void IngredientInfoRenderer::SetPrices() {
@@ -530,7 +539,8 @@ void IngredientInfoRenderer::AddFoods() {
     IngredientInfoRenderer* row = self.get();
     if (!row) return;
     // The free space bounds the gift, so the crate never holds more than it can.
-    if (FoodsModel::CrateInfo* crate = row->Crate()) FoodsModel::AddRewardIngredients(row->ingredientType, *crate, 10);
+    if (FoodsModel::CrateInfo* crate = row->Crate())
+      FoodsModel::AddRewardIngredients(row->ingredientType, *crate, 10);
     row->Refresh();
   });
 }
@@ -549,7 +559,7 @@ void RefillIngredientsPopup::Init(const FoodsModel::CrateInfo& crate) {
   crateId = crate.Id;
   using I = IngredientType;
   const I large[] = {I::Wheat, I::Fruit, I::Vegetable, I::Meat};
-  const I small[] = {I::Strawberry, I::Coconut, I::Walnut, I::Cheese, I::Ham,
+  const I small[] = {I::Strawberry, I::Coconut,   I::Walnut,   I::Cheese, I::Ham,
                      I::Turkey,     I::GreenPeas, I::Mushroom, I::Trout};
   for (std::size_t i = 0; i < ingredientInfos.size(); ++i)
     if (auto* row = ingredientInfos[i].get()) row->Init(large[i], crate);
@@ -625,8 +635,10 @@ void CrateTooltipController::ShowTooltip(const FoodsModel::CrateInfo& crate) {
     left += "\n";
     right += std::to_string(slot.Amount) + "/" + std::to_string(slot.Max) + "\n";
   }
-  while (!left.empty() && std::isspace(static_cast<unsigned char>(left.back()))) left.pop_back();
-  while (!right.empty() && std::isspace(static_cast<unsigned char>(right.back()))) right.pop_back();
+  while (!left.empty() && std::isspace(static_cast<unsigned char>(left.back())))
+    left.pop_back();
+  while (!right.empty() && std::isspace(static_cast<unsigned char>(right.back())))
+    right.pop_back();
   if (auto* t = textLeft.get()) t->set_text(left);
   if (auto* t = textRight.get()) t->set_text(right);
   Resize();
@@ -637,7 +649,8 @@ void CrateTooltipController::HideTooltip() {
   showNow = false;
   if (engine::RectTransform* panel = rect.get()) {
     const engine::Screen& screen = runtime().screen();
-    panel->set_anchoredPosition(Vec2(static_cast<float>(screen.width()), static_cast<float>(screen.height())));
+    panel->set_anchoredPosition(
+        Vec2(static_cast<float>(screen.width()), static_cast<float>(screen.height())));
     panel->object().SetActive(false);
   }
 }
@@ -672,14 +685,16 @@ CrateTooltipController& CrateTooltipController::Create(engine::Object& canvasObj
   panel.rectTransform().SetAnchors(Vec2(0, 0), Vec2(0, 0));
   panel.rectTransform().set_sizeDelta(Vec2(200, 400));
   tooltip.rect = engine::Handle<engine::RectTransform>(&panel.rectTransform());
-  engine::Text& left = L::RichLabel(panel.object(), "TextLeft", 24, 0, 0, 80, 400, engine::TextAnchor::UpperCenter);
+  engine::Text& left =
+      L::RichLabel(panel.object(), "TextLeft", 24, 0, 0, 80, 400, engine::TextAnchor::UpperCenter);
   left.set_resizeTextForBestFit(false);
   left.set_margin(engine::Vec4(0, 10, 0, 10));
   left.rectTransform().SetAnchors(Vec2(0, 0), Vec2(0, 1));
   left.rectTransform().set_sizeDelta(Vec2(80, 0));
   left.rectTransform().set_anchoredPosition(Vec2(0, 0));
   left.rectTransform().set_pivot(Vec2(0, 0.5f));
-  engine::Text& right = L::RichLabel(panel.object(), "TextRight", 24, 80, 0, 110, 400, engine::TextAnchor::UpperLeft);
+  engine::Text& right =
+      L::RichLabel(panel.object(), "TextRight", 24, 80, 0, 110, 400, engine::TextAnchor::UpperLeft);
   right.set_resizeTextForBestFit(false);
   right.set_margin(engine::Vec4(0, 10, 0, 10));
   right.set_color(engine::UiControls::kCream);
@@ -696,14 +711,16 @@ CrateTooltipController& CrateTooltipController::Create(engine::Object& canvasObj
 
 Popup* PopupUtility::OpenKitchenMenuPopup() {
   if (!PopupOpener::I) return nullptr;
-  auto* popup = dynamic_cast<KitchenMenuPopup*>(PopupOpener::I->OpenPopup(KitchenScreens::KitchenMenuPopupTemplate()));
+  auto* popup =
+      dynamic_cast<KitchenMenuPopup*>(PopupOpener::I->OpenPopup(KitchenScreens::KitchenMenuPopupTemplate()));
   if (popup) popup->Setup();
   return popup;
 }
 
 Popup* PopupUtility::OpenIngredientRefillPopup(FoodsModel::CrateInfo& crateInfo) {
   if (!PopupOpener::I) return nullptr;
-  auto* popup = dynamic_cast<RefillIngredientsPopup*>(PopupOpener::I->OpenPopup(KitchenScreens::RefillIngredientsPopupTemplate()));
+  auto* popup = dynamic_cast<RefillIngredientsPopup*>(
+      PopupOpener::I->OpenPopup(KitchenScreens::RefillIngredientsPopupTemplate()));
   if (popup) popup->Init(crateInfo);
   return popup;
 }
@@ -726,7 +743,7 @@ namespace KitchenScreens {
 
 namespace {
 
-constexpr float kCardWidth = 180, kCardHeight = 228;
+constexpr float kCardWidth = 180, kCardHeight = 222;
 
 FoodPortrait& BuildCard(engine::Object& parent, const std::string& name, float x, float y) {
   engine::UiContext& ui = L::Context();
@@ -772,8 +789,9 @@ FoodPortrait& BuildCard(engine::Object& parent, const std::string& name, float x
   card.xpFillBar = engine::Handle<engine::Image>(&xpBar);
   engine::Text& xp = L::Label(root, "XpLabel", "", 16, 16, 144, kCardWidth - 32, 20);
   card.xpLabel = engine::Handle<engine::Text>(&xp);
-  card.price = engine::Handle<engine::Text>(&L::RichLabel(root, "Price", 24, 6, 166, kCardWidth - 12, 30));
-  card.recipeLabel = engine::Handle<engine::Text>(&L::RichLabel(root, "Recipe", 20, 6, 196, kCardWidth - 12, 30));
+  card.price = engine::Handle<engine::Text>(&L::RichLabel(root, "Price", 24, 6, 164, kCardWidth - 12, 28));
+  card.recipeLabel =
+      engine::Handle<engine::Text>(&L::RichLabel(root, "Recipe", 20, 6, 192, kCardWidth - 12, 28));
   engine::Button& levelUp = L::Button(root, "LevelUpButton", "", kCardWidth - 72, 40, 66, 46, 22);
   if (engine::Text* label = L::ButtonLabel(levelUp)) {
     label->rectTransform().Stretch(Vec2(4, 2), Vec2(-4, -2));
@@ -794,64 +812,68 @@ FoodPortrait& BuildCard(engine::Object& parent, const std::string& name, float x
 const engine::Prefab& KitchenMenuPopupTemplate() {
   // Registered where the popup kinds are named, so that the kind is known by its name.
   engine::Prefab& prefab = PopupTemplates::KitchenMenuPopup();
-  if (!prefab.build) prefab.build = [](engine::Object& root) {
-        auto& popup = root.AddComponent<KitchenMenuPopup>();
-        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1680, 1000));
-        L::Label(panel, "Title", "kitchenMenuPopup_title", 46, 440, 24, 800, 64);
-        engine::Handle<KitchenMenuPopup> self(&popup);
-        const char* tabKeys[] = {"kitchenMenuPopup_regularFood", "kitchenMenuPopup_eventFood"};
-        for (int i = 0; i < 2; ++i) {
-          engine::Button& tab = L::Button(panel, "Tab" + std::to_string(i), tabKeys[i],
-                                          60.0f + 250.0f * static_cast<float>(i), 96, 230, 64, 28);
-          popup.tabLabels.emplace_back(L::ButtonLabel(tab));
-          L::OnClick(tab, [self, i] {
-            if (auto* p = self.get()) p->OnTabClick(i);
-          });
+  if (!prefab.build)
+    prefab.build = [](engine::Object& root) {
+      auto& popup = root.AddComponent<KitchenMenuPopup>();
+      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1680, 1000));
+      L::Label(panel, "Title", "kitchenMenuPopup_title", 46, 440, 24, 800, 64);
+      engine::Handle<KitchenMenuPopup> self(&popup);
+      const char* tabKeys[] = {"kitchenMenuPopup_regularFood", "kitchenMenuPopup_eventFood"};
+      for (int i = 0; i < 2; ++i) {
+        engine::Button& tab = L::Button(panel, "Tab" + std::to_string(i), tabKeys[i],
+                                        60.0f + 250.0f * static_cast<float>(i), 96, 230, 64, 28);
+        popup.tabLabels.emplace_back(L::ButtonLabel(tab));
+        L::OnClick(tab, [self, i] {
+          if (auto* p = self.get()) p->OnTabClick(i);
+        });
+      }
+      // One band per dish kind: its name, select all / none and its cards.
+      const char* bandKeys[] = {"kitchenMenuPopup_desserts", "kitchenMenuPopup_mainCourses",
+                                "kitchenMenuPopup_soups"};
+      const int cards[] = {4, 5, 3};
+      for (int band = 0; band < 3; ++band) {
+        const float top = 172.0f + 240.0f * static_cast<float>(band);
+        L::Label(panel, "Band" + std::to_string(band), bandKeys[band], 28, 60, top, 220, 40,
+                 engine::TextAnchor::MiddleLeft);
+        engine::Button& all = L::Button(panel, "SelectAll" + std::to_string(band),
+                                        "kitchenMenuPopup_selectAll", 60, top + 50, 200, 56, 22);
+        engine::Button& none = L::Button(panel, "SelectNone" + std::to_string(band),
+                                         "kitchenMenuPopup_selectNone", 60, top + 116, 200, 56, 22);
+        L::OnClick(all, [self, band] {
+          if (auto* p = self.get()) p->SelectAll(band);
+        });
+        L::OnClick(none, [self, band] {
+          if (auto* p = self.get()) p->SelectNone(band);
+        });
+        auto& column = band == 0   ? popup.dessertPortraits
+                       : band == 1 ? popup.mainCoursePortraits
+                                   : popup.soupPortraits;
+        for (int i = 0; i < cards[band]; ++i) {
+          FoodPortrait& card = BuildCard(panel, "Card" + std::to_string(band) + "_" + std::to_string(i),
+                                         290.0f + (kCardWidth + 12) * static_cast<float>(i), top);
+          column.emplace_back(&card);
         }
-        // One band per dish kind: its name, select all / none and its cards.
-        const char* bandKeys[] = {"kitchenMenuPopup_desserts", "kitchenMenuPopup_mainCourses",
-                                  "kitchenMenuPopup_soups"};
-        const int cards[] = {4, 5, 3};
-        for (int band = 0; band < 3; ++band) {
-          const float top = 150.0f + 250.0f * static_cast<float>(band);
-          L::Label(panel, "Band" + std::to_string(band), bandKeys[band], 28, 60, top, 220, 40,
-                   engine::TextAnchor::MiddleLeft);
-          engine::Button& all = L::Button(panel, "SelectAll" + std::to_string(band), "kitchenMenuPopup_selectAll",
-                                          60, top + 50, 200, 56, 22);
-          engine::Button& none = L::Button(panel, "SelectNone" + std::to_string(band),
-                                           "kitchenMenuPopup_selectNone", 60, top + 116, 200, 56, 22);
-          L::OnClick(all, [self, band] {
-            if (auto* p = self.get()) p->SelectAll(band);
-          });
-          L::OnClick(none, [self, band] {
-            if (auto* p = self.get()) p->SelectNone(band);
-          });
-          auto& column = band == 0 ? popup.dessertPortraits
-                                   : band == 1 ? popup.mainCoursePortraits : popup.soupPortraits;
-          for (int i = 0; i < cards[band]; ++i) {
-            FoodPortrait& card = BuildCard(panel, "Card" + std::to_string(band) + "_" + std::to_string(i),
-                                           290.0f + (kCardWidth + 12) * static_cast<float>(i), top);
-            column.emplace_back(&card);
-          }
-        }
-        // The menu as it stands, on the right.
-        engine::Image& side = engine::UiControls::CreateImage(L::Context(), panel, "ui/parchment", "MenuSide");
-        side.set_type(engine::Image::Type::Sliced);
-        L::Place(side.rectTransform(), 1270, 100, 360, 780);
-        L::Label(side.object(), "OnMenuTitle", "kitchenMenuPopup_onMenuTitle", 32, 20, 16, 320, 50);
-        engine::Text& list = L::RichLabel(side.object(), "OnMenuList", 26, 24, 76, 312, 560, engine::TextAnchor::UpperLeft);
-        list.set_resizeTextMinSize(16);
-        popup.onMenuList = engine::Handle<engine::Text>(&list);
-        engine::Text& bonus = L::RichLabel(side.object(), "BonusFromFood", 24, 20, 650, 320, 110);
-        popup.bonusFromFoodSelected = engine::Handle<engine::Text>(&bonus);
-        engine::Text& chance = L::RichLabel(panel, "ChanceForGuests", 26, 60, 900, 1200, 50, engine::TextAnchor::MiddleLeft);
-        popup.chanceForGuestsLabel = engine::Handle<engine::Text>(&chance);
-        // The guest classes are explained while the pointer rests on the chances.
-        chance.set_raycastTarget(true);
-        auto& note = chance.object().AddComponent<Quillnote>();
-        note.isUIObject = true;
-        popup.customersTooltip = engine::Handle<Quillnote>(&note);
-      };
+      }
+      // The menu as it stands, on the right.
+      engine::Image& side = engine::UiControls::CreateImage(L::Context(), panel, "ui/parchment", "MenuSide");
+      side.set_type(engine::Image::Type::Sliced);
+      L::Place(side.rectTransform(), 1270, 100, 360, 780);
+      L::Label(side.object(), "OnMenuTitle", "kitchenMenuPopup_onMenuTitle", 32, 20, 16, 320, 50);
+      engine::Text& list =
+          L::RichLabel(side.object(), "OnMenuList", 26, 24, 76, 312, 560, engine::TextAnchor::UpperLeft);
+      list.set_resizeTextMinSize(16);
+      popup.onMenuList = engine::Handle<engine::Text>(&list);
+      engine::Text& bonus = L::RichLabel(side.object(), "BonusFromFood", 24, 20, 650, 320, 110);
+      popup.bonusFromFoodSelected = engine::Handle<engine::Text>(&bonus);
+      engine::Text& chance =
+          L::RichLabel(panel, "ChanceForGuests", 26, 60, 900, 1200, 50, engine::TextAnchor::MiddleLeft);
+      popup.chanceForGuestsLabel = engine::Handle<engine::Text>(&chance);
+      // The guest classes are explained while the pointer rests on the chances.
+      chance.set_raycastTarget(true);
+      auto& note = chance.object().AddComponent<Quillnote>();
+      note.isUIObject = true;
+      popup.customersTooltip = engine::Handle<Quillnote>(&note);
+    };
   return prefab;
 }
 
@@ -876,20 +898,22 @@ IngredientInfoRenderer& BuildIngredientRow(engine::Object& parent, const std::st
   auto& note = icon.object().AddComponent<Quillnote>();
   note.isUIObject = true;
   row.quillnote = engine::Handle<Quillnote>(&note);
-  row.titleLabel = engine::Handle<engine::Text>(
-      &L::Label(root, "Title", "", small ? 22 : 28, height, 4, small ? 140 : 220, small ? 30 : 44,
-                engine::TextAnchor::MiddleLeft));
+  row.titleLabel =
+      engine::Handle<engine::Text>(&L::Label(root, "Title", "", small ? 22 : 28, height, 4, small ? 140 : 220,
+                                             small ? 30 : 44, engine::TextAnchor::MiddleLeft));
   row.quantityLabel = engine::Handle<engine::Text>(
-      &L::Label(root, "Quantity", "", small ? 22 : 26, small ? 230 : height, small ? 4 : 48, 90, small ? 30 : 40,
-                engine::TextAnchor::MiddleLeft));
+      &L::Label(root, "Quantity", "", small ? 22 : 26, small ? 230 : height, small ? 4 : 48, 90,
+                small ? 30 : 40, engine::TextAnchor::MiddleLeft));
   // One point per five units of the slot's 50.
   const int pointCount = 10;
   for (int i = 0; i < pointCount; ++i) {
-    engine::Image& point = engine::UiControls::CreateImage(ui, root, "ui/slider_track", "Point" + std::to_string(i));
+    engine::Image& point =
+        engine::UiControls::CreateImage(ui, root, "ui/slider_track", "Point" + std::to_string(i));
     point.set_type(engine::Image::Type::Sliced);
     point.set_raycastTarget(false);
-    L::Place(point.rectTransform(), (small ? height : 330.0f) + (small ? 22.0f : 26.0f) * static_cast<float>(i),
-             small ? 40 : 30, small ? 18 : 22, small ? 18 : 36);
+    L::Place(point.rectTransform(),
+             (small ? height : 330.0f) + (small ? 22.0f : 26.0f) * static_cast<float>(i), small ? 40 : 30,
+             small ? 18 : 22, small ? 18 : 36);
     row.points.emplace_back(&point);
   }
   if (!small) {
@@ -920,40 +944,42 @@ IngredientInfoRenderer& BuildIngredientRow(engine::Object& parent, const std::st
 const engine::Prefab& RefillIngredientsPopupTemplate() {
   // Registered where the popup kinds are named, so that the kind is known by its name.
   engine::Prefab& prefab = PopupTemplates::RefillIngredientsPopup();
-  if (!prefab.build) prefab.build = [](engine::Object& root) {
-        auto& popup = root.AddComponent<RefillIngredientsPopup>();
-        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1160, 980));
-        L::Label(panel, "Title", "refillIngredientPopup_title", 46, 180, 24, 800, 64);
-        for (std::size_t i = 0; i < popup.ingredientInfos.size(); ++i)
-          popup.ingredientInfos[i] = engine::Handle<IngredientInfoRenderer>(&BuildIngredientRow(
-              panel, "Ingredient" + std::to_string(i), 80, 110.0f + 104.0f * static_cast<float>(i), false));
-        for (std::size_t i = 0; i < popup.ingredientSmallInfos.size(); ++i)
-          popup.ingredientSmallInfos[i] = engine::Handle<IngredientInfoRenderer>(&BuildIngredientRow(
-              panel, "SmallIngredient" + std::to_string(i), 80.0f + 340.0f * static_cast<float>(i % 3),
-              540.0f + 78.0f * static_cast<float>(i / 3), true));
-        engine::Button& all = L::Button(panel, "BuyAllButton", "", 380, 800, 400, 80, 30);
-        if (engine::Text* label = L::ButtonLabel(all)) {
-          label->set_supportRichText(true);
-          popup.totalBuyButtonLabel = engine::Handle<engine::Text>(label);
-        }
-        L::OnClick(all, popup, &RefillIngredientsPopup::BuyAll);
-        popup.totalBuyButton = engine::Handle<engine::Button>(&all);
-      };
+  if (!prefab.build)
+    prefab.build = [](engine::Object& root) {
+      auto& popup = root.AddComponent<RefillIngredientsPopup>();
+      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1160, 980));
+      L::Label(panel, "Title", "refillIngredientPopup_title", 46, 180, 24, 800, 64);
+      for (std::size_t i = 0; i < popup.ingredientInfos.size(); ++i)
+        popup.ingredientInfos[i] = engine::Handle<IngredientInfoRenderer>(&BuildIngredientRow(
+            panel, "Ingredient" + std::to_string(i), 80, 110.0f + 104.0f * static_cast<float>(i), false));
+      for (std::size_t i = 0; i < popup.ingredientSmallInfos.size(); ++i)
+        popup.ingredientSmallInfos[i] = engine::Handle<IngredientInfoRenderer>(&BuildIngredientRow(
+            panel, "SmallIngredient" + std::to_string(i), 80.0f + 340.0f * static_cast<float>(i % 3),
+            540.0f + 78.0f * static_cast<float>(i / 3), true));
+      engine::Button& all = L::Button(panel, "BuyAllButton", "", 380, 800, 400, 80, 30);
+      if (engine::Text* label = L::ButtonLabel(all)) {
+        label->set_supportRichText(true);
+        popup.totalBuyButtonLabel = engine::Handle<engine::Text>(label);
+      }
+      L::OnClick(all, popup, &RefillIngredientsPopup::BuyAll);
+      popup.totalBuyButton = engine::Handle<engine::Button>(&all);
+    };
   return prefab;
 }
 
 const engine::Prefab& KitchenExplainPopupTemplate() {
   // Registered where the popup kinds are named, so that the kind is known by its name.
   engine::Prefab& prefab = PopupTemplates::KitchenExplainPopup();
-  if (!prefab.build) prefab.build = [](engine::Object& root) {
-        auto& popup = root.AddComponent<KitchenExplainPopup>();
-        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1200, 860));
-        L::Label(panel, "Title", "kitchenExplainPopup_title", 46, 200, 24, 800, 64);
-        popup.topLabel = engine::Handle<engine::Text>(&L::RichLabel(panel, "TopLabel", 30, 80, 110, 1040, 100));
-        for (int i = 0; i < 4; ++i)
-          L::Label(panel, "Step" + std::to_string(i + 1), "kitchenExplainPopup_step" + std::to_string(i + 1), 28, 100,
-                   230.0f + 140.0f * static_cast<float>(i), 1000, 120, engine::TextAnchor::MiddleLeft);
-      };
+  if (!prefab.build)
+    prefab.build = [](engine::Object& root) {
+      auto& popup = root.AddComponent<KitchenExplainPopup>();
+      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1200, 860));
+      L::Label(panel, "Title", "kitchenExplainPopup_title", 46, 200, 24, 800, 64);
+      popup.topLabel = engine::Handle<engine::Text>(&L::RichLabel(panel, "TopLabel", 30, 80, 110, 1040, 100));
+      for (int i = 0; i < 4; ++i)
+        L::Label(panel, "Step" + std::to_string(i + 1), "kitchenExplainPopup_step" + std::to_string(i + 1),
+                 28, 100, 230.0f + 140.0f * static_cast<float>(i), 1000, 120, engine::TextAnchor::MiddleLeft);
+    };
   return prefab;
 }
 

@@ -8,10 +8,10 @@
 #include "engine/io/Files.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiControls.h"
 #include "game/characters/OrdersModel.h"
@@ -286,21 +286,24 @@ void EnterSaveFileNamePopup::OnDoneClick() {
 void EnterSaveFileNamePopup::Update() {
   if (isClosing || !PopupOpener::I || PopupOpener::I->GetPopupOnTop() != this) return;
   const engine::Input& input = runtime().input();
-  if (input.GetKeyDown(engine::KeyCode::Return) || input.GetKeyDown(engine::KeyCode::KeypadEnter)) OnDoneClick();
+  if (input.GetKeyDown(engine::KeyCode::Return) || input.GetKeyDown(engine::KeyCode::KeypadEnter))
+    OnDoneClick();
 }
 
 // ---- Openers and templates ----------------------------------------------------------------------
 
 Popup* PopupUtility::OpenSaveGamePopup() {
   if (!PopupOpener::I) return nullptr;
-  auto* popup = dynamic_cast<SaveGamePopup*>(PopupOpener::I->OpenPopup(SaveLoadScreens::SaveGamePopupTemplate()));
+  auto* popup =
+      dynamic_cast<SaveGamePopup*>(PopupOpener::I->OpenPopup(SaveLoadScreens::SaveGamePopupTemplate()));
   if (popup) popup->Setup();
   return popup;
 }
 
 Popup* PopupUtility::OpenLoadGamePopup(TransitionController* transitionController, bool isMainMenu) {
   if (!PopupOpener::I) return nullptr;
-  auto* popup = dynamic_cast<LoadGamePopup*>(PopupOpener::I->OpenPopup(SaveLoadScreens::LoadGamePopupTemplate()));
+  auto* popup =
+      dynamic_cast<LoadGamePopup*>(PopupOpener::I->OpenPopup(SaveLoadScreens::LoadGamePopupTemplate()));
   if (popup) popup->Setup(transitionController, isMainMenu);
   return popup;
 }
@@ -321,12 +324,12 @@ void BuildRow(engine::Object& root, SaveFileButton& row, float width) {
   engine::Button& button = engine::UiControls::CreateButton(L::Context(), root, "", "RowButton");
   button.rectTransform().Stretch(Vec2(4, 4), Vec2(-4, -4));
   if (engine::Text* unused = L::ButtonLabel(button)) unused->object().SetActive(false);
-  row.fileNameLabel = engine::Handle<engine::Text>(
-      &L::Label(button.object(), "FileName", "", 32, 24, 10, width * 0.55f, kRowHeight - 28,
-                engine::TextAnchor::MiddleLeft));
-  row.timeLabel = engine::Handle<engine::Text>(
-      &L::Label(button.object(), "Time", "", 24, width * 0.55f, 10, width * 0.45f - 40, kRowHeight - 28,
-                engine::TextAnchor::MiddleRight));
+  row.fileNameLabel =
+      engine::Handle<engine::Text>(&L::Label(button.object(), "FileName", "", 32, 24, 10, width * 0.55f,
+                                             kRowHeight - 28, engine::TextAnchor::MiddleLeft));
+  row.timeLabel = engine::Handle<engine::Text>(&L::Label(button.object(), "Time", "", 24, width * 0.55f, 10,
+                                                         width * 0.45f - 40, kRowHeight - 28,
+                                                         engine::TextAnchor::MiddleRight));
   row.fileNameLabel->set_color(engine::UiControls::kCream);
   row.timeLabel->set_color(engine::UiControls::kCream);
   L::OnClick(button, row, &SaveFileButton::OnClick);
@@ -348,56 +351,58 @@ const engine::Prefab& SaveFileButtonTemplate() {
 const engine::Prefab& SaveGamePopupTemplate() {
   // Registered where the popup kinds are named, so that the kind is known by its name.
   engine::Prefab& prefab = PopupTemplates::SaveGamePopup();
-  if (!prefab.build) prefab.build = [](engine::Object& root) {
-        auto& popup = root.AddComponent<SaveGamePopup>();
-        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(960, 860));
-        L::Label(panel, "Title", "saveGamePopup_title", 46, 100, 36, 760, 70);
-        engine::Object& fixed = root.runtime().CreateObject("NewSaveButton", &panel);
-        L::Place(L::RectOf(fixed), 80, 130, 800, kRowHeight);
-        auto& newRow = fixed.AddComponent<SaveFileButton>();
-        newRow.rectTransform = engine::Handle<engine::RectTransform>(&L::RectOf(fixed));
-        BuildRow(fixed, newRow, 800);
-        popup.newSaveButton = engine::Handle<SaveFileButton>(&newRow);
-        popup.saveButtonPrefab = &SaveFileButtonTemplate();
-        popup.container = engine::Handle<engine::RectTransform>(&BuildList(panel, 250, 560));
-      };
+  if (!prefab.build)
+    prefab.build = [](engine::Object& root) {
+      auto& popup = root.AddComponent<SaveGamePopup>();
+      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(960, 860));
+      L::Label(panel, "Title", "saveGamePopup_title", 46, 100, 36, 760, 70);
+      engine::Object& fixed = root.runtime().CreateObject("NewSaveButton", &panel);
+      L::Place(L::RectOf(fixed), 80, 130, 800, kRowHeight);
+      auto& newRow = fixed.AddComponent<SaveFileButton>();
+      newRow.rectTransform = engine::Handle<engine::RectTransform>(&L::RectOf(fixed));
+      BuildRow(fixed, newRow, 800);
+      popup.newSaveButton = engine::Handle<SaveFileButton>(&newRow);
+      popup.saveButtonPrefab = &SaveFileButtonTemplate();
+      popup.container = engine::Handle<engine::RectTransform>(&BuildList(panel, 250, 560));
+    };
   return prefab;
 }
 
 const engine::Prefab& LoadGamePopupTemplate() {
   // Registered where the popup kinds are named, so that the kind is known by its name.
   engine::Prefab& prefab = PopupTemplates::LoadGamePopup();
-  if (!prefab.build) prefab.build = [](engine::Object& root) {
-        auto& popup = root.AddComponent<LoadGamePopup>();
-        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(960, 860));
-        L::Label(panel, "Title", "loadGamePopup_title", 46, 100, 36, 760, 70);
-        engine::RectTransform& content = BuildList(panel, 130, 680);
-        auto& list = panel.AddComponent<LoadGameListController>();
-        list.saveButtonPrefab = &SaveFileButtonTemplate();
-        list.container = engine::Handle<engine::RectTransform>(&content);
-        popup.loadGameList = engine::Handle<LoadGameListController>(&list);
-      };
+  if (!prefab.build)
+    prefab.build = [](engine::Object& root) {
+      auto& popup = root.AddComponent<LoadGamePopup>();
+      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(960, 860));
+      L::Label(panel, "Title", "loadGamePopup_title", 46, 100, 36, 760, 70);
+      engine::RectTransform& content = BuildList(panel, 130, 680);
+      auto& list = panel.AddComponent<LoadGameListController>();
+      list.saveButtonPrefab = &SaveFileButtonTemplate();
+      list.container = engine::Handle<engine::RectTransform>(&content);
+      popup.loadGameList = engine::Handle<LoadGameListController>(&list);
+    };
   return prefab;
 }
 
 const engine::Prefab& EnterSaveFileNamePopupTemplate() {
   // Registered where the popup kinds are named, so that the kind is known by its name.
   engine::Prefab& prefab = PopupTemplates::EnterSaveFileNamePopup();
-  if (!prefab.build) prefab.build = [](engine::Object& root) {
-        auto& popup = root.AddComponent<EnterSaveFileNamePopup>();
-        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(900, 520));
-        L::Label(panel, "Title", "enterSaveFileNamePopup_title", 44, 100, 36, 700, 70);
-        L::Label(panel, "Message", "enterSaveFileNamePopup_message", 30, 80, 120, 740, 80);
-        engine::InputField& field =
-            engine::UiControls::CreateInputField(L::Context(), panel, "", "InputField");
-        L::Place(field.rectTransform(), 120, 220, 660, 84);
-        field.set_lineType(engine::InputField::LineType::SingleLine);
-        if (auto* placeholder = dynamic_cast<engine::Text*>(field.placeholder()))
-          placeholder->object().AddComponent<LocalizedLabel>("enterSaveFileNamePopup_placeholder");
-        popup.inputField = engine::Handle<engine::InputField>(&field);
-        engine::Button& done = L::Button(panel, "DoneButton", "enterSaveFileNamePopup_done", 300, 370, 300, 90);
-        L::OnClick(done, popup, &EnterSaveFileNamePopup::OnDoneClick);
-      };
+  if (!prefab.build)
+    prefab.build = [](engine::Object& root) {
+      auto& popup = root.AddComponent<EnterSaveFileNamePopup>();
+      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(900, 520));
+      L::Label(panel, "Title", "enterSaveFileNamePopup_title", 44, 100, 36, 700, 70);
+      L::Label(panel, "Message", "enterSaveFileNamePopup_message", 30, 80, 120, 740, 80);
+      engine::InputField& field = engine::UiControls::CreateInputField(L::Context(), panel, "", "InputField");
+      L::Place(field.rectTransform(), 120, 220, 660, 84);
+      field.set_lineType(engine::InputField::LineType::SingleLine);
+      if (auto* placeholder = dynamic_cast<engine::Text*>(field.placeholder()))
+        placeholder->object().AddComponent<LocalizedLabel>("enterSaveFileNamePopup_placeholder");
+      popup.inputField = engine::Handle<engine::InputField>(&field);
+      engine::Button& done = L::Button(panel, "DoneButton", "enterSaveFileNamePopup_done", 300, 370, 300, 90);
+      L::OnClick(done, popup, &EnterSaveFileNamePopup::OnDoneClick);
+    };
   return prefab;
 }
 

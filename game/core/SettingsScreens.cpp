@@ -66,9 +66,9 @@ void ControlSchemeRenderer::Refresh() {
 // ---- SettingsPopup ------------------------------------------------------------------------------
 
 const char* SettingsPopup::LanguageName(LanguageType language) {
-  static constexpr const char* names[] = {"English",  "Русский",  "Español",  "Français",
+  static constexpr const char* names[] = {"English",  "Русский",  "Español",   "Français",
                                           "Deutsch",  "Italiano", "Português", "Türkçe",
-                                          "简体中文", "繁體中文", "日本語",   "한국어"};
+                                          "简体中文", "繁體中文", "日本語",    "한국어"};
   const int i = static_cast<int>(language);
   return i >= 0 && i < static_cast<int>(std::size(names)) ? names[i] : "";
 }
@@ -194,8 +194,8 @@ void SettingsPopup::RefreshScreen() {
     const engine::Screen::Resolution current = screen.currentResolution();
     screen.SetResolution(current.width, current.height, settings.IsFullscreen, current.refreshRate);
   } else {
-    screen.SetResolution(settings.ChosenResolutionWidth, settings.ChosenResolutionHeight, settings.IsFullscreen,
-                         settings.ChosenRefreshRate);
+    screen.SetResolution(settings.ChosenResolutionWidth, settings.ChosenResolutionHeight,
+                         settings.IsFullscreen, settings.ChosenRefreshRate);
   }
 }
 
@@ -216,7 +216,8 @@ void SettingsPopup::OnLanguageChange() {
     return;
   }
   if (!PopupOpener::I) return;
-  auto* confirm = dynamic_cast<AreYouSurePopup*>(PopupOpener::I->OpenPopup(PopupTemplates::AreYouSurePopup()));
+  auto* confirm =
+      dynamic_cast<AreYouSurePopup*>(PopupOpener::I->OpenPopup(PopupTemplates::AreYouSurePopup()));
   if (!confirm) return;
   engine::Handle<SettingsPopup> self(this);
   engine::Runtime* rt = &runtime();
@@ -325,14 +326,16 @@ void PauseMenuPopup::OnQQClick() {
 
 Popup* PopupUtility::OpenSettingsPopup(bool isMainMenu) {
   if (!PopupOpener::I) return nullptr;
-  auto* popup = dynamic_cast<SettingsPopup*>(PopupOpener::I->OpenPopup(SettingsScreens::SettingsPopupTemplate()));
+  auto* popup =
+      dynamic_cast<SettingsPopup*>(PopupOpener::I->OpenPopup(SettingsScreens::SettingsPopupTemplate()));
   if (popup) popup->Setup(isMainMenu);
   return popup;
 }
 
 Popup* PopupUtility::OpenPauseMenuPopup(TransitionController* transitionController) {
   if (!PopupOpener::I) return nullptr;
-  auto* popup = dynamic_cast<PauseMenuPopup*>(PopupOpener::I->OpenPopup(SettingsScreens::PauseMenuPopupTemplate()));
+  auto* popup =
+      dynamic_cast<PauseMenuPopup*>(PopupOpener::I->OpenPopup(SettingsScreens::PauseMenuPopupTemplate()));
   if (popup) popup->Setup(transitionController);
   return popup;
 }
@@ -343,8 +346,8 @@ namespace SettingsScreens {
 
 namespace {
 
-engine::Dropdown& Dropdown(engine::Object& parent, const char* name, std::vector<std::string> options, float x,
-                           float y) {
+engine::Dropdown& Dropdown(engine::Object& parent, const char* name, std::vector<std::string> options,
+                           float x, float y) {
   engine::Dropdown& d = engine::UiControls::CreateDropdown(L::Context(), parent, options, name);
   L::Place(L::RectOf(d.object()), x, y, 420, 60);
   return d;
@@ -356,7 +359,8 @@ void RowLabel(engine::Object& parent, const char* name, const char* key, float y
 }
 
 engine::Text& KeyCap(engine::Object& parent, const char* name, float x, float y) {
-  engine::Image& cap = engine::UiControls::CreateImage(L::Context(), parent, "ui/button", std::string(name) + "Cap");
+  engine::Image& cap =
+      engine::UiControls::CreateImage(L::Context(), parent, "ui/button", std::string(name) + "Cap");
   cap.set_type(engine::Image::Type::Sliced);
   cap.set_raycastTarget(false);
   L::Place(cap.rectTransform(), x, y, 70, 56);
@@ -377,141 +381,150 @@ void FixedKey(engine::Object& parent, const char* name, const char* keyName, flo
 const engine::Prefab& SettingsPopupTemplate() {
   // Registered where the popup kinds are named, so that the kind is known by its name.
   engine::Prefab& prefab = PopupTemplates::SettingsPopup();
-  if (!prefab.build) prefab.build = [](engine::Object& root) {
-        auto& popup = root.AddComponent<SettingsPopup>();
-        engine::UiContext& ui = L::Context();
-        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1100, 900));
-        L::Label(panel, "Title", "settingsPopup_title", 46, 150, 30, 800, 70);
+  if (!prefab.build)
+    prefab.build = [](engine::Object& root) {
+      auto& popup = root.AddComponent<SettingsPopup>();
+      engine::UiContext& ui = L::Context();
+      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1100, 900));
+      L::Label(panel, "Title", "settingsPopup_title", 46, 150, 30, 800, 70);
 
-        engine::Button& tabGeneral = L::Button(panel, "TabGeneral", "settingsPopup_tab_general", 250, 110, 280, 70);
-        engine::Button& tabControls =
-            L::Button(panel, "TabControls", "settingsPopup_tab_controls", 570, 110, 280, 70);
-        popup.tabTextGeneral = engine::Handle<engine::Text>(L::ButtonLabel(tabGeneral));
-        popup.tabTextControls = engine::Handle<engine::Text>(L::ButtonLabel(tabControls));
-        engine::Handle<SettingsPopup> self(&popup);
-        L::OnClick(tabGeneral, [self] {
-          if (auto* p = self.get()) p->OnTabClick(0);
-        });
-        L::OnClick(tabControls, [self] {
-          if (auto* p = self.get()) p->OnTabClick(1);
-        });
+      engine::Button& tabGeneral =
+          L::Button(panel, "TabGeneral", "settingsPopup_tab_general", 250, 110, 280, 70);
+      engine::Button& tabControls =
+          L::Button(panel, "TabControls", "settingsPopup_tab_controls", 570, 110, 280, 70);
+      popup.tabTextGeneral = engine::Handle<engine::Text>(L::ButtonLabel(tabGeneral));
+      popup.tabTextControls = engine::Handle<engine::Text>(L::ButtonLabel(tabControls));
+      engine::Handle<SettingsPopup> self(&popup);
+      L::OnClick(tabGeneral, [self] {
+        if (auto* p = self.get()) p->OnTabClick(0);
+      });
+      L::OnClick(tabControls, [self] {
+        if (auto* p = self.get()) p->OnTabClick(1);
+      });
 
-        // General tab.
-        engine::Object& general = root.runtime().CreateObject("HolderGeneral", &panel);
-        L::Place(L::RectOf(general), 40, 200, 1020, 660);
-        popup.holderGeneral = general.handle();
-        RowLabel(general, "MusicVolumeLabel", "settingsPopup_musicVolume", 0);
-        engine::Slider& music = engine::UiControls::CreateSlider(ui, general, "MusicVolumeSlider");
-        L::Place(L::RectOf(music.object()), 440, 14, 420, 36);
-        popup.musicVolumeSlider = engine::Handle<engine::Slider>(&music);
-        RowLabel(general, "SfxVolumeLabel", "settingsPopup_sfxVolume", 70);
-        engine::Slider& sfx = engine::UiControls::CreateSlider(ui, general, "SfxVolumeSlider");
-        L::Place(L::RectOf(sfx.object()), 440, 84, 420, 36);
-        popup.sfxVolumeSlider = engine::Handle<engine::Slider>(&sfx);
+      // General tab.
+      engine::Object& general = root.runtime().CreateObject("HolderGeneral", &panel);
+      L::Place(L::RectOf(general), 40, 200, 1020, 660);
+      popup.holderGeneral = general.handle();
+      RowLabel(general, "MusicVolumeLabel", "settingsPopup_musicVolume", 0);
+      engine::Slider& music = engine::UiControls::CreateSlider(ui, general, "MusicVolumeSlider");
+      L::Place(L::RectOf(music.object()), 440, 14, 420, 36);
+      popup.musicVolumeSlider = engine::Handle<engine::Slider>(&music);
+      RowLabel(general, "SfxVolumeLabel", "settingsPopup_sfxVolume", 70);
+      engine::Slider& sfx = engine::UiControls::CreateSlider(ui, general, "SfxVolumeSlider");
+      L::Place(L::RectOf(sfx.object()), 440, 84, 420, 36);
+      popup.sfxVolumeSlider = engine::Handle<engine::Slider>(&sfx);
 
-        RowLabel(general, "QualityLabel", "settingsPopup_quality", 140);
-        auto& group = general.AddComponent<engine::ToggleGroup>();
-        const char* qualityKeys[] = {"settingsPopup_low", "settingsPopup_medium", "settingsPopup_high"};
-        for (int i = 0; i < 3; ++i) {
-          engine::Toggle& t =
-              engine::UiControls::CreateToggle(ui, general, "", "QualityToggle" + std::to_string(i));
-          L::Place(L::RectOf(t.object()), 440.0f + 190.0f * static_cast<float>(i), 146, 180, 48);
-          if (engine::Text* label = t.GetComponentInChildren<engine::Text>(true))
-            label->object().AddComponent<LocalizedLabel>(qualityKeys[i]);
-          t.set_group(&group);
-          popup.qualityToggles.emplace_back(&t);
-        }
+      RowLabel(general, "QualityLabel", "settingsPopup_quality", 140);
+      auto& group = general.AddComponent<engine::ToggleGroup>();
+      const char* qualityKeys[] = {"settingsPopup_low", "settingsPopup_medium", "settingsPopup_high"};
+      for (int i = 0; i < 3; ++i) {
+        engine::Toggle& t =
+            engine::UiControls::CreateToggle(ui, general, "", "QualityToggle" + std::to_string(i));
+        L::Place(L::RectOf(t.object()), 440.0f + 190.0f * static_cast<float>(i), 146, 180, 48);
+        if (engine::Text* label = t.GetComponentInChildren<engine::Text>(true))
+          label->object().AddComponent<LocalizedLabel>(qualityKeys[i]);
+        t.set_group(&group);
+        popup.qualityToggles.emplace_back(&t);
+      }
 
-        RowLabel(general, "FullscreenLabel", "settingsPopup_fullscreen", 210);
-        engine::Toggle& fullscreen = engine::UiControls::CreateToggle(ui, general, "", "FullscreenToggle");
-        L::Place(L::RectOf(fullscreen.object()), 440, 216, 80, 48);
-        popup.fullscreenToggle = engine::Handle<engine::Toggle>(&fullscreen);
+      RowLabel(general, "FullscreenLabel", "settingsPopup_fullscreen", 210);
+      engine::Toggle& fullscreen = engine::UiControls::CreateToggle(ui, general, "", "FullscreenToggle");
+      L::Place(L::RectOf(fullscreen.object()), 440, 216, 80, 48);
+      popup.fullscreenToggle = engine::Handle<engine::Toggle>(&fullscreen);
 
-        RowLabel(general, "ResolutionLabel", "settingsPopup_resolution", 280);
-        popup.resolutionsDropdown = engine::Handle<engine::Dropdown>(&Dropdown(general, "ResolutionsDropdown", {}, 440, 280));
+      RowLabel(general, "ResolutionLabel", "settingsPopup_resolution", 280);
+      popup.resolutionsDropdown =
+          engine::Handle<engine::Dropdown>(&Dropdown(general, "ResolutionsDropdown", {}, 440, 280));
 
-        RowLabel(general, "LanguageLabel", "settingsPopup_language", 350);
-        std::vector<std::string> languages;
-        for (int i = 0; i < 12; ++i) languages.emplace_back(SettingsPopup::LanguageName(static_cast<LanguageType>(i)));
-        popup.languageDropdown = engine::Handle<engine::Dropdown>(&Dropdown(general, "LanguageDropdown", languages, 440, 350));
+      RowLabel(general, "LanguageLabel", "settingsPopup_language", 350);
+      std::vector<std::string> languages;
+      for (int i = 0; i < 12; ++i)
+        languages.emplace_back(SettingsPopup::LanguageName(static_cast<LanguageType>(i)));
+      popup.languageDropdown =
+          engine::Handle<engine::Dropdown>(&Dropdown(general, "LanguageDropdown", languages, 440, 350));
 
-        RowLabel(general, "KeyboardTypeLabel", "settingsPopup_keyboardType", 420);
-        popup.keyboardTypeDropdown = engine::Handle<engine::Dropdown>(
-            &Dropdown(general, "KeyboardTypeDropdown", {"QWERTY", "AZERTY", "QWERTZ"}, 440, 420));
+      RowLabel(general, "KeyboardTypeLabel", "settingsPopup_keyboardType", 420);
+      popup.keyboardTypeDropdown = engine::Handle<engine::Dropdown>(
+          &Dropdown(general, "KeyboardTypeDropdown", {"QWERTY", "AZERTY", "QWERTZ"}, 440, 420));
 
-        RowLabel(general, "TimeFormatLabel", "settingsPopup_timeFormat", 490);
-        popup.timeFormatDropdown = engine::Handle<engine::Dropdown>(
-            &Dropdown(general, "TimeFormatDropdown", {"12h", "24h"}, 440, 490));
+      RowLabel(general, "TimeFormatLabel", "settingsPopup_timeFormat", 490);
+      popup.timeFormatDropdown = engine::Handle<engine::Dropdown>(
+          &Dropdown(general, "TimeFormatDropdown", {"12h", "24h"}, 440, 490));
 
-        // Controls tab.
-        engine::Object& controls = root.runtime().CreateObject("HolderControls", &panel);
-        L::Place(L::RectOf(controls), 40, 200, 1020, 660);
-        popup.holderControls = controls.handle();
-        auto& scheme = controls.AddComponent<ControlSchemeRenderer>();
-        popup.controlSchemeRenderer = engine::Handle<ControlSchemeRenderer>(&scheme);
-        RowLabel(controls, "MoveCameraLabel", "controlSchemeRenderer_moveCamera", 0);
-        scheme.cameraW = engine::Handle<engine::Text>(&KeyCap(controls, "CameraW", 520, 0));
-        scheme.cameraA = engine::Handle<engine::Text>(&KeyCap(controls, "CameraA", 440, 62));
-        scheme.cameraS = engine::Handle<engine::Text>(&KeyCap(controls, "CameraS", 520, 62));
-        scheme.cameraD = engine::Handle<engine::Text>(&KeyCap(controls, "CameraD", 600, 62));
-        RowLabel(controls, "RotateCameraLabel", "controlSchemeRenderer_rotateCamera", 140);
-        scheme.cameraRotateLeft = engine::Handle<engine::Text>(&KeyCap(controls, "CameraRotateLeft", 440, 142));
-        scheme.cameraRotateRight = engine::Handle<engine::Text>(&KeyCap(controls, "CameraRotateRight", 520, 142));
-        RowLabel(controls, "RotateObjectLabel", "controlSchemeRenderer_rotateObject", 210);
-        scheme.objectRotateLeft = engine::Handle<engine::Text>(&KeyCap(controls, "ObjectRotateLeft", 440, 212));
-        scheme.objectRotateRight = engine::Handle<engine::Text>(&KeyCap(controls, "ObjectRotateRight", 520, 212));
-        RowLabel(controls, "ChangeFloorLabel", "controlSchemeRenderer_changeFloor", 280);
-        FixedKey(controls, "FloorUp", "R", 440, 282);
-        FixedKey(controls, "FloorDown", "F", 520, 282);
-        RowLabel(controls, "ControlTimeLabel", "controlSchemeRenderer_controlTime", 350);
-        FixedKey(controls, "TimeKeys", "1 2 3", 440, 352, 150);
-        RowLabel(controls, "QuickPauseLabel", "controlSchemeRenderer_quickPause", 420);
-        FixedKey(controls, "QuickPause", "Space", 440, 422, 150);
-        RowLabel(controls, "PauseMenuLabel", "controlSchemeRenderer_pauseMenu", 490);
-        FixedKey(controls, "PauseMenuKey", "Esc", 440, 492, 110);
-        RowLabel(controls, "DeleteObjectLabel", "controlSchemeRenderer_deleteObject", 560);
-        FixedKey(controls, "DeleteKey", "Delete", 440, 562, 150);
-        controls.SetActive(false);
-      };
+      // Controls tab.
+      engine::Object& controls = root.runtime().CreateObject("HolderControls", &panel);
+      L::Place(L::RectOf(controls), 40, 200, 1020, 660);
+      popup.holderControls = controls.handle();
+      auto& scheme = controls.AddComponent<ControlSchemeRenderer>();
+      popup.controlSchemeRenderer = engine::Handle<ControlSchemeRenderer>(&scheme);
+      RowLabel(controls, "MoveCameraLabel", "controlSchemeRenderer_moveCamera", 0);
+      scheme.cameraW = engine::Handle<engine::Text>(&KeyCap(controls, "CameraW", 520, 0));
+      scheme.cameraA = engine::Handle<engine::Text>(&KeyCap(controls, "CameraA", 440, 62));
+      scheme.cameraS = engine::Handle<engine::Text>(&KeyCap(controls, "CameraS", 520, 62));
+      scheme.cameraD = engine::Handle<engine::Text>(&KeyCap(controls, "CameraD", 600, 62));
+      RowLabel(controls, "RotateCameraLabel", "controlSchemeRenderer_rotateCamera", 140);
+      scheme.cameraRotateLeft = engine::Handle<engine::Text>(&KeyCap(controls, "CameraRotateLeft", 440, 142));
+      scheme.cameraRotateRight =
+          engine::Handle<engine::Text>(&KeyCap(controls, "CameraRotateRight", 520, 142));
+      RowLabel(controls, "RotateObjectLabel", "controlSchemeRenderer_rotateObject", 210);
+      scheme.objectRotateLeft = engine::Handle<engine::Text>(&KeyCap(controls, "ObjectRotateLeft", 440, 212));
+      scheme.objectRotateRight =
+          engine::Handle<engine::Text>(&KeyCap(controls, "ObjectRotateRight", 520, 212));
+      RowLabel(controls, "ChangeFloorLabel", "controlSchemeRenderer_changeFloor", 280);
+      FixedKey(controls, "FloorUp", "R", 440, 282);
+      FixedKey(controls, "FloorDown", "F", 520, 282);
+      RowLabel(controls, "ControlTimeLabel", "controlSchemeRenderer_controlTime", 350);
+      FixedKey(controls, "TimeKeys", "1 2 3", 440, 352, 150);
+      RowLabel(controls, "QuickPauseLabel", "controlSchemeRenderer_quickPause", 420);
+      FixedKey(controls, "QuickPause", "Space", 440, 422, 150);
+      RowLabel(controls, "PauseMenuLabel", "controlSchemeRenderer_pauseMenu", 490);
+      FixedKey(controls, "PauseMenuKey", "Esc", 440, 492, 110);
+      RowLabel(controls, "DeleteObjectLabel", "controlSchemeRenderer_deleteObject", 560);
+      FixedKey(controls, "DeleteKey", "Delete", 440, 562, 150);
+      controls.SetActive(false);
+    };
   return prefab;
 }
 
 const engine::Prefab& PauseMenuPopupTemplate() {
   // Registered where the popup kinds are named, so that the kind is known by its name.
   engine::Prefab& prefab = PopupTemplates::PauseMenuPopup();
-  if (!prefab.build) prefab.build = [](engine::Object& root) {
-        auto& popup = root.AddComponent<PauseMenuPopup>();
-        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(640, 920));
-        L::Label(panel, "Title", "pauseMenuPopup_title", 46, 80, 36, 480, 70);
-        struct Entry {
-          const char* name;
-          const char* key;
-          void (PauseMenuPopup::*handler)();
-        };
-        const Entry entries[] = {
-            {"ResumeButton", "pauseMenuPopup_resume", &PauseMenuPopup::ResumeClick},
-            {"SettingsButton", "pauseMenuPopup_settings", &PauseMenuPopup::OpenSettingsPopup},
-            {"SaveGameButton", "pauseMenuPopup_saveGame", &PauseMenuPopup::OpenSaveGamePopup},
-            {"LoadGameButton", "pauseMenuPopup_loadGame", &PauseMenuPopup::OpenLoadGamePopup},
-            {"SkipTutorialButton", "pauseMenuPopup_skipTutorial", &PauseMenuPopup::SkipTutorial},
-            {"ExitGameButton", "pauseMenuPopup_exitGame", &PauseMenuPopup::ExitGame},
-        };
-        float y = 130;
-        for (const Entry& e : entries) {
-          engine::Button& b = L::Button(panel, e.name, e.key, 110, y, 420, 86, 34);
-          L::OnClick(b, popup, e.handler);
-          if (e.handler == &PauseMenuPopup::SkipTutorial) popup.skipTutorialButton = engine::Handle<engine::Button>(&b);
-          y += 110;
-        }
-        engine::Button& discord = L::Button(panel, "DiscordButton", "", 110, 810, 200, 70, 26);
-        engine::Button& qq = L::Button(panel, "QQButton", "", 330, 810, 200, 70, 26);
-        if (engine::Text* t = L::ButtonLabel(discord)) t->set_text("Discord");
-        if (engine::Text* t = L::ButtonLabel(qq)) t->set_text("QQ");
-        L::OnClick(discord, popup, &PauseMenuPopup::OnDiscordClick);
-        L::OnClick(qq, popup, &PauseMenuPopup::OnQQClick);
-        popup.discordButton = engine::Handle<engine::Button>(&discord);
-        popup.qqButton = engine::Handle<engine::Button>(&qq);
+  if (!prefab.build)
+    prefab.build = [](engine::Object& root) {
+      auto& popup = root.AddComponent<PauseMenuPopup>();
+      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(640, 920));
+      L::Label(panel, "Title", "pauseMenuPopup_title", 46, 80, 36, 480, 70);
+      struct Entry {
+        const char* name;
+        const char* key;
+        void (PauseMenuPopup::*handler)();
       };
+      const Entry entries[] = {
+          {"ResumeButton", "pauseMenuPopup_resume", &PauseMenuPopup::ResumeClick},
+          {"SettingsButton", "pauseMenuPopup_settings", &PauseMenuPopup::OpenSettingsPopup},
+          {"SaveGameButton", "pauseMenuPopup_saveGame", &PauseMenuPopup::OpenSaveGamePopup},
+          {"LoadGameButton", "pauseMenuPopup_loadGame", &PauseMenuPopup::OpenLoadGamePopup},
+          {"SkipTutorialButton", "pauseMenuPopup_skipTutorial", &PauseMenuPopup::SkipTutorial},
+          {"ExitGameButton", "pauseMenuPopup_exitGame", &PauseMenuPopup::ExitGame},
+      };
+      float y = 130;
+      for (const Entry& e : entries) {
+        engine::Button& b = L::Button(panel, e.name, e.key, 110, y, 420, 86, 34);
+        L::OnClick(b, popup, e.handler);
+        if (e.handler == &PauseMenuPopup::SkipTutorial)
+          popup.skipTutorialButton = engine::Handle<engine::Button>(&b);
+        y += 110;
+      }
+      engine::Button& discord = L::Button(panel, "DiscordButton", "", 110, 810, 200, 70, 26);
+      engine::Button& qq = L::Button(panel, "QQButton", "", 330, 810, 200, 70, 26);
+      if (engine::Text* t = L::ButtonLabel(discord)) t->set_text("Discord");
+      if (engine::Text* t = L::ButtonLabel(qq)) t->set_text("QQ");
+      L::OnClick(discord, popup, &PauseMenuPopup::OnDiscordClick);
+      L::OnClick(qq, popup, &PauseMenuPopup::OnQQClick);
+      popup.discordButton = engine::Handle<engine::Button>(&discord);
+      popup.qqButton = engine::Handle<engine::Button>(&qq);
+    };
   return prefab;
 }
 

@@ -90,7 +90,8 @@ void TavernNamePopup::OnValueChanged() {
 
 Popup* PopupUtility::OpenTavernNamePopup() {
   if (!PopupOpener::I) return nullptr;
-  auto* popup = dynamic_cast<TavernNamePopup*>(PopupOpener::I->OpenPopup(TavernNameBoard::TavernNamePopupTemplate()));
+  auto* popup =
+      dynamic_cast<TavernNamePopup*>(PopupOpener::I->OpenPopup(TavernNameBoard::TavernNamePopupTemplate()));
   if (popup) popup->Setup();
   return popup;
 }
@@ -100,28 +101,29 @@ namespace TavernNameBoard {
 const engine::Prefab& TavernNamePopupTemplate() {
   // Registered where the popup kinds are named, so that the kind is known by its name.
   engine::Prefab& prefab = PopupTemplates::TavernNamePopup();
-  if (!prefab.build) prefab.build = [](engine::Object& root) {
-        auto& popup = root.AddComponent<TavernNamePopup>();
-        engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(900, 440));
-        L::Label(panel, "Title", "tavernNamePopup_title", 44, 100, 36, 700, 70);
-        L::Label(panel, "Description", "tavernNamePopup_description", 30, 80, 120, 740, 90);
-        engine::InputField& field = engine::UiControls::CreateInputField(L::Context(), panel, "", "InputField");
-        L::Place(field.rectTransform(), 120, 240, 660, 84);
-        field.set_lineType(engine::InputField::LineType::SingleLine);
-        field.set_characterLimit(32);
-        popup.inputField = engine::Handle<engine::InputField>(&field);
-      };
+  if (!prefab.build)
+    prefab.build = [](engine::Object& root) {
+      auto& popup = root.AddComponent<TavernNamePopup>();
+      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(900, 440));
+      L::Label(panel, "Title", "tavernNamePopup_title", 44, 100, 36, 700, 70);
+      L::Label(panel, "Description", "tavernNamePopup_description", 30, 80, 120, 740, 90);
+      engine::InputField& field = engine::UiControls::CreateInputField(L::Context(), panel, "", "InputField");
+      L::Place(field.rectTransform(), 120, 240, 660, 84);
+      field.set_lineType(engine::InputField::LineType::SingleLine);
+      field.set_characterLimit(32);
+      popup.inputField = engine::Handle<engine::InputField>(&field);
+    };
   return prefab;
 }
 
 engine::AnimationCurve DefaultLightIntensity() {
   // Day fraction -> brightness: the evening lamps make the gold lettering glow.
-  return engine::AnimationCurve(std::vector<engine::Keyframe>{
-      {0.0f, 0.7f}, {0.35f, 0.6f}, {0.7f, 0.85f}, {1.0f, 1.0f}});
+  return engine::AnimationCurve(
+      std::vector<engine::Keyframe>{{0.0f, 0.7f}, {0.35f, 0.6f}, {0.7f, 0.85f}, {1.0f, 1.0f}});
 }
 
-TavernNameBoardController& Create(engine::Runtime& runtime, engine::ModelLibrary* library, const Vec3& position,
-                                  float yaw) {
+TavernNameBoardController& Create(engine::Runtime& runtime, engine::ModelLibrary* library,
+                                  const Vec3& position, float yaw) {
   engine::Object* object = nullptr;
   if (library && library->Find("tavernNameBoard")) {
     object = &library->Instantiate(runtime, "tavernNameBoard");

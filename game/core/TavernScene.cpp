@@ -11,6 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/models/ModelLibrary.h"
+#include "engine/ui/Canvas.h"
 #include "game/building/BuildableAreaController.h"
 #include "game/building/GridController.h"
 #include "game/building/MasterGridController.h"
@@ -18,16 +19,15 @@
 #include "game/building/StructureModel.h"
 #include "game/building/WallEditorController.h"
 #include "game/characters/AdventurerSpawner.h"
+#include "game/characters/BarShop.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/CustomerWalkPath.h"
+#include "game/characters/KitchenScreens.h"
 #include "game/characters/MusicianSpawner.h"
 #include "game/characters/pathfinding/PathfindingMaster.h"
 #include "game/core/EnvironmentSpawner.h"
 #include "game/core/GameServices.h"
 #include "game/core/RaycastController.h"
-#include "engine/ui/Canvas.h"
-#include "game/characters/BarShop.h"
-#include "game/characters/KitchenScreens.h"
 #include "game/core/SceneInterface.h"
 #include "game/core/TavernCameraController.h"
 #include "game/core/TavernController.h"
@@ -226,7 +226,8 @@ void BuildTavernScene(engine::Runtime& runtime) {
   environment.CustomerPath = &road;
   // The name board stands between the door and the road.
   environment.TavernNameBoard =
-      TavernNameBoard::Create(runtime, &library, Vec3(entranceX + 2.0f * tile, 0.0f, (maxZ + roadZ) / 2.0f), 0.0f)
+      TavernNameBoard::Create(runtime, &library, Vec3(entranceX + 2.0f * tile, 0.0f, (maxZ + roadZ) / 2.0f),
+                              0.0f)
           .object()
           .handle();
 

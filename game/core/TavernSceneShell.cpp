@@ -50,5 +50,6 @@ void TavernSceneShell::PlayThiefMusic() {}
 
 // The hotel's and the parties' explanation screens come with their features.
 void TavernSceneShell::OpenExplainPopup(TechTreeModel::TechTreeResearchType research) {
-  if (research == TechTreeModel::TechTreeResearchType::Kitchen) PopupUtility::OpenKitchenExplainPopup(true, false);
+  if (research == TechTreeModel::TechTreeResearchType::Kitchen)
+    PopupUtility::OpenKitchenExplainPopup(true, false);
 }

@@ -71,8 +71,8 @@ engine::Text& RichLabel(engine::Object& parent, const std::string& name, int siz
   return text;
 }
 
-engine::Button& Button(engine::Object& parent, const std::string& name, std::string_view key, float x, float y,
-                       float w, float h, int fontSize) {
+engine::Button& Button(engine::Object& parent, const std::string& name, std::string_view key, float x,
+                       float y, float w, float h, int fontSize) {
   engine::Button& button = engine::UiControls::CreateButton(Context(), parent, "", name);
   Place(button.rectTransform(), x, y, w, h);
   if (engine::Text* label = ButtonLabel(button)) {

@@ -36,8 +36,8 @@ engine::Text& Label(engine::Object& parent, const std::string& name, std::string
 engine::Text& RichLabel(engine::Object& parent, const std::string& name, int size, float x, float y, float w,
                         float h, engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
 // A plaque button whose label shows the key's text (or nothing for an empty key).
-engine::Button& Button(engine::Object& parent, const std::string& name, std::string_view key, float x, float y,
-                       float w, float h, int fontSize = 30);
+engine::Button& Button(engine::Object& parent, const std::string& name, std::string_view key, float x,
+                       float y, float w, float h, int fontSize = 30);
 engine::Text* ButtonLabel(engine::Button& button);
 // Runs `handler` on each click for as long as the button lives.
 void OnClick(engine::Button& button, std::function<void()> handler);

@@ -8,9 +8,9 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/io/Format.h"
-#include "engine/ui/Layout.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -104,7 +104,8 @@ TEST_F(ServiceScreensTest, PricePopupShowsTheRowsAndMovesTheCommonIncreaseNeverB
 
   Press("DecreaseButton");
   EXPECT_EQ(Tavern().DeltaDrinkPrice, 0);
-  for (int i = 0; i < 3; ++i) Press("IncreaseButton");
+  for (int i = 0; i < 3; ++i)
+    Press("IncreaseButton");
   EXPECT_EQ(Tavern().DeltaDrinkPrice, 3);
   EXPECT_EQ(popup->sellPrices[1]->text(), std::to_string(Economy::BeerPrice + 3));
   EXPECT_NE(popup->peoplePerMinuteLabel->text(), rate) << "the guest rate follows the prices";
@@ -276,7 +277,8 @@ TEST_F(BarPanelTest, RefillAllFillsOnlyThatBarForFree) {
 TEST_F(ServiceScreensTest, TheBarTooltipSizesToItsBarrelsAndStaysOnTheCanvas) {
   BarTooltipController& tooltip = BarTooltipController::Create(ui.canvas->object());
   Frame();
-  for (int i = 0; i < 4; ++i) AddContent(DrinkType::Beer, 10, 150);
+  for (int i = 0; i < 4; ++i)
+    AddContent(DrinkType::Beer, 10, 150);
   tooltip.ShowTooltip(Bar());
   ASSERT_TRUE(tooltip.showNow);
   const float spacing = tooltip.verticalGroup->spacing();
@@ -286,7 +288,8 @@ TEST_F(ServiceScreensTest, TheBarTooltipSizesToItsBarrelsAndStaysOnTheCanvas) {
   EXPECT_FALSE(tooltip.fillBars[5]->object().activeSelf());
 
   const engine::Screen& screen = runtime.screen();
-  script->At(runtime.time().frameCount() + 1).MouseMove(engine::Vec2(screen.width() - 5.0f, screen.height() - 5.0f));
+  script->At(runtime.time().frameCount() + 1)
+      .MouseMove(engine::Vec2(screen.width() - 5.0f, screen.height() - 5.0f));
   Frame();
   Frame();
   EXPECT_EQ(tooltip.rect->pivot(), engine::Vec2(1, 1)) << "left of and below the pointer";
@@ -352,7 +355,8 @@ TEST_F(ServiceScreensTest, AFullExperienceBarOffersTheNextStarAndTheTopStarNone)
   const int level = foods.GetFoodLevel(FoodType::Bread);
   bread.OnLevelUpClick();
   EXPECT_EQ(foods.GetFoodLevel(FoodType::Bread), level + 1);
-  while (foods.GetFoodLevel(FoodType::Bread) < FoodsModel::MaxFoodLevel) foods.AddLevel(FoodType::Bread);
+  while (foods.GetFoodLevel(FoodType::Bread) < FoodsModel::MaxFoodLevel)
+    foods.AddLevel(FoodType::Bread);
   bread.OnFoodXpChanged();
   EXPECT_FLOAT_EQ(bread.xpFillBar->fillAmount(), 1.0f);
   EXPECT_EQ(bread.xpLabel->text(), "");
@@ -363,7 +367,8 @@ TEST_F(ServiceScreensTest, IngredientRowsPriceWhatMoneyAndSpaceAllow) {
   const int crateId = Own(Kit::Crate);
   FoodsModel::CrateInfo& crate = FoodsModel::I()->CrateInfos.back();
   ASSERT_EQ(crate.Id, crateId);
-  for (auto& slot : crate.Ingredients) slot.Amount = slot.Max;
+  for (auto& slot : crate.Ingredients)
+    slot.Amount = slot.Max;
   crate.GetIngredientInfo(IngredientType::Meat).Amount = 49;
   SetMoney(7);
   PopupUtility::OpenIngredientRefillPopup(crate);
@@ -374,7 +379,8 @@ TEST_F(ServiceScreensTest, IngredientRowsPriceWhatMoneyAndSpaceAllow) {
   EXPECT_EQ(meat.quantityLabel->text(), "49/50");
   EXPECT_EQ(meat.buy1Price->text(), "5<sprite index=0>");
   EXPECT_EQ(meat.buy1Price->color(), VisualSettings::I()->BuyGoldColor);
-  EXPECT_EQ(meat.buyMaxLabel->text(), engine::Format(LocalizationModel::GetText("refillIngredientPopup_buyMax"), 1));
+  EXPECT_EQ(meat.buyMaxLabel->text(),
+            engine::Format(LocalizationModel::GetText("refillIngredientPopup_buyMax"), 1));
   EXPECT_EQ(meat.buyMaxPrice->text(), "5<sprite index=0>");
   EXPECT_FALSE(popup->ingredientInfos[0]->buy1Button->interactable()) << "a full slot";
 
@@ -383,8 +389,9 @@ TEST_F(ServiceScreensTest, IngredientRowsPriceWhatMoneyAndSpaceAllow) {
   EXPECT_EQ(Tavern().GetMoney(), 2);
   Frame();
   EXPECT_FALSE(popup->totalBuyButton->interactable()) << "every basic slot is full";
-  EXPECT_EQ(popup->totalBuyButtonLabel->text(),
-            engine::Format(LocalizationModel::GetText("refillIngredientPopup_buyAll"), 0, "<sprite index=0>"));
+  EXPECT_EQ(
+      popup->totalBuyButtonLabel->text(),
+      engine::Format(LocalizationModel::GetText("refillIngredientPopup_buyAll"), 0, "<sprite index=0>"));
 
   crate.GetIngredientInfo(IngredientType::Wheat).Amount = 0;
   Frame();
@@ -403,7 +410,8 @@ TEST_F(ServiceScreensTest, TheCrateTooltipListsEverySlotAndHangsInsideTheCorner)
   const std::string right = tooltip.textRight->text();
   EXPECT_EQ(std::count(right.begin(), right.end(), '\n'), 12) << "thirteen slots";
   const engine::Screen& screen = runtime.screen();
-  script->At(runtime.time().frameCount() + 1).MouseMove(engine::Vec2(screen.width() - 2.0f, screen.height() - 2.0f));
+  script->At(runtime.time().frameCount() + 1)
+      .MouseMove(engine::Vec2(screen.width() - 2.0f, screen.height() - 2.0f));
   Frame();
   Frame();
   EXPECT_EQ(tooltip.rect->pivot(), engine::Vec2(1, 1));
@@ -438,7 +446,8 @@ TEST_F(ServiceScreensTest, ALanguageChangeRedrawsTheOpenScreensAtOnce) {
   LocalizationModel::I()->ChangeLanguage(LanguageType::French);
   EXPECT_EQ(refill->titleLabel->text(), LocalizationModel::GetText("drinkRefillPopup_title"));
   EXPECT_EQ(refill->refill1Description->text(), LocalizationModel::GetText("drinkRefillPopup_refill1l"));
-  EXPECT_EQ(ingredients->ingredientInfos[0]->titleLabel->text(), FoodsModel::GetIngredientName(IngredientType::Wheat));
+  EXPECT_EQ(ingredients->ingredientInfos[0]->titleLabel->text(),
+            FoodsModel::GetIngredientName(IngredientType::Wheat));
   EXPECT_EQ(explain->topLabel->text(),
             engine::Format(LocalizationModel::GetText("messagePopup_kitchenBonus"), "800<sprite index=0>"));
   EXPECT_NE(explain->topLabel->text().find("800"), std::string::npos);

@@ -95,11 +95,13 @@ class ScreensTest : public testsupport::SceneTest {
 TEST_F(ScreensTest, SaveUnderATypedNameAndLoadItFromTheList) {
   SaveGamePopup* save = OpenSavePopup();
   ASSERT_NE(save, nullptr);
-  EXPECT_EQ(save->newSaveButton->fileNameLabel->text(), LocalizationModel::GetText("saveGamePopup_newSaveButton"));
+  EXPECT_EQ(save->newSaveButton->fileNameLabel->text(),
+            LocalizationModel::GetText("saveGamePopup_newSaveButton"));
   save->newSaveButton->OnClick();
   TypeSaveName("my_best tavern");
   EXPECT_EQ(NamedSaves(), std::vector<std::string>{"s_my_best tavern.json"});
-  EXPECT_EQ(Top<PauseMenuPopup>() != nullptr, true) << "the name and save popups closed, the pause menu stays";
+  EXPECT_EQ(Top<PauseMenuPopup>() != nullptr, true)
+      << "the name and save popups closed, the pause menu stays";
 
   // The tavern changes after the save; loading the save brings the saved one back.
   AllSavableModels::I->TavernModel()->TavernName = "Changed";
@@ -327,7 +329,8 @@ TEST_F(SettingsScreenTest, ALanguageChosenInTheMenuRedrawsTheOpenScreensAtOnce) 
   EXPECT_EQ(LocalizationModel::I()->Language, LanguageType::French);
   EXPECT_EQ(title.text(), LocalizationModel::GetText("settingsPopup_tab_general"));
   EXPECT_NE(title.text(), "General");
-  EXPECT_EQ(save->newSaveButton->fileNameLabel->text(), LocalizationModel::GetText("saveGamePopup_newSaveButton"));
+  EXPECT_EQ(save->newSaveButton->fileNameLabel->text(),
+            LocalizationModel::GetText("saveGamePopup_newSaveButton"));
   EXPECT_EQ(Top<SettingsPopup>(), popup) << "the screen stays open";
 }
 

@@ -51,11 +51,13 @@ class ScreensTextFitTest : public testsupport::SceneTest, public testing::WithPa
     Frames(40);
     Popup* top = PopupOpener::I ? PopupOpener::I->GetPopupOnTop() : nullptr;
     if (!top) return {"no popup"};
-    for (engine::Canvas* c : testsupport::SharedUiContext().canvases()) c->Refresh();
+    for (engine::Canvas* c : testsupport::SharedUiContext().canvases())
+      c->Refresh();
     return testsupport::LabelsThatDoNotFit(top->object());
   }
   void CloseAll() {
-    while (PopupOpener::I && PopupOpener::I->NumberOfPopups() > 0) PopupOpener::I->ClosePopupOnTop();
+    while (PopupOpener::I && PopupOpener::I->NumberOfPopups() > 0)
+      PopupOpener::I->ClosePopupOnTop();
     Frames(40);
   }
   SceneInterface ui;
@@ -116,7 +118,8 @@ TEST_P(ScreensTextFitTest, TheBarAndKitchenScreens) {
   shop.Init();
   shop.OnOpenBarMode(barProp);
   Frames(2);
-  for (engine::Canvas* c : testsupport::SharedUiContext().canvases()) c->Refresh();
+  for (engine::Canvas* c : testsupport::SharedUiContext().canvases())
+    c->Refresh();
   EXPECT_THAT(testsupport::LabelsThatDoNotFit(shop.object()), IsEmpty()) << "bar panel";
 }
 

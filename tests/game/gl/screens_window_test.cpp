@@ -25,15 +25,16 @@
 #include "game/core/EnvironmentSpawner.h"
 #include "game/core/SaveLoadScreens.h"
 #include "game/core/SceneIndices.h"
+#include "game/core/SettingsModel.h"
 #include "game/core/SettingsScreens.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/ui/UiController.h"
 #include "game/ui/LocalizationModel.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/TutorialModel.h"
+#include "game/ui/UiController.h"
 #include "tests/support/SceneTestFixture.h"
 
 namespace {
@@ -60,13 +61,18 @@ class ScreensWindowTest : public testsupport::SceneTest {
     ASSERT_TRUE(root.Save(true));
     ASSERT_TRUE(root.Save(false, "Before the feast"));
     runtime.LoadSceneNow(SceneIndices::Tavern);
-    Frames(45);  // the uncover is over
+    Skip(1.0);  // the uncover is over
   }
   void TearDown() override { gl.Close(runtime); }
+  // Software drawing is slow: the animations are passed over in a few long frames.
+  void Skip(double seconds) {
+    for (int i = 0; i < 3; ++i)
+      runtime.Frame(seconds / 3.0);
+  }
 
   // Lets the popup spring open, takes the picture and checks that its panel is parchment.
   void Shoot(const std::string& file, bool expectPanel = true) {
-    Frames(30);
+    Skip(0.6);
     engine::Image2D picture;
     gl.backend()->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
     Frame();
@@ -77,7 +83,8 @@ class ScreensWindowTest : public testsupport::SceneTest {
     std::set<int> colours;
     int parchment = 0;
     for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4 * 5) {
-      colours.insert((picture.rgba[i] >> 3) << 10 | (picture.rgba[i + 1] >> 3) << 5 | (picture.rgba[i + 2] >> 3));
+      colours.insert((picture.rgba[i] >> 3) << 10 | (picture.rgba[i + 1] >> 3) << 5 |
+                     (picture.rgba[i + 2] >> 3));
       if (Parchment(&picture.rgba[i])) ++parchment;
     }
     EXPECT_GT(colours.size(), 60u) << file << ": not blank";
@@ -86,10 +93,13 @@ class ScreensWindowTest : public testsupport::SceneTest {
     }
   }
   void CloseAll() {
-    while (PopupOpener::I && PopupOpener::I->NumberOfPopups() > 0) PopupOpener::I->ClosePopupOnTop();
-    Frames(40);
+    while (PopupOpener::I && PopupOpener::I->NumberOfPopups() > 0)
+      PopupOpener::I->ClosePopupOnTop();
+    Skip(0.6);
   }
-  TransitionController* Fade() { return Named("UiController").GetComponent<UiController>()->transitionController.get(); }
+  TransitionController* Fade() {
+    return Named("UiController").GetComponent<UiController>()->transitionController.get();
+  }
   BarController* FirstBar() {
     for (BarController* bar : TavernController::tavernController->InstantiatedBars)
       if (bar) return bar;
@@ -189,6 +199,7 @@ TEST_F(ScreensWindowTest, TheKitchenScreensInEnglishAndJapanese) {
   Shoot("screen_kitchen_explain_en.png");
   CloseAll();
 
+  SettingsModel::I()->ChosenLanguage = LanguageType::Japanese;
   LocalizationModel::I()->ChangeLanguage(LanguageType::Japanese);
   PopupUtility::OpenKitchenMenuPopup();
   Shoot("screen_kitchen_menu_ja.png");
