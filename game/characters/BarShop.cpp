@@ -28,6 +28,7 @@
 #include "game/ui/ScreenLayout.h"
 #include "game/ui/SmallPopups.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/Tooltips.h"
 #include "game/ui/TutorialModel.h"
 
 namespace {
@@ -403,6 +404,11 @@ void BarTooltipController::HideTooltip() {
         Vec2(static_cast<float>(screen.width()), static_cast<float>(screen.height())));
     panel->object().SetActive(false);
   }
+}
+
+void BarTooltipController::Start() {
+  if (TooltipSingleton* tooltips = TooltipSingleton::I)
+    tooltips->barTooltip = engine::Handle<BarTooltipController>(this);
 }
 
 void BarTooltipController::Update() {

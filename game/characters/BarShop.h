@@ -112,5 +112,6 @@ class BarTooltipController : public engine::Component {
   static BarTooltipController& Create(engine::Object& canvasObject);
 
  protected:
+  void Start() override;
   void Update() override;
 };

@@ -624,6 +624,8 @@ void KitchenExplainPopup::Setup(bool isUnlocked) {
 void CrateTooltipController::Start() {
   showNow = true;  // so that the first hide runs
   HideTooltip();
+  if (TooltipSingleton* tooltips = TooltipSingleton::I)
+    tooltips->crateTooltip = engine::Handle<CrateTooltipController>(this);
 }
 
 void CrateTooltipController::ShowTooltip(const FoodsModel::CrateInfo& crate) {

@@ -212,12 +212,17 @@ std::string LoadGameListController::LoadName(const std::string& fileName, bool i
 }
 
 void LoadGameListController::LoadImpl(const std::string& fileName, bool isAutosave) {
+  // One load at a time: a second pick while the screen covers is ignored.
+  if (loading_) return;
+  loading_ = true;
   engine::Runtime* rt = &runtime();
   engine::Handle<TransitionController> fade = transitionController;
+  engine::Handle<LoadGameListController> self(this);
   const std::string saveName = LoadName(fileName, isAutosave);
-  auto load = [rt, fade, saveName] {
+  auto load = [rt, fade, self, saveName] {
     AllSavableModels::LoadResult result = AllSavableModels::Load(saveName);
     if (!result) {
+      if (LoadGameListController* list = self.get()) list->loading_ = false;
       // The running game and the menu stay as they were; the player is told why.
       engine::Log::Error("Load: " + result.error);
       if (TransitionController* t = fade.get()) t->DoTransition({}, false, false);

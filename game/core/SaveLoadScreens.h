@@ -79,6 +79,9 @@ class LoadGameListController : public engine::Component {
   void LoadImpl(const std::string& fileName, bool isAutosave);
   // The save's name for AllSavableModels::Load.
   static std::string LoadName(const std::string& fileName, bool isAutosave);
+
+ private:
+  bool loading_ = false;
 };
 
 class LoadGamePopup : public Popup {

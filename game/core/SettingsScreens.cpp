@@ -132,6 +132,8 @@ void SettingsPopup::Setup(bool mainMenu) {
 
 void SettingsPopup::OnDestroy() {
   controls_.clear();
+  // Kept on closing too, so that a choice outlives a crash before the next save.
+  if (SettingsModel* settings = SettingsModel::I()) settings->Save();
   Popup::OnDestroy();
 }
 

@@ -315,6 +315,14 @@ TEST_F(SettingsScreenTest, EachControlChangesItsSettingAtOnce) {
   EXPECT_EQ(keys.objectRotateLeft->text(), "W");
   popup->timeFormatDropdown->set_value(1);
   EXPECT_EQ(settings.TimeFormat, SettingsModel::TimeFormatType::European);
+
+  // Closing the popup stores the choices.
+  EXPECT_FALSE(services.prefs().HasKey(SettingsModel::PrefsKey));
+  popup->Close();
+  Frames(60);
+  ASSERT_TRUE(services.prefs().HasKey(SettingsModel::PrefsKey));
+  EXPECT_NE(services.prefs().GetString(SettingsModel::PrefsKey, "").find("\"KeyboardType\":1"),
+            std::string::npos);
 }
 
 TEST_F(SettingsScreenTest, ALanguageChosenInTheMenuRedrawsTheOpenScreensAtOnce) {
