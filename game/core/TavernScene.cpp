@@ -19,11 +19,13 @@
 #include "game/building/StructureModel.h"
 #include "game/building/WallEditorController.h"
 #include "game/characters/AdventurerSpawner.h"
+#include "game/characters/BarController.h"
 #include "game/characters/BarShop.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/KitchenScreens.h"
 #include "game/characters/MusicianSpawner.h"
+#include "game/characters/ServiceLooks.h"
 #include "game/characters/pathfinding/PathfindingMaster.h"
 #include "game/core/EnvironmentSpawner.h"
 #include "game/core/GameServices.h"
@@ -31,12 +33,13 @@
 #include "game/core/SceneInterface.h"
 #include "game/core/TavernCameraController.h"
 #include "game/core/TavernController.h"
+#include "game/core/TavernCustomerScene.h"
 #include "game/core/TavernNameBoard.h"
-#include "game/core/TavernSceneShell.h"
 #include "game/core/TimeModel.h"
 #include "game/core/TransitionController.h"
 #include "game/progression/TechTreeModel.h"
 #include "game/staff/StaffDockController.h"
+#include "game/ui/HudBuilder.h"
 #include "game/ui/UiController.h"
 
 namespace {
@@ -48,13 +51,6 @@ using engine::Vec3;
 // tavern grows within it.
 const Vec3 kAreaPosition(-18.0f, 0.0f, 6.0f);
 constexpr BuildableAreaController::AreaSize kAreaSize(8, 6);
-
-// Keeps the controller's popup, sound and publisher answers for as long as the controller lives.
-class TavernShellHolder : public engine::Component {
- public:
-  explicit TavernShellHolder(engine::EventSystem* eventSystem) : shell(eventSystem) {}
-  TavernSceneShell shell;
-};
 
 // Owns the scene's models for as long as the scene lives.
 class TavernLooks : public engine::Component {
@@ -120,10 +116,14 @@ engine::Object* Place(engine::Runtime& runtime, engine::ModelLibrary& library, c
 }  // namespace
 
 void BuildTavernScene(engine::Runtime& runtime) {
-  auto& looks = runtime.CreateObject("Models").AddComponent<TavernLooks>();
-  engine::ModelLibrary& library = looks.library;
-  const std::string modelFolder = GameServices::StreamingAssetsPath() + "/models";
-  library.LoadFolder(modelFolder);  // a file it cannot read is logged and left out
+  engine::ModelLibrary* shared = GameServices::Installed() ? GameServices::Current().models : nullptr;
+  if (!shared) {
+    auto& looks = runtime.CreateObject("Models").AddComponent<TavernLooks>();
+    looks.library.LoadFolder(GameServices::StreamingAssetsPath() +
+                             "/models");  // bad files are logged, left out
+    shared = &looks.library;
+  }
+  engine::ModelLibrary& library = *shared;
 
   // The tavern's built extent on the ground floor decides where the lot and the buildable area lie.
   StructureModel* structure = StructureModel::I();
@@ -237,6 +237,8 @@ void BuildTavernScene(engine::Runtime& runtime) {
   BarTooltipController::Create(ui.canvas->object());
   CrateTooltipController::Create(ui.canvas->object());
 
+  // The shapes the drinks, dishes, customers' figures and bubbles are drawn with.
+  runtime.CreateObject("ServiceLooks").AddComponent<ServiceLooks>();
   engine::Object& tavernObject = runtime.CreateObject("TavernController");
   auto& movement = runtime.CreateObject("PropMovement").AddComponent<PropMovementController>();
   auto& tavern = tavernObject.AddComponent<TavernController>();
@@ -248,21 +250,19 @@ void BuildTavernScene(engine::Runtime& runtime) {
   tavern.modelLibrary = &library;
   tavern.drinkAndFoodParent = &runtime.CreateObject("DrinkAndFoodParent");
   // The scene's other controllers; each is replaced by its real one as it lands.
-  auto& hud = runtime.CreateObject("UiController").AddComponent<UiController>();
-  hud.transitionController = engine::Handle<TransitionController>(ui.transition);
-  tavern.uiController = &hud;
   auto& cameraController = cameraObject.AddComponent<TavernCameraController>();
   cameraController.cameraRotate = &cameraObject.AddComponent<CameraRotate>();
   tavern.tavernCameraController = &cameraController;
-  tavern.customerSpawner = &runtime.CreateObject("CustomerSpawner").AddComponent<CustomerSpawner>();
+  auto& customers = runtime.CreateObject("CustomerSpawner").AddComponent<CustomerSpawner>();
+  auto& customerScene = tavernObject.AddComponent<TavernCustomerScene>();
+  customerScene.tavern = &tavern;
+  customers.tavernController = &customerScene;
+  tavern.customerSpawner = &customers;
   tavern.staffDockController =
       &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();
   tavern.raycastController = &runtime.CreateObject("RaycastController").AddComponent<RaycastController>();
   tavern.adventurerSpawner = &runtime.CreateObject("AdventurerSpawner").AddComponent<AdventurerSpawner>();
   tavern.musicianSpawner = &runtime.CreateObject("MusicianSpawner").AddComponent<MusicianSpawner>();
-  auto& shellHolder = tavernObject.AddComponent<TavernShellHolder>(ui.eventSystem);
-  shellHolder.shell.transition = engine::Handle<TransitionController>(ui.transition);
-  tavern.shell = &shellHolder.shell;
 
   // The walls, pillars and floor tiles. Made after the interface so that a press on the play area is
   // known to the editor in the frame it happens.
@@ -275,6 +275,35 @@ void BuildTavernScene(engine::Runtime& runtime) {
   wallEditor.kitchenPropsInUse = [&tavern] { return tavern.KitchenPropsInUse(); };
   tavern.wallEditor = &wallEditor;
   tavern.wallEditorQueries = &wallEditor;
+  BuildHud(ui, tavern);
+  // The HUD's mode buttons go through the hub's mode changes.
+  if (UiController* hud = tavern.uiController.get()) {
+    engine::Handle<TavernController> hub(&tavern);
+    hud->changeMode = [hub](TavernController::CameraMode mode, BarController* bar,
+                            std::function<void()> onArrived) {
+      TavernController* t = hub.get();
+      if (!t) return;
+      using Mode = TavernController::CameraMode;
+      switch (mode) {
+        case Mode::DinningRoom:
+          t->GoToDinningRoomMode(std::move(onArrived), false);
+          break;
+        case Mode::Build:
+          t->GoToBuildMode(std::move(onArrived));
+          break;
+        case Mode::Bar:
+          if (bar) t->GoToBarMode(bar->transform(), std::move(onArrived));
+          break;
+        case Mode::TavernNameBoard:
+          t->GoToTavernNameMode(std::move(onArrived));
+          break;
+        case Mode::Normal:
+          t->GoToNormalMode();
+          if (onArrived) onArrived();
+          break;
+      }
+    };
+  }
   // The scene starts covered and uncovers with the loading text.
   ui.transition->DoTransition({}, false, true);
 }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/math/Random.h"
 #include "game/core/GameServices.h"
 #include "game/core/SettingsModel.h"
@@ -117,4 +120,49 @@ void CrowdSoundManager::Step(float zoomNormalized) {
 
 void CrowdSoundManager::Update() {
   Step(currentZoomNormalized ? currentZoomNormalized() : 0.5f);
+}
+
+namespace {
+std::shared_ptr<engine::AudioClip> Clip(std::string_view name) {
+  const engine::AudioClipLibrary* clips = GameServices::Installed() ? GameServices::Current().clips : nullptr;
+  return clips ? clips->Get(name) : nullptr;
+}
+
+engine::AudioSource& Source(engine::Object& o, std::shared_ptr<engine::AudioClip> clip, bool loop,
+                            bool music) {
+  auto& source = o.AddComponent<engine::AudioSource>(std::move(clip), loop);
+  source.set_playOnAwake(loop);
+  if (engine::AudioMixer* mixer = GameServices::Installed() ? GameServices::Current().mixer : nullptr)
+    source.set_outputAudioMixerGroup(music ? mixer->music() : mixer->effects());
+  return source;
+}
+}  // namespace
+
+AudioListPlay& SetUpBackgroundMusic(engine::Object& object) {
+  auto& player = object.AddComponent<AudioListPlay>();
+  player.aSource = engine::Handle<engine::AudioSource>(&Source(object, nullptr, false, true));
+  if (auto track = Clip("music")) player.tracks.push_back(std::move(track));
+  player.thiefLoop = Clip("thiefAlarm");
+  return player;
+}
+
+CrowdSoundManager& SetUpTavernSounds(engine::Object& parent, TavernController& tavernController) {
+  engine::Runtime& runtime = parent.runtime();
+  engine::Object& ambient = runtime.CreateObject("AmbientSounds", &parent);
+  if (auto loop = Clip("ambience")) Source(ambient, std::move(loop), true, false).set_volume(SfxVolume());
+  ambient.AddComponent<AmbientSoundManager>();
+  engine::Object& crowd = runtime.CreateObject("CrowdSounds", &parent);
+  auto& manager = crowd.AddComponent<CrowdSoundManager>();
+  manager.tavernController = engine::Handle<TavernController>(&tavernController);
+  manager.numberOfGuestsToIntensity = CrowdSoundManager::DefaultIntensityCurve();
+  manager.levelDiffToVolumeMultiplier = CrowdSoundManager::DefaultLevelDiffCurve();
+  for (int level = 0; level < CrowdSoundManager::CountedFloors; ++level) {
+    engine::Object& channel = runtime.CreateObject("Crowd " + std::to_string(level), &crowd);
+    auto& mixer = channel.AddComponent<CrowdAmbienceMixer>();
+    auto& source = Source(channel, Clip("crowd"), true, false);
+    source.set_volume(0);
+    mixer.source = engine::Handle<engine::AudioSource>(&source);
+    manager.crowdMixers.emplace_back(&mixer);
+  }
+  return manager;
 }

@@ -100,3 +100,9 @@ class CrowdSoundManager : public engine::Component {
  protected:
   void Update() override;
 };
+
+// Puts the music playlist (the sound list's "music" tracks and "thiefAlarm") on the object, on the
+// music group.
+AudioListPlay& SetUpBackgroundMusic(engine::Object& object);
+// The tavern's ambient loop and one crowd channel per storey under `parent`.
+CrowdSoundManager& SetUpTavernSounds(engine::Object& parent, TavernController& tavernController);

@@ -360,6 +360,8 @@ const engine::Prefab& SummaryPopup() {
                                                                   side == 0 ? "Income" : "Spending");
             fill.set_type(engine::Image::Type::Filled);
             fill.set_fillMethod(engine::Image::FillMethod::Vertical);
+            fill.set_preserveAspect(false);
+            fill.set_sprite(nullptr);
             fill.set_fillOrigin(side == 0 ? 0 : 1);
             fill.set_color(side == 0 ? engine::Color(0.45f, 0.62f, 0.2f, 1)
                                      : engine::Color(0.72f, 0.2f, 0.15f, 1));
@@ -410,14 +412,14 @@ const engine::Prefab& SummaryPopup() {
         PlaceTopLeft(UiBuild::Rect(tipArea), 920, 640, 640, 84);
         tipArea.AddComponent<engine::Image>().set_color(engine::Color(0, 0, 0, 0));
         popup.customersTooltip = engine::Handle<Quillnote>(&tipArea.AddComponent<Quillnote>());
-        popup.totalSeatsLabel = label("TotalSeats", 22, 920, 730, 310, 36);
-        popup.averageOccupancyLabel = label("AverageOccupancy", 22, 1250, 730, 310, 36);
+        popup.totalSeatsLabel = label("TotalSeats", 22, 920, 726, 310, 58);
+        popup.averageOccupancyLabel = label("AverageOccupancy", 22, 1250, 726, 310, 58);
         At(UiBuild::KeyLabel(overall, "AverageActionDuration", "summaryPopup_averageActionDuration", 24, ink),
-           920, 770, 640, 38);
-        popup.averageTimeDrinkServe = label("ServeDrinks", 22, 920, 810, 310, 36);
-        popup.averageTimeTakeFoodOrder = label("TakeFoodOrder", 22, 1250, 810, 310, 36);
-        popup.averageTimePrepareFood = label("PrepareFood", 22, 920, 850, 310, 36);
-        popup.averageTimeFoodServe = label("ServeFood", 22, 1250, 850, 310, 36);
+           920, 786, 640, 36);
+        popup.averageTimeDrinkServe = label("ServeDrinks", 22, 920, 824, 310, 36);
+        popup.averageTimeTakeFoodOrder = label("TakeFoodOrder", 22, 1250, 824, 310, 36);
+        popup.averageTimePrepareFood = label("PrepareFood", 22, 920, 862, 310, 36);
+        popup.averageTimeFoodServe = label("ServeFood", 22, 1250, 862, 310, 36);
 
         engine::Object& angry = root.runtime().CreateObject("AngryCustomers", &panel);
         UiBuild::Rect(angry).Stretch();

@@ -78,7 +78,7 @@ void ChartBarRenderer::Init(const DayFinancialData& data, int maxIncome, int max
     label->set_text(data.HumanReadableDate() + "\n" + (d > 0 ? "<color=#C6F000>+" : "<color=#FF1111>") +
                     std::to_string(d) + "</color><sprite index=0>");
   }
-  const float half = rectTransform ? rectTransform->rect().height / 2.0f : 0.0f;
+  const float half = rectTransform ? rectTransform->sizeDelta().y / 2.0f : 0.0f;
   const int m = std::max(maxIncome, maxOutcome);
   for (auto* bar : {positiveBar.get(), negativeBar.get()}) {
     if (!bar) continue;

@@ -229,6 +229,16 @@ void Quillnote::HideTooltip() {
     TooltipSingleton::I->Quillnote()->HideTooltip();
 }
 
+void QNDynamicExample::AddTooltip() {
+  Quillnote* trigger = object().GetComponent<Quillnote>();
+  if (!trigger) {
+    trigger = &object().AddComponent<Quillnote>();
+    if (dynamicTooltipStyle) trigger->quillnoteStyle = dynamicTooltipStyle;
+  }
+  trigger->infoLeft = tooltipText;
+  trigger->ShowTooltip();
+}
+
 QNController& CreateTooltipPanel(engine::Object& canvasObject, engine::EventSystem* eventSystem) {
   engine::UiContext& ui = UiBuild::Context();
   engine::Image& box = engine::UiControls::CreateImage(ui, canvasObject, "ui/tooltip", "Tooltip");

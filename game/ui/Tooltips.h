@@ -121,5 +121,16 @@ class Quillnote : public engine::Component,
   void OnDisable() override;
 };
 
+// A sample that gives its object a tooltip at run time.
+class QNDynamicExample : public engine::Component {
+ public:
+  const QuillnoteStyle* dynamicTooltipStyle = nullptr;
+  std::string tooltipText;
+
+  // Sets the text of the trigger on the object, or adds one with tooltipText (and the sample style),
+  // and shows it.
+  void AddTooltip();
+};
+
 // Builds the scene's shared panel on the canvas and registers it with TooltipSingleton.
 QNController& CreateTooltipPanel(engine::Object& canvasObject, engine::EventSystem* eventSystem);

@@ -1,8 +1,8 @@
-#include "game/core/TavernSceneShell.h"
+#include "game/ui/TavernSceneShell.h"
 
-#include "engine/core/Object.h"
-#include "game/building/DragAreaButton.h"
+#include "engine/ui/EventSystem.h"
 #include "game/publisher/AdMgrHelper.h"
+#include "game/ui/MusicAndAmbience.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupUtility.h"
@@ -15,10 +15,8 @@ int TavernSceneShell::NumberOfPopups() const {
 ITavernSceneShell::PopupKind TavernSceneShell::PopupOnTop() const {
   const Popup* top = PopupOpener::I ? PopupOpener::I->GetPopupOnTop() : nullptr;
   if (!top) return PopupKind::None;
-  // Popups are named after their templates.
-  const std::string& name = top->object().name();
-  if (name.find("SettingsPopup") != std::string::npos) return PopupKind::Settings;
-  if (name.find("PauseMenuPopup") != std::string::npos) return PopupKind::PauseMenu;
+  if (top->kindName == "SettingsPopup") return PopupKind::Settings;
+  if (top->kindName == "PauseMenuPopup") return PopupKind::PauseMenu;
   return PopupKind::Other;
 }
 
@@ -27,11 +25,12 @@ void TavernSceneShell::ClosePopupOnTop() {
 }
 
 void TavernSceneShell::OpenPauseMenuPopup() {
-  PopupUtility::OpenPauseMenuPopup(transition.get());
+  PopupUtility::OpenPauseMenuPopup(transitionController.get());
 }
 
 bool TavernSceneShell::IsPointerOverUIObject() const {
-  return eventSystem_ && DragAreaButton::IsPointerOverUIObject(*eventSystem_);
+  engine::EventSystem* events = eventSystem.get();
+  return events && events->IsPointerOverUIObject();
 }
 
 void TavernSceneShell::ShowADS(int point) {
@@ -42,14 +41,17 @@ void TavernSceneShell::PlayButtonClick() {
   SoundManager::PlayButtonClick();
 }
 
-// The sound manager lives across scenes and needs nothing from this one.
-void TavernSceneShell::InitSounds() {}
+void TavernSceneShell::InitSounds() {
+  if (SoundManager::I) SoundManager::I->Init();
+}
 
-// The thief's music comes with the music list.
-void TavernSceneShell::PlayThiefMusic() {}
+void TavernSceneShell::PlayThiefMusic() {
+  if (AudioListPlay::I) AudioListPlay::I->PlayThiefMusic();
+}
 
-// The hotel's and the parties' explanation screens come with their features.
 void TavernSceneShell::OpenExplainPopup(TechTreeModel::TechTreeResearchType research) {
-  if (research == TechTreeModel::TechTreeResearchType::Kitchen)
-    PopupUtility::OpenKitchenExplainPopup(true, false);
+  using Research = TechTreeModel::TechTreeResearchType;
+  if (research == Research::Hotel) PopupUtility::OpenHotelExplainPopup(true, false);
+  if (research == Research::Events) PopupUtility::OpenEventsExplainPopup(true, false);
+  if (research == Research::Kitchen) PopupUtility::OpenKitchenExplainPopup(true, false);
 }
