@@ -350,18 +350,16 @@ void PriceButton::OnClick() {
 
 Popup* PopupUtility::OpenDrinkPricePopup() {
   if (!PopupOpener::I) return nullptr;
-  auto* popup =
-      dynamic_cast<DrinkPricePopup*>(PopupOpener::I->OpenPopup(DrinkPriceScreens::DrinkPricePopupTemplate()));
-  if (popup) popup->Setup();
-  return popup;
+  Popup* opened = PopupOpener::I->OpenPopup(DrinkPriceScreens::DrinkPricePopupTemplate());
+  if (auto* popup = dynamic_cast<DrinkPricePopup*>(opened)) popup->Setup();
+  return opened;
 }
 
 Popup* PopupUtility::OpenDrinkRefillPopup(DrinksModel::DrinkInfo& drinkInfo, DrinksModel::BarInfo& barInfo) {
   if (!PopupOpener::I) return nullptr;
-  auto* popup = dynamic_cast<DrinkRefillPopup*>(
-      PopupOpener::I->OpenPopup(DrinkPriceScreens::DrinkRefillPopupTemplate()));
-  if (popup) popup->Setup(drinkInfo, barInfo);
-  return popup;
+  Popup* opened = PopupOpener::I->OpenPopup(DrinkPriceScreens::DrinkRefillPopupTemplate());
+  if (auto* popup = dynamic_cast<DrinkRefillPopup*>(opened)) popup->Setup(drinkInfo, barInfo);
+  return opened;
 }
 
 namespace DrinkPriceScreens {

@@ -713,18 +713,16 @@ CrateTooltipController& CrateTooltipController::Create(engine::Object& canvasObj
 
 Popup* PopupUtility::OpenKitchenMenuPopup() {
   if (!PopupOpener::I) return nullptr;
-  auto* popup =
-      dynamic_cast<KitchenMenuPopup*>(PopupOpener::I->OpenPopup(KitchenScreens::KitchenMenuPopupTemplate()));
-  if (popup) popup->Setup();
-  return popup;
+  Popup* opened = PopupOpener::I->OpenPopup(KitchenScreens::KitchenMenuPopupTemplate());
+  if (auto* popup = dynamic_cast<KitchenMenuPopup*>(opened)) popup->Setup();
+  return opened;
 }
 
 Popup* PopupUtility::OpenIngredientRefillPopup(FoodsModel::CrateInfo& crateInfo) {
   if (!PopupOpener::I) return nullptr;
-  auto* popup = dynamic_cast<RefillIngredientsPopup*>(
-      PopupOpener::I->OpenPopup(KitchenScreens::RefillIngredientsPopupTemplate()));
-  if (popup) popup->Init(crateInfo);
-  return popup;
+  Popup* opened = PopupOpener::I->OpenPopup(KitchenScreens::RefillIngredientsPopupTemplate());
+  if (auto* popup = dynamic_cast<RefillIngredientsPopup*>(opened)) popup->Init(crateInfo);
+  return opened;
 }
 
 void PopupUtility::OpenKitchenExplainPopup(bool isUnlocked, bool shouldOpenInstantly) {

@@ -299,26 +299,23 @@ void EnterSaveFileNamePopup::Update() {
 
 Popup* PopupUtility::OpenSaveGamePopup() {
   if (!PopupOpener::I) return nullptr;
-  auto* popup =
-      dynamic_cast<SaveGamePopup*>(PopupOpener::I->OpenPopup(SaveLoadScreens::SaveGamePopupTemplate()));
-  if (popup) popup->Setup();
-  return popup;
+  Popup* opened = PopupOpener::I->OpenPopup(SaveLoadScreens::SaveGamePopupTemplate());
+  if (auto* popup = dynamic_cast<SaveGamePopup*>(opened)) popup->Setup();
+  return opened;
 }
 
 Popup* PopupUtility::OpenLoadGamePopup(TransitionController* transitionController, bool isMainMenu) {
   if (!PopupOpener::I) return nullptr;
-  auto* popup =
-      dynamic_cast<LoadGamePopup*>(PopupOpener::I->OpenPopup(SaveLoadScreens::LoadGamePopupTemplate()));
-  if (popup) popup->Setup(transitionController, isMainMenu);
-  return popup;
+  Popup* opened = PopupOpener::I->OpenPopup(SaveLoadScreens::LoadGamePopupTemplate());
+  if (auto* popup = dynamic_cast<LoadGamePopup*>(opened)) popup->Setup(transitionController, isMainMenu);
+  return opened;
 }
 
 Popup* PopupUtility::OpenEnterSaveFileNamePopup(std::function<void(const std::string&)> onConfirm) {
   if (!PopupOpener::I) return nullptr;
-  auto* popup = dynamic_cast<EnterSaveFileNamePopup*>(
-      PopupOpener::I->OpenPopup(SaveLoadScreens::EnterSaveFileNamePopupTemplate()));
-  if (popup) popup->Setup(std::move(onConfirm));
-  return popup;
+  Popup* opened = PopupOpener::I->OpenPopup(SaveLoadScreens::EnterSaveFileNamePopupTemplate());
+  if (auto* popup = dynamic_cast<EnterSaveFileNamePopup*>(opened)) popup->Setup(std::move(onConfirm));
+  return opened;
 }
 
 namespace SaveLoadScreens {

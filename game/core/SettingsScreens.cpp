@@ -328,18 +328,16 @@ void PauseMenuPopup::OnQQClick() {
 
 Popup* PopupUtility::OpenSettingsPopup(bool isMainMenu) {
   if (!PopupOpener::I) return nullptr;
-  auto* popup =
-      dynamic_cast<SettingsPopup*>(PopupOpener::I->OpenPopup(SettingsScreens::SettingsPopupTemplate()));
-  if (popup) popup->Setup(isMainMenu);
-  return popup;
+  Popup* opened = PopupOpener::I->OpenPopup(SettingsScreens::SettingsPopupTemplate());
+  if (auto* popup = dynamic_cast<SettingsPopup*>(opened)) popup->Setup(isMainMenu);
+  return opened;
 }
 
 Popup* PopupUtility::OpenPauseMenuPopup(TransitionController* transitionController) {
   if (!PopupOpener::I) return nullptr;
-  auto* popup =
-      dynamic_cast<PauseMenuPopup*>(PopupOpener::I->OpenPopup(SettingsScreens::PauseMenuPopupTemplate()));
-  if (popup) popup->Setup(transitionController);
-  return popup;
+  Popup* opened = PopupOpener::I->OpenPopup(SettingsScreens::PauseMenuPopupTemplate());
+  if (auto* popup = dynamic_cast<PauseMenuPopup*>(opened)) popup->Setup(transitionController);
+  return opened;
 }
 
 // ---- Templates ----------------------------------------------------------------------------------

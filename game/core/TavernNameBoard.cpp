@@ -90,10 +90,9 @@ void TavernNamePopup::OnValueChanged() {
 
 Popup* PopupUtility::OpenTavernNamePopup() {
   if (!PopupOpener::I) return nullptr;
-  auto* popup =
-      dynamic_cast<TavernNamePopup*>(PopupOpener::I->OpenPopup(TavernNameBoard::TavernNamePopupTemplate()));
-  if (popup) popup->Setup();
-  return popup;
+  Popup* opened = PopupOpener::I->OpenPopup(TavernNameBoard::TavernNamePopupTemplate());
+  if (auto* popup = dynamic_cast<TavernNamePopup*>(opened)) popup->Setup();
+  return opened;
 }
 
 namespace TavernNameBoard {
