@@ -1,21 +1,20 @@
 #pragma once
 
-// The fill gauge of one barrel, for the bar screen and the bar tooltip: the filled share in the drink's
-// colour, a red glow when empty, and the drink's name with its selling price. A click opens the refill
-// screen for this content (the popup layer's, handed over as OpenDrinkRefillPopup).
-
-#include <functional>
+// The fill gauge of one barrel: a bar in the drink's colour that glows red when empty, the drink's
+// name and, when clickable, a button to the barrel's refill popup.
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
-#include "engine/core/Object.h"
 #include "game/characters/DrinksModel.h"
 
 namespace engine {
 class Button;
 class Image;
+class Object;
 class RectTransform;
 class Text;
+struct Prefab;
 }  // namespace engine
 
 class DrinkFillBar : public engine::Component {
@@ -23,27 +22,22 @@ class DrinkFillBar : public engine::Component {
   engine::Handle<engine::RectTransform> rectTransform;
   engine::Handle<engine::Object> redGlow;
   engine::Handle<engine::Image> fill;
-  // May be none.
-  engine::Handle<engine::Text> drinkName;
+  engine::Handle<engine::Text> drinkName;  // may be none
   engine::Handle<engine::Button> button;
   DrinksModel::DrinkInfo drinkInfo;
-  int barInfo = 0;  // the bar's id (its BarInfo)
-
-  std::function<void(const DrinksModel::DrinkInfo&, int barId)> OpenDrinkRefillPopup;
-  // Whether the tutorial forbids refilling this content now (its step RefillBeer allows only beer).
-  std::function<bool(DrinkType)> isRefillLockedByTutorial;
+  DrinksModel::BarInfo barInfo;
 
   engine::RectTransform* RectTransform() const { return rectTransform.get(); }
-  void SetData(const DrinksModel::DrinkInfo& info, const DrinksModel::BarInfo& bar, bool isClickable,
+  void SetData(const DrinksModel::DrinkInfo& drinkInfo, const DrinksModel::BarInfo& barInfo, bool isClickable,
                bool showPrices);
-  // The red glow shows at |amount| < 0.0001.
   void SetFill(float amount);
-  void SetNameAndColor(DrinkType drinkType, bool showPrices);
+  void SetNameAndColor(DrinksModel::DrinkType drinkType, bool showPrices);
+  // Bound to the button.
   void OpenRefillPopup();
-  // The label's text for the drink.
-  static std::string NameText(DrinkType drinkType, bool showPrices);
-  bool IsGlowing() const { return glowing_; }
 
- private:
-  bool glowing_ = false;
+  // Builds a gauge of that width on `root`, with or without the name label above it.
+  static void Build(engine::Object& root, float width, float barHeight, bool withName);
+  // Gauges 200 wide, with and without the name.
+  static const engine::Prefab& Template();
+  static const engine::Prefab& SmallTemplate();
 };

@@ -21,8 +21,10 @@
 #include "game/building/WallEditorController.h"
 #include "game/characters/AdventurerSpawner.h"
 #include "game/characters/BarController.h"
+#include "game/characters/BarShop.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/CustomerWalkPath.h"
+#include "game/characters/KitchenScreens.h"
 #include "game/characters/MusicianSpawner.h"
 #include "game/characters/ServiceLooks.h"
 #include "game/characters/pathfinding/PathfindingMaster.h"
@@ -33,6 +35,7 @@
 #include "game/core/TavernCameraController.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernCustomerScene.h"
+#include "game/core/TavernNameBoard.h"
 #include "game/core/TimeModel.h"
 #include "game/core/TransitionController.h"
 #include "game/progression/TechTreeModel.h"
@@ -222,8 +225,18 @@ void BuildTavernScene(engine::Runtime& runtime) {
     if (i == 1) road.centralPoint = &point;
   }
   environment.CustomerPath = &road;
+  // The name board stands between the door and the road.
+  environment.TavernNameBoard =
+      TavernNameBoard::Create(runtime, &library, Vec3(entranceX + 2.0f * tile, 0.0f, (maxZ + roadZ) / 2.0f),
+                              0.0f)
+          .object()
+          .handle();
 
   SceneInterface ui = SceneInterface::Create(runtime);
+  // The bar panel and the hover tooltips of bars and crates, reached by the HUD and the picking.
+  BarShopController::Create(ui.canvas->object()).Init();
+  BarTooltipController::Create(ui.canvas->object());
+  CrateTooltipController::Create(ui.canvas->object());
 
   // The shapes the drinks, dishes, customers' figures and bubbles are drawn with.
   runtime.CreateObject("ServiceLooks").AddComponent<ServiceLooks>();

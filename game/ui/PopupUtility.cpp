@@ -87,9 +87,8 @@ void PopupUtility::OpenSummaryPopup(std::vector<DayFinancialData> dataList, int 
   });
 }
 
-void PopupUtility::OpenKitchenExplainPopup(bool, bool shouldOpenInstantly) {
-  OpenWhenAsked(shouldOpenInstantly, [] { OpenAtOnce(PopupTemplates::KitchenExplainPopup()); });
-}
+// The save, settings, pause, name, bar and kitchen screens open through their own files (game/core,
+// game/characters), which set them up.
 
 void PopupUtility::OpenHotelExplainPopup(bool, bool shouldOpenInstantly) {
   OpenWhenAsked(shouldOpenInstantly, [] { OpenAtOnce(PopupTemplates::HotelExplainPopup()); });
@@ -97,30 +96,6 @@ void PopupUtility::OpenHotelExplainPopup(bool, bool shouldOpenInstantly) {
 
 void PopupUtility::OpenEventsExplainPopup(bool, bool shouldOpenInstantly) {
   OpenWhenAsked(shouldOpenInstantly, [] { OpenAtOnce(PopupTemplates::EventsExplainPopup()); });
-}
-
-Popup* PopupUtility::OpenSettingsPopup(bool) {
-  return OpenAtOnce(PopupTemplates::SettingsPopup());
-}
-
-Popup* PopupUtility::OpenSaveGamePopup() {
-  return OpenAtOnce(PopupTemplates::SaveGamePopup());
-}
-
-Popup* PopupUtility::OpenLoadGamePopup(TransitionController*, bool) {
-  return OpenAtOnce(PopupTemplates::LoadGamePopup());
-}
-
-Popup* PopupUtility::OpenPauseMenuPopup(TransitionController*) {
-  return OpenAtOnce(PopupTemplates::PauseMenuPopup());
-}
-
-Popup* PopupUtility::OpenEnterSaveFileNamePopup(std::function<void(const std::string&)>) {
-  return OpenAtOnce(PopupTemplates::EnterSaveFileNamePopup());
-}
-
-Popup* PopupUtility::OpenTavernNamePopup() {
-  return OpenAtOnce(PopupTemplates::TavernNamePopup());
 }
 
 // The staff screens' openers (staff, hire, employee and band booking) are defined with the screens,
@@ -172,22 +147,6 @@ Popup* PopupUtility::OpenAdventureStartPopup(const AdventureData&, std::function
 
 Popup* PopupUtility::OpenRoomInfoPopup(const RoomData&) {
   return OpenAtOnce(PopupTemplates::RoomInfoPopup());
-}
-
-Popup* PopupUtility::OpenDrinkPricePopup() {
-  return OpenAtOnce(PopupTemplates::DrinkPricePopup());
-}
-
-Popup* PopupUtility::OpenDrinkRefillPopup(DrinksModel::DrinkInfo&, DrinksModel::BarInfo&) {
-  return OpenAtOnce(PopupTemplates::DrinkRefillPopup());
-}
-
-Popup* PopupUtility::OpenIngredientRefillPopup(FoodsModel::CrateInfo&) {
-  return OpenAtOnce(PopupTemplates::RefillIngredientsPopup());
-}
-
-Popup* PopupUtility::OpenKitchenMenuPopup() {
-  return OpenAtOnce(PopupTemplates::KitchenMenuPopup());
 }
 
 Popup* PopupUtility::OpenGuestsPerDayInfoPopup() {

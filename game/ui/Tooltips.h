@@ -23,6 +23,8 @@ class RectTransform;
 struct Sprite;
 class Text;
 }  // namespace engine
+class BarTooltipController;
+class CrateTooltipController;
 class QNController;
 
 // How a tooltip looks and what its short style tags in the text turn into.
@@ -54,6 +56,9 @@ class TooltipSingleton : public engine::Component {
 
   engine::Handle<engine::EventSystem> eventSystem;
   engine::Handle<QNController> quillnote;
+  // The hover panels of bars and crates; they register themselves when they start.
+  engine::Handle<BarTooltipController> barTooltip;
+  engine::Handle<CrateTooltipController> crateTooltip;
 
   engine::EventSystem* EventSystem() const { return eventSystem.get(); }
   QNController* Quillnote() const { return quillnote.get(); }

@@ -18,6 +18,7 @@
 #include "engine/ui/UiContext.h"
 #include "game/building/PropController.h"
 #include "game/building/StructureModel.h"
+#include "game/characters/BarShop.h"
 #include "game/characters/DrinksModel.h"
 #include "game/characters/FoodsModel.h"
 #include "game/characters/MoneyUiIndicator.h"
@@ -549,8 +550,9 @@ void UiController::ChangeMode(CameraMode mode, BarController* bar, std::function
 }
 
 void UiController::ResetStuffOnModeChange() {
-  // The shops, the publisher's camera button and the build-mode icons belong to their own features;
-  // without them there is nothing to hide.
+  // The other shops, the publisher's camera button and the build-mode icons belong to their own
+  // features.
+  if (BarShopController* shop = BarShopController::instance) shop->object().SetActive(false);
 }
 
 engine::Routine UiController::LaunchPadAnim(bool goDown, bool isInstant, bool includeBackButton,
@@ -645,6 +647,10 @@ void UiController::OnBarClick(BarController* bar) {
     AdMgrHelper::ShowADS(10);
     AdMgrHelper::ShowADS(11);
   });
+  if (BarShopController* shop = BarShopController::instance; shop && bar) {
+    shop->object().SetActive(true);
+    shop->OnOpenBarMode(*bar);
+  }
   launchPadRoutine_ = StartRoutine(LaunchPadAnim(true, false, true, true));
   SoundManager::PlayOpenBar();
 }

@@ -124,20 +124,9 @@ TEST(DrinkFillBar, TheRedGlowShowsOnlyWhenEmpty) {
   DrinksModel::BarInfo info;
   info.Id = 4;
   bar.SetData(DrinksModel::DrinkInfo(DrinkType::Beer, 0, 150, 1), info, true, false);
-  EXPECT_TRUE(bar.IsGlowing());
   EXPECT_TRUE(glow.activeSelf());
   bar.SetData(DrinksModel::DrinkInfo(DrinkType::Beer, 1, 150, 1), info, true, false);
   EXPECT_FALSE(glow.activeSelf());
-  EXPECT_EQ(DrinkFillBar::NameText(DrinkType::Beer, true),
-            DrinksModel::DrinkTypeToName(DrinkType::Beer) + " <color=#FFFFFF>(" +
-                std::to_string(Economy::GetDrinkPrice(DrinkType::Beer)) + "<sprite index=0>)</color>");
-  int opened = 0;
-  bar.OpenDrinkRefillPopup = [&](const DrinksModel::DrinkInfo&, int barId) { opened += barId; };
-  bar.OpenRefillPopup();
-  EXPECT_EQ(opened, 4);
-  bar.isRefillLockedByTutorial = [](DrinkType) { return true; };
-  bar.OpenRefillPopup();
-  EXPECT_EQ(opened, 4);
 }
 
 }  // namespace

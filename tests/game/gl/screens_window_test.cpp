@@ -1,0 +1,212 @@
+// The save, settings, pause, name, bar and kitchen screens drawn over the tavern in a real window
+// (Xvfb with Mesa under scripts/test). The pictures are kept in test-artifacts/.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/gl/TestWindow.h"
+
+#include "engine/platform/Png.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "game/building/PropController.h"
+#include "game/characters/BarController.h"
+#include "game/characters/BarShop.h"
+#include "game/characters/DrinksModel.h"
+#include "game/characters/FoodsModel.h"
+#include "game/characters/KitchenScreens.h"
+#include "game/core/AllSavableModels.h"
+#include "game/core/EnvironmentSpawner.h"
+#include "game/core/SaveLoadScreens.h"
+#include "game/core/SceneIndices.h"
+#include "game/core/SettingsModel.h"
+#include "game/core/SettingsScreens.h"
+#include "game/core/TavernController.h"
+#include "game/core/TavernModel.h"
+#include "game/core/VisualSettings.h"
+#include "game/ui/LocalizationModel.h"
+#include "game/ui/PopupOpener.h"
+#include "game/ui/PopupUtility.h"
+#include "game/ui/TutorialModel.h"
+#include "game/ui/UiController.h"
+#include "tests/support/SceneTestFixture.h"
+
+namespace {
+
+std::filesystem::path ArtifactFolder() {
+  const char* env = std::getenv("BRIMWOLD_TEST_ARTIFACTS");
+  std::filesystem::path folder = env ? std::filesystem::path(env) : std::filesystem::path("test-artifacts");
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+bool Parchment(const std::uint8_t* p) {
+  return p[0] > 200 && p[1] > 185 && p[2] > 130 && p[0] > p[2];
+}
+
+class ScreensWindowTest : public testsupport::SceneTest {
+ protected:
+  void SetUp() override {
+    if (const std::string why = gl.Open(runtime, "Brimwold screens test"); !why.empty()) GTEST_SKIP() << why;
+    AllSavableModels& root = AllSavableModels::NewGame(false);
+    root.TutorialModel->IsFinished = true;
+    root.TavernModel()->TavernName = "The Gilded Goose";
+    root.TavernModel()->money = 240;
+    ASSERT_TRUE(root.Save(true));
+    ASSERT_TRUE(root.Save(false, "Before the feast"));
+    runtime.LoadSceneNow(SceneIndices::Tavern);
+    Skip(1.0);  // the uncover is over
+  }
+  void TearDown() override { gl.Close(runtime); }
+  // Software drawing is slow: the animations are passed over in a few long frames.
+  void Skip(double seconds) {
+    for (int i = 0; i < 3; ++i)
+      runtime.Frame(seconds / 3.0);
+  }
+
+  // Lets the popup spring open, takes the picture and checks that its panel is parchment.
+  void Shoot(const std::string& file, bool expectPanel = true) {
+    Skip(0.6);
+    engine::Image2D picture;
+    gl.backend()->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
+    Frame();
+    const auto png = ArtifactFolder() / file;
+    EXPECT_TRUE(engine::WritePng(png, picture)) << png;
+    std::printf("picture: %s\n", png.c_str());
+    ASSERT_EQ(picture.width, 1280);
+    std::set<int> colours;
+    int parchment = 0;
+    for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4 * 5) {
+      colours.insert((picture.rgba[i] >> 3) << 10 | (picture.rgba[i + 1] >> 3) << 5 |
+                     (picture.rgba[i + 2] >> 3));
+      if (Parchment(&picture.rgba[i])) ++parchment;
+    }
+    EXPECT_GT(colours.size(), 60u) << file << ": not blank";
+    if (expectPanel) {
+      EXPECT_GT(parchment, 3000) << file << ": a parchment panel";
+    }
+  }
+  void CloseAll() {
+    while (PopupOpener::I && PopupOpener::I->NumberOfPopups() > 0)
+      PopupOpener::I->ClosePopupOnTop();
+    Skip(0.6);
+  }
+  TransitionController* Fade() {
+    return Named("UiController").GetComponent<UiController>()->transitionController.get();
+  }
+  BarController* FirstBar() {
+    for (BarController* bar : TavernController::tavernController->InstantiatedBars)
+      if (bar) return bar;
+    return nullptr;
+  }
+
+  testsupport::TestWindow gl;
+};
+
+TEST_F(ScreensWindowTest, TheSaveSettingsAndPauseScreens) {
+  PopupUtility::OpenPauseMenuPopup(Fade());
+  Shoot("screen_pause_menu_en.png");
+  Press("SaveGameButton");
+  Shoot("screen_save_game_en.png");
+  auto* save = dynamic_cast<SaveGamePopup*>(PopupOpener::I->GetPopupOnTop());
+  ASSERT_NE(save, nullptr);
+  save->newSaveButton->OnClick();
+  if (auto* name = dynamic_cast<EnterSaveFileNamePopup*>(PopupOpener::I->GetPopupOnTop()))
+    name->inputField->set_text("Harvest week");
+  Shoot("screen_enter_save_name_en.png");
+  CloseAll();
+  PopupUtility::OpenLoadGamePopup(Fade(), false);
+  Shoot("screen_load_game_en.png");
+  CloseAll();
+  PopupUtility::OpenSettingsPopup(false);
+  Shoot("screen_settings_general_en.png");
+  if (auto* settings = dynamic_cast<SettingsPopup*>(PopupOpener::I->GetPopupOnTop())) settings->OnTabClick(1);
+  Shoot("screen_settings_controls_en.png");
+  CloseAll();
+}
+
+TEST_F(ScreensWindowTest, TheNameBoardAndItsPopup) {
+  engine::Object* board = TavernController::tavernController->environmentSpawner->TavernNameBoard.get();
+  ASSERT_NE(board, nullptr);
+  engine::Object& camera = Named("Main Camera");
+  const engine::Vec3 at = board->transform().position() + engine::Vec3(0, 2.2f, 0);
+  camera.transform().set_position(at + engine::Vec3(0, 1.5f, 6.5f));
+  camera.transform().LookAt(at);
+  Shoot("screen_name_board_en.png", false);
+  PopupUtility::OpenTavernNamePopup();
+  Shoot("screen_tavern_name_en.png");
+  CloseAll();
+}
+
+TEST_F(ScreensWindowTest, TheBarScreens) {
+  BarController* bar = FirstBar();
+  ASSERT_NE(bar, nullptr);
+  DrinksModel::BarInfo* record = DrinksModel::I()->GetBarInfo(bar->Id);
+  ASSERT_NE(record, nullptr);
+  BarShopController* shop = BarShopController::instance;
+  ASSERT_NE(shop, nullptr);
+  record->UnlockedBarrels.push_back(1);
+  record->DrinkInfos.emplace_back(DrinkType::Beer, 60, 150, 1);
+  shop->object().SetActive(true);
+  shop->OnOpenBarMode(*bar);
+  Shoot("screen_bar_panel_en.png");
+  PopupUtility::OpenDrinkPricePopup();
+  Shoot("screen_drink_price_en.png");
+  CloseAll();
+  if (record->DrinkInfos.size() < 2) {
+    record->UnlockedBarrels.push_back(1);
+    record->DrinkInfos.emplace_back(DrinkType::Beer, 0, 150, 1);
+  }
+  DrinksModel::DrinkInfo& content = record->DrinkInfos[1];
+  content.Amount = 50;
+  PopupUtility::OpenDrinkRefillPopup(content, *record);
+  Shoot("screen_drink_refill_en.png");
+  CloseAll();
+  shop->object().SetActive(false);
+}
+
+TEST_F(ScreensWindowTest, TheKitchenScreensInEnglishAndJapanese) {
+  FoodsModel& foods = *FoodsModel::I();
+  // A kitchen that cooks most dishes.
+  for (auto type : {TavernData::KitchenPropType::Crate, TavernData::KitchenPropType::Stove,
+                    TavernData::KitchenPropType::ChoppingTable, TavernData::KitchenPropType::Basin,
+                    TavernData::KitchenPropType::Cauldron, TavernData::KitchenPropType::SpicesShelf}) {
+    PropState prop;
+    prop.Id = 9000 + static_cast<int>(type);
+    prop.PrefabId = VisualSettings::I()->GetKitchenPropInfo(type).PrefabId;
+    prop.PropType = TavernData::PropType::KitchenProp;
+    TavernModel::I()->PropStates.push_back(prop);
+  }
+  if (foods.CrateInfos.empty()) foods.AddNewCrateInfo(9000);
+  foods.AddXp(FoodType::Bread, 5);
+  foods.AddLevel(FoodType::Pie);
+  foods.AddXp(FoodType::Pie, foods.XpNeededForNextStar(FoodType::Pie));
+  foods.CrateInfos[0].GetIngredientInfo(IngredientType::Meat).Amount = 12;
+  foods.FoodSelected = {FoodType::Bread, FoodType::Pie};
+  PopupUtility::OpenKitchenMenuPopup();
+  Shoot("screen_kitchen_menu_en.png");
+  CloseAll();
+  PopupUtility::OpenIngredientRefillPopup(foods.CrateInfos[0]);
+  Shoot("screen_ingredient_refill_en.png");
+  CloseAll();
+  PopupUtility::OpenKitchenExplainPopup(true, true);
+  Shoot("screen_kitchen_explain_en.png");
+  CloseAll();
+
+  SettingsModel::I()->ChosenLanguage = LanguageType::Japanese;
+  LocalizationModel::I()->ChangeLanguage(LanguageType::Japanese);
+  PopupUtility::OpenKitchenMenuPopup();
+  Shoot("screen_kitchen_menu_ja.png");
+  CloseAll();
+  PopupUtility::OpenSettingsPopup(false);
+  Shoot("screen_settings_general_ja.png");
+  CloseAll();
+}
+
+}  // namespace
