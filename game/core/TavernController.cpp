@@ -41,6 +41,7 @@
 #include "game/core/EnvironmentSpawner.h"
 #include "game/core/HotelController.h"
 #include "game/core/RaycastController.h"
+#include "game/core/SceneLayers.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
@@ -139,6 +140,7 @@ void TavernController::Tick() {
   const CameraMode m = ActiveMode;
   const engine::Input& input = runtime().input();
   using engine::KeyCode;
+  if (propMovementController) propMovementController->Tick(ActiveMode == CameraMode::DinningRoom);
 
   if (ActiveMode != CameraMode::DinningRoom && ActiveMode != CameraMode::Build && customerSpawner) {
     customerSpawner->Tick();
@@ -211,6 +213,7 @@ void TavernController::Tick() {
 
 void TavernController::LateTick() {
   if (!isGameActive) return;
+  if (propMovementController) propMovementController->LateTick();
   if (uiController) uiController->LateTick();
 }
 
@@ -250,12 +253,26 @@ void TavernController::FloorDownClicked() {
 
 void TavernController::GoFloorUp() {
   int& level = TemporaryModel::I()->CurrentLevel;
-  if (level < TechTreeModel::I()->MaxLevel()) ++level;
+  if (level < TechTreeModel::I()->MaxLevel()) {
+    ++level;
+    OnViewedFloorChanged();
+  }
 }
 
 void TavernController::GoFloorDown() {
   int& level = TemporaryModel::I()->CurrentLevel;
-  if (level > 0) --level;
+  if (level > 0) {
+    --level;
+    OnViewedFloorChanged();
+  }
+}
+
+void TavernController::OnViewedFloorChanged() {
+  const int level = TemporaryModel::I()->CurrentLevel;
+  if (tavernCameraController) tavernCameraController->OnLevelChanged(level);
+  if (propMovementController) propMovementController->OnLevelChange();
+  if (masterGridController && (ActiveMode == CameraMode::DinningRoom || ActiveMode == CameraMode::Build))
+    masterGridController->ShowLevel(KitchenPropsInUse());
 }
 
 void TavernController::OnStartNewDayClicked() {}
@@ -294,6 +311,12 @@ int OccupancyLayer(const VisualSettings::PropInfo& info) {
   if (info.PropType == TavernData::PropType::Light) return -1;
   if (info.PropType == TavernData::PropType::Carpet) return 1;
   return info.IsHighProp ? 2 : 0;
+}
+
+void SetLayerRecursively(engine::Object& object, int layer) {
+  if (layer < 0) return;
+  object.set_layer(layer);
+  for (engine::Transform* child : object.transform().children()) SetLayerRecursively(child->object(), layer);
 }
 
 template <class T>
@@ -350,6 +373,10 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   object->transform().set_position(GetPropWorldPos(state));
   object->transform().set_eulerAngles(engine::Vec3(0.0f, static_cast<float>(state.Rotation), 0.0f));
 
+  SetLayerRecursively(*object, SceneLayers::Ensure(runtime().physics().layers(),
+                                                   info->PropType == TavernData::PropType::Carpet
+                                                       ? SceneLayers::PropsWalkable
+                                                       : SceneLayers::Props));
   PropController& prop = AddPropKind(*object, info->PropType);
   prop.Id = state.Id;
   prop.PrefabId = state.PrefabId;
@@ -476,6 +503,7 @@ void TavernController::DestroyFakeProp() {
       break;
     }
   }
+  if (propMovementController) propMovementController->StopMovingFakeProp();
 }
 
 void TavernController::DestroyProp(int propId) {

@@ -19,6 +19,7 @@
 #include "game/characters/OrderOverseer.h"
 #include "game/characters/pathfinding/RouteStairs.h"
 #include "game/core/TavernCameraController.h"
+#include "game/core/VisualSettings.h"
 #include "game/progression/QuestTaskData.h"
 #include "game/progression/TechTreeModel.h"
 
@@ -151,6 +152,8 @@ class TavernController : public engine::Component,
   void FloorDownClicked();
   void GoFloorUp();
   void GoFloorDown();
+  // The camera, the prop movement and the grid follow the viewed floor.
+  void OnViewedFloorChanged();
   void OnStartNewDayClicked();
   void SkipThiefSequence();
 
@@ -170,6 +173,14 @@ class TavernController : public engine::Component,
   void InstantiateStaff();
   void ActivateBarrels();
   void DestroyFakeProp();
+  // The shop's preview of a catalogue entry on the viewed floor; the prop movement then places it.
+  void PlaceFakeProp(const VisualSettings::PropInfo& propInfo);
+  // Buys a new prop of the entry on the cell: its state, the spawned prop and the price booked.
+  void PlaceNewProp(const VisualSettings::PropInfo& propInfo, int price, int x, int y, int rotation);
+  // A quarter turn where the turned prop fits; a warning otherwise.
+  void RotateDiningRoomPropIfPossible(int propId, bool rotateByAnyMeans);
+  // The grids show the carpet layer while the shop's carpets tab is open.
+  void OnPropShopTabChanged(bool isCarpets);
   void DestroyProp(int propId);
   void ChangePropColor(int propId, FurnitureColor color);
   // The first spawned prop with the id, or none.

@@ -23,6 +23,7 @@
 #include "game/core/GameServices.h"
 #include "game/core/SceneInterface.h"
 #include "game/core/TavernController.h"
+#include "game/core/TavernSceneBuilding.h"
 #include "game/core/TimeModel.h"
 #include "game/core/TransitionController.h"
 #include "game/progression/TechTreeModel.h"
@@ -172,15 +173,8 @@ void BuildTavernScene(engine::Runtime& runtime) {
   }
   const Vec3 centre((minX + maxX) / 2.0f, 0.0f, (minZ + maxZ) / 2.0f);
 
-  // A fixed view from above at an angle, from the road's side.
-  engine::Object& cameraObject = runtime.CreateObject("Main Camera");
-  cameraObject.set_tag("MainCamera");
-  cameraObject.transform().set_position(centre + Vec3(4.0f, 20.0f, 25.0f));
-  cameraObject.transform().LookAt(centre + Vec3(0.0f, 0.0f, 5.0f));
-  auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.set_fieldOfView(45.0f);
-  camera.set_clearFlags(engine::CameraClearFlags::SolidColor);
-  camera.set_backgroundColor(Color(0.42f, 0.6f, 0.8f));
+  // The free camera over the tavern.
+  TavernCameraController& tavernCamera = CreateTavernCamera(runtime);
 
   engine::Object& sunObject = runtime.CreateObject("Sun");
   auto& sun = sunObject.AddComponent<engine::Light>();
@@ -284,6 +278,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
   tavern.modelLibrary = &library;
 
   SceneInterface ui = SceneInterface::Create(runtime);
+  BuildTavernBuildingUi(runtime, ui, tavern, tavernCamera);
   // The scene starts covered and uncovers with the loading text.
   ui.transition->DoTransition({}, false, true);
 }

@@ -1,0 +1,222 @@
+#include "game/core/TavernSceneBuilding.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiControls.h"
+#include "game/building/DragAreaButton.h"
+#include "game/building/MasterGridController.h"
+#include "game/building/PropMovementController.h"
+#include "game/building/PropShopController.h"
+#include "game/core/GameServices.h"
+#include "game/core/RaycastController.h"
+#include "game/core/SceneInterface.h"
+#include "game/core/SceneLayers.h"
+#include "game/core/TavernCameraController.h"
+#include "game/core/TavernController.h"
+#include "game/core/TemporaryModel.h"
+#include "game/ui/ClickBinding.h"
+#include "game/ui/LocalizedLabel.h"
+#include "game/ui/SoundManager.h"
+
+using engine::Vec2;
+using engine::Vec3;
+
+void GroundUnderPointer::Follow() {
+  const float height = 4.0f * static_cast<float>(TemporaryModel::I() ? TemporaryModel::I()->CurrentLevel : 0);
+  Vec3 p = transform().position();
+  if (p.y != height) transform().set_position(Vec3(p.x, height, p.z));
+}
+
+void FurnishingModeSwitch::GoToDinningRoomMode() {
+  TavernController* tavern = tavernController;
+  if (!tavern || tavern->ActiveMode != TavernController::CameraMode::Normal) return;
+  tavern->ActiveMode = TavernController::CameraMode::DinningRoom;
+  if (tavern->tavernCameraController) {
+    tavern->tavernCameraController->GoToMode(TavernController::CameraMode::DinningRoom, false, {}, nullptr);
+  }
+  if (tavern->masterGridController) tavern->masterGridController->ShowLevel(tavern->KitchenPropsInUse());
+  if (tavern->propMovementController) {
+    tavern->propMovementController->Init(tavern->masterGridController.get(), tavern->uiController.get());
+  }
+  if (propShop) {
+    propShop->object().SetActive(true);
+    propShop->OnOpen();
+  }
+  timeScaleBefore_ = runtime().time().timeScale();
+  runtime().time().set_timeScale(0.0f);
+  if (openButton) openButton->SetActive(false);
+  if (backButton) backButton->SetActive(true);
+  SoundManager::PlayButtonClick();
+}
+
+void FurnishingModeSwitch::GoToNormalMode() {
+  TavernController* tavern = tavernController;
+  if (!tavern || tavern->ActiveMode != TavernController::CameraMode::DinningRoom) return;
+  if (propShop) {
+    propShop->StopSelectedPropAnimation();
+    propShop->object().SetActive(false);
+  }
+  if (tavern->propMovementController) tavern->propMovementController->OnBackToNormalMode();
+  if (tavern->masterGridController) tavern->masterGridController->HideAll();
+  if (tavern->tavernCameraController) tavern->tavernCameraController->GoFromMode({});
+  tavern->ActiveMode = TavernController::CameraMode::Normal;
+  runtime().time().set_timeScale(timeScaleBefore_);
+  if (openButton) openButton->SetActive(true);
+  if (backButton) backButton->SetActive(false);
+  SoundManager::PlayButtonClick();
+}
+
+TavernCameraController& CreateTavernCamera(engine::Runtime& runtime) {
+  engine::Object& pivot = runtime.CreateObject("CameraPivot");
+  auto& rotate = pivot.AddComponent<CameraRotate>();
+  engine::Object& cameraObject = runtime.CreateObject("Main Camera", &pivot);
+  cameraObject.set_tag("MainCamera");
+  cameraObject.transform().set_localPosition(rotate.baseCameraOffset);
+  // Looks down at the pivot from behind it.
+  cameraObject.transform().set_localRotation(
+      engine::Quaternion::LookRotation(-rotate.baseCameraOffset, engine::Vector3::up));
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.set_fieldOfView(45.0f);
+  camera.set_clearFlags(engine::CameraClearFlags::SolidColor);
+  camera.set_backgroundColor(engine::Color(0.42f, 0.6f, 0.8f));
+  rotate.mainCamera = &cameraObject;
+  auto& controller = runtime.CreateObject("TavernCamera").AddComponent<TavernCameraController>();
+  controller.cameraRotate = &rotate;
+  return controller;
+}
+
+namespace {
+
+engine::Button& HudButton(engine::UiContext& ui, engine::Object& canvas, const char* name, const char* key,
+                          std::string_view text, Vec2 anchor, Vec2 position, Vec2 size) {
+  engine::Button& button = engine::UiControls::CreateButton(ui, canvas, text, name);
+  engine::RectTransform& r = button.rectTransform();
+  r.SetAnchors(anchor, anchor);
+  r.set_pivot(anchor);
+  r.set_sizeDelta(size);
+  r.set_anchoredPosition(position);
+  if (key) {
+    if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true)) {
+      label->object().AddComponent<LocalizedLabel>(key);
+    }
+  }
+  return button;
+}
+
+}  // namespace
+
+void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, TavernController& tavern,
+                           TavernCameraController& camera) {
+  engine::PhysicsWorld& physics = runtime.physics();
+  SceneLayers::DefineAll(physics.layers());
+
+  engine::Object& ground = runtime.CreateObject("Ground");
+  ground.set_layer(SceneLayers::Ensure(physics.layers(), SceneLayers::Ground));
+  auto& box = ground.AddComponent<engine::BoxCollider>();
+  box.set_size(Vec3(400.0f, 0.02f, 400.0f));
+  box.set_center(Vec3(0.0f, -0.01f, 0.0f));
+  ground.AddComponent<GroundUnderPointer>();
+
+  tavern.tavernCameraController = &camera;
+  auto& raycast = runtime.CreateObject("Raycast").AddComponent<RaycastController>();
+  raycast.tavernController = &tavern;
+  tavern.raycastController = &raycast;
+  PropMovementController* movement = tavern.propMovementController.get();
+  if (movement) movement->tavernController = &tavern;
+
+  engine::UiContext* context = GameServices::Installed() ? GameServices::Current().ui : nullptr;
+  if (!context || !ui.canvas) return;
+  engine::Object& canvas = ui.canvas->object();
+
+  // Behind every control: a press that begins here is a press on the play area.
+  engine::Object& dragArea = runtime.CreateObject("DragArea", &canvas);
+  auto& dragImage = dragArea.AddComponent<engine::Image>();
+  dragImage.rectTransform().Stretch();
+  dragImage.set_color(engine::Color(1, 1, 1, 0));
+  dragArea.AddComponent<DragAreaButton>();
+
+  PropShopController& shop = PropShopController::Create(*context, canvas);
+  shop.tavernController = &tavern;
+  shop.Init();
+
+  auto& modes = canvas.AddComponent<FurnishingModeSwitch>();
+  modes.tavernController = &tavern;
+  modes.propShop = &shop;
+  engine::Handle<FurnishingModeSwitch> self(&modes);
+  engine::Button& open = HudButton(*context, canvas, "FurnishButton", "propShop_title", "", Vec2(0, 0),
+                                   Vec2(30, 30), Vec2(220, 80));
+  open.object().AddComponent<ClickBinding>(open, [self] {
+    if (auto* m = self.get()) m->GoToDinningRoomMode();
+  });
+  engine::Button& back =
+      HudButton(*context, canvas, "BackButton", nullptr, "X", Vec2(0, 0), Vec2(30, 30), Vec2(100, 80));
+  back.object().AddComponent<ClickBinding>(back, [self] {
+    if (auto* m = self.get()) m->GoToNormalMode();
+  });
+  back.object().SetActive(false);
+  modes.openButton = &open.object();
+  modes.backButton = &back.object();
+
+  if (!movement) return;
+  movement->canvas = ui.canvas->object().GetComponent<engine::RectTransform>();
+  engine::Handle<PropMovementController> mover(movement);
+  const auto actionButton = [&](const char* name, std::string_view label,
+                                auto handler) -> engine::RectTransform* {
+    engine::Button& b = engine::UiControls::CreateButton(*context, canvas, label, name);
+    b.rectTransform().SetAnchors(Vec2(0, 0), Vec2(0, 0));
+    b.rectTransform().set_sizeDelta(Vec2(90, 50));
+    b.object().AddComponent<ClickBinding>(b, [mover, handler] {
+      if (auto* m = mover.get()) handler(*m);
+    });
+    b.object().SetActive(false);
+    return &b.rectTransform();
+  };
+  movement->rotatePropButton =
+      actionButton("RotatePropButton", "R", [](PropMovementController& m) { m.OnRotatePropClick(); });
+  movement->sellPropButton = actionButton("SellPropButton", "<sprite index=0>",
+                                          [](PropMovementController& m) { m.OnSellPropClick(); });
+  movement->flipPropButton =
+      actionButton("FlipPropButton", "<>", [](PropMovementController& m) { m.OnFlipPropClick(); });
+  // The palette: one swatch per furniture colour.
+  engine::Object& palette = runtime.CreateObject("ColorPalette", &canvas);
+  auto& paletteRect = palette.AddComponent<engine::RectTransform>();
+  paletteRect.SetAnchors(Vec2(0, 0), Vec2(0, 0));
+  paletteRect.set_sizeDelta(Vec2(260, 44));
+  int swatch = 0;
+  for (FurnitureColor color : {FurnitureColor::Black, FurnitureColor::Blue, FurnitureColor::Red,
+                               FurnitureColor::Orange, FurnitureColor::Green, FurnitureColor::White}) {
+    engine::Button& b = engine::UiControls::CreateButton(*context, palette, "", "Swatch");
+    b.rectTransform().SetAnchors(Vec2(0, 0.5f), Vec2(0, 0.5f));
+    b.rectTransform().set_sizeDelta(Vec2(44, 44));
+    b.rectTransform().set_anchoredPosition(Vec2(30.0f + 50.0f * static_cast<float>(swatch++), 0.0f));
+    b.object().AddComponent<ClickBinding>(b, [mover, color] {
+      if (auto* m = mover.get()) m->OnChangeColorClick(color);
+    });
+  }
+  palette.SetActive(false);
+  movement->colorPalette = &paletteRect;
+  engine::Button& sellAll =
+      HudButton(*context, canvas, "SellAllButton", nullptr, "", Vec2(0.5f, 0), Vec2(0, 30), Vec2(320, 70));
+  sellAll.object().AddComponent<ClickBinding>(sellAll, [mover] {
+    if (auto* m = mover.get()) m->OnSellAllClick();
+  });
+  sellAll.object().SetActive(false);
+  movement->sellAllButton = &sellAll;
+  movement->sellAllLabel = sellAll.GetComponentInChildren<engine::Text>(true);
+  engine::Object& select = runtime.CreateObject("SelectImage", &canvas);
+  auto& selectImage = select.AddComponent<engine::Image>();
+  selectImage.set_color(engine::Color(1.0f, 0.9f, 0.5f, 0.25f));
+  selectImage.set_raycastTarget(false);
+  selectImage.rectTransform().SetAnchors(Vec2(0, 0), Vec2(0, 0));
+  select.SetActive(false);
+  movement->selectImage = &selectImage;
+}
