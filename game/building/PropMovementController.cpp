@@ -411,7 +411,8 @@ void PropMovementController::MoveSingleProp(PropController& prop, bool isSeconda
       r = (s.Rotation + 270) % 360;
       moveOffset = Vec3(0.0f, rise, 0.0f);
     }
-    if (in.GetKeyDown(KeyBindUtil::PropRotateRightKey())) {
+    // R turns a held prop too, as desktop players expect.
+    if (in.GetKeyDown(KeyBindUtil::PropRotateRightKey()) || in.GetKeyDown(KeyCode::R)) {
       r = (s.Rotation + 90) % 360;
       moveOffset = Vec3(0.0f, rise, 0.0f);
     }
@@ -663,6 +664,10 @@ void PropMovementController::HandleStashButtons() {
   if (InputController::IsCursorDown(rt)) {
     stashButtonHoldTimer = 0.0f;
     hasInitiatedClickOnAllowedArea = DragAreaButton::AllowDrag;
+  } else if ((InputController::IsCursorPressing(rt) || InputController::IsCursorUp(rt)) &&
+             DragAreaButton::AllowDrag) {
+    // The drag area hears of the press after this frame step in the frame it begins.
+    hasInitiatedClickOnAllowedArea = true;
   }
   if (!InputController::IsCursorUp(rt)) return;
   if (IsPressingExtraSelectKey()) {

@@ -164,7 +164,9 @@ void TavernController::Tick() {
   }
 
   if (!IsThiefInTavern() && OpenPopups() == 0) {
-    if (input.GetKeyDown(KeyCode::R) || input.GetKeyDown(KeyCode::PageUp)) GoFloorUp();
+    // While a prop is held, R turns it instead (PageUp still goes up).
+    const bool holdingProp = propMovementController && propMovementController->IsMovingProp;
+    if ((input.GetKeyDown(KeyCode::R) && !holdingProp) || input.GetKeyDown(KeyCode::PageUp)) GoFloorUp();
     if (input.GetKeyDown(KeyCode::F) || input.GetKeyDown(KeyCode::PageDown)) GoFloorDown();
   }
 
@@ -316,7 +318,8 @@ int OccupancyLayer(const VisualSettings::PropInfo& info) {
 void SetLayerRecursively(engine::Object& object, int layer) {
   if (layer < 0) return;
   object.set_layer(layer);
-  for (engine::Transform* child : object.transform().children()) SetLayerRecursively(child->object(), layer);
+  for (engine::Transform* child : object.transform().children())
+    SetLayerRecursively(child->object(), layer);
 }
 
 template <class T>
@@ -373,10 +376,10 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   object->transform().set_position(GetPropWorldPos(state));
   object->transform().set_eulerAngles(engine::Vec3(0.0f, static_cast<float>(state.Rotation), 0.0f));
 
-  SetLayerRecursively(*object, SceneLayers::Ensure(runtime().physics().layers(),
-                                                   info->PropType == TavernData::PropType::Carpet
-                                                       ? SceneLayers::PropsWalkable
-                                                       : SceneLayers::Props));
+  SetLayerRecursively(
+      *object, SceneLayers::Ensure(runtime().physics().layers(),
+                                   info->PropType == TavernData::PropType::Carpet ? SceneLayers::PropsWalkable
+                                                                                  : SceneLayers::Props));
   PropController& prop = AddPropKind(*object, info->PropType);
   prop.Id = state.Id;
   prop.PrefabId = state.PrefabId;
