@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/building/GridController.h"
 #include "game/building/MasterGridController.h"
+#include "game/building/PropController.h"
 #include "game/building/PropMovementController.h"
 #include "game/building/PropShopController.h"
 #include "game/core/AllSavableModels.h"
