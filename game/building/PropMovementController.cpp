@@ -74,6 +74,9 @@ Vec3 PropMovementController::GetPropWorldPos(const PropState& propState) const {
 }
 
 void PropMovementController::StopMovingFakeProp() {
+  // A placed prop held at this moment is not the preview: it goes back where it was grabbed rather
+  // than being left on the cells it was dragged over.
+  if (IsMovingProp && PropBeingMoved && PropBeingMoved->Id != TavernModel::FakePropId) ReturnHeldProps();
   PropBeingMoved = nullptr;
   IsMovingProp = false;
   HasMoved = false;
@@ -186,6 +189,8 @@ void PropMovementController::Tick(bool isInBuildMode) {
   // 4.
   PropController* preview = tavernController ? tavernController->FakePropBeingMoved() : nullptr;
   if (preview) {
+    // A prop still held when the shop's preview appears goes back where it was grabbed.
+    if (IsMovingProp && PropBeingMoved && PropBeingMoved != preview) ReturnHeldProps();
     ClearSelection();
     IsMovingProp = true;
     HasMoved = true;
@@ -488,6 +493,20 @@ void PropMovementController::PutPropDown() {
     }
     tavernController->PutPropInAppropriateLevel(*PropBeingMoved);
   }
+  IsMovingProp = false;
+  PropBeingMoved = nullptr;
+}
+
+void PropMovementController::ReturnHeldProps() {
+  if (PropBeingMoved->WiggleAddon) PropBeingMoved->WiggleAddon->ShouldWiggle = false;
+  for (const SecondaryMovementData& d : SecondaryPropsToMove) {
+    PropController* prop = d.Prop.get();
+    if (!prop || prop == PropBeingMoved) continue;
+    PutSinglePropDown(*prop, false, d.OriginalLevel, d.OriginalRotation, d.OriginalPosition, true);
+    if (tavernController) tavernController->PutPropInAppropriateLevel(*prop);
+  }
+  PutSinglePropDown(*PropBeingMoved, false, propOriginalLevel, propOriginalRotation, propOriginalPos, true);
+  if (tavernController) tavernController->PutPropInAppropriateLevel(*PropBeingMoved);
   IsMovingProp = false;
   PropBeingMoved = nullptr;
 }

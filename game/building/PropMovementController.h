@@ -170,6 +170,8 @@ class PropMovementController : public engine::Component {
   // The prop left its window: the drag ends as if Escape was pressed.
   bool ShouldCancelDrag() const;
   int PropStateIndex(int id) const;
+  // Puts the held prop and the rest of the selection back where they were grabbed, silently.
+  void ReturnHeldProps();
 
   std::unique_ptr<PlacementGeometry> geometry_;
 };
