@@ -87,6 +87,12 @@ void PropItemRenderer::Init(const PropInfo& info, BuyCallback callback) {
     subscriptions_.push_back(research->OnResearchDone.Subscribe(
         [this](TechTreeModel::TechTreeResearchType, bool, bool) { OnResearchDone(); }));
   }
+  if (LocalizationModel* texts = LocalizationModel::I()) {
+    subscriptions_.push_back(texts->OnLanguageChanged.Subscribe([this] {
+      if (title && propInfo) title->set_text(TitleText(*propInfo));
+      if (priceText && propInfo) priceText->set_text(PriceText(*propInfo));
+    }));
+  }
   if (dimensions) dimensions->set_text(std::to_string(info.Width) + "x" + std::to_string(info.Height));
   if (title) title->set_text(TitleText(info));
   if (priceText) priceText->set_text(PriceText(info));
@@ -197,7 +203,10 @@ PropItemRenderer& PropShopController::CreateItem(int tab, const PropInfo& info) 
   item.lockImage->rectTransform().set_sizeDelta(Vec2(40, 40));
   item.lockImage->rectTransform().set_anchoredPosition(Vec2(75, -25));
   item.lockImage->set_raycastTarget(false);
-  item.frameImage = &engine::UiControls::CreateImage(*ui, o, "ui/frame", "Frame");
+  // The highlight of the item whose preview is being placed: a gold wash over the plaque.
+  engine::Object& frame = runtime().CreateObject("Frame", &o);
+  item.frameImage = &frame.AddComponent<engine::Image>();
+  item.frameImage->set_color(engine::Color(1.0f, 0.85f, 0.3f, 0.35f));
   item.frameImage->rectTransform().Stretch();
   item.frameImage->set_raycastTarget(false);
   item.frameImage->object().SetActive(false);

@@ -55,7 +55,7 @@ class CameraRotate : public engine::Component {
   bool IsCameraMovementDisabled() const;
 
   // The main camera's offset from the pivot at zoom 0.5; the wheel scales it.
-  engine::Vec3 baseCameraOffset{0.0f, 18.0f, -20.0f};
+  engine::Vec3 baseCameraOffset{0.0f, 22.0f, -17.0f};
 
  private:
   void RotateCamera();
