@@ -54,8 +54,9 @@ class CameraRotate : public engine::Component {
   bool IsPressingMovementKey() const;
   bool IsCameraMovementDisabled() const;
 
-  // The main camera's offset from the pivot at zoom 0.5; the wheel scales it.
-  engine::Vec3 baseCameraOffset{0.0f, 22.0f, -17.0f};
+  // The main camera's offset from the pivot at zoom 0.5; the wheel scales it. Off to the side, so the
+  // Base tavern fills the middle of the view at the starting pose.
+  engine::Vec3 baseCameraOffset{5.0f, 22.0f, -14.0f};
 
  private:
   void RotateCamera();

@@ -81,9 +81,9 @@ TavernCameraController& CreateTavernCamera(engine::Runtime& runtime) {
   engine::Object& cameraObject = runtime.CreateObject("Main Camera", &pivot);
   cameraObject.set_tag("MainCamera");
   cameraObject.transform().set_localPosition(rotate.baseCameraOffset);
-  // Looks down at the pivot from behind it.
-  cameraObject.transform().set_localRotation(
-      engine::Quaternion::LookRotation(-rotate.baseCameraOffset, engine::Vector3::up));
+  // Looks down past the pivot from behind it.
+  const Vec3 view(0.0f, -22.0f, 17.0f);
+  cameraObject.transform().set_localRotation(engine::Quaternion::LookRotation(view, engine::Vector3::up));
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.set_fieldOfView(45.0f);
   camera.set_clearFlags(engine::CameraClearFlags::SolidColor);

@@ -159,8 +159,7 @@ TEST_F(MainMenuWindowTest, ANewGameShowsTheFurnishedTavern) {
     return n;
   };
   const engine::Vec3 up(0.0f, 1.0f, 0.0f);
-  EXPECT_GT(near(Named("BuildableArea").transform().position() + engine::Vec3(-18.0f, 0.0f, 0.0f), Grass),
-            300)
+  EXPECT_GT(near(Named("BuildableArea").transform().position() + engine::Vec3(0.0f, 0.0f, 5.0f), Grass), 300)
       << "grass in front of the tavern";
   // Furniture is wood that is not the floor's: the empty floor's colour is taken on the open side.
   const engine::Vec3 floorSpot = camera->WorldToScreenPoint(engine::Vec3(-24.0f, 0.02f, -2.0f));
