@@ -128,6 +128,44 @@ void PropItemRenderer::OnInfoButtonClick() {
 
 // ---- PropShopController -------------------------------------------------------------------------
 
+engine::Handle<engine::ScrollRect>& PropShopController::PropList(int tab) {
+  switch (tab) {
+    case 0:
+      return tablePropsList;
+    case 1:
+      return sittingPropsList;
+    case 2:
+      return decorationPropsList;
+    case 3:
+      return lightPropsList;
+    case 4:
+      return specialPropsList;
+    case 5:
+      return kitchenPropsList;
+    default:
+      return carpetPropsList;
+  }
+}
+
+engine::Handle<engine::RectTransform>& PropShopController::ScrollView(int tab) {
+  switch (tab) {
+    case 0:
+      return tablesScrollView;
+    case 1:
+      return sittingScrollView;
+    case 2:
+      return decorationsScrollView;
+    case 3:
+      return lightScrollView;
+    case 4:
+      return specialScrollView;
+    case 5:
+      return kitchenScrollView;
+    default:
+      return carpetScrollView;
+  }
+}
+
 std::vector<const PropInfo*> PropShopController::EntriesOfTab(int tab) {
   const VisualSettings& c = *VisualSettings::I();
   std::vector<const PropInfo*> out;
@@ -176,7 +214,7 @@ std::vector<const PropInfo*> PropShopController::EntriesOfTab(int tab) {
 }
 
 PropItemRenderer& PropShopController::CreateItem(int tab, const PropInfo& info) {
-  engine::RectTransform* holder = scrollViews[static_cast<std::size_t>(tab)].get();
+  engine::RectTransform* holder = ScrollView(tab).get();
   engine::Button& button = engine::UiControls::CreateButton(*ui, holder->object(), "", "PropItem");
   if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true))
     label->object().SetActive(false);
@@ -219,7 +257,7 @@ PropItemRenderer& PropShopController::CreateItem(int tab, const PropInfo& info) 
 }
 
 void PropShopController::BuildList(int tab) {
-  engine::RectTransform* holder = scrollViews[static_cast<std::size_t>(tab)].get();
+  engine::RectTransform* holder = ScrollView(tab).get();
   if (!holder) return;
   for (PropItemRenderer* item : ItemsOfTab(tab)) {
     if (item == selectedProp) selectedProp = nullptr;
@@ -235,7 +273,7 @@ void PropShopController::BuildList(int tab) {
 
 std::vector<PropItemRenderer*> PropShopController::ItemsOfTab(int tab) const {
   std::vector<PropItemRenderer*> items;
-  engine::RectTransform* holder = scrollViews[static_cast<std::size_t>(tab)].get();
+  engine::RectTransform* holder = ScrollView(tab).get();
   if (!holder) return items;
   for (engine::Transform* child : holder->transform().children()) {
     if (auto* item = child->object().GetComponent<PropItemRenderer>()) items.push_back(item);
@@ -279,8 +317,7 @@ void PropShopController::OnOpen() {
 
 void PropShopController::HandleTabChange(int tabIndex) {
   for (int tab = 0; tab < TabCount; ++tab) {
-    if (auto* list = propLists[static_cast<std::size_t>(tab)].get())
-      list->object().SetActive(tab == tabIndex);
+    if (auto* list = PropList(tab).get()) list->object().SetActive(tab == tabIndex);
   }
   const VisualSettings& catalogue = *VisualSettings::I();
   for (std::size_t i = 0; i < tabTexts.size(); ++i) {
@@ -288,7 +325,7 @@ void PropShopController::HandleTabChange(int tabIndex) {
       tabTexts[i]->set_color(static_cast<int>(i) == tabIndex ? catalogue.BuyGoldColor : catalogue.BoboGray);
   }
   if (tabIndex == 4 && specialTabNotification && specialTabNotification->object().activeSelf()) {
-    if (auto* list = propLists[4].get()) list->set_verticalNormalizedPosition(0.0f);
+    if (auto* list = PropList(4).get()) list->set_verticalNormalizedPosition(0.0f);
     if (QuestsModel::I()) QuestsModel::I()->RefreshMostQuestPropsSeen();
     specialTabNotification->object().SetActive(false);
   }
@@ -400,6 +437,8 @@ PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Ob
     button.object().AddComponent<ClickBinding>(button, [self, tab] {
       if (auto* s = self.get()) s->SelectTab(tab);
     });
+    if (tab == 1) shop.seatsTab = &r;
+    if (tab == 3) shop.lightsTab = &r;
     if (tab == 5) shop.kitchenTab = &r;
     if (tab == 4) {
       engine::Image& marker = engine::UiControls::CreateImage(ui, button.object(), "Star", "Notification");
@@ -411,10 +450,24 @@ PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Ob
 
     engine::ScrollRect& list =
         engine::UiControls::CreateScrollView(ui, panel.object(), "List" + std::to_string(tab));
-    list.object().GetComponent<engine::RectTransform>()->Stretch(Vec2(20, 20), Vec2(-20, -205));
-    shop.propLists[static_cast<std::size_t>(tab)] = &list;
-    shop.scrollViews[static_cast<std::size_t>(tab)] = list.content();
+    list.object().GetComponent<engine::RectTransform>()->Stretch(Vec2(20, 80), Vec2(-20, -205));
+    shop.PropList(tab) = &list;
+    shop.ScrollView(tab) = list.content();
   }
+  // The overlays of light and heating coverage, under the lists.
+  const auto overlay = [&](const char* name, const char* key, float x) -> engine::Toggle& {
+    engine::Toggle& toggle = engine::UiControls::CreateToggle(ui, panel.object(), "", name);
+    toggle.rectTransform().SetAnchors(Vec2(0, 0), Vec2(0, 0));
+    toggle.rectTransform().set_pivot(Vec2(0, 0));
+    toggle.rectTransform().set_anchoredPosition(Vec2(x, 22));
+    toggle.rectTransform().set_sizeDelta(Vec2(48, 48));
+    if (engine::Text* label = toggle.GetComponentInChildren<engine::Text>(true)) {
+      label->object().AddComponent<LocalizedLabel>(key);
+    }
+    return toggle;
+  };
+  shop.showLightsCheckbox = &overlay("ShowLightsToggle", "propShop_lightSwitch", 30);
+  shop.showHeatingCheckbox = &overlay("ShowHeatingToggle", "propShop_showHeating", 320);
   panel.object().SetActive(false);
   return shop;
 }

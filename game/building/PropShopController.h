@@ -23,6 +23,7 @@ class Object;
 class RectTransform;
 class ScrollRect;
 class Text;
+class Toggle;
 class UiContext;
 }  // namespace engine
 class TavernController;
@@ -72,11 +73,16 @@ class PropShopController : public engine::Component {
   static constexpr float ItemHeight = 100.0f;
 
   int TabSelected = 0;
-  // Per tab, in tab order: tables, seats, decorations, lights, special, kitchen, carpets.
-  std::array<engine::Handle<engine::ScrollRect>, TabCount> propLists;
-  std::array<engine::Handle<engine::RectTransform>, TabCount> scrollViews;
+  // Per tab the list and the holder of its items.
+  engine::Handle<engine::ScrollRect> tablePropsList, sittingPropsList, decorationPropsList, lightPropsList,
+      specialPropsList, kitchenPropsList, carpetPropsList;
+  engine::Handle<engine::RectTransform> tablesScrollView, sittingScrollView, decorationsScrollView,
+      lightScrollView, specialScrollView, kitchenScrollView, carpetScrollView;
   std::vector<engine::Handle<engine::Text>> tabTexts;
-  engine::Handle<engine::RectTransform> kitchenTab;
+  // The kitchen tab is hidden until the Kitchen research is done.
+  engine::Handle<engine::RectTransform> seatsTab, lightsTab, kitchenTab;
+  // The overlay toggles of the edit modes (lights, heating).
+  engine::Handle<engine::Toggle> showLightsCheckbox, showHeatingCheckbox;
   engine::Handle<engine::Image> specialTabNotification;
   TavernController* tavernController = nullptr;
   PropItemRenderer* selectedProp = nullptr;
@@ -106,6 +112,11 @@ class PropShopController : public engine::Component {
 
  private:
   void HandleTabChange(int tabIndex);
+  engine::Handle<engine::ScrollRect>& PropList(int tab);
+  engine::Handle<engine::RectTransform>& ScrollView(int tab);
+  const engine::Handle<engine::RectTransform>& ScrollView(int tab) const {
+    return const_cast<PropShopController*>(this)->ScrollView(tab);
+  }
   void BuildList(int tab);
   engine::RectTransform* FirstItem(int tab) const;
   PropItemRenderer& CreateItem(int tab, const VisualSettings::PropInfo& info);

@@ -16,6 +16,7 @@
 #include "engine/render/Screen.h"
 #include "game/building/DragAreaButton.h"
 #include "game/building/PropController.h"
+#include "game/building/PropMovementController.h"
 #include "game/building/RemovablePropController.h"
 #include "game/building/StructureModel.h"
 #include "game/characters/ThiefSpawner.h"
@@ -114,7 +115,8 @@ void RaycastController::SetCursorTexture() {
   engine::Object* picked = nullptr;
   if (!DragAreaButton::IsCursorOutsideTheGame(runtime())) {
     picked = GetClosestObjectFromRaycast(mode == Mode::DinningRoom, mode == Mode::Normal);
-    const bool propMoving = tavern && tavern->FakePropBeingMoved();
+    const bool propMoving =
+        tavern && tavern->propMovementController && tavern->propMovementController->IsMovingProp;
     if (mode == Mode::Bar || mode == Mode::Build || mode == Mode::TavernNameBoard || !picked || propMoving ||
         (tavern && tavern->shell && tavern->shell->IsPointerOverUIObject())) {
       timeNotHovering += runtime().time().unscaledDeltaTime();

@@ -16,10 +16,14 @@
 #include "game/building/MasterGridController.h"
 #include "game/building/PropMovementController.h"
 #include "game/building/PropShopController.h"
+#include "game/building/TavernHeatingController.h"
+#include "game/building/TavernLightsController.h"
+#include "game/core/ClickHandler.h"
 #include "game/core/GameServices.h"
 #include "game/core/RaycastController.h"
 #include "game/core/SceneInterface.h"
 #include "game/core/SceneLayers.h"
+#include "game/core/SettingsModel.h"
 #include "game/core/TavernCameraController.h"
 #include "game/core/TavernController.h"
 #include "game/core/TemporaryModel.h"
@@ -51,6 +55,14 @@ void FurnishingModeSwitch::GoToDinningRoomMode() {
     propShop->object().SetActive(true);
     propShop->OnOpen();
   }
+  if (const SettingsModel* settings = SettingsModel::I()) {
+    if (tavern->lightController) {
+      tavern->lightController->SetLightRangesVisibility(settings->ShowLightsInEditMode);
+      tavern->lightController->RefreshLightRanges();
+    }
+    if (tavern->heatingController)
+      tavern->heatingController->SetHeatingRangesVisibility(settings->ShowHeatingInEditMode);
+  }
   timeScaleBefore_ = runtime().time().timeScale();
   runtime().time().set_timeScale(0.0f);
   if (openButton) openButton->SetActive(false);
@@ -67,6 +79,8 @@ void FurnishingModeSwitch::GoToNormalMode() {
   }
   if (tavern->propMovementController) tavern->propMovementController->OnBackToNormalMode();
   if (tavern->masterGridController) tavern->masterGridController->HideAll();
+  if (tavern->lightController) tavern->lightController->SetLightRangesVisibility(false);
+  if (tavern->heatingController) tavern->heatingController->SetHeatingRangesVisibility(false);
   if (tavern->tavernCameraController) tavern->tavernCameraController->GoFromMode({});
   tavern->ActiveMode = TavernController::CameraMode::Normal;
   runtime().time().set_timeScale(timeScaleBefore_);
@@ -147,6 +161,23 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   PropShopController& shop = PropShopController::Create(*context, canvas);
   shop.tavernController = &tavern;
   shop.Init();
+
+  auto& clicks = canvas.AddComponent<ClickHandler>();
+  clicks.tavernController = &tavern;
+  clicks.lightSwitch = shop.showLightsCheckbox;
+  clicks.heatingSwitch = shop.showHeatingCheckbox;
+  clicks.Init();
+  engine::Handle<ClickHandler> handler(&clicks);
+  if (clicks.lightSwitch) {
+    clicks.bindings.push_back(clicks.lightSwitch->onValueChanged().Subscribe([handler](bool) {
+      if (auto* h = handler.get()) h->OnEditModeLightSwitch();
+    }));
+  }
+  if (clicks.heatingSwitch) {
+    clicks.bindings.push_back(clicks.heatingSwitch->onValueChanged().Subscribe([handler](bool) {
+      if (auto* h = handler.get()) h->OnEditModeHeatingSwitch();
+    }));
+  }
 
   auto& modes = canvas.AddComponent<FurnishingModeSwitch>();
   modes.tavernController = &tavern;
