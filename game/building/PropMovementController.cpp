@@ -156,7 +156,7 @@ void PropMovementController::RefreshGrids() {
     if (const auto* info = VisualSettings::I()->FindPropInfo(PropBeingMoved->PrefabId))
       arrows = info->ShouldHaveArrowsInGrid;
   }
-  masterGridController->UpdateColors(inUse, PropBeingMoved, arrows, SecondaryPropsToMove);
+  masterGridController->UpdateColors(inUse, PropBeingMoved.get(), arrows, SecondaryPropsToMove);
 }
 
 void PropMovementController::RaisePropStateChanged() {

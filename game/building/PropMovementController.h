@@ -88,8 +88,8 @@ class PropMovementController : public engine::Component {
   bool isPropBeingMovedNextToWall = false;
   bool IsMovingProp = false;
   bool HasMoved = false;
-  PropController* MoveToStashProp = nullptr;
-  PropController* PropBeingMoved = nullptr;
+  engine::Handle<PropController> MoveToStashProp;
+  engine::Handle<PropController> PropBeingMoved;
   std::vector<SecondaryMovementData> SecondaryPropsToMove;
 
   PropMovementController();

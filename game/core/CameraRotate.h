@@ -48,6 +48,10 @@ class CameraRotate : public engine::Component {
   // A scripted glide of the pivot to targetPos (x and z) over `duration` real seconds, turning to the
   // yaw when one is given.
   void GoToPosition(const engine::Vec3& targetPos, std::optional<float> yRotation, float duration);
+  // The same without turning; the scene glides to a turned prop with it.
+  virtual void GoToPosition(const engine::Vec3& targetPos, float duration) {
+    GoToPosition(targetPos, std::nullopt, duration);
+  }
 
   float CurrentZoomNormalized() const;
   float GetDragSpeed() const { return 50.0f + (10.0f - 50.0f) * ((CurrentZoom + 0.7f) / 2.2f); }

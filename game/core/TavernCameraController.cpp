@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/io/Format.h"
 #include "game/core/AllSavableModels.h"
 
@@ -37,7 +38,7 @@ void TavernCameraController::GoToPosition(const Vec3& targetPos, std::optional<f
 }
 
 void TavernCameraController::GoToMode(CameraMode newMode, bool /*isOrtho*/, std::function<void()> callback,
-                                      engine::Object* target) {
+                                      engine::Transform* target) {
   mode = newMode;
   engine::Object* camera = MainCamera();
   if (newMode != CameraMode::Normal && camera) {
@@ -52,16 +53,16 @@ void TavernCameraController::GoToMode(CameraMode newMode, bool /*isOrtho*/, std:
   }
   Vec3 targetPosition(0.0f), targetAngles(0.0f);
   if (target && newMode == CameraMode::Bar) {
-    const float yaw = target->transform().eulerAngles().y;
-    const auto& children = target->transform().children();
+    const float yaw = target->eulerAngles().y;
+    const auto& children = target->children();
     const bool mirrored = !children.empty() && children.front()->localScale().x < 0.0f;
     const Vec3 diff = mirrored ? CameraToBarFlippedDiffPosition : CameraToBarDiffPosition;
     const Vec3 angles = mirrored ? CameraToBarFlippedRotation : CameraToBarRotation;
-    targetPosition = target->transform().position() + engine::Quaternion::Euler(0.0f, yaw, 0.0f) * diff;
+    targetPosition = target->position() + engine::Quaternion::Euler(0.0f, yaw, 0.0f) * diff;
     targetAngles = angles + Vec3(0.0f, yaw, 0.0f);
   } else if (target && newMode == CameraMode::TavernNameBoard) {
-    targetPosition = target->transform().position() + CameraToTavernNameDiffPosition;
-    targetAngles = CameraToTavernNameRotation + Vec3(0.0f, target->transform().eulerAngles().y, 0.0f);
+    targetPosition = target->position() + CameraToTavernNameDiffPosition;
+    targetAngles = CameraToTavernNameRotation + Vec3(0.0f, target->eulerAngles().y, 0.0f);
   } else {
     // A close-up without its target stays where it is.
     if (callback) callback();

@@ -14,7 +14,8 @@
 
 namespace engine {
 class Object;
-}
+class Transform;
+}  // namespace engine
 class TavernController;
 
 class TavernCameraController : public engine::Component {
@@ -38,9 +39,10 @@ class TavernCameraController : public engine::Component {
   void Setup(TavernController* tavernController);
   void Tick(bool isBuildMode);
   // isOrtho has no effect. target: the bar for Bar, the name board for TavernNameBoard.
-  void GoToMode(CameraMode mode, bool isOrtho, std::function<void()> callback, engine::Object* target);
-  void GoFromMode(std::function<void()> callback);
-  void OnLevelChanged(int targetLevel);
+  virtual void GoToMode(CameraMode mode, bool isOrtho, std::function<void()> callback,
+                        engine::Transform* target);
+  virtual void GoFromMode(std::function<void()> callback);
+  virtual void OnLevelChanged(int targetLevel);
   void GoToPosition(const engine::Vec3& targetPos, std::optional<float> yRotation, float duration);
 
   bool IsTransitionInProgress() const { return TransitionAnim.running(); }
