@@ -25,6 +25,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/SdlWindow.h"
+#include "engine/render/models/ModelLibrary.h"
 #include "engine/ui/UiContext.h"
 #include "game/core/GameServices.h"
 #include "game/core/SceneIndices.h"
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
 
   // Declared before the runtime: the canvases, which the runtime's objects hold, use it to the end.
   std::unique_ptr<engine::UiContext> ui;
+  // Read once: every visit to the tavern scene shows its props and walls from it.
+  engine::ModelLibrary models;
   engine::Runtime runtime;
   GameServices services;
   services.random = &runtime.random();
@@ -136,6 +139,8 @@ int main(int argc, char** argv) {
   engine::AudioMixer mixer;
   services.clips = &clips;
   services.mixer = &mixer;
+  models.LoadFolder(folders.readOnly / "models");  // a file it cannot read is logged and left out
+  services.models = &models;
 
   PublisherPlatform publisher(options.simAds ? PublisherPlatform::Ads::Simulated
                                              : PublisherPlatform::Ads::None);

@@ -108,8 +108,9 @@ class Component : public Tracked {
   Object* object_;
   int routineCount_ = 0;  // started by this component and not yet cleaned up
   std::uint32_t registryIndex_ = 0;
-  std::uint32_t updateIndex_ = kNotListed;      // in the runtime's Update list, when it overrides Update
-  std::uint32_t lateUpdateIndex_ = kNotListed;  // likewise for LateUpdate
+  std::uint32_t updateIndex_ = kNotListed;        // in the runtime's Update list, when it overrides Update
+  std::uint32_t lateUpdateIndex_ = kNotListed;    // likewise for LateUpdate
+  std::uint32_t pendingStartIndex_ = kNotListed;  // in the runtime's list of components yet to start
 };
 
 }  // namespace engine

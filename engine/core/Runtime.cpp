@@ -117,6 +117,7 @@ void Runtime::Register(Component& component, unsigned callbacks) {
     component.lateUpdateIndex_ = static_cast<std::uint32_t>(lateUpdates_.size());
     lateUpdates_.push_back(&component);
   }
+  component.pendingStartIndex_ = static_cast<std::uint32_t>(pendingStart_.size());
   pendingStart_.push_back(&component);
   if (deferAwake_ > 0) {
     pendingAwake_.push_back(&component);
@@ -202,11 +203,12 @@ void Runtime::Unlist(Component& c) {
   if (c.lateUpdateIndex_ != Component::kNotListed) lateUpdates_[c.lateUpdateIndex_] = nullptr;
 }
 
+// By the component's own index: a scene's teardown forgets thousands of components never started.
 void Runtime::ForgetPendingStart(Component& c) {
   if (c.started_) return;
-  for (auto& p : pendingStart_) {
-    if (p == &c) p = nullptr;
-  }
+  const std::size_t i = c.pendingStartIndex_;
+  if (i < pendingStart_.size() && pendingStart_[i] == &c) pendingStart_[i] = nullptr;
+  c.pendingStartIndex_ = Component::kNotListed;
 }
 
 void Runtime::DestroyAllChildren(Object& parent) {
@@ -311,6 +313,8 @@ void Runtime::Frame(double realDeltaSeconds) {
     Guard(c, "Start", [c] { c->Start(); });
   }
   std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i)
+    pendingStart_[i]->pendingStartIndex_ = static_cast<std::uint32_t>(i);
   // ticks_ follows enabled, activeInHierarchy, destruction and Start as they change, so these loops
   // touch only the components they call.
   const std::size_t updating = updates_.size();

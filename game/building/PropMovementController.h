@@ -102,6 +102,7 @@ class PropMovementController : public engine::Component {
   // Places the action buttons beside the selected prop.
   void LateTick();
 
+
   // The centre of tile (X, Y) on floor Level (the zero vector when the tile does not exist), at
   // height Level x 4, moved by (WorldWidth / 2 - 0.5, 0, WorldHeight / 2 - 0.5): the centre of the
   // footprint on the floor's surface. Without a master grid, as for a missing tile.

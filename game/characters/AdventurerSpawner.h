@@ -12,4 +12,10 @@ class AdventurerSpawner : public engine::Component {
   virtual void Init(TavernController* tavernController) { static_cast<void>(tavernController); }
   virtual void OnNewDayStarted() {}
   virtual void Tick() {}
+  virtual void OnEnterBuildMode() {}
+  virtual void OnExitBuildMode() {}
+  virtual void SendAllAdventurersHome(bool shouldDeleteFromModel, bool isForced) {
+    static_cast<void>(shouldDeleteFromModel);
+    static_cast<void>(isForced);
+  }
 };

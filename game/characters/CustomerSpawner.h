@@ -1,17 +1,107 @@
 #pragma once
 
-// Brings customers and hotel guests into the tavern. Only the calls the scene's controller makes are
-// here; the spawning itself is filled in by the customers feature later.
+// Decides how many customers come and of which types, turns passers-by at the entrance into customers
+// and sends each to a free, reachable, lit (and, where the game needs it, heated) place at a table;
+// notices the end of the business day; after an edit mode sends away the customers whose table or
+// seat changed; clears the customers at the start of each day. Staff and the kitchen's ready stations
+// ask it about customers by id. A scene component driven by the hub. Main thread only.
+
+#include <cfloat>
+#include <functional>
+#include <map>
+#include <span>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Runtime.h"
+#include "game/characters/CustomerTypes.h"
+#include "game/characters/CustomerWalkPath.h"
+#include "game/characters/ICustomerScene.h"
+#include "game/core/TavernData.h"
 
-class CustomerWalkPath;
+class CustomerController;
+class HotelController;
+class SittingProp;
+struct RoomData;
 
-class CustomerSpawner : public engine::Component {
+class CustomerSpawner : public engine::Component, public IRoadCustomerSource {
  public:
-  virtual void Init(CustomerWalkPath* customerPath) { static_cast<void>(customerPath); }
-  virtual void Tick() {}
+  // Set with the scene.
+  ICustomerScene* tavernController = nullptr;
+
+  // ---- Called by the hub ---------------------------------------------------------------------------
+  // Virtual so that the scene's tests can record the calls.
+  virtual void Init(CustomerWalkPath* customerPath);
+  virtual void Tick();
+  // An edit mode starts with these tables and seats; leaving it compares them with the new layout.
+  virtual void OnEnterBuildMode(std::span<const int> tableIds, std::span<SittingProp* const> seats);
+  virtual void OnExitBuildMode(HotelController* hotelController);
+  virtual void ResetState();
+  virtual void OnNewDayStart();
+  // Hotel guests come with the hotel's beds and its guest schedule; until the hotel is in the scene
+  // there is no schedule to make.
   virtual void CalculateHotelGuestSpawnTimes() {}
-  // The customers sitting at a seat now, for the occupancy statistics.
-  virtual int SeatedCustomersCount() const { return 0; }
+  virtual void CalculateSingleHotelGuestSpawnTime(const PropState& bed, const RoomData& room) {
+    static_cast<void>(bed);
+    static_cast<void>(room);
+  }
+
+  // ---- Queries -----------------------------------------------------------------------------------
+  bool IsCustomerInTavern(int customerId) const { return GetCustomerWithId(customerId) != nullptr; }
+  engine::Object* GetCustomerPosition(int customerId) const;
+  virtual CustomerController* GetCustomerWithId(int id) const;
+  // The customers seated at a table now (not hotel guests), for the occupancy statistics.
+  virtual int SeatedCustomersCount() const;
+  // The live customers, from their activation until they are back on the road.
+  virtual std::span<CustomerController* const> InstantiatedCustomers() const { return instantiatedView_; }
+
+  // The type of the next wanted customer by the party in progress, or by chance.
+  static CustomerType GetCustomerTypeToSpawn(bool shouldSpawnSpecial, bool mayMarkSpecial = true);
+  // Seconds between two wanted customers: max(60 / PeoplePerMinute x 6/7, 0.48), or the largest float
+  // during a party or without guests.
+  static float WantedInterval();
+
+  // ---- Callbacks handed to each customer --------------------------------------------------------------
+  void RemoveCustomer(int customerId);
+  void DestroyCustomer(int customerId);
+
+  // IRoadCustomerSource
+  const engine::Prefab* GetCustomerPrefab(CustomerType type) const override;
+  CustomerType GetCustomerTypeToSpawn(bool shouldSpawnSpecial) override {
+    return GetCustomerTypeToSpawn(shouldSpawnSpecial, true);
+  }
+
+  // ---- State -------------------------------------------------------------------------------------
+  engine::Handle<CustomerWalkPath> customerWalkPath;
+  // Handles: a customer object destroyed from outside reads as none and is dropped.
+  std::vector<engine::Handle<CustomerController>> customersUsingTavern;
+  std::vector<engine::Handle<CustomerController>> instantiatedCustomers;
+  int customerCounter = 0;
+  float spawnTimer = 0.0f;
+  std::vector<CustomerType> customersToBeSpawned;
+  std::map<int, PropState> savedTableStates;
+  std::map<int, PropState> savedSeatStates;
+  std::map<int, PropState> savedBedStates;
+
+  std::vector<TablePositionData> GetAvailableSeats();
+  bool ActivateCustomer(CustomerController& customer, const std::vector<TablePositionData>& seats);
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void GenerateCustomersForEvent();
+  void PickPotentialTavernCustomer();
+  std::pair<CustomerController*, int> PickPotentialCustomerAndIndex(
+      const std::vector<engine::Handle<AiAgentBase>>& candidates, CustomerType type) const;
+  std::vector<int> GetTableIds(int level) const;
+  std::vector<SittingProp*> GetSeats(int level) const;
+  // Drops the entries of destroyed customers.
+  void Prune();
+
+  void RefreshView();
+
+  engine::Prefab customerPrefab_;
+  std::vector<CustomerController*> instantiatedView_;
 };

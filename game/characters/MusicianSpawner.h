@@ -12,4 +12,5 @@ class MusicianSpawner : public engine::Component {
   virtual void Init(TavernController* tavernController) { static_cast<void>(tavernController); }
   virtual void OnNewDayStarted() {}
   virtual void Tick() {}
+  virtual void OnExitBuildMode() {}
 };

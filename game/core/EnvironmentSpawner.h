@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/TavernData.h"
@@ -22,6 +24,8 @@ class EnvironmentSpawner : public engine::Component {
   }
 
   CustomerWalkPath* CustomerPath = nullptr;
+  // The tavern's name board, which the name-board mode looks at.
+  engine::Handle<engine::Object> TavernNameBoard;
 
  protected:
   PropWorldPos getPropWorldPos_;

@@ -13,6 +13,7 @@ class Runtime;
 class AudioClipLibrary;
 class AudioMixer;
 class UiContext;
+class ModelLibrary;
 }  // namespace engine
 
 // The engine services that the game's models reach as the game's engine offered them to any code: the
@@ -40,6 +41,9 @@ struct GameServices {
   engine::AudioMixer* mixer = nullptr;
   // The fonts, sprites and atlas the scenes' interfaces are built with; none where no scene is built.
   engine::UiContext* ui = nullptr;
+  // The models of the tavern's props and structure, read once for the run; none: each tavern scene
+  // reads its own.
+  engine::ModelLibrary* models = nullptr;
 
   // The installed services; throws std::logic_error when none are installed.
   static GameServices& Current();

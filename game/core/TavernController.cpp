@@ -6,6 +6,9 @@
 #include <string>
 #include <tuple>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -23,17 +26,28 @@
 #include "game/building/HeatingProp.h"
 #include "game/building/LightProp.h"
 #include "game/building/MasterGridController.h"
+#include "game/building/PlacementGeometry.h"
 #include "game/building/PropController.h"
 #include "game/building/PropMovementController.h"
+#include "game/building/SeatTemplates.h"
 #include "game/building/SittingProp.h"
 #include "game/building/StairsController.h"
+#include "game/building/StructureModel.h"
 #include "game/building/TableProp.h"
 #include "game/building/TavernHeatingController.h"
 #include "game/building/TavernLightsController.h"
 #include "game/building/WallEditorController.h"
 #include "game/characters/AdventurerSpawner.h"
+#include "game/characters/BarController.h"
+#include "game/characters/CustomerController.h"
 #include "game/characters/CustomerSpawner.h"
+#include "game/characters/CustomerWalkPath.h"
 #include "game/characters/DrinksModel.h"
+#include "game/characters/DrinksReadyStation.h"
+#include "game/characters/FoodsModel.h"
+#include "game/characters/FoodsReadyStation.h"
+#include "game/characters/IStaffDock.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/MusicianSpawner.h"
 #include "game/characters/ThiefSpawner.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
@@ -49,8 +63,11 @@
 #include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
 #include "game/progression/QuestsModel.h"
+#include "game/publisher/ButtonPanel.h"
 #include "game/staff/StaffDockController.h"
 #include "game/staff/StaffModel.h"
+#include "game/ui/LocalizationModel.h"
+#include "game/ui/PopupUtility.h"
 #include "game/ui/TutorialModel.h"
 #include "game/ui/UiController.h"
 #include "game/ui/WiggleAddon.h"
@@ -91,6 +108,7 @@ void TavernController::Init() {
   hotelController = std::make_unique<HotelController>(*this);
   thiefSpawner = std::make_unique<ThiefSpawner>(*this);
   dynamicOcclusion = std::make_unique<DynamicOcclusion>(wallEditor.get());
+  placementGeometry = std::make_unique<PlacementGeometry>(*this);
 
   isGameActive = true;
 
@@ -140,13 +158,15 @@ void TavernController::Tick() {
   const CameraMode m = ActiveMode;
   const engine::Input& input = runtime().input();
   using engine::KeyCode;
-  if (propMovementController) propMovementController->Tick(ActiveMode == CameraMode::DinningRoom);
+
+  if (propMovementController) propMovementController->Tick(m == CameraMode::DinningRoom);
 
   if (ActiveMode != CameraMode::DinningRoom && ActiveMode != CameraMode::Build && customerSpawner) {
     customerSpawner->Tick();
   }
 
-  if (input.GetKeyDown(KeyCode::Escape)) {
+  if (input.GetKeyDown(KeyCode::Escape) || ButtonPanel::IsESC) {
+    ButtonPanel::IsESC = false;
     if (shell) {
       shell->ShowADS(42);
       shell->ShowADS(43);
@@ -166,8 +186,14 @@ void TavernController::Tick() {
   if (!IsThiefInTavern() && OpenPopups() == 0) {
     // While a prop is held, R turns it instead (PageUp still goes up).
     const bool holdingProp = propMovementController && propMovementController->IsMovingProp;
-    if ((input.GetKeyDown(KeyCode::R) && !holdingProp) || input.GetKeyDown(KeyCode::PageUp)) GoFloorUp();
-    if (input.GetKeyDown(KeyCode::F) || input.GetKeyDown(KeyCode::PageDown)) GoFloorDown();
+    if ((input.GetKeyDown(KeyCode::R) && !holdingProp) || input.GetKeyDown(KeyCode::PageUp) || ButtonPanel::IsR) {
+      ButtonPanel::IsR = false;
+      GoFloorUp();
+    }
+    if (input.GetKeyDown(KeyCode::F) || input.GetKeyDown(KeyCode::PageDown) || ButtonPanel::IsF) {
+      ButtonPanel::IsF = false;
+      GoFloorDown();
+    }
   }
 
   TimeModel::I()->TickDayTimer([] { SaveGame(); }, time().deltaTime());
@@ -191,10 +217,9 @@ void TavernController::Tick() {
   if (ActiveMode == CameraMode::DinningRoom || ActiveMode == CameraMode::Build) {
     runtime().physics().SyncTransforms();
   }
-  if ((ActiveMode == CameraMode::DinningRoom || ActiveMode == CameraMode::Build) && masterGridController &&
+  if ((ActiveMode == CameraMode::DinningRoom || ActiveMode == CameraMode::Build) &&
       input.GetMouseButtonUp(0)) {
-    const std::vector<int> inUse = KitchenPropsInUse();
-    masterGridController->UpdateColors(inUse, nullptr, false, {});
+    UpdateGridColors(false);
   }
 
   StatsModel::I()->UpdateOccupancy(
@@ -211,12 +236,40 @@ void TavernController::Tick() {
 
   if (adventurerSpawner) adventurerSpawner->Tick();
   if (musicianSpawner) musicianSpawner->Tick();
+  // The band podiums tick here (MusiciansPodiumController::Tick) with the podiums.
+  const bool isNormalMode = ActiveMode == CameraMode::Normal && !IsCameraTransitionRunning();
+  for (BarController* bar : InstantiatedBars) {
+    if (bar) bar->UpdateNotification(isNormalMode);
+  }
+  for (KitchenProp* crate : InstantiatedCrates) {
+    if (crate) crate->UpdateNotification(isNormalMode);
+  }
 }
 
 void TavernController::LateTick() {
   if (!isGameActive) return;
-  if (propMovementController) propMovementController->LateTick();
   if (uiController) uiController->LateTick();
+  if (!propMovementController) return;
+  propMovementController->LateTick();
+  if (!propMovementController->IsMovingProp) return;
+  PropController* moved = propMovementController->PropBeingMoved.get();
+  if (auto* light = dynamic_cast<LightProp*>(moved)) {
+    if (FieldOfView* range = light->GlowRange()) range->DrawFieldOfView();
+  }
+  moved = propMovementController->IsMovingProp ? propMovementController->PropBeingMoved.get() : nullptr;
+  if (auto* heating = dynamic_cast<HeatingProp*>(moved)) {
+    if (FieldOfView* range = heating->GlowRange()) range->DrawFieldOfView();
+  }
+}
+
+void TavernController::UpdateGridColors(bool shouldHaveArrows) {
+  if (!masterGridController) return;
+  const std::vector<int> inUse = KitchenPropsInUse();
+  const PropController* moved =
+      propMovementController ? propMovementController->PropBeingMoved.get() : nullptr;
+  std::span<const PropMovementController::SecondaryMovementData> secondary;
+  if (propMovementController) secondary = propMovementController->SecondaryPropsToMove;
+  masterGridController->UpdateColors(inUse, moved, shouldHaveArrows, secondary);
 }
 
 void TavernController::OnEscapeClicked() {
@@ -253,33 +306,6 @@ void TavernController::FloorDownClicked() {
   if (shell) shell->PlayButtonClick();
 }
 
-void TavernController::GoFloorUp() {
-  int& level = TemporaryModel::I()->CurrentLevel;
-  if (level < TechTreeModel::I()->MaxLevel()) {
-    ++level;
-    OnViewedFloorChanged();
-  }
-}
-
-void TavernController::GoFloorDown() {
-  int& level = TemporaryModel::I()->CurrentLevel;
-  if (level > 0) {
-    --level;
-    OnViewedFloorChanged();
-  }
-}
-
-void TavernController::OnViewedFloorChanged() {
-  const int level = TemporaryModel::I()->CurrentLevel;
-  if (tavernCameraController) tavernCameraController->OnLevelChanged(level);
-  if (propMovementController) propMovementController->OnLevelChange();
-  if (masterGridController && (ActiveMode == CameraMode::DinningRoom || ActiveMode == CameraMode::Build))
-    masterGridController->ShowLevel(KitchenPropsInUse());
-}
-
-void TavernController::OnStartNewDayClicked() {}
-void TavernController::SkipThiefSequence() {}
-
 void TavernController::OnDestroy() {
   subscriptions_.clear();
   PathUtilityProxy::ClearStaticStuff();
@@ -315,11 +341,11 @@ int OccupancyLayer(const VisualSettings::PropInfo& info) {
   return info.IsHighProp ? 2 : 0;
 }
 
+// The layer pointer picking and prop movement look for.
 void SetLayerRecursively(engine::Object& object, int layer) {
   if (layer < 0) return;
   object.set_layer(layer);
-  for (engine::Transform* child : object.transform().children())
-    SetLayerRecursively(child->object(), layer);
+  for (engine::Transform* child : object.transform().children()) SetLayerRecursively(child->object(), layer);
 }
 
 template <class T>
@@ -327,9 +353,17 @@ PropController& AddKind(engine::Object& object) {
   return object.AddComponent<T>();
 }
 
-PropController& AddPropKind(engine::Object& object, TavernData::PropType type) {
+PropController& AddPropKind(engine::Object& object, const VisualSettings::PropInfo& info) {
   using PropType = TavernData::PropType;
-  switch (type) {
+  switch (info.PropType) {
+    case PropType::Bar:
+      return AddKind<BarController>(object);
+    case PropType::KitchenProp: {
+      const auto* kitchen = dynamic_cast<const VisualSettings::KitchenPropInfo*>(&info);
+      if (kitchen && kitchen->KitchenPropType == TavernData::KitchenPropType::Counter)
+        return AddKind<KitchenCounterController>(object);
+      return AddKind<KitchenProp>(object);
+    }
     case PropType::Seat:
       return AddKind<SittingProp>(object);
     case PropType::Table:
@@ -376,11 +410,11 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   object->transform().set_position(GetPropWorldPos(state));
   object->transform().set_eulerAngles(engine::Vec3(0.0f, static_cast<float>(state.Rotation), 0.0f));
 
-  SetLayerRecursively(
-      *object, SceneLayers::Ensure(runtime().physics().layers(),
-                                   info->PropType == TavernData::PropType::Carpet ? SceneLayers::PropsWalkable
-                                                                                  : SceneLayers::Props));
-  PropController& prop = AddPropKind(*object, info->PropType);
+  SetLayerRecursively(*object, SceneLayers::Ensure(runtime().physics().layers(),
+                                                   info->PropType == TavernData::PropType::Carpet
+                                                       ? SceneLayers::PropsWalkable
+                                                       : SceneLayers::Props));
+  PropController& prop = AddPropKind(*object, *info);
   prop.Id = state.Id;
   prop.PrefabId = state.PrefabId;
   prop.ShouldBeNearPillar = info->IsPlacedNearPillars;
@@ -391,7 +425,17 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   prop.IsFlipped = state.IsFlipped;
   if (state.Color != FurnitureColor::None && prop.CanChangeColor()) prop.RefreshColor(state.Color);
   InstantiatedPropsList.push_back(&prop);
-  if (auto* seat = dynamic_cast<SittingProp*>(&prop)) seat->Init();
+  if (auto* seat = dynamic_cast<SittingProp*>(&prop)) {
+    SeatTemplates::Apply(*seat, *info);
+    seat->Init();
+  }
+  if (auto* bar = dynamic_cast<BarController*>(&prop)) {
+    bar->SetupTemplate(modelLibrary);
+    bar->ActivateBarrels();
+  }
+  if (auto* kitchen = dynamic_cast<KitchenProp*>(&prop)) {
+    kitchen->Init(state.PrefabId, customerSpawner.get());
+  }
   return &prop;
 }
 
@@ -438,6 +482,8 @@ void TavernController::GenerateInitialProps() {
   }
   RefreshPropsFlippedState();
   runtime().physics().SyncTransforms();
+  ScanWholeTavern();
+  ActivateCorrectLevels();
 }
 
 void TavernController::RefreshPropsFlippedState() {
@@ -490,11 +536,22 @@ void TavernController::RefreshInstantiatedSpecificProps() {
       InstantiatedCarpets.push_back(carpet);
     else if (auto* stairs = dynamic_cast<StairsController*>(prop))
       InstantiatedStairs.push_back(stairs);
+    else if (auto* bar = dynamic_cast<BarController*>(prop))
+      InstantiatedBars.push_back(bar);
+    else if (auto* counter = dynamic_cast<KitchenCounterController*>(prop))
+      InstantiatedCounters.push_back(counter);
+    else if (auto* kitchen = dynamic_cast<KitchenProp*>(prop);
+             kitchen && kitchen->Type == TavernData::KitchenPropType::Crate)
+      InstantiatedCrates.push_back(kitchen);
   }
   ActivateBarrels();
 }
 void TavernController::InstantiateStaff() {}
-void TavernController::ActivateBarrels() {}
+void TavernController::ActivateBarrels() {
+  for (BarController* bar : InstantiatedBars) {
+    if (bar) bar->ActivateBarrels();
+  }
+}
 
 void TavernController::DestroyFakeProp() {
   DestroyProp(TavernModel::FakePropId);
@@ -515,12 +572,22 @@ void TavernController::DestroyProp(int propId) {
     PropController* prop = *it;
     InstantiatedPropsList.erase(it);
     if (FakePropBeingMovedProp == prop) FakePropBeingMovedProp = nullptr;
+    // The typed lists must not keep pointing at it until the next refresh.
+    RefreshInstantiatedSpecificProps();
     runtime().Destroy(prop->object());
-    return;
+    break;
   }
+  // The build-mode icon of the prop goes here (BuildModeIconsController::DestroySpecificIcon) with the icons.
 }
 
-PropController* TavernController::GetPropController(int propId) const {
+PropController* TavernController::GetPropController(int propId,
+                                                    std::optional<TavernData::PropType> type) const {
+  if (type == TavernData::PropType::Table) {
+    for (TableProp* table : InstantiatedTables) {
+      if (table && table->Id == propId) return table;
+    }
+    return nullptr;
+  }
   for (PropController* prop : InstantiatedPropsList) {
     if (prop && prop->Id == propId) return prop;
   }
@@ -533,20 +600,298 @@ void TavernController::ChangePropColor(int propId, FurnitureColor color) {
   if (prop && color != FurnitureColor::None && prop->CanChangeColor()) prop->RefreshColor(color);
 }
 
-void TavernController::OnTavernExpanded() {}
-void TavernController::OnPropStateChanged() {}
+void TavernController::OnTavernExpanded() {
+  if (masterGridController && wallEditorQueries)
+    masterGridController->FindTilesCloseToPillars(*wallEditorQueries);
+  if (ActiveMode == CameraMode::DinningRoom && masterGridController) {
+    masterGridController->ShowLevel(KitchenPropsInUse());
+  }
+  if (lightController) lightController->CheckIfAnyLightsShouldBeMovedToStash();
+  if (hotelController) hotelController->Scan();
+}
+
+void TavernController::OnPropStateChanged() {
+  if (masterGridController) masterGridController->ResetCache();
+  const PropState* moved = nullptr;
+  if (propMovementController) {
+    if (const PropController* stash = propMovementController->MoveToStashProp.get())
+      moved = TavernModel::I()->GetPropState(stash->Id);
+    if (const PropController* dragged = propMovementController->PropBeingMoved.get())
+      moved = TavernModel::I()->GetPropState(dragged->Id);
+  }
+  bool arrows = false;
+  if (propMovementController && propMovementController->PropBeingMoved && moved) {
+    const VisualSettings::PropInfo* info = VisualSettings::I()->FindPropInfo(moved->PrefabId);
+    arrows = info && info->ShouldHaveArrowsInGrid;
+  }
+  if (masterGridController) masterGridController->UpdateIds(shell && shell->IsPointerOverUIObject());
+  UpdateGridColors(arrows);
+  RefreshPropsFlippedState();
+  RefreshInstantiatedSpecificProps();
+  if (hotelController) hotelController->Scan();
+  PathUtilityProxy::InvalidateStairsCache();
+}
+
+// The roster's agents come with the staff agents.
 void TavernController::OnStaffUpdated() {}
-void TavernController::OnResearchDone(TechTreeModel::TechTreeResearchType, bool, bool) {}
-void TavernController::OnBarrelBought() {}
+
+void TavernController::OnResearchDone(TechTreeModel::TechTreeResearchType type, bool shouldPlaySound,
+                                      bool shouldOpenExplanationPopup) {
+  static_cast<void>(shouldPlaySound);
+  const TechTreeModel& tech = *TechTreeModel::I();
+  if (uiController)
+    uiController->OnResearchDone(tech.IsKitchenUnlocked(), tech.AreEventsUnlocked(), tech.IsHotelUnlocked());
+  if (!shouldOpenExplanationPopup) return;
+  using Research = TechTreeModel::TechTreeResearchType;
+  if (type == Research::Hotel) {
+    if (shell) shell->OpenExplainPopup(Research::Hotel);
+  } else if (type == Research::Events) {
+    if (shell) shell->OpenExplainPopup(Research::Events);
+  } else if (type == Research::Kitchen) {
+    TavernModel::I()->ChangeMoney(TavernModel::KitchenUnlockCoinReward, SummaryItem::Bonuses);
+    if (shell) shell->OpenExplainPopup(Research::Kitchen);
+  }
+  if (shell) {
+    shell->ShowADS(22);
+    shell->ShowADS(23);
+  }
+}
+
+void TavernController::OnBarrelBought() {
+  ActivateBarrels();
+}
+
+void TavernController::ShowWarning(const char* textKey) {
+  PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_warningTitle"),
+                                 LocalizationModel::GetText(textKey), true);
+}
+
+namespace {
+
+// The cells the tutorial's hand points at while it asks for a purchase.
+std::optional<std::pair<int, int>> TutorialBuyCell(TutorialModel::Step step) {
+  using Step = TutorialModel::Step;
+  switch (step) {
+    case Step::BuyTable:
+      return std::make_pair(-6, -9);
+    case Step::BuyFirstBench:
+      return std::make_pair(-6, -10);
+    case Step::BuySecondBench:
+      return std::make_pair(-6, -7);
+    case Step::BuyLight:
+      return std::make_pair(-5, -12);
+    default:
+      return std::nullopt;
+  }
+}
+
+void ShowCoverage(FieldOfView* range, bool isShown) {
+  if (!range) return;
+  range->object().SetActive(isShown);
+  range->DrawFieldOfView();
+}
+
+}  // namespace
+
+void TavernController::PlaceNewProp(const VisualSettings::PropInfo& propInfo, int price, int x, int y,
+                                    int rotation) {
+  if (propMovementController) propMovementController->HideButtons();
+  const TutorialModel& tutorial = *TutorialModel::I();
+  if (!tutorial.IsFinished) {
+    const auto cell = TutorialBuyCell(tutorial.CurrentStep);
+    if (cell && (cell->first != x || cell->second != y)) {
+      ShowWarning("messagePopup_tutorialWrongPosition");
+      return;
+    }
+  }
+  TavernModel& tavern = *TavernModel::I();
+  PropState state;
+  state.Id = tavern.HighestPropId;
+  state.PrefabId = propInfo.PrefabId;
+  state.Width = propInfo.Width;
+  state.Height = propInfo.Height;
+  state.X = x;
+  state.Y = y;
+  state.Rotation = rotation;
+  state.Level = TemporaryModel::I()->CurrentLevel;
+  state.PropType = propInfo.PropType;
+  state.Color = propInfo.DefaultColor;
+  state.IsFlipped = false;
+  ++tavern.HighestPropId;
+  tavern.AddNewPropState(state);
+  PropController* prop = InstantiateSingleProp(state);
+  tavern.ChangeMoney(-price, SummaryItem::Purchases);
+  const SettingsModel* settings = SettingsModel::I();
+  switch (propInfo.PropType) {
+    case TavernData::PropType::Table:
+      if (auto* table = dynamic_cast<TableProp*>(prop)) {
+        if (engine::Object* label = table->CapacityText.get()) label->SetActive(true);
+      }
+      break;
+    case TavernData::PropType::Light:
+      if (auto* light = dynamic_cast<LightProp*>(prop))
+        ShowCoverage(light->GlowRange(), settings->ShowLightsInEditMode);
+      break;
+    case TavernData::PropType::Heating:
+      if (auto* heating = dynamic_cast<HeatingProp*>(prop))
+        ShowCoverage(heating->GlowRange(), settings->ShowHeatingInEditMode);
+      break;
+    case TavernData::PropType::KitchenProp:
+      if (const auto* kitchen = dynamic_cast<const VisualSettings::KitchenPropInfo*>(&propInfo);
+          kitchen && kitchen->KitchenPropType == TavernData::KitchenPropType::Crate) {
+        FoodsModel::I()->AddNewCrateInfo(state.Id);
+      }
+      break;
+    case TavernData::PropType::Bar:
+      DrinksModel::I()->AddNewBarInfo(state.Id);
+      break;
+    case TavernData::PropType::Bed:
+      if (hotelController) {
+        hotelController->Scan();
+        if (const auto room = hotelController->GetRoomWhichContainsBed(state.Id); room && customerSpawner)
+          customerSpawner->CalculateSingleHotelGuestSpawnTime(state, *room);
+      }
+      break;
+    default:
+      break;
+  }
+  // A seat's and a bed's build-mode icons come with the icons.
+  if (auto* dock = dynamic_cast<IStaffDock*>(prop)) dock->ShowAll();
+  tavern.PropStateChanged.Invoke();
+  if (price > 0 && uiController && prop) {
+    uiController->CreateFlyingCurrency(-price, prop->transform().position() + engine::Vec3(0.0f, 4.5f, 0.0f),
+                                       false, "<sprite index=0>");
+  }
+}
+
+void TavernController::PlaceFakeProp(const VisualSettings::PropInfo& propInfo) {
+  if (propMovementController) propMovementController->HideButtons();
+  PropState state;
+  state.Id = TavernModel::FakePropId;
+  state.PrefabId = propInfo.PrefabId;
+  state.Width = propInfo.Width;
+  state.Height = propInfo.Height;
+  state.PropType = propInfo.PropType;
+  state.Color = propInfo.DefaultColor;
+  state.X = 0;
+  state.Y = 0;
+  state.Rotation = 0;
+  state.Level = TemporaryModel::I()->CurrentLevel;
+  TavernModel::I()->AddNewPropState(state);
+  PropController* prop = InstantiateSingleProp(state);
+  const SettingsModel* settings = SettingsModel::I();
+  if (auto* light = dynamic_cast<LightProp*>(prop))
+    ShowCoverage(light->GlowRange(), settings->ShowLightsInEditMode);
+  if (auto* heating = dynamic_cast<HeatingProp*>(prop))
+    ShowCoverage(heating->GlowRange(), settings->ShowHeatingInEditMode);
+  if (auto* dock = dynamic_cast<IStaffDock*>(prop)) dock->TurnOffVfx();
+  FakePropBeingMovedProp = prop;
+}
+
+void TavernController::RotateDiningRoomPropIfPossible(int propId, bool rotateByAnyMeans) {
+  PropController* prop = GetPropController(propId);
+  if (!prop) return;
+  if (IsKitchenPropInUse(*prop)) {
+    ShowWarning("messagePopup_cannotRotateBecauseItsInUse");
+    return;
+  }
+  TavernModel& tavern = *TavernModel::I();
+  PropState* state = tavern.GetPropState(propId);
+  if (!state || !masterGridController || !placementGeometry) return;
+  int x = state->X, y = state->Y;
+  if (!masterGridController->RotateObjectIfPossible(state->Id, state->WorldWidth(), state->WorldHeight(), x,
+                                                    y, *placementGeometry, rotateByAnyMeans)) {
+    ShowWarning("messagePopup_noRotate");
+    return;
+  }
+  state->Rotation = (state->Rotation + 90) % 360;
+  state->X = x;
+  state->Y = y;
+  prop->transform().set_localEulerAngles(engine::Vec3(0.0f, static_cast<float>(state->Rotation), 0.0f));
+  prop->transform().set_position(GetPropWorldPos(*state));
+  tavern.OnMoneyChanged.Invoke();
+  tavern.PropStateChanged.Invoke();
+  if (tavernCameraController && tavernCameraController->cameraRotate)
+    tavernCameraController->cameraRotate->GoToPosition(prop->transform().position(), 0.5f);
+}
+
+bool TavernController::IsKitchenPropInUse(const PropController& prop) const {
+  const auto* kitchen = dynamic_cast<const KitchenProp*>(&prop);
+  return kitchen && kitchen->IsInUseById.has_value();
+}
 
 // ---- Scene queries ------------------------------------------------------------------------------
 
+// A fresh list on every call.
 std::vector<int> TavernController::KitchenPropsInUse() const {
-  return {};
+  std::vector<int> ids;
+  for (const PropController* prop : InstantiatedPropsList) {
+    const auto* kitchen = dynamic_cast<const KitchenProp*>(prop);
+    if (kitchen && kitchen->IsInUseById) ids.push_back(kitchen->Id);
+  }
+  return ids;
+}
+
+void TavernController::AbandonAllDrinksAndFood(int customerId) {
+  for (BarController* bar : InstantiatedBars) {
+    if (DrinksReadyStation* station = bar ? bar->GetDrinksReadyStation() : nullptr)
+      station->AbandonDrinks(customerId);
+  }
+  for (KitchenProp* counter : InstantiatedCounters) {
+    if (FoodsReadyStation* station = counter ? counter->FoodReadyStation() : nullptr)
+      station->AbandonFood(customerId);
+  }
 }
 
 int TavernController::CalculateTotalSeats() const {
-  return 0;
+  int seats = 0;
+  for (const PropController* prop : InstantiatedPropsList) {
+    if (const auto* seat = dynamic_cast<const SittingProp*>(prop))
+      seats += static_cast<int>(seat->IndividualSeats().size());
+  }
+  return seats;
+}
+
+engine::Object* TavernController::SpawnPoint() const {
+  const CustomerWalkPath* path = CurrentCustomerWalkPath();
+  return path ? path->CentralPoint() : nullptr;
+}
+
+CustomerWalkPath* TavernController::CurrentCustomerWalkPath() const {
+  return environmentSpawner ? environmentSpawner->CustomerPath : nullptr;
+}
+
+bool TavernController::IsFigurineBeingMoved() const {
+  return staffDockController && staffDockController->IsFigurineBeingMoved();
+}
+
+std::span<CustomerController* const> TavernController::InstantiatedCustomers() const {
+  if (!customerSpawner) return {};
+  return customerSpawner->InstantiatedCustomers();
+}
+
+bool TavernController::IsTransitionInProgress() const {
+  return IsCameraTransitionRunning();
+}
+
+int TavernController::SecondaryPropsToMoveCount() const {
+  return propMovementController ? static_cast<int>(propMovementController->SecondaryPropsToMove.size()) : 0;
+}
+
+bool TavernController::IsAnyPropBeingMoved() const {
+  return propMovementController && propMovementController->IsMovingProp;
+}
+
+PropController* TavernController::PropBeingMoved() const {
+  return propMovementController ? propMovementController->PropBeingMoved.get() : nullptr;
+}
+
+bool TavernController::HasMovingPropMoved() const {
+  return propMovementController && propMovementController->HasMoved;
+}
+
+std::vector<int> TavernController::BedsOutsideOfRooms() const {
+  return hotelController ? hotelController->BedsOutsideOfRooms : std::vector<int>{};
 }
 
 engine::Vec3 TavernController::GetPropWorldPos(const PropState& state) const {
@@ -557,11 +902,44 @@ engine::Vec3 TavernController::MainCameraPosition() const {
   return tavernCameraController ? tavernCameraController->transform().position() : engine::Vec3(0.0f);
 }
 
-void TavernController::CollectCustomerBounds(int, std::vector<engine::Bounds>&) const {}
+void TavernController::CollectCustomerBounds(int level, std::vector<engine::Bounds>& boxes) const {
+  for (const CustomerController* customer : InstantiatedCustomers()) {
+    if (!customer || !customer->Bounds) continue;
+    if (StructureModel::CalculateLevel(customer->transform().position().y) == level)
+      boxes.push_back(*customer->Bounds);
+  }
+}
 
 void TavernController::SellProp(int propId) {
-  // The refusals for kitchen props in use and for props with stationed staff come with those props.
+  PropController* prop = GetPropController(propId);
+  const engine::Vec3 position = prop ? prop->transform().position() : engine::Vec3(0.0f);
+  if (prop && IsKitchenPropInUse(*prop)) {
+    ShowWarning("messagePopup_cannotSellBecauseItsInUse");
+    return;
+  }
+  if (prop &&
+      (prop->PropType == TavernData::PropType::Bar || prop->PropType == TavernData::PropType::ResearchDesk ||
+       KitchenKindOf(*prop) == TavernData::KitchenPropType::Counter)) {
+    for (const StaffInfo& info : StaffModel::I()->StaffInfos) {
+      if (info.DockPropId == propId) {
+        ShowWarning("messagePopup_cannotSellProp");
+        return;
+      }
+    }
+  }
+  const std::optional<TavernData::PropType> type =
+      prop ? std::optional<TavernData::PropType>(prop->PropType) : std::nullopt;
+  const std::optional<TavernData::KitchenPropType> kitchenKind = prop ? KitchenKindOf(*prop) : std::nullopt;
   DestroyProp(propId);
+  if (kitchenKind == TavernData::KitchenPropType::Crate) {
+    FoodsModel::I()->RemoveCrateInfo(propId);
+  } else if (type == TavernData::PropType::Bar) {
+    DrinksModel::I()->RemoveBarInfo(propId);
+  } else if (type == TavernData::PropType::AdventurersTable) {
+    if (adventurerSpawner) adventurerSpawner->SendAllAdventurersHome(true, true);
+  } else if (type == TavernData::PropType::MusiciansPodium) {
+    TavernModel::I()->RemovedScheduledBand(propId);
+  }
   TavernModel& tavern = *TavernModel::I();
   for (std::size_t i = 0; i < tavern.PropStates.size(); ++i) {
     if (tavern.PropStates[i].Id != propId) continue;
@@ -573,6 +951,10 @@ void TavernController::SellProp(int propId) {
     }
     tavern.ChangeMoney(amount, SummaryItem::Bonuses);
     tavern.RemovePropState(static_cast<int>(i));
+    if (uiController) {
+      uiController->CreateFlyingCurrency(amount, position + engine::Vec3(0.0f, 2.0f, 0.0f), true,
+                                         "<sprite index=0>");
+    }
     return;
   }
 }

@@ -6,6 +6,7 @@
 // or quitting saves.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -27,13 +28,16 @@ namespace engine {
 class Light;
 class ModelLibrary;
 class Object;
+class Transform;
 }  // namespace engine
 
 class AdventurerSpawner;
 class AdventurerTableController;
 class BarController;
 class CarpetPropController;
+class CustomerController;
 class CustomerSpawner;
+class CustomerWalkPath;
 class DynamicOcclusion;
 class EnvironmentSpawner;
 class HeatingProp;
@@ -44,6 +48,7 @@ class MasterGridController;
 class MusicianSpawner;
 class MusiciansPodiumController;
 class PathfindingMaster;
+class PlacementGeometry;
 class PropMovementController;
 class RaycastController;
 class StaffBase;
@@ -71,6 +76,9 @@ class ITavernSceneShell {
   virtual void ShowADS(int point) = 0;
   virtual void PlayButtonClick() = 0;
   virtual void InitSounds() = 0;
+  virtual void PlayThiefMusic() = 0;
+  // The hotel, events or kitchen explanation, unlocked, not at once.
+  virtual void OpenExplainPopup(TechTreeModel::TechTreeResearchType research) = 0;
 
  protected:
   ~ITavernSceneShell() = default;
@@ -126,6 +134,8 @@ class TavernController : public engine::Component,
   std::unique_ptr<HotelController> hotelController;
   std::unique_ptr<ThiefSpawner> thiefSpawner;
   std::unique_ptr<DynamicOcclusion> dynamicOcclusion;
+  // Answers the placement geometry for the grids, the rescans and the turns.
+  std::unique_ptr<PlacementGeometry> placementGeometry;
 
   // One parent per floor, index = floor.
   std::array<engine::Object*, TechTreeModel::MaxPossibleLevel + 1> propsParents{};
@@ -150,12 +160,37 @@ class TavernController : public engine::Component,
 
   void FloorUpClicked();
   void FloorDownClicked();
+
+  // ---- Modes -------------------------------------------------------------------------------------
+  // The two edit modes stop time and show the grid; leaving them rescans the tavern and recalculates
+  // every walking character's path.
+  void GoToDinningRoomMode(std::function<void()> callback, bool isHotel);
+  void GoToBarMode(engine::Transform& bar, std::function<void()> callback);
+  void GoToTavernNameMode(std::function<void()> callback);
+  void GoToBuildMode(std::function<void()> callback);
+  void GoToNormalMode();
   void GoFloorUp();
   void GoFloorDown();
-  // The camera, the prop movement and the grid follow the viewed floor.
-  void OnViewedFloorChanged();
+  void RefreshFloorVisibility();
+  void SetCarpetMode(bool isCarpets);
+  void ResetCarpetMode();
+  void OnPropShopTabChanged(bool isCarpets);
+  // The parent of floor i is active exactly when i is at most the shown floor.
+  void ActivateCorrectLevels();
+  void ScanWholeTavern();
+  // No employee is handed an order until every walking character has its new path.
+  engine::Routine RecalculatePathForAllAgents();
+
+  // ---- Day end and new day -----------------------------------------------------------------------
   void OnStartNewDayClicked();
+  void OnStartNewDayImpl();
+  void StartNextDay();
   void SkipThiefSequence();
+  void ResetState();
+  void AutoRefillBarsAndCrates();
+  // From a new-day request until the new day has started (or the thief night has ended); further
+  // requests are ignored meanwhile.
+  bool IsNewDayInProgress() const { return isNewDayInProgress_; }
 
   // The settings, then the autosave.
   static void SaveGame();
@@ -172,19 +207,15 @@ class TavernController : public engine::Component,
   void PutPropInAppropriateLevel(PropController& prop);
   void InstantiateStaff();
   void ActivateBarrels();
-  void DestroyFakeProp();
-  // The shop's preview of a catalogue entry on the viewed floor; the prop movement then places it.
-  void PlaceFakeProp(const VisualSettings::PropInfo& propInfo);
-  // Buys a new prop of the entry on the cell: its state, the spawned prop and the price booked.
   void PlaceNewProp(const VisualSettings::PropInfo& propInfo, int price, int x, int y, int rotation);
-  // A quarter turn where the turned prop fits; a warning otherwise.
-  void RotateDiningRoomPropIfPossible(int propId, bool rotateByAnyMeans);
-  // The grids show the carpet layer while the shop's carpets tab is open.
-  void OnPropShopTabChanged(bool isCarpets);
+  void PlaceFakeProp(const VisualSettings::PropInfo& propInfo);
+  void DestroyFakeProp();
   void DestroyProp(int propId);
   void ChangePropColor(int propId, FurnitureColor color);
-  // The first spawned prop with the id, or none.
-  PropController* GetPropController(int propId) const;
+  void RotateDiningRoomPropIfPossible(int propId, bool rotateByAnyMeans);
+  // With the type Table, the first spawned table with the id; otherwise the first spawned prop with it.
+  PropController* GetPropController(int propId,
+                                    std::optional<TavernData::PropType> type = std::nullopt) const;
   void OnTavernExpanded();
   void OnPropStateChanged();
   void OnStaffUpdated();
@@ -194,6 +225,21 @@ class TavernController : public engine::Component,
   // ---- Scene queries -----------------------------------------------------------------------------
   std::vector<int> KitchenPropsInUse() const;
   int CalculateTotalSeats() const;
+  // The entrance: the central point of the customers' road; none without the road.
+  engine::Object* SpawnPoint() const;
+  CustomerWalkPath* CurrentCustomerWalkPath() const;
+  engine::Object* DrinkAndFoodParent() const { return drinkAndFoodParent.get(); }
+  bool IsThiefInTavern() const;
+  bool IsFigurineBeingMoved() const;
+  std::span<CustomerController* const> InstantiatedCustomers() const;
+  bool IsTransitionInProgress() const;
+  int SecondaryPropsToMoveCount() const;
+  bool IsAnyPropBeingMoved() const;
+  PropController* PropBeingMoved() const;
+  bool HasMovingPropMoved() const;
+  std::vector<int> BedsOutsideOfRooms() const;
+  // The leaving customer's waiting drinks and dishes are put down as abandoned.
+  void AbandonAllDrinksAndFood(int customerId);
 
   // ITavernScene
   std::span<PropController* const> InstantiatedProps() const override { return InstantiatedPropsList; }
@@ -235,7 +281,17 @@ class TavernController : public engine::Component,
  private:
   bool IsCameraTransitionRunning() const;
   int OpenPopups() const { return shell ? shell->NumberOfPopups() : 0; }
-  bool IsThiefInTavern() const;
+  void OnLevelChanged(int previousLevel);
+  void EnterDinningRoomMode(bool isHotel, const std::function<void()>& callback);
+  void EnterBuildMode(const std::function<void()>& callback);
+  void TellCustomersAnEditModeBegins();
+  void UpdateGridColors(bool shouldHaveArrows);
+  static void ShowWarning(const char* textKey);
+  bool IsKitchenPropInUse(const PropController& prop) const;
+  // The catalogue's kitchen kind of a kitchen prop; none for any other prop.
+  static std::optional<TavernData::KitchenPropType> KitchenKindOf(const PropController& prop);
+
+  bool isNewDayInProgress_ = false;
 
   std::vector<engine::Subscription> subscriptions_;
 };

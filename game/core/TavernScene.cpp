@@ -6,39 +6,54 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EnumInfo.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/models/ModelLibrary.h"
 #include "game/building/BuildableAreaController.h"
 #include "game/building/GridController.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PropMovementController.h"
-#include "game/building/QuadMeshCreator.h"
 #include "game/building/StructureModel.h"
+#include "game/building/WallEditorController.h"
+#include "game/characters/AdventurerSpawner.h"
+#include "game/characters/CustomerSpawner.h"
+#include "game/characters/CustomerWalkPath.h"
+#include "game/characters/MusicianSpawner.h"
+#include "game/characters/ServiceLooks.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
+#include "game/core/EnvironmentSpawner.h"
 #include "game/core/GameServices.h"
+#include "game/core/RaycastController.h"
 #include "game/core/SceneInterface.h"
+#include "game/core/TavernCameraController.h"
 #include "game/core/TavernController.h"
+#include "game/core/TavernCustomerScene.h"
 #include "game/core/TavernSceneBuilding.h"
+#include "game/core/TavernSceneShell.h"
 #include "game/core/TimeModel.h"
 #include "game/core/TransitionController.h"
 #include "game/progression/TechTreeModel.h"
+#include "game/staff/StaffDockController.h"
+#include "game/ui/UiController.h"
 
 namespace {
 
 using engine::Color;
 using engine::Vec3;
-using TavernData::FloorType;
-using TavernData::StructureType;
 
 // The lot's buildable rectangle: the saved props' tile coordinates count from its position, and the
 // tavern grows within it.
 const Vec3 kAreaPosition(-18.0f, 0.0f, 6.0f);
 constexpr BuildableAreaController::AreaSize kAreaSize(8, 6);
+
+// Keeps the controller's popup, sound and publisher answers for as long as the controller lives.
+class TavernShellHolder : public engine::Component {
+ public:
+  explicit TavernShellHolder(engine::EventSystem* eventSystem) : shell(eventSystem) {}
+  TavernSceneShell shell;
+};
 
 // Owns the scene's models for as long as the scene lives.
 class TavernLooks : public engine::Component {
@@ -92,55 +107,6 @@ class SunFollowsClock : public engine::Component {
   }
 };
 
-const char* FaceModelPrefix(StructureType type) {
-  switch (type) {
-    case StructureType::Wall:
-      return "wallFace";
-    case StructureType::Door:
-      return "doorFace";
-    case StructureType::Window:
-      return "windowFace";
-    case StructureType::ShortWall:
-    case StructureType::ShortWallShortPillar:
-      return "shortWallFace";
-    case StructureType::Arch:
-      return "archFace";
-    default:
-      return nullptr;
-  }
-}
-
-// Segments with one look for both sides.
-const char* WholeSegmentModel(StructureType type) {
-  switch (type) {
-    case StructureType::ArchFence:
-      return "archFenceRail";
-    case StructureType::FenceWooden:
-      return "fenceWooden";
-    case StructureType::FenceNice:
-      return "fenceNice";
-    default:
-      return nullptr;
-  }
-}
-
-Color FloorColour(FloorType type) {
-  switch (type) {
-    case FloorType::StoneBig:
-      return Color(0.55f, 0.53f, 0.5f);
-    case FloorType::StoneSmall:
-      return Color(0.62f, 0.58f, 0.52f);
-    case FloorType::BlackWhite:
-      return Color(0.78f, 0.76f, 0.72f);
-    case FloorType::Stone2:
-      return Color(0.5f, 0.47f, 0.45f);
-    case FloorType::Boards:
-      return Color(0.66f, 0.5f, 0.34f);
-    default:
-      return Color(0.58f, 0.43f, 0.3f);
-  }
-}
-
 engine::Object* Place(engine::Runtime& runtime, engine::ModelLibrary& library, const std::string& model,
                       const Vec3& position, float yaw, engine::Object* parent) {
   if (!library.Find(model)) return nullptr;
@@ -153,10 +119,14 @@ engine::Object* Place(engine::Runtime& runtime, engine::ModelLibrary& library, c
 }  // namespace
 
 void BuildTavernScene(engine::Runtime& runtime) {
-  auto& looks = runtime.CreateObject("Models").AddComponent<TavernLooks>();
-  engine::ModelLibrary& library = looks.library;
-  const std::string modelFolder = GameServices::StreamingAssetsPath() + "/models";
-  library.LoadFolder(modelFolder);  // a file it cannot read is logged and left out
+  engine::ModelLibrary* shared = GameServices::Installed() ? GameServices::Current().models : nullptr;
+  if (!shared) {
+    auto& looks = runtime.CreateObject("Models").AddComponent<TavernLooks>();
+    looks.library.LoadFolder(GameServices::StreamingAssetsPath() +
+                             "/models");  // bad files are logged, left out
+    shared = &looks.library;
+  }
+  engine::ModelLibrary& library = *shared;
 
   // The tavern's built extent on the ground floor decides where the lot and the buildable area lie.
   StructureModel* structure = StructureModel::I();
@@ -192,9 +162,8 @@ void BuildTavernScene(engine::Runtime& runtime) {
   for (int i = -6; i <= 9; ++i) {
     for (int j = -6; j <= roadRow + 2; ++j) {
       const Vec3 p = lotOrigin + Vec3(tile * static_cast<float>(i), 0.0f, tile * static_cast<float>(j));
-      // No grass under the tavern's own floor, where the two would fight for the same pixels.
-      if (structure && structure->GetFloorData(p + Vec3(0.0f, 0.02f, 0.0f))) continue;
-      Place(runtime, library, j == roadRow ? "road" : "groundTile", p, 0.0f, &lot);
+      // A little below the floor tiles, which come and go as the player builds.
+      Place(runtime, library, j == roadRow ? "road" : "groundTile", p + Vec3(0.0f, -0.03f, 0.0f), 0.0f, &lot);
     }
   }
   const Vec3 trees[] = {{-19, 0, -10}, {-22, 0, 2},  {20, 0, -12}, {21, 0, 6}, {-24, 0, -18},
@@ -203,49 +172,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
     Place(runtime, library, i % 3 == 1 ? "pineTree" : "tree", centre + trees[i],
           static_cast<float>(i) * 47.0f, &lot);
 
-  // Walls and floors of the saved structure, per storey.
   constexpr int kStoreys = TechTreeModel::MaxPossibleLevel + 1;
-  std::vector<std::vector<engine::Object*>> segments(kStoreys), floors(kStoreys);
-  engine::Object& structureParent = runtime.CreateObject("Structure");
-  if (structure) {
-    for (const TavernData::WallData& wall : structure->WallDataList) {
-      if (wall.Level < 0 || wall.Level >= kStoreys) continue;
-      const float yaw = static_cast<float>(wall.Rotation);
-      engine::Object* placed = nullptr;
-      if (const char* prefix = FaceModelPrefix(wall.StructureType)) {
-        const auto paint = [](TavernData::WallType t) {
-          return engine::EnumName(t == TavernData::WallType::None ? TavernData::WallType::NormalStone : t);
-        };
-        placed =
-            Place(runtime, library, prefix + paint(wall.WallType0), wall.Position, yaw, &structureParent);
-        Place(runtime, library, prefix + paint(wall.WallType1), wall.Position, yaw + 180.0f,
-              &structureParent);
-      } else if (const char* model = WholeSegmentModel(wall.StructureType)) {
-        placed = Place(runtime, library, model, wall.Position, yaw, &structureParent);
-      }
-      if (!placed) {
-        placed = &runtime.CreateObject("Segment", &structureParent);
-        placed->transform().set_position(wall.Position);
-      }
-      segments[static_cast<std::size_t>(wall.Level)].push_back(placed);
-    }
-    for (const TavernData::FloorData& floor : structure->FloorDataList) {
-      const int level = floor.Level();
-      if (level < 0 || level >= kStoreys || floor.FloorType == FloorType::None) continue;
-      engine::Object& square = runtime.CreateObject("FloorTile", &structureParent);
-      square.transform().set_position(floor.Position);
-      auto& filter = square.AddComponent<engine::MeshFilter>();
-      square.AddComponent<engine::MeshRenderer>().set_sharedMaterial(
-          std::make_shared<engine::Material>("Floor", FloorColour(floor.FloorType)));
-      auto& quad = square.AddComponent<QuadMeshCreator>();
-      // Set here: while the scene is being built, components wake only once it is loaded.
-      quad.meshFilter = &filter;
-      quad.Init(floor.FloorType);
-      quad.MakeDefaultQuad();
-      floors[static_cast<std::size_t>(level)].push_back(&square);
-    }
-  }
-
   // One placement grid per storey on the buildable area, before the controller spawns the props.
   auto& master = runtime.CreateObject("MasterGrid").AddComponent<MasterGridController>();
   std::vector<GridController*> grids;
@@ -257,27 +184,84 @@ void BuildTavernScene(engine::Runtime& runtime) {
   areaObject.transform().set_position(kAreaPosition);
   auto& area = areaObject.AddComponent<BuildableAreaController>();
   area.masterGridController = &master;
-  const int builtStoreys = TechTreeModel::I() ? std::min(TechTreeModel::I()->MaxLevel(), kStoreys - 1) : 0;
-  for (int level = 0; level <= builtStoreys; ++level) {
-    if (level == 0) {
-      area.BuildTileMap(std::nullopt, kAreaSize, 0);
-    } else {
-      area.BuildTileMap(std::span<engine::Object* const>(segments[static_cast<std::size_t>(level - 1)]),
-                        kAreaSize, level);
-    }
-    area.MakePropGrid(level, {}, {}, floors[static_cast<std::size_t>(level)]);
-  }
   area.HideAllTiles();
 
+  // The path finding's grids, one per storey, each 40 x 40 units around the buildable area.
+  auto& pathfinding = runtime.CreateObject("PathfindingMaster").AddComponent<PathfindingMaster>();
+  std::vector<PathfindingCore*> cores;
+  const Vec3 areaCentre = kAreaPosition;
+  for (int level = 0; level < kStoreys; ++level) {
+    engine::Object& o =
+        runtime.CreateObject("PathfindingGrid " + std::to_string(level), &pathfinding.object());
+    o.transform().set_position(areaCentre + Vec3(-20.0f, 4.0f * static_cast<float>(level), -20.0f));
+    cores.push_back(&o.AddComponent<PathfindingCore>(level));
+  }
+  pathfinding.SetGrids(cores);
+
+  // The road of passers-by, its central point in front of the door: the tavern's entrance.
+  engine::Object& environmentObject = runtime.CreateObject("Environment");
+  auto& environment = environmentObject.AddComponent<EnvironmentSpawner>();
+  auto& road = runtime.CreateObject("CustomerWalkPath", &environmentObject).AddComponent<CustomerWalkPath>();
+  float entranceX = centre.x;
+  if (structure) {
+    for (const TavernData::WallData& wall : structure->WallDataList) {
+      if (wall.Level == 0 && wall.StructureType == StructureType::Door) {
+        entranceX = wall.Position.x;
+        break;
+      }
+    }
+  }
+  const float roadZ = minZ + tile * static_cast<float>(roadRow);
+  const float roadXs[] = {minX - 6.0f * tile, entranceX, maxX + 6.0f * tile};
+  for (std::size_t i = 0; i < std::size(roadXs); ++i) {
+    engine::Object& point = runtime.CreateObject("RoadPoint " + std::to_string(i), &road.object());
+    point.transform().set_position(Vec3(roadXs[i], 0.0f, roadZ));
+    road.points.emplace_back(&point);
+    if (i == 1) road.centralPoint = &point;
+  }
+  environment.CustomerPath = &road;
+
+  SceneInterface ui = SceneInterface::Create(runtime);
+
+  // The shapes the drinks, dishes, customers' figures and bubbles are drawn with.
+  runtime.CreateObject("ServiceLooks").AddComponent<ServiceLooks>();
   engine::Object& tavernObject = runtime.CreateObject("TavernController");
   auto& movement = runtime.CreateObject("PropMovement").AddComponent<PropMovementController>();
   auto& tavern = tavernObject.AddComponent<TavernController>();
   tavern.mainDirectionalLight = &sun;
   tavern.masterGridController = &master;
   tavern.propMovementController = &movement;
+  tavern.pathfindingMaster = &pathfinding;
+  tavern.environmentSpawner = &environment;
   tavern.modelLibrary = &library;
+  tavern.drinkAndFoodParent = &runtime.CreateObject("DrinkAndFoodParent");
+  // The scene's other controllers; each is replaced by its real one as it lands.
+  auto& hud = runtime.CreateObject("UiController").AddComponent<UiController>();
+  hud.transitionController = engine::Handle<TransitionController>(ui.transition);
+  tavern.uiController = &hud;
+  auto& customers = runtime.CreateObject("CustomerSpawner").AddComponent<CustomerSpawner>();
+  auto& customerScene = tavernObject.AddComponent<TavernCustomerScene>();
+  customerScene.tavern = &tavern;
+  customers.tavernController = &customerScene;
+  tavern.customerSpawner = &customers;
+  tavern.staffDockController =
+      &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();
+  tavern.adventurerSpawner = &runtime.CreateObject("AdventurerSpawner").AddComponent<AdventurerSpawner>();
+  tavern.musicianSpawner = &runtime.CreateObject("MusicianSpawner").AddComponent<MusicianSpawner>();
+  tavern.shell = &tavernObject.AddComponent<TavernShellHolder>(ui.eventSystem).shell;
 
-  SceneInterface ui = SceneInterface::Create(runtime);
+  // The walls, pillars and floor tiles. Made after the interface so that a press on the play area is
+  // known to the editor in the frame it happens.
+  engine::Object& editorObject = runtime.CreateObject("WallEditor");
+  editorObject.transform().set_position(kAreaPosition);
+  auto& wallEditor = editorObject.AddComponent<WallEditorController>();
+  wallEditor.modelLibrary = &library;
+  wallEditor.buildableAreaController = &area;
+  wallEditor.tavernScene = &tavern;
+  wallEditor.kitchenPropsInUse = [&tavern] { return tavern.KitchenPropsInUse(); };
+  tavern.wallEditor = &wallEditor;
+  tavern.wallEditorQueries = &wallEditor;
+  // The camera, picking, the drag area and the furnishing interface.
   BuildTavernBuildingUi(runtime, ui, tavern, tavernCamera);
   // The scene starts covered and uncovers with the loading text.
   ui.transition->DoTransition({}, false, true);

@@ -43,28 +43,16 @@ void GroundUnderPointer::Follow() {
 void FurnishingModeSwitch::GoToDinningRoomMode() {
   TavernController* tavern = tavernController;
   if (!tavern || tavern->ActiveMode != TavernController::CameraMode::Normal) return;
-  tavern->ActiveMode = TavernController::CameraMode::DinningRoom;
-  if (tavern->tavernCameraController) {
-    tavern->tavernCameraController->GoToMode(TavernController::CameraMode::DinningRoom, false, {}, nullptr);
-  }
-  if (tavern->masterGridController) tavern->masterGridController->ShowLevel(tavern->KitchenPropsInUse());
-  if (tavern->propMovementController) {
-    tavern->propMovementController->Init(tavern->masterGridController.get(), tavern->uiController.get());
-  }
-  if (propShop) {
-    propShop->object().SetActive(true);
-    propShop->OnOpen();
-  }
-  if (const SettingsModel* settings = SettingsModel::I()) {
-    if (tavern->lightController) {
-      tavern->lightController->SetLightRangesVisibility(settings->ShowLightsInEditMode);
-      tavern->lightController->RefreshLightRanges();
-    }
-    if (tavern->heatingController)
-      tavern->heatingController->SetHeatingRangesVisibility(settings->ShowHeatingInEditMode);
-  }
-  timeScaleBefore_ = runtime().time().timeScale();
-  runtime().time().set_timeScale(0.0f);
+  engine::Handle<FurnishingModeSwitch> self(this);
+  // The shop opens once the mode has begun.
+  tavern->GoToDinningRoomMode(
+      [self] {
+        FurnishingModeSwitch* s = self.get();
+        if (!s || !s->propShop) return;
+        s->propShop->object().SetActive(true);
+        s->propShop->OnOpen();
+      },
+      false);
   if (openButton) openButton->SetActive(false);
   if (backButton) backButton->SetActive(true);
   SoundManager::PlayButtonClick();
@@ -77,13 +65,7 @@ void FurnishingModeSwitch::GoToNormalMode() {
     propShop->StopSelectedPropAnimation();
     propShop->object().SetActive(false);
   }
-  if (tavern->propMovementController) tavern->propMovementController->OnBackToNormalMode();
-  if (tavern->masterGridController) tavern->masterGridController->HideAll();
-  if (tavern->lightController) tavern->lightController->SetLightRangesVisibility(false);
-  if (tavern->heatingController) tavern->heatingController->SetHeatingRangesVisibility(false);
-  if (tavern->tavernCameraController) tavern->tavernCameraController->GoFromMode({});
-  tavern->ActiveMode = TavernController::CameraMode::Normal;
-  runtime().time().set_timeScale(timeScaleBefore_);
+  tavern->GoToNormalMode();
   if (openButton) openButton->SetActive(true);
   if (backButton) backButton->SetActive(false);
   SoundManager::PlayButtonClick();

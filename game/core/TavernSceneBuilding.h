@@ -35,9 +35,6 @@ class FurnishingModeSwitch : public engine::Component {
 
   void GoToDinningRoomMode();
   void GoToNormalMode();
-
- private:
-  float timeScaleBefore_ = 1.0f;
 };
 
 // The pivot (camera limits of the tavern type) with the main camera as its child.

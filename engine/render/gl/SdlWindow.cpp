@@ -54,8 +54,20 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.width, options.height, flags);
+  int width = options.width, height = options.height;
+  if (options.fullScreen) {
+    // Made as large as the display mode it will show in (see ApplyMode).
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    SDL_DisplayMode closest{};
+    if (SDL_GetClosestDisplayMode(0, &wanted, &closest)) {
+      width = closest.w;
+      height = closest.h;
+    }
+  }
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, flags);
   if (!window_) {
     const std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -108,6 +120,10 @@ void SdlWindow::ApplyMode() {
     SDL_DisplayMode closest{};
     if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode, &closest)) mode = closest;
     SDL_SetWindowDisplayMode(window_, &mode);
+    // The display may not offer the asked size (a virtual display has one mode); without a window
+    // manager nothing else makes the window as large as the mode, and SDL would report the mode's
+    // size for a window that stayed smaller.
+    SDL_SetWindowSize(window_, mode.w, mode.h);
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
   } else {
     SDL_SetWindowFullscreen(window_, 0);

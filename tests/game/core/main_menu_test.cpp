@@ -12,7 +12,9 @@
 #include "game/core/MainMenuController.h"
 #include "game/core/SceneIndices.h"
 #include "game/core/SettingsModel.h"
+#include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
+#include "game/staff/StaffModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/ui/LocalizationModel.h"
 #include "game/ui/PopupOpener.h"
@@ -201,6 +203,9 @@ TEST_F(MainMenuTest, LeavingToTheMenuAndComingBackLeaksNothing) {
   Press("NewGameButton");
   ASSERT_TRUE(ReachTavern());
   Frames(5);
+  ASSERT_EQ(runtime.FindObjectsOfType<TavernController>().size(), 1u);
+  const std::size_t propListeners = TavernModel::I()->PropStateChanged.size();
+  const std::size_t staffListeners = StaffModel::I()->OnStaffUpdated.size();
 
   for (int round = 0; round < 2; ++round) {
     runtime.scenes().LoadScene(SceneIndices::MainMenuName);
@@ -223,6 +228,12 @@ TEST_F(MainMenuTest, LeavingToTheMenuAndComingBackLeaksNothing) {
       Press("YesButton");
     }
     ASSERT_TRUE(ReachTavern());
+    Frames(5);
+    // The old scene's controller is gone and the new one hears each model event once.
+    ASSERT_EQ(runtime.FindObjectsOfType<TavernController>().size(), 1u);
+    EXPECT_EQ(TavernController::tavernController.get(), runtime.FindObjectOfType<TavernController>());
+    EXPECT_EQ(TavernModel::I()->PropStateChanged.size(), propListeners);
+    EXPECT_EQ(StaffModel::I()->OnStaffUpdated.size(), staffListeners);
   }
 }
 

@@ -121,6 +121,20 @@ TEST_F(MainMenuWindowTest, TheMenuShowsTheTitleAndItsPlaquesInEnglishAndChinese)
   }
 }
 
+// A virtual display offers one mode only; in full screen the window takes it, and the menu is laid
+// out and drawn over the whole of it.
+TEST_F(MainMenuWindowTest, FullScreenOnAVirtualDisplayFillsTheDisplay) {
+  runtime.screen().SetResolution(1280, 720, true);
+  ShowMenu(LanguageType::English);
+  const engine::Image2D picture = Picture("main_menu_fullscreen.png");
+  EXPECT_EQ(picture.width, runtime.screen().width());
+  EXPECT_EQ(picture.height, runtime.screen().height());
+  const engine::Rect logo = Named("Logo").GetComponent<engine::RectTransform>()->worldRect();
+  EXPECT_LE(logo.y + logo.height, static_cast<float>(picture.height));
+  EXPECT_GT(Count(picture, "Logo", Gold), 2000) << "the gold title at the top of the display";
+  EXPECT_GT(Count(picture, "NewGameButton", Wood), 3000);
+}
+
 // A new game from above: the lot, the walls and floors, and the starting furniture on it.
 TEST_F(MainMenuWindowTest, ANewGameShowsTheFurnishedTavern) {
   AllSavableModels::NewGame(false);

@@ -1,0 +1,37 @@
+#include "game/building/SeatTemplates.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+
+namespace SeatTemplates {
+
+void Apply(SittingProp& seat, const VisualSettings::PropInfo& info) {
+  if (seat.individualSeats.empty()) {
+    for (engine::Transform* child : seat.transform().children()) {
+      if (child->object().name() == "seat") seat.individualSeats.emplace_back(&child->object());
+    }
+  }
+  if (seat.individualSeats.empty()) {
+    // A model without anchors: one place in the middle per tile of the width.
+    for (int i = 0; i < std::max(1, info.Width); ++i) {
+      engine::Object& place = seat.runtime().CreateObject("seat", &seat.object());
+      place.transform().set_localPosition(
+          engine::Vec3(static_cast<float>(i) - (static_cast<float>(info.Width) - 1.0f) * 0.5f, 0.45f, 0.0f));
+      seat.individualSeats.emplace_back(&place);
+    }
+  }
+  const std::string_view prefab = info.Prefab;
+  const bool chair = prefab.find("Chair") != std::string_view::npos;
+  const bool stool = info.Width == 1 && info.Height == 1 && !chair;
+  seat.canSitFront = true;
+  seat.canSitBack = !chair;
+  seat.canSitLeft = stool;
+  seat.canSitRight = stool;
+  seat.individualSeatApproachFromRight.assign(seat.individualSeats.size(), false);
+  seat.individualSeatApproachFromForward.assign(seat.individualSeats.size(), false);
+}
+
+}  // namespace SeatTemplates

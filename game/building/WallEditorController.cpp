@@ -1,0 +1,1273 @@
+#include "game/building/WallEditorController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/EnumInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/models/ModelLibrary.h"
+#include "engine/render/models/ModelMeshBuilder.h"
+#include "game/building/BuildableAreaController.h"
+#include "game/building/DragAreaButton.h"
+#include "game/building/ITavernScene.h"
+#include "game/building/MasterGridController.h"
+#include "game/building/PlacementGeometry.h"
+#include "game/building/QuadMeshCreator.h"
+#include "game/building/StructureModel.h"
+#include "game/characters/Economy.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
+#include "game/core/AllSavableModels.h"
+#include "game/core/TavernModel.h"
+#include "game/core/TemporaryModel.h"
+#include "game/core/VisualSettings.h"
+#include "game/progression/TechTreeModel.h"
+#include "game/ui/LocalizationModel.h"
+#include "game/ui/PopupOpener.h"
+#include "game/ui/PopupUtility.h"
+#include "game/ui/TutorialModel.h"
+
+namespace {
+
+using engine::Bounds;
+using engine::Object;
+using engine::Vec3;
+using TavernData::FloorType;
+using TavernData::StructureType;
+using TavernData::WallData;
+using TavernData::WallType;
+
+constexpr float kSame = StructureModel::MatchDistance;
+constexpr float kPillarReach = 2.1f;
+constexpr float kTileBorderReach = 2.01f;
+constexpr float kEdgeOfTileReach = 2.5f;
+constexpr float kTilePickReach = 3.0f;
+constexpr float kMarkerRaise = 0.2f;
+constexpr float kMoneyLabelRaise = 4.5f;
+constexpr float kRayLength = 100.0f;
+constexpr float kWallThickness = 0.38f;
+const Vec3 kNoGround(10000.0f, 10000.0f, 10000.0f);
+
+StructureModel& Model() {
+  return *StructureModel::I();
+}
+
+// Layers the game names on first use, on the first free slot.
+int EnsureLayer(engine::PhysicsWorld& physics, std::string_view name) {
+  engine::LayerTable& layers = physics.layers();
+  int layer = layers.NameToLayer(name);
+  if (layer >= 0) return layer;
+  for (int i = 8; i < engine::kLayerCount; ++i) {
+    if (layers.LayerToName(i).empty() && layers.Define(i, std::string(name))) return i;
+  }
+  return 0;
+}
+
+bool BlocksLight(StructureType kind) {
+  switch (kind) {
+    case StructureType::ShortWall:
+    case StructureType::ShortWallShortPillar:
+    case StructureType::Mesh:
+    case StructureType::FenceWooden:
+    case StructureType::FenceNice:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The model that is the whole look of a segment beside (or instead of) its faces.
+const char* FrameModel(StructureType kind) {
+  switch (kind) {
+    case StructureType::ArchFence:
+      return "archFenceRail";
+    case StructureType::Mesh:
+      return "meshWall";
+    case StructureType::FenceWooden:
+      return "fenceWooden";
+    case StructureType::FenceNice:
+      return "fenceNice";
+    default:
+      return nullptr;
+  }
+}
+
+// The floor atlas has no picture yet: each covering has its own colour.
+const std::shared_ptr<engine::Material>& FloorMaterial(
+    std::array<std::shared_ptr<engine::Material>, 7>& materials, FloorType type) {
+  const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(type), materials.size() - 1);
+  if (!materials[i]) {
+    engine::Color colour(0.58f, 0.43f, 0.3f);
+    switch (type) {
+      case FloorType::StoneBig:
+        colour = engine::Color(0.55f, 0.53f, 0.5f);
+        break;
+      case FloorType::StoneSmall:
+        colour = engine::Color(0.62f, 0.58f, 0.52f);
+        break;
+      case FloorType::BlackWhite:
+        colour = engine::Color(0.78f, 0.76f, 0.72f);
+        break;
+      case FloorType::Stone2:
+        colour = engine::Color(0.5f, 0.47f, 0.45f);
+        break;
+      case FloorType::Boards:
+        colour = engine::Color(0.66f, 0.5f, 0.34f);
+        break;
+      default:
+        break;
+    }
+    materials[i] = std::make_shared<engine::Material>("Floor", colour);
+  }
+  return materials[i];
+}
+
+bool IsArch(StructureType kind) {
+  return kind == StructureType::Arch || kind == StructureType::ArchFence;
+}
+
+WallType ShownPaint(WallType paint) {
+  return paint == WallType::None ? WallType::NormalStone : paint;
+}
+
+engine::MeshRenderer* FaceRenderer(Object& face) {
+  return face.GetComponentInChildren<engine::MeshRenderer>(true);
+}
+
+// The storey above the lost tiles may only lose floor where nothing stands on it.
+bool AnyTileWithin(std::span<const Vec3> tiles, const Vec3& p, float reach) {
+  for (const Vec3& t : tiles) {
+    if (StructureModel::AreClose(t, p, reach)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+WallEditorController::WallEditorController() = default;
+WallEditorController::~WallEditorController() = default;
+
+int WallEditorController::ViewedLevel() const {
+  const int level = TemporaryModel::I() ? TemporaryModel::I()->CurrentLevel : 0;
+  return std::clamp(level, 0, StoreyCount - 1);
+}
+
+int WallEditorController::StoreyOf(float height) {
+  return engine::Mathf::RoundToInt(height / BuildableAreaController::LevelHeight);
+}
+
+// ---- Start ----------------------------------------------------------------------------------------
+
+void WallEditorController::CreateSceneObjects() {
+  engine::Runtime& rt = runtime();
+  wallsContainer_ = rt.CreateObject("Walls", &object()).handle();
+  pillarsContainer_ = rt.CreateObject("Pillars", &object()).handle();
+  floorsContainer_ = rt.CreateObject("FloorTiles", &object()).handle();
+
+  markerMaterial_ = std::make_shared<engine::Material>("BuildMarker", engine::Color::white);
+  wallRedMaterial_ = std::make_shared<engine::Material>("WallRedMaterial", engine::Color(1.0f, 0.35f, 0.3f));
+
+  // The node marker: a post with a coloured disc that faces the camera.
+  Object& node = rt.CreateObject("NodeMarker", &object());
+  Object& disc = rt.CreateObject("Coloured", &node);
+  disc.transform().set_localScale(Vec3(0.6f, 0.6f, 0.05f));
+  auto& discRenderer = disc.AddComponent<engine::MeshRenderer>();
+  discRenderer.set_sharedMesh(
+      engine::ModelMeshBuilder::BuildShape(engine::PartShape::Cylinder, Vec3(1.0f, 1.0f, 1.0f), 16));
+  discRenderer.set_sharedMaterial(markerMaterial_);
+  disc.transform().set_localEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
+  node.SetActive(false);
+  nodeMarker_ = node.handle();
+
+  Object& tile = rt.CreateObject("TileMarker", &object());
+  auto& tileRenderer = tile.AddComponent<engine::MeshRenderer>();
+  tileRenderer.set_sharedMesh(
+      engine::ModelMeshBuilder::BuildShape(engine::PartShape::Box, Vec3(3.8f, 0.04f, 3.8f)));
+  tileRenderer.set_sharedMaterial(std::make_shared<engine::Material>("TileMarker", engine::Color::white));
+  tile.SetActive(false);
+  tileMarker_ = tile.handle();
+
+  // The pointer's ground: a wide thin box whose top lies at the viewed storey's height - 0.5.
+  Object& ground = rt.CreateObject("BuildGround", &object());
+  ground.set_layer(EnsureLayer(rt.physics(), "Ground"));
+  auto& box = ground.AddComponent<engine::BoxCollider>();
+  box.set_size(Vec3(400.0f, 0.1f, 400.0f));
+  box.set_center(Vec3(0.0f, -0.05f, 0.0f));
+  ground.transform().set_position(Vec3(transform().position().x, -0.5f, transform().position().z));
+  groundCollider_ = ground.handle();
+}
+
+void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
+                                MasterGridController* masterGridController) {
+  onTavernLayoutChanged_ = std::move(onTavernLayoutChanged);
+  masterGridController_ = masterGridController;
+  if (tavernScene) geometry_ = std::make_unique<PlacementGeometry>(*tavernScene);
+  if (!wallsContainer_) CreateSceneObjects();
+
+  switch (AllSavableModels::I ? AllSavableModels::I->SelectedTavernType
+                              : AllSavableModels::TavernType::Base) {
+    case AllSavableModels::TavernType::Base:
+      Size = Size2(8, 6);
+      break;
+    case AllSavableModels::TavernType::Winter:
+      Size = Size2(4, 4);
+      break;
+    case AllSavableModels::TavernType::Beach:
+      Size = Size2(12, 12);
+      break;
+    default:
+      break;
+  }
+  const Vec3 e = transform().position();
+  MinX = e.x - 2.0f * static_cast<float>(Size.x) + 2.0f;
+  MaxX = e.x + 2.0f * static_cast<float>(Size.x) - 2.0f;
+  MinZ = e.z - 2.0f * static_cast<float>(Size.y) + 2.0f;
+  MaxZ = e.z + 2.0f * static_cast<float>(Size.y) - 2.0f;
+
+  for (auto* lists : {&builtPillars_, &builtWalls_, &builtFloors_}) {
+    for (auto& list : *lists)
+      list.clear();
+  }
+  if (StructureModel::I()) {
+    RebuildFromModel();
+    Model().OnStructureUpdated.Invoke();
+  }
+  if (masterGridController_) masterGridController_->FindTilesCloseToPillars(*this);
+
+  const int maxLevel = std::min(TechTreeModel::I() ? TechTreeModel::I()->MaxLevel() : 0, StoreyCount - 1);
+  if (BuildableAreaController* area = buildableAreaController.get()) {
+    for (int level = 0; level <= maxLevel; ++level) {
+      if (level == 0) {
+        area->BuildTileMap(std::nullopt, Size, 0);
+      } else {
+        area->BuildTileMap(GetBuiltWallsAtLevel(level - 1), Size, level);
+      }
+      MakePropGrid(level);
+    }
+  }
+  hasStarted_ = true;
+  OnLevelChanged(ViewedLevel(), true);
+  if (onTavernLayoutChanged_) onTavernLayoutChanged_();
+}
+
+void WallEditorController::RebuildFromModel() {
+  StructureModel& model = Model();
+  for (const WallData& wall : model.WallDataList) {
+    const int level = StoreyOf(wall.Position.y);
+    if (!HasStorey(level)) continue;
+    CreateWall(wall.StructureType, wall.Position, wall.Rotation, level, wall.WallType0, wall.WallType1, 0);
+    BuildPillarIfNecessary(wall.Rotation, wall.Position, level);
+  }
+  for (int level = 0; level < StoreyCount; ++level)
+    CheckPillarTypes(level);
+  for (const TavernData::FloorData& floor : model.FloorDataList) {
+    const int level = StoreyOf(floor.Position.y);
+    if (!HasStorey(level)) continue;
+    CreateFloorTile(floor.Position, level, floor.FloorType);
+  }
+}
+
+void WallEditorController::MakePropGrid(int level) {
+  BuildableAreaController* area = buildableAreaController.get();
+  if (!area || !HasStorey(level)) return;
+  const std::vector<int> inUse = kitchenPropsInUse ? kitchenPropsInUse() : std::vector<int>{};
+  area->MakePropGrid(level, inUse, GetBuiltPillarsAtLevel(level), GetBuiltFloorsAtLevel(level));
+}
+
+Object& WallEditorController::CreateFloorTile(const Vec3& tile, int level, FloorType floorType) {
+  engine::Runtime& rt = runtime();
+  Object& square = rt.CreateObject("FloorTile", floorsContainer_.get());
+  square.transform().set_position(
+      Vec3(tile.x, BuildableAreaController::LevelHeight * static_cast<float>(level), tile.z));
+  auto& filter = square.AddComponent<engine::MeshFilter>();
+  auto& renderer = square.AddComponent<engine::MeshRenderer>();
+  renderer.set_sharedMaterial(FloorMaterial(floorMaterials_, floorType));
+  auto& quad = square.AddComponent<QuadMeshCreator>();
+  quad.meshFilter = &filter;
+  quad.Init(floorType);
+  quad.MakeDefaultQuad();
+  builtFloors_[static_cast<std::size_t>(level)].push_back(&square);
+  return square;
+}
+
+void WallEditorController::DestroyFloorTilesAtLevel(int level) {
+  auto& list = builtFloors_[static_cast<std::size_t>(level)];
+  for (Object* tile : list)
+    runtime().DestroyImmediate(*tile);
+  list.clear();
+}
+
+// ---- Storeys --------------------------------------------------------------------------------------
+
+void WallEditorController::OnLevelChanged(int previousLevel, bool shouldHideAllTiles) {
+  const int v = ViewedLevel();
+  BuildableAreaController* area = buildableAreaController.get();
+  if (area) {
+    if (v == 0) {
+      area->BuildTileMap(std::nullopt, Size, 0);
+    } else {
+      area->BuildTileMap(GetBuiltWallsAtLevel(v - 1), Size, v);
+    }
+  }
+  nodes_.clear();
+  tiles_.clear();
+  if (area) {
+    for (const auto& marker : area->CreatedTiles()) {
+      if (!marker) continue;
+      const Vec3 c = marker->transform().position();
+      tiles_.push_back(c);
+      const float h = BuildableAreaController::LevelHeight * static_cast<float>(v);
+      for (const Vec3& corner : {Vec3(c.x - 2.0f, h, c.z - 2.0f), Vec3(c.x + 2.0f, h, c.z - 2.0f),
+                                 Vec3(c.x - 2.0f, h, c.z + 2.0f), Vec3(c.x + 2.0f, h, c.z + 2.0f)}) {
+        const bool known = std::any_of(nodes_.begin(), nodes_.end(), [&](const Vec3& n) {
+          return StructureModel::AreClose(n, corner, kSame);
+        });
+        if (!known) nodes_.push_back(corner);
+      }
+    }
+  }
+  if (v > 0 && StructureModel::I()) {
+    StructureModel& model = Model();
+    DestroyFloorTilesAtLevel(v);
+    for (const Vec3& tile : tiles_) {
+      for (const TavernData::FloorData& floor : model.FloorDataList) {
+        if (floor.Level() == v && StructureModel::AreClose(floor.Position, tile, kSame)) {
+          CreateFloorTile(tile, v, floor.FloorType);
+          break;
+        }
+      }
+    }
+    // Coverings over tiles that no longer exist go.
+    const auto& built = builtFloors_[static_cast<std::size_t>(v)];
+    std::erase_if(model.FloorDataList, [&](const TavernData::FloorData& floor) {
+      if (floor.Level() != v) return false;
+      return std::none_of(built.begin(), built.end(), [&](Object* tile) {
+        return StructureModel::AreClose(tile->transform().position(), floor.Position, kSame);
+      });
+    });
+  }
+  MakePropGrid(v);
+  ActivateProperLevels(v);
+  if (previousLevel != v && HasStorey(previousLevel)) {
+    ResetWallsToBeDeleted(previousLevel);
+  }
+  if (Object* ground = groundCollider_.get()) {
+    Vec3 p = ground->transform().position();
+    p.y = BuildableAreaController::LevelHeight * static_cast<float>(v) - 0.5f;
+    ground->transform().set_position(p);
+  }
+  if (shouldHideAllTiles) HideAllTiles();
+  if (StructureModel::I()) Model().OnStructureUpdated.Invoke();
+}
+
+void WallEditorController::ActivateProperLevels(int level) {
+  std::vector<PropState> stairsBelow;
+  for (int l = 0; l < StoreyCount; ++l) {
+    const bool shown = l <= level;
+    for (Object* pillar : builtPillars_[static_cast<std::size_t>(l)])
+      pillar->SetActive(shown);
+    for (Object* segment : builtWalls_[static_cast<std::size_t>(l)]) {
+      const auto& children = segment->transform().children();
+      for (std::size_t i = 1; i < children.size(); ++i)
+        children[i]->object().SetActive(shown);
+    }
+    stairsBelow =
+        l > 0 && shown && geometry_ ? PlacementGeometry::GetStairsAtLevel(l - 1) : std::vector<PropState>{};
+    for (Object* tile : builtFloors_[static_cast<std::size_t>(l)]) {
+      tile->SetActive(shown);
+      QuadMeshCreator* quad = tile->GetComponent<QuadMeshCreator>();
+      if (!quad) continue;
+      quad->MakeDefaultQuad();
+      if (!shown || stairsBelow.empty()) continue;
+      QuadMeshCreator::CoveredSubSquares covered{};
+      bool any = false;
+      const Vec3 c = tile->transform().position();
+      for (const PropState& stairs : stairsBelow) {
+        const Bounds box = geometry_->GetPropBounds(stairs);
+        for (int j = 0; j < 4; ++j) {
+          for (int k = 0; k < 4; ++k) {
+            const Vec3 p(c.x - 1.5f + static_cast<float>(k), c.y, c.z - 1.5f + static_cast<float>(j));
+            if (box.Contains(p)) {
+              covered[static_cast<std::size_t>(j)][static_cast<std::size_t>(k)] = true;
+              any = true;
+            }
+          }
+        }
+      }
+      if (any) quad->CreateCustomQuad(covered);
+    }
+  }
+}
+
+void WallEditorController::ShowAllTiles() {
+  if (BuildableAreaController* area = buildableAreaController.get()) area->ShowAllTiles();
+}
+
+void WallEditorController::HideAllTiles() {
+  if (BuildableAreaController* area = buildableAreaController.get()) area->HideAllTiles();
+}
+
+void WallEditorController::HandleFloatingColliders(PathfindingMaster& pathfindingMaster) const {
+  if (const BuildableAreaController* area = buildableAreaController.get()) {
+    area->HandleFloatingColliders(pathfindingMaster, MinX, MaxX, MinZ, MaxZ);
+  }
+}
+
+void WallEditorController::SelectMode(Mode mode, StructureType structureType) {
+  ActiveMode = mode;
+  SelectedStructureType = structureType;
+}
+
+// ---- Queries --------------------------------------------------------------------------------------
+
+std::span<Object* const> WallEditorController::GetBuiltWallsAtLevel(int level) const {
+  if (!HasStorey(level)) return {};
+  return builtWalls_[static_cast<std::size_t>(level)];
+}
+
+std::span<Object* const> WallEditorController::GetBuiltPillarsAtLevel(int level) const {
+  if (!HasStorey(level)) return {};
+  return builtPillars_[static_cast<std::size_t>(level)];
+}
+
+std::span<Object* const> WallEditorController::GetBuiltFloorsAtLevel(int level) const {
+  if (!HasStorey(level)) return {};
+  return builtFloors_[static_cast<std::size_t>(level)];
+}
+
+std::vector<Bounds> WallEditorController::GetAllWallBounds(int level) const {
+  std::vector<Bounds> boxes;
+  for (Object* segment : GetBuiltWallsAtLevel(level)) {
+    for (engine::BoxCollider* box : segment->GetComponents<engine::BoxCollider>()) {
+      if (box->enabled()) boxes.push_back(box->bounds());
+    }
+  }
+  return boxes;
+}
+
+bool WallEditorController::IsAnyWallClose(const Vec3& position, int level) const {
+  for (Object* segment : GetBuiltWallsAtLevel(level)) {
+    if (StructureModel::AreClose(segment->transform().position(), position, 1.0f)) return true;
+  }
+  return false;
+}
+
+Vec3 WallEditorController::FindClosestTile(const Vec3& position, int level) const {
+  const float h = BuildableAreaController::LevelHeight * static_cast<float>(level);
+  Vec3 best(MinX, h, MinZ);
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (float x = MinX; x < MaxX + 0.1f; x += BuildableAreaController::TileSize) {
+    for (float z = MinZ; z < MaxZ + 0.1f; z += BuildableAreaController::TileSize) {
+      const Vec3 candidate(x, h, z);
+      const float d = StructureModel::GetManhattanDistance(candidate, position);
+      if (d < 2.0f) return candidate;
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = candidate;
+      }
+    }
+  }
+  return best;
+}
+
+IWallEditorQueries::RaycastResult WallEditorController::Pick(int layerMask, std::string_view tag,
+                                                             bool isWall) const {
+  RaycastResult result;
+  const Pointer pointer = readPointer ? readPointer() : DefaultPointer();
+  if (!pointer.ray) return result;
+  const int v = ViewedLevel();
+  const Vec3 camera = pointer.ray->origin();
+  float best = std::numeric_limits<float>::infinity();
+  for (const engine::RaycastHit& hit : runtime().physics().RaycastAll(*pointer.ray, kRayLength, layerMask)) {
+    Object& o = hit.collider->object();
+    if (!o.CompareTag(tag)) continue;
+    if (isWall) {
+      Object* face = Face(o, 1);
+      if (!face || !face->activeInHierarchy()) continue;
+    } else if (!o.activeInHierarchy()) {
+      continue;
+    }
+    if (StructureModel::CalculateLevel(o.transform().position().y) != v) continue;
+    const float d = glm::distance(o.transform().position(), camera);
+    if (d < best) {
+      best = d;
+      result.point = hit.point;
+      result.object = &o;
+    }
+  }
+  return result;
+}
+
+IWallEditorQueries::RaycastResult WallEditorController::GetClosestWallFromRaycast() const {
+  const auto& layers = runtime().physics().layers();
+  return Pick(layers.GetMask({"Obstacle", "ObstacleNotBlockingLight"}), "Wall", true);
+}
+
+IWallEditorQueries::RaycastResult WallEditorController::GetClosestPillarFromRaycast() const {
+  return Pick(runtime().physics().layers().GetMask({"BlockLight"}), "Pillar", false);
+}
+
+WallEditorController::Pointer WallEditorController::DefaultPointer() const {
+  Pointer pointer;
+  engine::Runtime& rt = runtime();
+  const engine::Input& input = rt.input();
+  const bool touch = input.touchCount() > 0;
+  pointer.wentDown =
+      touch ? input.GetTouch(0).phase == engine::TouchPhase::Began : input.GetMouseButtonDown(0);
+  pointer.isPressed = touch || input.GetMouseButton(0);
+  pointer.wentUp = touch ? input.GetTouch(0).phase == engine::TouchPhase::Ended : input.GetMouseButtonUp(0);
+  pointer.allowDrag = DragAreaButton::AllowDrag;
+  const engine::Camera* camera = rt.renderScene().mainCamera();
+  if (!camera) return pointer;
+  const Vec3 screen = touch ? Vec3(input.GetTouch(0).position, 0.0f) : input.mousePosition();
+  pointer.ray = camera->ScreenPointToRay(screen);
+  engine::RaycastHit hit;
+  const int ground = rt.physics().layers().GetMask({"Ground"});
+  if (ground != 0 && rt.physics().Raycast(*pointer.ray, &hit, 1000.0f, ground)) pointer.worldPos = hit.point;
+  return pointer;
+}
+
+// ---- The frame ------------------------------------------------------------------------------------
+
+WallEditorController::NodeResult WallEditorController::FindClosestNode(const Vec3& worldPos) const {
+  NodeResult result;
+  result.position = lastClosestNode_;
+  float best = std::numeric_limits<float>::infinity();
+  for (const Vec3& node : nodes_) {
+    const float d = glm::distance(node, worldPos);
+    if (d < best) {
+      best = d;
+      result.position = node;
+      result.found = true;
+    }
+  }
+  return result;
+}
+
+std::optional<Vec3> WallEditorController::FindClosestTileToPointer(const Vec3& worldPos) const {
+  std::optional<Vec3> best;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (const Vec3& tile : tiles_) {
+    const float d = glm::distance(tile, worldPos);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = tile;
+    }
+  }
+  if (!best || bestDistance > kTilePickReach) return std::nullopt;
+  return best;
+}
+
+void WallEditorController::UpdateMarkers(const Pointer& pointer) {
+  Object* node = nodeMarker_.get();
+  Object* tile = tileMarker_.get();
+  const VisualSettings* catalogue = VisualSettings::I();
+  if (node) {
+    const bool wantsNode = ActiveMode == Mode::WallsAdd || ActiveMode == Mode::WallsDelete;
+    const NodeResult closest = FindClosestNode(pointer.worldPos);
+    node->SetActive(wantsNode && closest.found);
+    if (wantsNode && closest.found) {
+      node->transform().set_position(closest.position + Vec3(0.0f, kMarkerRaise, 0.0f));
+      if (pointer.ray) {
+        // Faces the camera about the vertical axis only.
+        const Vec3 toCamera = pointer.ray->origin() - node->transform().position();
+        const float heading = glm::degrees(std::atan2(toCamera.x, toCamera.z));
+        node->transform().set_eulerAngles(Vec3(0.0f, heading + 180.0f, 0.0f));
+      }
+      markerMaterial_->set_color(ActiveMode == Mode::WallsAdd || !catalogue ? engine::Color::white
+                                                                            : catalogue->Red);
+    }
+  }
+  if (tile) {
+    const std::optional<Vec3> closest =
+        ActiveMode == Mode::FloorAdd ? FindClosestTileToPointer(pointer.worldPos) : std::nullopt;
+    tile->SetActive(closest.has_value());
+    if (closest) {
+      tile->transform().set_position(*closest + Vec3(0.0f, kMarkerRaise, 0.0f));
+      if (auto* r = tile->GetComponent<engine::MeshRenderer>(); r && catalogue) {
+        r->sharedMaterial()->set_color(SelectedFloorType == FloorType::None ? catalogue->Red
+                                                                            : catalogue->UpgradeGreen);
+      }
+    }
+  }
+}
+
+void WallEditorController::Update() {
+  if (!hasStarted_) return;
+  if (!IsInBuildMode) {
+    if (Object* node = nodeMarker_.get()) node->SetActive(false);
+    if (Object* tile = tileMarker_.get()) tile->SetActive(false);
+    lastHoverTarget_ = nullptr;
+    return;
+  }
+  const Pointer pointer = readPointer ? readPointer() : DefaultPointer();
+  UpdateMarkers(pointer);
+
+  const RaycastResult hit = GetClosestWallFromRaycast();
+  Object* hovered = hit.object;
+  if (Object* last = lastHoverTarget_.get(); last && last != hovered) RevertWallToOriginal(*last);
+  if (hovered &&
+      (ActiveMode == Mode::Doors || ActiveMode == Mode::Windows || ActiveMode == Mode::WallPaint)) {
+    if (const WallData* record = Model().GetWallData(hovered->transform().position())) {
+      HandleHovering(*hovered, *record);
+    }
+  }
+
+  if (pointer.allowDrag) {
+    if (pointer.wentDown) {
+      lastClosestNode_ = FindClosestNode(pointer.worldPos).position;
+      lastClosestTile_ = FindClosestTileToPointer(pointer.worldPos);
+      if (ActiveMode == Mode::FloorAdd && lastClosestTile_) UpdateFloorAt(*lastClosestTile_);
+      if (ActiveMode == Mode::WallsDelete) ResetWallsToBeDeleted(ViewedLevel());
+    } else if (pointer.isPressed) {
+      if (ActiveMode == Mode::WallsAdd || ActiveMode == Mode::WallsDelete) {
+        const NodeResult node = FindClosestNode(pointer.worldPos);
+        if (node.found && glm::distance(node.position, lastClosestNode_) > 1.0f) {
+          if (ActiveMode == Mode::WallsDelete) {
+            SelectWallsToBeDeleted(lastClosestNode_, node.position);
+          } else {
+            AddWalls(lastClosestNode_, node.position);
+          }
+          SetLayoutChanged();
+          lastClosestNode_ = node.position;
+        }
+      } else if (ActiveMode == Mode::FloorAdd) {
+        const std::optional<Vec3> tile = FindClosestTileToPointer(pointer.worldPos);
+        if (tile && (!lastClosestTile_ || glm::distance(*tile, *lastClosestTile_) > 1.0f)) {
+          UpdateFloorAt(*tile);
+          lastClosestTile_ = tile;
+        }
+      } else if (ActiveMode == Mode::WallPaint && hovered) {
+        PaintHovered(*hovered);
+      }
+    }
+    if (pointer.wentUp) OnRelease(hovered);
+  }
+  lastHoverTarget_ = hovered ? hovered->handle() : engine::Handle<Object>();
+}
+
+void WallEditorController::OnRelease(Object* hovered) {
+  if (ActiveMode == Mode::WallsDelete) {
+    DeleteWalls();
+  } else if ((ActiveMode == Mode::Doors || ActiveMode == Mode::Windows) && hovered) {
+    const WallData* record = Model().GetWallData(hovered->transform().position());
+    if (!record || !record->CanMorphToWallWindowDoor()) return;
+    const TutorialModel& tutorial = *TutorialModel::I();
+    const bool isDoor = ActiveMode == Mode::Doors;
+    const Vec3& allowed = isDoor ? TutorialModel::DoorPosition : TutorialModel::WindowPosition;
+    if (tutorial.IsFinished || StructureModel::AreClose(hovered->transform().position(), allowed, kSame)) {
+      ConvertToDoorOrWindow(*hovered, isDoor ? StructureType::Door : StructureType::Window);
+    }
+    SetLayoutChanged();
+  }
+}
+
+void WallEditorController::SetLayoutChanged() {
+  if (onTavernLayoutChanged_) onTavernLayoutChanged_();
+}
+
+void WallEditorController::Play(Sound sound) {
+  ++soundsPlayed[static_cast<std::size_t>(sound)];
+  if (playSound) playSound(sound);
+}
+
+void WallEditorController::OnDestroy() {
+  for (auto* lists : {&builtPillars_, &builtWalls_, &builtFloors_}) {
+    for (auto& list : *lists)
+      list.clear();
+  }
+}
+
+// ---- Segments -------------------------------------------------------------------------------------
+
+void WallEditorController::UpdateNodesToProcess(const Vec3& start, const Vec3& newNode,
+                                                std::vector<Vec3>& path) const {
+  path.clear();
+  path.push_back(start);
+  Vec3 c = start;
+  const int v = ViewedLevel();
+  const float tileHeight = BuildableAreaController::LevelHeight * static_cast<float>(v);
+  // Bounded walk: each step moves 4 towards the target, so it never needs more steps than the area.
+  for (int guard = 0; guard < 1000 && glm::distance(c, newNode) > 0.1f; ++guard) {
+    if (std::abs(c.x - newNode.x) > 0.1f) {
+      c.x += c.x < newNode.x ? 4.0f : -4.0f;
+    } else {
+      c.z += c.z < newNode.z ? 4.0f : -4.0f;
+    }
+    const bool isNode = std::any_of(nodes_.begin(), nodes_.end(),
+                                    [&](const Vec3& n) { return StructureModel::AreClose(n, c, kSame); });
+    if (!isNode) return;
+    const Vec3& last = path.back();
+    const Vec3 mid((c.x + last.x) / 2.0f, tileHeight, (c.z + last.z) / 2.0f);
+    const bool bordersTile = std::any_of(tiles_.begin(), tiles_.end(), [&](const Vec3& t) {
+      return StructureModel::AreClose(t, mid, kEdgeOfTileReach);
+    });
+    if (!bordersTile) return;
+    path.push_back(c);
+  }
+}
+
+bool WallEditorController::IsAnyoneStandingInWall(const Vec3& position, int rotation) const {
+  if (!people) return false;
+  const Vec3 size =
+      rotation == 0 ? Vec3(4.0f, 4.0f, kWallThickness + 0.6f) : Vec3(kWallThickness + 0.6f, 4.0f, 4.0f);
+  const Bounds box(position + Vec3(0.0f, 1.5f, 0.0f), size);
+  for (const IWallEditorPeople::Person& person : people->PeopleInTavern()) {
+    if (box.Contains(person.position)) return true;
+  }
+  return false;
+}
+
+void WallEditorController::AddWalls(const Vec3& dragStart, const Vec3& newNode) {
+  const int v = ViewedLevel();
+  UpdateNodesToProcess(dragStart, newNode, pathScratch_);
+  std::vector<std::pair<Vec3, int>> built;
+  const TutorialModel& tutorial = *TutorialModel::I();
+  for (std::size_t i = 1; i < pathScratch_.size(); ++i) {
+    const Vec3& a = pathScratch_[i - 1];
+    const Vec3& b = pathScratch_[i];
+    const Vec3 m((a.x + b.x) / 2.0f, a.y, (a.z + b.z) / 2.0f);
+    Object* existing = nullptr;
+    for (Object* segment : GetBuiltWallsAtLevel(v)) {
+      if (StructureModel::AreClose(segment->transform().position(), m, kSame)) {
+        existing = segment;
+        break;
+      }
+    }
+    if (existing) {
+      WallData* record = Model().GetWallData(m);
+      if (SelectedStructureType == StructureType::Wall && record &&
+          (record->StructureType == StructureType::Door || record->StructureType == StructureType::Window)) {
+        Model().ChangeWallStructure(m, StructureType::Wall);
+        ChangeWallPaint(false, *Face(*existing, 1), GetMeshToUse(StructureType::Wall, record->WallType0),
+                        *existing, StructureType::Wall, record->WallType0, true);
+        ChangeWallPaint(false, *Face(*existing, 2), GetMeshToUse(StructureType::Wall, record->WallType1),
+                        *existing, StructureType::Wall, record->WallType1, false);
+        SetWallCollider(*existing, StructureType::Wall);
+        Play(Sound::WallBuy);
+      }
+      continue;
+    }
+    const int rotation = std::abs(a.x - b.x) < 0.1f ? 90 : 0;
+    if (geometry_ && geometry_->IsAnyPropOverlappingWithSpecificWall(m, rotation)) continue;
+    // Nobody may end up inside a new wall.
+    if (IsAnyoneStandingInWall(m, rotation)) continue;
+    if (!tutorial.IsFinished) {
+      const bool allowed = std::any_of(TutorialModel::AllowedWalls.begin(), TutorialModel::AllowedWalls.end(),
+                                       [&](const Vec3& w) { return StructureModel::AreClose(w, m, kSame); });
+      if (!allowed) continue;
+    }
+    const int cost = Economy::GetWallCost(SelectedStructureType);
+    if (TavernModel::I()->GetMoney() < cost) {
+      if (!PopupOpener::I || PopupOpener::I->NumberOfPopups() == 0) PopupUtility::OpenNotEnoughMoneyPopup();
+      continue;
+    }
+    CreateWall(SelectedStructureType, m, rotation, v, WallType::NormalStone, WallType::NormalStone, cost);
+    Model().AddWall(SelectedStructureType, m, rotation, WallType::NormalStone, WallType::NormalStone);
+    built.emplace_back(m, rotation);
+    Play(Sound::WallBuy);
+  }
+  for (const auto& [position, rotation] : built)
+    BuildPillarIfNecessary(rotation, position, v);
+  CheckPillarTypes(v);
+  DestroyLonePillars();
+}
+
+Object* WallEditorController::Face(Object& segment, int index) {
+  const auto& children = segment.transform().children();
+  if (index < 0 || static_cast<std::size_t>(index) >= children.size()) return nullptr;
+  return &children[static_cast<std::size_t>(index)]->object();
+}
+
+Object& WallEditorController::MakeFace(Object& segment, const std::string& name, float yaw) {
+  Object& face = runtime().CreateObject(name.empty() ? "Face" : name, &segment);
+  face.transform().set_localEulerAngles(Vec3(0.0f, yaw, 0.0f));
+  // The renderer sits on a child, so an arch face can stand at its own height with the look unmoved.
+  Object& look = runtime().CreateObject("Look", &face);
+  auto& renderer = look.AddComponent<engine::MeshRenderer>();
+  if (modelLibrary) renderer.set_sharedMaterial(modelLibrary->bodyMaterial());
+  return face;
+}
+
+Object& WallEditorController::CreateWall(StructureType kind, const Vec3& position, int rotation, int level,
+                                         WallType paint0, WallType paint1, int cost) {
+  if (cost > 0) {
+    TavernModel::I()->ChangeMoney(-cost, TavernData::SummaryItem::Purchases);
+    if (createFlyingCurrency) createFlyingCurrency(-cost, position + Vec3(0.0f, kMoneyLabelRaise, 0.0f));
+  }
+  engine::Runtime& rt = runtime();
+  Object& segment = rt.CreateObject(std::string(engine::EnumName(kind)), wallsContainer_.get());
+  segment.set_tag("Wall");
+  segment.set_layer(EnsureLayer(rt.physics(), BlocksLight(kind) ? "Obstacle" : "ObstacleNotBlockingLight"));
+  segment.transform().set_position(position);
+  segment.transform().set_eulerAngles(Vec3(0.0f, static_cast<float>(rotation), 0.0f));
+  for (int i = 0; i < 3; ++i)
+    segment.AddComponent<engine::BoxCollider>();
+
+  Object& frame = rt.CreateObject("Frame", &segment);
+  if (const char* model = FrameModel(kind); model && modelLibrary && modelLibrary->Find(model)) {
+    Object& look = modelLibrary->Instantiate(rt, model, &frame);
+    look.transform().set_localPosition(Vec3(0.0f));
+  }
+  MakeFace(segment, "", 0.0f);
+  MakeFace(segment, "", 180.0f);
+  if (WallData::CanBePaintedImpl(kind)) {
+    ChangeWallPaint(false, *Face(segment, 1), GetMeshToUse(kind, paint0), segment, kind, paint0, true);
+    ChangeWallPaint(false, *Face(segment, 2), GetMeshToUse(kind, paint1), segment, kind, paint1, false);
+  }
+  SetWallCollider(segment, kind);
+  if (HasStorey(level)) builtWalls_[static_cast<std::size_t>(level)].push_back(&segment);
+  return segment;
+}
+
+void WallEditorController::SetWallCollider(Object& segment, StructureType kind) {
+  const std::vector<engine::BoxCollider*> boxes = segment.GetComponents<engine::BoxCollider>();
+  if (boxes.size() < 3) return;
+  const float t = kWallThickness;
+  auto set = [&](std::size_t i, Vec3 size, Vec3 centre, bool on) {
+    boxes[i]->set_size(size);
+    boxes[i]->set_center(centre);
+    boxes[i]->set_enabled(on);
+  };
+  switch (kind) {
+    case StructureType::ShortWall:
+    case StructureType::ShortWallShortPillar:
+    case StructureType::FenceWooden:
+    case StructureType::FenceNice:
+      set(0, Vec3(4.0f, 2.0f, t), Vec3(0.0f, 0.8f, 0.0f), true);
+      set(1, Vec3(1.0f, 1.0f, t), Vec3(0.0f), false);
+      set(2, Vec3(1.0f, 1.0f, t), Vec3(0.0f), false);
+      break;
+    case StructureType::Door:
+      set(0, Vec3(1.5f, 3.5f, t), Vec3(1.25f, 1.6f, 0.0f), true);
+      set(1, Vec3(1.5f, 3.5f, t), Vec3(-1.25f, 1.6f, 0.0f), true);
+      set(2, Vec3(4.0f, 2.0f, t), Vec3(0.0f, 2.9f, 0.0f), true);
+      break;
+    case StructureType::Arch:
+      set(0, Vec3(0.5f, 3.5f, t), Vec3(1.75f, 1.6f, 0.0f), true);
+      set(1, Vec3(0.5f, 3.5f, t), Vec3(-1.75f, 1.6f, 0.0f), true);
+      set(2, Vec3(4.0f, 2.0f, t), Vec3(0.0f, 2.9f, 0.0f), true);
+      break;
+    default:
+      set(0, Vec3(4.0f, 3.5f, t), Vec3(0.0f, 1.6f, 0.0f), true);
+      set(1, Vec3(1.0f, 1.0f, t), Vec3(0.0f), false);
+      set(2, Vec3(1.0f, 1.0f, t), Vec3(0.0f), false);
+      break;
+  }
+}
+
+std::string WallEditorController::GetMeshToUse(StructureType kind, WallType paint) {
+  const char* prefix = nullptr;
+  switch (kind) {
+    case StructureType::Wall:
+      prefix = "wallFace";
+      break;
+    case StructureType::Door:
+      prefix = "doorFace";
+      break;
+    case StructureType::Window:
+      prefix = "windowFace";
+      break;
+    case StructureType::ShortWall:
+    case StructureType::ShortWallShortPillar:
+      prefix = "shortWallFace";
+      break;
+    case StructureType::Arch:
+    case StructureType::ArchFence:
+      prefix = "archFace";
+      break;
+    default:
+      return {};
+  }
+  return prefix + std::string(engine::EnumName(ShownPaint(paint)));
+}
+
+float WallEditorController::ArchFaceHeight(WallType paint) {
+  return paint == WallType::NormalBeam || paint == WallType::Stone ? 4.0f : 3.0f;
+}
+
+void WallEditorController::ChangeWallPaint(bool shouldSave, Object& face, const std::string& mesh,
+                                           Object& segment, StructureType kind, WallType paint,
+                                           bool isSide0) {
+  if (!mesh.empty()) {
+    face.set_name(mesh);
+    if (engine::MeshRenderer* renderer = FaceRenderer(face)) {
+      if (modelLibrary && modelLibrary->Find(mesh)) renderer->set_sharedMesh(modelLibrary->Meshes(mesh).body);
+    }
+  }
+  if (IsArch(kind)) {
+    // The face stands at its paint's height; its look is placed from the ground.
+    const float height = ArchFaceHeight(paint);
+    Vec3 p = face.transform().localPosition();
+    p.y = height;
+    face.transform().set_localPosition(p);
+    if (Object* look = Face(face, 0)) look->transform().set_localPosition(Vec3(0.0f, -height, 0.0f));
+  }
+  if (shouldSave) {
+    const Vec3 position = segment.transform().position();
+    if (isSide0) {
+      Model().ChangeWallPaint(position, paint, std::nullopt);
+    } else {
+      Model().ChangeWallPaint(position, std::nullopt, paint);
+    }
+  }
+}
+
+void WallEditorController::ConvertToDoorOrWindow(Object& segment, StructureType kind) {
+  const Vec3 position = segment.transform().position();
+  WallData* record = Model().GetWallData(position);
+  if (!record || !record->CanMorphToWallWindowDoor()) return;
+  const WallType paint0 = record->WallType0, paint1 = record->WallType1;
+  ChangeWallPaint(false, *Face(segment, 1), GetMeshToUse(kind, paint0), segment, kind, paint0, true);
+  ChangeWallPaint(false, *Face(segment, 2), GetMeshToUse(kind, paint1), segment, kind, paint1, false);
+  Model().ChangeWallStructure(position, kind);
+  SetWallCollider(segment, kind);
+  CheckPillarTypes(ViewedLevel());
+  Play(Sound::DoorOrWindow);
+}
+
+// ---- Pillars --------------------------------------------------------------------------------------
+
+void WallEditorController::BuildPillarIfNecessary(int rotation, const Vec3& position, int level) {
+  if (!HasStorey(level)) return;
+  const Vec3 along = rotation == 0 ? Vec3(2.0f, 0.0f, 0.0f) : Vec3(0.0f, 0.0f, 2.0f);
+  for (const Vec3& end : {position + along, position - along}) {
+    const auto& pillars = builtPillars_[static_cast<std::size_t>(level)];
+    const bool exists = std::any_of(pillars.begin(), pillars.end(), [&](Object* p) {
+      return StructureModel::AreClose(p->transform().position(), end, kSame);
+    });
+    if (!exists) CreatePillar(end, level);
+  }
+}
+
+Object& WallEditorController::CreatePillar(const Vec3& position, int level) {
+  engine::Runtime& rt = runtime();
+  Object& pillar = rt.CreateObject("Pillar", pillarsContainer_.get());
+  pillar.set_layer(EnsureLayer(rt.physics(), "BlockLight"));
+  pillar.set_tag("Pillar");
+  pillar.transform().set_position(position);
+  auto& box = pillar.AddComponent<engine::BoxCollider>();
+  box.set_size(Vec3(0.45f, 4.0f, 0.45f));
+  box.set_center(Vec3(0.0f, 2.0f, 0.0f));
+  auto& renderer = pillar.AddComponent<engine::MeshRenderer>();
+  if (modelLibrary) renderer.set_sharedMaterial(modelLibrary->bodyMaterial());
+  builtPillars_[static_cast<std::size_t>(level)].push_back(&pillar);
+  return pillar;
+}
+
+void WallEditorController::CheckPillarTypes(int level) {
+  if (!HasStorey(level) || !StructureModel::I()) return;
+  for (Object* pillar : builtPillars_[static_cast<std::size_t>(level)]) {
+    const Vec3 p = pillar->transform().position();
+    bool tall = false, wooden = false, shortNotFence = false;
+    for (Object* segment : builtWalls_[static_cast<std::size_t>(level)]) {
+      if (!StructureModel::AreClose(segment->transform().position(), p, kPillarReach)) continue;
+      const WallData* record = Model().GetWallData(segment->transform().position());
+      if (!record) continue;
+      if (!record->IsShort()) {
+        tall = true;
+        break;
+      }
+      if (record->StructureType == StructureType::FenceWooden) wooden = true;
+      if (record->StructureType == StructureType::ShortWallShortPillar) shortNotFence = true;
+    }
+    const char* mesh = tall            ? "tallWoodenPillar"
+                       : shortNotFence ? "shortWoodenPillar"
+                       : wooden        ? "shortThinWoodenPillar"
+                                       : "shortNicePillar";
+    pillar->set_tag(tall ? "Pillar" : "ShortPillar");
+    pillar->set_name(mesh);
+    if (auto* box = pillar->GetComponent<engine::BoxCollider>()) {
+      box->set_size(tall ? Vec3(0.45f, 4.0f, 0.45f) : Vec3(0.3f, 2.0f, 0.3f));
+      box->set_center(tall ? Vec3(0.0f, 2.0f, 0.0f) : Vec3(0.0f, 1.0f, 0.0f));
+    }
+    if (auto* renderer = pillar->GetComponent<engine::MeshRenderer>();
+        renderer && modelLibrary && modelLibrary->Find(mesh)) {
+      renderer->set_sharedMesh(modelLibrary->Meshes(mesh).body);
+    }
+  }
+}
+
+void WallEditorController::DestroyLonePillars() {
+  const int v = ViewedLevel();
+  auto& pillars = builtPillars_[static_cast<std::size_t>(v)];
+  const auto& segments = builtWalls_[static_cast<std::size_t>(v)];
+  std::erase_if(pillars, [&](Object* pillar) {
+    const Vec3 p = pillar->transform().position();
+    const bool lone = std::none_of(segments.begin(), segments.end(), [&](Object* s) {
+      return StructureModel::AreClose(s->transform().position(), p, kPillarReach);
+    });
+    if (lone) runtime().DestroyImmediate(*pillar);
+    return lone;
+  });
+}
+
+// ---- Paint ----------------------------------------------------------------------------------------
+
+namespace {
+
+// Side 0 (child 1) or side 1 (child 2): the face nearer the camera, at the record's floor height; side
+// 1 on a tie.
+bool IsSide0Nearer(Object& segment, const WallData& record, const Vec3& camera) {
+  Object* face0 = WallEditorController::Face(segment, 1);
+  Object* face1 = WallEditorController::Face(segment, 2);
+  if (!face0 || !face1) return false;
+  // The face's own position is the segment's; its side is where its look points.
+  const float h = 4.0f * static_cast<float>(record.Level);
+  Vec3 p0 = segment.transform().position() + face0->transform().forward() * 0.2f;
+  Vec3 p1 = segment.transform().position() + face1->transform().forward() * 0.2f;
+  p0.y = h;
+  p1.y = h;
+  return glm::distance(p0, camera) < glm::distance(p1, camera);
+}
+
+}  // namespace
+
+void WallEditorController::HandleHovering(Object& segment, const WallData& record) {
+  if (ActiveMode == Mode::WallPaint) {
+    if (!record.CanBePainted() || !tavernScene) return;
+    const bool side0 = IsSide0Nearer(segment, record, tavernScene->MainCameraPosition());
+    Object* face = Face(segment, side0 ? 1 : 2);
+    if (face) {
+      ChangeWallPaint(false, *face, GetMeshToUse(record.StructureType, SelectedWallType), segment,
+                      record.StructureType, SelectedWallType, side0);
+    }
+  } else if (ActiveMode == Mode::Doors || ActiveMode == Mode::Windows) {
+    if (!record.CanMorphToWallWindowDoor()) return;
+    const StructureType kind = ActiveMode == Mode::Doors ? StructureType::Door : StructureType::Window;
+    ChangeWallPaint(false, *Face(segment, 1), GetMeshToUse(kind, record.WallType0), segment, kind,
+                    record.WallType0, true);
+    ChangeWallPaint(false, *Face(segment, 2), GetMeshToUse(kind, record.WallType1), segment, kind,
+                    record.WallType1, false);
+  }
+}
+
+void WallEditorController::RevertWallToOriginal(Object& segment) {
+  const WallData* record =
+      StructureModel::I() ? Model().GetWallData(segment.transform().position()) : nullptr;
+  if (!record || !record->CanBePainted()) return;
+  Object* face0 = Face(segment, 1);
+  Object* face1 = Face(segment, 2);
+  if (!face0 || !face1) return;
+  const StructureType kind = record->StructureType;
+  const WallType paint0 = record->WallType0, paint1 = record->WallType1;
+  ChangeWallPaint(false, *face0, GetMeshToUse(kind, paint0), segment, kind, paint0, true);
+  ChangeWallPaint(false, *face1, GetMeshToUse(kind, paint1), segment, kind, paint1, false);
+}
+
+void WallEditorController::PaintHovered(Object& segment) {
+  const WallData* record = Model().GetWallData(segment.transform().position());
+  if (!record || !record->CanBePainted() || !tavernScene) return;
+  const bool side0 = IsSide0Nearer(segment, *record, tavernScene->MainCameraPosition());
+  const WallType saved = side0 ? record->WallType0 : record->WallType1;
+  if (saved != SelectedWallType) Play(Sound::Paint);
+  Object* face = Face(segment, side0 ? 1 : 2);
+  if (!face) return;
+  const StructureType kind = record->StructureType;
+  ChangeWallPaint(true, *face, GetMeshToUse(kind, SelectedWallType), segment, kind, SelectedWallType, side0);
+}
+
+// ---- Floor coverings ------------------------------------------------------------------------------
+
+void WallEditorController::UpdateFloors() {
+  const Pointer pointer = readPointer ? readPointer() : DefaultPointer();
+  if (const std::optional<Vec3> tile = FindClosestTileToPointer(pointer.worldPos)) UpdateFloorAt(*tile);
+}
+
+void WallEditorController::UpdateFloorAt(const Vec3& tile) {
+  const int v = ViewedLevel();
+  if (SelectedFloorType == FloorType::None && v > 0 && masterGridController_ &&
+      !masterGridController_->IsPossibleToDeleteFloorTile(v, tile)) {
+    if (!PopupOpener::I || PopupOpener::I->NumberOfPopups() == 0) {
+      PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_warningTitle"),
+                                     LocalizationModel::GetText("messagePopup_cannotDeleteFloorTile"), true);
+    }
+    return;
+  }
+  auto& list = builtFloors_[static_cast<std::size_t>(v)];
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (StructureModel::AreClose((*it)->transform().position(), tile, kSame)) {
+      runtime().DestroyImmediate(**it);
+      list.erase(it);
+      Model().RemoveFloor(tile);
+      break;
+    }
+  }
+  if (SelectedFloorType != FloorType::None) {
+    CreateFloorTile(tile, v, SelectedFloorType);
+    Model().AddFloor(tile, SelectedFloorType);
+  }
+  Play(Sound::Paint);
+  MakePropGrid(v);
+  ActivateProperLevels(v);
+  Model().OnStructureUpdated.Invoke();
+}
+
+// ---- Deleting -------------------------------------------------------------------------------------
+
+void WallEditorController::SetSegmentMaterial(Object& segment, bool isRed) {
+  const auto& children = segment.transform().children();
+  for (std::size_t i = 1; i < children.size() && i <= 2; ++i) {
+    if (engine::MeshRenderer* renderer = FaceRenderer(children[i]->object())) {
+      renderer->set_sharedMaterial(isRed ? wallRedMaterial_
+                                         : (modelLibrary ? modelLibrary->bodyMaterial() : nullptr));
+    }
+  }
+  // Segments whose whole look is their frame turn red too, so every marked kind shows.
+  if (!children.empty()) {
+    for (engine::MeshRenderer* renderer :
+         children[0]->object().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+      renderer->set_sharedMaterial(isRed ? wallRedMaterial_
+                                         : (modelLibrary ? modelLibrary->bodyMaterial() : nullptr));
+    }
+  }
+}
+
+void WallEditorController::SelectWallsToBeDeleted(const Vec3& dragStart, const Vec3& newNode) {
+  const int v = ViewedLevel();
+  UpdateNodesToProcess(dragStart, newNode, pathScratch_);
+  const auto& segments = builtWalls_[static_cast<std::size_t>(v)];
+  const float h = 4.0f * static_cast<float>(v);
+  for (std::size_t i = 1; i < pathScratch_.size(); ++i) {
+    const Vec3& a = pathScratch_[i - 1];
+    const Vec3& b = pathScratch_[i];
+    const Vec3 m((a.x + b.x) / 2.0f, h, (a.z + b.z) / 2.0f);
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+      if (!StructureModel::AreClose(segments[s]->transform().position(), m, kSame)) continue;
+      const int index = static_cast<int>(s);
+      auto mark = std::find(wallsToBeDeleted_.begin(), wallsToBeDeleted_.end(), index);
+      if (mark != wallsToBeDeleted_.end()) {
+        wallsToBeDeleted_.erase(mark);
+        SetSegmentMaterial(*segments[s], false);
+      } else {
+        wallsToBeDeleted_.push_back(index);
+        SetSegmentMaterial(*segments[s], true);
+      }
+      break;
+    }
+  }
+}
+
+int WallEditorController::RefundFor(StructureType kind) {
+  return engine::Mathf::RoundToInt(Economy::SellPriceMultiplier *
+                                   static_cast<float>(Economy::GetWallCost(kind)));
+}
+
+void WallEditorController::DeleteWalls() {
+  const int v = ViewedLevel();
+  auto& segments = builtWalls_[static_cast<std::size_t>(v)];
+  std::vector<int> marks = wallsToBeDeleted_;
+  std::sort(marks.begin(), marks.end());
+  marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+  std::erase_if(marks, [&](int i) { return i < 0 || static_cast<std::size_t>(i) >= segments.size(); });
+
+  std::vector<Object*> remaining;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (!std::binary_search(marks.begin(), marks.end(), static_cast<int>(i)))
+      remaining.push_back(segments[i]);
+  }
+  std::vector<Vec3> lost;
+  BuildableAreaController* area = buildableAreaController.get();
+  if (area && v + 1 < StoreyCount && !marks.empty()) {
+    const std::vector<Vec3> after = area->GetTilesToMake(std::span<Object* const>(remaining), Size, v + 1);
+    const std::vector<Vec3> now = area->GetTilesToMake(std::span<Object* const>(segments), Size, v + 1);
+    for (const Vec3& tile : now) {
+      if (!AnyTileWithin(after, tile, kSame)) lost.push_back(tile);
+    }
+    bool refused = false;
+    for (const Vec3& tile : lost) {
+      if (geometry_ && geometry_->IsAnyPropOverlappingWithSpecificTile(tile, v + 1)) refused = true;
+    }
+    const int maxLevel = TechTreeModel::I() ? TechTreeModel::I()->MaxLevel() : 0;
+    if (!refused && v < maxLevel) {
+      for (Object* upper : builtWalls_[static_cast<std::size_t>(v + 1)]) {
+        if (!AnyTileWithin(after, upper->transform().position(), kTileBorderReach)) {
+          refused = true;
+          break;
+        }
+      }
+    }
+    if (refused) {
+      PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_warningTitle"),
+                                     LocalizationModel::GetText("messagePopup_cannotDeleteWall"), true);
+      ResetWallsToBeDeleted(v);
+      CheckPillarTypes(v);
+      SetLayoutChanged();
+      return;
+    }
+  }
+  for (int index : marks) {
+    Object* segment = segments[static_cast<std::size_t>(index)];
+    const Vec3 p = segment->transform().position();
+    runtime().DestroyImmediate(*segment);
+    segments[static_cast<std::size_t>(index)] = nullptr;
+    const WallData* record = Model().GetWallData(p);
+    const StructureType kind = record ? record->StructureType : StructureType::None;
+    Model().RemoveWall(p);
+    if (kind == StructureType::None) continue;
+    const int refund = RefundFor(kind);
+    TavernModel::I()->ChangeMoney(refund, TavernData::SummaryItem::Bonuses);
+    if (createFlyingCurrency) createFlyingCurrency(refund, p + Vec3(0.0f, kMoneyLabelRaise, 0.0f));
+  }
+  std::erase(segments, nullptr);
+  DestroyLonePillars();
+  DestroyFloatingPeople(lost);
+  if (!marks.empty()) Play(Sound::WallDestroy);
+  wallsToBeDeleted_.clear();
+  CheckPillarTypes(v);
+  SetLayoutChanged();
+}
+
+void WallEditorController::DestroyFloatingPeople(std::span<const Vec3> lostTiles) {
+  if (!people || lostTiles.empty()) return;
+  const std::vector<IWallEditorPeople::Person> everyone = people->PeopleInTavern();
+  for (const Vec3& tile : lostTiles) {
+    const Bounds box(tile, Vec3(4.0f, 4.0f, 4.0f));
+    for (const IWallEditorPeople::Person& person : everyone) {
+      engine::Component* agent = person.agent.get();
+      if (!agent) continue;
+      const bool inBox = box.Contains(person.position) ||
+                         (person.globalDestination && box.Contains(*person.globalDestination)) ||
+                         box.Contains(person.localDestination);
+      switch (person.kind) {
+        case IWallEditorPeople::Kind::Employee:
+          if (inBox || !person.globalDestination) people->StopEmployee(*agent);
+          break;
+        case IWallEditorPeople::Kind::FiredEmployee:
+          if (inBox || !person.globalDestination) people->DestroyFiredEmployee(*agent);
+          break;
+        case IWallEditorPeople::Kind::Customer:
+          if (inBox || (!person.globalDestination && person.isShortOfPathEnd)) {
+            people->DestroyCustomerImmediate(*agent);
+          }
+          break;
+      }
+    }
+  }
+}
+
+void WallEditorController::ResetWallsToBeDeleted(int level) {
+  if (!HasStorey(level)) return;
+  const auto& segments = builtWalls_[static_cast<std::size_t>(level)];
+  for (int index : wallsToBeDeleted_) {
+    if (index >= 0 && static_cast<std::size_t>(index) < segments.size()) {
+      SetSegmentMaterial(*segments[static_cast<std::size_t>(index)], false);
+    }
+  }
+  wallsToBeDeleted_.clear();
+}
+
+void WallEditorController::ResetLastHoverTarget() {
+  if (Object* last = lastHoverTarget_.get()) RevertWallToOriginal(*last);
+  lastHoverTarget_ = nullptr;
+  ResetWallsToBeDeleted(ViewedLevel());
+}

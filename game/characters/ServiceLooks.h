@@ -1,0 +1,31 @@
+#pragma once
+
+// The shared shapes and material that the drinks, plates, bubbles and indicators of the service are
+// drawn with, one per scene. Components find it in their scene; without one (headless) they keep their
+// state and draw nothing.
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/render/figure/Figure.h"
+
+namespace engine {
+class MeshRenderer;
+}
+
+class ServiceLooks : public engine::Component {
+ public:
+  engine::FigureKit kit = engine::FigureKit::Make();
+
+  // The scene's looks, or nullptr.
+  static ServiceLooks* Find(engine::Runtime& runtime);
+  // A child object drawn as the shape in the colour; the renderer has no mesh without looks.
+  static engine::MeshRenderer& AddShape(
+      engine::Object& parent, const ServiceLooks* looks,
+      const std::shared_ptr<engine::Mesh>& (*shape)(const engine::FigureKit&), const engine::Color& color,
+      const char* name);
+  static const std::shared_ptr<engine::Mesh>& Cylinder(const engine::FigureKit& kit) { return kit.cylinder; }
+  static const std::shared_ptr<engine::Mesh>& Sphere(const engine::FigureKit& kit) { return kit.sphere; }
+  static const std::shared_ptr<engine::Mesh>& Box(const engine::FigureKit& kit) { return kit.box; }
+  static const std::shared_ptr<engine::Mesh>& Cone(const engine::FigureKit& kit) { return kit.cone; }
+};
