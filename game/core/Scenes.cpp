@@ -21,6 +21,7 @@
 #include "game/core/TransitionController.h"
 #include "game/ui/ClickBinding.h"
 #include "game/ui/LocalizedLabel.h"
+#include "game/ui/MusicAndAmbience.h"
 #include "game/ui/SoundManager.h"
 
 namespace {
@@ -60,6 +61,7 @@ void BuildConsentScene(engine::Runtime& runtime) {
 
 void BuildBootScene(engine::Runtime& runtime) {
   engine::Object& music = runtime.CreateObject("BackgroundMusic");
+  SetUpBackgroundMusic(music);
   engine::Object& sound = runtime.CreateObject("SoundManager");
   sound.AddComponent<SoundManager>();
   engine::Object& starter = runtime.CreateObject("ApplicationStarter");

@@ -18,6 +18,7 @@
 #include "game/building/StructureModel.h"
 #include "game/building/WallEditorController.h"
 #include "game/characters/AdventurerSpawner.h"
+#include "game/characters/BarController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/MusicianSpawner.h"
@@ -31,11 +32,11 @@
 #include "game/core/TavernController.h"
 #include "game/core/TavernCustomerScene.h"
 #include "game/core/TavernSceneBuilding.h"
-#include "game/core/TavernSceneShell.h"
 #include "game/core/TimeModel.h"
 #include "game/core/TransitionController.h"
 #include "game/progression/TechTreeModel.h"
 #include "game/staff/StaffDockController.h"
+#include "game/ui/HudBuilder.h"
 #include "game/ui/UiController.h"
 
 namespace {
@@ -47,13 +48,6 @@ using engine::Vec3;
 // tavern grows within it.
 const Vec3 kAreaPosition(-18.0f, 0.0f, 6.0f);
 constexpr BuildableAreaController::AreaSize kAreaSize(8, 6);
-
-// Keeps the controller's popup, sound and publisher answers for as long as the controller lives.
-class TavernShellHolder : public engine::Component {
- public:
-  explicit TavernShellHolder(engine::EventSystem* eventSystem) : shell(eventSystem) {}
-  TavernSceneShell shell;
-};
 
 // Owns the scene's models for as long as the scene lives.
 class TavernLooks : public engine::Component {
@@ -236,9 +230,6 @@ void BuildTavernScene(engine::Runtime& runtime) {
   tavern.modelLibrary = &library;
   tavern.drinkAndFoodParent = &runtime.CreateObject("DrinkAndFoodParent");
   // The scene's other controllers; each is replaced by its real one as it lands.
-  auto& hud = runtime.CreateObject("UiController").AddComponent<UiController>();
-  hud.transitionController = engine::Handle<TransitionController>(ui.transition);
-  tavern.uiController = &hud;
   auto& customers = runtime.CreateObject("CustomerSpawner").AddComponent<CustomerSpawner>();
   auto& customerScene = tavernObject.AddComponent<TavernCustomerScene>();
   customerScene.tavern = &tavern;
@@ -248,7 +239,6 @@ void BuildTavernScene(engine::Runtime& runtime) {
       &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();
   tavern.adventurerSpawner = &runtime.CreateObject("AdventurerSpawner").AddComponent<AdventurerSpawner>();
   tavern.musicianSpawner = &runtime.CreateObject("MusicianSpawner").AddComponent<MusicianSpawner>();
-  tavern.shell = &tavernObject.AddComponent<TavernShellHolder>(ui.eventSystem).shell;
 
   // The walls, pillars and floor tiles. Made after the interface so that a press on the play area is
   // known to the editor in the frame it happens.
@@ -261,7 +251,36 @@ void BuildTavernScene(engine::Runtime& runtime) {
   wallEditor.kitchenPropsInUse = [&tavern] { return tavern.KitchenPropsInUse(); };
   tavern.wallEditor = &wallEditor;
   tavern.wallEditorQueries = &wallEditor;
-  // The camera, picking, the drag area and the furnishing interface.
+  BuildHud(ui, tavern);
+  // The HUD's mode buttons go through the hub's mode changes.
+  if (UiController* hud = tavern.uiController.get()) {
+    engine::Handle<TavernController> hub(&tavern);
+    hud->changeMode = [hub](TavernController::CameraMode mode, BarController* bar,
+                            std::function<void()> onArrived) {
+      TavernController* t = hub.get();
+      if (!t) return;
+      using Mode = TavernController::CameraMode;
+      switch (mode) {
+        case Mode::DinningRoom:
+          t->GoToDinningRoomMode(std::move(onArrived), false);
+          break;
+        case Mode::Build:
+          t->GoToBuildMode(std::move(onArrived));
+          break;
+        case Mode::Bar:
+          if (bar) t->GoToBarMode(bar->transform(), std::move(onArrived));
+          break;
+        case Mode::TavernNameBoard:
+          t->GoToTavernNameMode(std::move(onArrived));
+          break;
+        case Mode::Normal:
+          t->GoToNormalMode();
+          if (onArrived) onArrived();
+          break;
+      }
+    };
+  }
+  // The camera, picking, the drag area behind the HUD and the prop shop.
   BuildTavernBuildingUi(runtime, ui, tavern, tavernCamera);
   // The scene starts covered and uncovers with the loading text.
   ui.transition->DoTransition({}, false, true);

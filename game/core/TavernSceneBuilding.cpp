@@ -18,7 +18,6 @@
 #include "game/building/PropShopController.h"
 #include "game/building/TavernHeatingController.h"
 #include "game/building/TavernLightsController.h"
-#include "game/core/ClickHandler.h"
 #include "game/core/GameServices.h"
 #include "game/core/RaycastController.h"
 #include "game/core/SceneInterface.h"
@@ -28,8 +27,10 @@
 #include "game/core/TavernController.h"
 #include "game/core/TemporaryModel.h"
 #include "game/ui/ClickBinding.h"
+#include "game/ui/ClickHandler.h"
 #include "game/ui/LocalizedLabel.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/UiController.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -40,36 +41,22 @@ void GroundUnderPointer::Follow() {
   if (p.y != height) transform().set_position(Vec3(p.x, height, p.z));
 }
 
-void FurnishingModeSwitch::GoToDinningRoomMode() {
-  TavernController* tavern = tavernController;
-  if (!tavern || tavern->ActiveMode != TavernController::CameraMode::Normal) return;
-  engine::Handle<FurnishingModeSwitch> self(this);
-  // The shop opens once the mode has begun.
-  tavern->GoToDinningRoomMode(
-      [self] {
-        FurnishingModeSwitch* s = self.get();
-        if (!s || !s->propShop) return;
-        s->propShop->object().SetActive(true);
-        s->propShop->OnOpen();
-      },
-      false);
-  if (openButton) openButton->SetActive(false);
-  if (backButton) backButton->SetActive(true);
-  SoundManager::PlayButtonClick();
-}
+namespace {
 
-void FurnishingModeSwitch::GoToNormalMode() {
-  TavernController* tavern = tavernController;
-  if (!tavern || tavern->ActiveMode != TavernController::CameraMode::DinningRoom) return;
-  if (propShop) {
-    propShop->StopSelectedPropAnimation();
-    propShop->object().SetActive(false);
-  }
-  tavern->GoToNormalMode();
-  if (openButton) openButton->SetActive(true);
-  if (backButton) backButton->SetActive(false);
-  SoundManager::PlayButtonClick();
-}
+// Binds a toggle's changes to a handler for as long as this component lives.
+class ToggleBinding : public engine::Component {
+ public:
+  ToggleBinding(engine::Toggle& toggle, std::function<void(bool)> handler)
+      : subscription_(toggle.onValueChanged().Subscribe(std::move(handler))) {}
+
+ protected:
+  void OnDestroy() override { subscription_ = {}; }
+
+ private:
+  engine::Subscription subscription_;
+};
+
+}  // namespace
 
 TavernCameraController& CreateTavernCamera(engine::Runtime& runtime) {
   engine::Object& pivot = runtime.CreateObject("CameraPivot");
@@ -89,26 +76,6 @@ TavernCameraController& CreateTavernCamera(engine::Runtime& runtime) {
   controller.cameraRotate = &rotate;
   return controller;
 }
-
-namespace {
-
-engine::Button& HudButton(engine::UiContext& ui, engine::Object& canvas, const char* name, const char* key,
-                          std::string_view text, Vec2 anchor, Vec2 position, Vec2 size) {
-  engine::Button& button = engine::UiControls::CreateButton(ui, canvas, text, name);
-  engine::RectTransform& r = button.rectTransform();
-  r.SetAnchors(anchor, anchor);
-  r.set_pivot(anchor);
-  r.set_sizeDelta(size);
-  r.set_anchoredPosition(position);
-  if (key) {
-    if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true)) {
-      label->object().AddComponent<LocalizedLabel>(key);
-    }
-  }
-  return button;
-}
-
-}  // namespace
 
 void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, TavernController& tavern,
                            TavernCameraController& camera) {
@@ -135,6 +102,7 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
 
   // Behind every control: a press that begins here is a press on the play area.
   engine::Object& dragArea = runtime.CreateObject("DragArea", &canvas);
+  dragArea.transform().SetAsFirstSibling();
   auto& dragImage = dragArea.AddComponent<engine::Image>();
   dragImage.rectTransform().Stretch();
   dragImage.set_color(engine::Color(1, 1, 1, 0));
@@ -144,40 +112,22 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   shop.tavernController = &tavern;
   shop.Init();
 
-  auto& clicks = canvas.AddComponent<ClickHandler>();
-  clicks.tavernController = &tavern;
-  clicks.lightSwitch = shop.showLightsCheckbox;
-  clicks.heatingSwitch = shop.showHeatingCheckbox;
-  clicks.Init();
-  engine::Handle<ClickHandler> handler(&clicks);
-  if (clicks.lightSwitch) {
-    clicks.bindings.push_back(clicks.lightSwitch->onValueChanged().Subscribe([handler](bool) {
-      if (auto* h = handler.get()) h->OnEditModeLightSwitch();
-    }));
+  // The HUD opens the shop when furnishing mode begins and closes it with every mode change.
+  if (UiController* hud = tavern.uiController.get()) {
+    hud->propShopController = &shop;
+    if (ClickHandler* clicks = hud->clickHandler.get()) {
+      clicks->lightSwitch = shop.showLightsCheckbox;
+      clicks->heatingSwitch = shop.showHeatingCheckbox;
+      clicks->Init();
+      engine::Handle<ClickHandler> handler(clicks);
+      shop.object().AddComponent<ToggleBinding>(*shop.showLightsCheckbox, [handler](bool on) {
+        if (auto* h = handler.get()) h->OnEditModeLightSwitch(on);
+      });
+      shop.object().AddComponent<ToggleBinding>(*shop.showHeatingCheckbox, [handler](bool on) {
+        if (auto* h = handler.get()) h->OnEditModeHeatingSwitch(on);
+      });
+    }
   }
-  if (clicks.heatingSwitch) {
-    clicks.bindings.push_back(clicks.heatingSwitch->onValueChanged().Subscribe([handler](bool) {
-      if (auto* h = handler.get()) h->OnEditModeHeatingSwitch();
-    }));
-  }
-
-  auto& modes = canvas.AddComponent<FurnishingModeSwitch>();
-  modes.tavernController = &tavern;
-  modes.propShop = &shop;
-  engine::Handle<FurnishingModeSwitch> self(&modes);
-  engine::Button& open = HudButton(*context, canvas, "FurnishButton", "propShop_title", "", Vec2(0, 0),
-                                   Vec2(30, 30), Vec2(220, 80));
-  open.object().AddComponent<ClickBinding>(open, [self] {
-    if (auto* m = self.get()) m->GoToDinningRoomMode();
-  });
-  engine::Button& back =
-      HudButton(*context, canvas, "BackButton", nullptr, "X", Vec2(0, 0), Vec2(30, 30), Vec2(100, 80));
-  back.object().AddComponent<ClickBinding>(back, [self] {
-    if (auto* m = self.get()) m->GoToNormalMode();
-  });
-  back.object().SetActive(false);
-  modes.openButton = &open.object();
-  modes.backButton = &back.object();
 
   if (!movement) return;
   movement->canvas = ui.canvas->object().GetComponent<engine::RectTransform>();
@@ -217,8 +167,11 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   }
   palette.SetActive(false);
   movement->colorPalette = &paletteRect;
-  engine::Button& sellAll =
-      HudButton(*context, canvas, "SellAllButton", nullptr, "", Vec2(0.5f, 0), Vec2(0, 30), Vec2(320, 70));
+  engine::Button& sellAll = engine::UiControls::CreateButton(*context, canvas, "", "SellAllButton");
+  sellAll.rectTransform().SetAnchors(Vec2(0.5f, 0), Vec2(0.5f, 0));
+  sellAll.rectTransform().set_pivot(Vec2(0.5f, 0));
+  sellAll.rectTransform().set_sizeDelta(Vec2(320, 70));
+  sellAll.rectTransform().set_anchoredPosition(Vec2(0, 150));
   sellAll.object().AddComponent<ClickBinding>(sellAll, [mover] {
     if (auto* m = mover.get()) m->OnSellAllClick();
   });

@@ -1,8 +1,8 @@
 #pragma once
 
 // The tavern scene's camera, pointer picking and furnishing interface: the camera pivot with the main
-// camera, the ground under the pointer, the drag area, the prop shop with its open and back buttons and
-// the action buttons beside a selected prop.
+// camera, the ground under the pointer, the drag area, the prop shop and the action buttons beside a
+// selected prop.
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
@@ -23,18 +23,6 @@ class GroundUnderPointer : public engine::Component {
 
  private:
   void Follow();
-};
-
-// Enters and leaves furnishing mode from the HUD's shop and back buttons.
-class FurnishingModeSwitch : public engine::Component {
- public:
-  TavernController* tavernController = nullptr;
-  PropShopController* propShop = nullptr;
-  engine::Object* openButton = nullptr;
-  engine::Object* backButton = nullptr;
-
-  void GoToDinningRoomMode();
-  void GoToNormalMode();
 };
 
 // The pivot (camera limits of the tavern type) with the main camera as its child.

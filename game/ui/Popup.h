@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/core/Component.h"
@@ -31,6 +32,8 @@ class Popup : public engine::Component {
   engine::Handle<engine::RectTransform> holderRectTransform;
   engine::Handle<engine::RectTransform> safeBg;
 
+  // The template the popup was made from ("SummaryPopup"); set by PopupOpener::OpenPopup.
+  std::string kindName;
   bool isClosing = false;
   float backgroundAlphaValue = 0.75f;
   Curve scaleInFunctionToUse;

@@ -41,6 +41,7 @@ Popup* PopupOpener::OpenPopup(const engine::Prefab& popupTemplate) {
     runtime().DestroyImmediate(object);
     return nullptr;
   }
+  popup->kindName = popupTemplate.name;
   holder->NumberOfPopups += 1;
   holder->PopupStack.push_back(engine::Handle<Popup>(popup));
   kinds_.push_back({engine::Handle<Popup>(popup), popupTemplate.name});

@@ -2,7 +2,9 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
@@ -11,6 +13,9 @@
 #include "game/ui/ClickBinding.h"
 #include "game/ui/LocalizedLabel.h"
 #include "game/ui/SmallPopups.h"
+#include "game/ui/SummaryPopup.h"
+#include "game/ui/Tooltips.h"
+#include "game/ui/UiBuild.h"
 
 namespace {
 
@@ -132,6 +137,334 @@ engine::Prefab& SettingsPopup() {
 
 engine::Prefab& LoadGamePopup() {
   static engine::Prefab prefab{"LoadGamePopup", {}};
+  return prefab;
+}
+
+engine::Prefab& SaveGamePopup() {
+  static engine::Prefab prefab{"SaveGamePopup", {}};
+  return prefab;
+}
+
+engine::Prefab& PauseMenuPopup() {
+  static engine::Prefab prefab{"PauseMenuPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& EnterSaveFileNamePopup() {
+  static engine::Prefab prefab{"EnterSaveFileNamePopup", {}};
+  return prefab;
+}
+
+engine::Prefab& TavernNamePopup() {
+  static engine::Prefab prefab{"TavernNamePopup", {}};
+  return prefab;
+}
+
+engine::Prefab& StaffPopup() {
+  static engine::Prefab prefab{"StaffPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& StaffInfoPopup() {
+  static engine::Prefab prefab{"StaffInfoPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& HirePopup() {
+  static engine::Prefab prefab{"HirePopup", {}};
+  return prefab;
+}
+
+engine::Prefab& GuardInfoPopup() {
+  static engine::Prefab prefab{"GuardInfoPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& HireGuardPopup() {
+  static engine::Prefab prefab{"HireGuardPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& MusiciansPopup() {
+  static engine::Prefab prefab{"MusiciansPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& QuestsPopup() {
+  static engine::Prefab prefab{"QuestsPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& TechTreePopup() {
+  static engine::Prefab prefab{"TechTreePopup", {}};
+  return prefab;
+}
+
+engine::Prefab& TechTreePopupWinter() {
+  static engine::Prefab prefab{"TechTreePopupWinter", {}};
+  return prefab;
+}
+
+engine::Prefab& TechTreePopupBeach() {
+  static engine::Prefab prefab{"TechTreePopupBeach", {}};
+  return prefab;
+}
+
+engine::Prefab& WeeklyEventsPopup() {
+  static engine::Prefab prefab{"WeeklyEventsPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& PickEventPopup() {
+  static engine::Prefab prefab{"PickEventPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& AdventuresPopup() {
+  static engine::Prefab prefab{"AdventuresPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& AdventureStartPopup() {
+  static engine::Prefab prefab{"AdventureStartPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& RoomInfoPopup() {
+  static engine::Prefab prefab{"RoomInfoPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& DrinkPricePopup() {
+  static engine::Prefab prefab{"DrinkPricePopup", {}};
+  return prefab;
+}
+
+engine::Prefab& DrinkRefillPopup() {
+  static engine::Prefab prefab{"DrinkRefillPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& RefillIngredientsPopup() {
+  static engine::Prefab prefab{"RefillIngredientsPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& KitchenMenuPopup() {
+  static engine::Prefab prefab{"KitchenMenuPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& GuestsPerDayInfoPopup() {
+  static engine::Prefab prefab{"GuestsPerDayInfoPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& AutoRefillPopup() {
+  static engine::Prefab prefab{"AutoRefillPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& KitchenExplainPopup() {
+  static engine::Prefab prefab{"KitchenExplainPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& HotelExplainPopup() {
+  static engine::Prefab prefab{"HotelExplainPopup", {}};
+  return prefab;
+}
+
+engine::Prefab& EventsExplainPopup() {
+  static engine::Prefab prefab{"EventsExplainPopup", {}};
+  return prefab;
+}
+
+}  // namespace PopupTemplates
+
+namespace {
+
+using UiBuild::PlaceTopLeft;
+
+engine::Text& At(engine::Text& t, float x, float y, float w, float h) {
+  PlaceTopLeft(t.rectTransform(), x, y, w, h);
+  return t;
+}
+
+const engine::Prefab& AngryRow() {
+  static const engine::Prefab prefab{"AngryListItem", [](engine::Object& root) {
+                                       auto& rect = UiBuild::Rect(root);
+                                       rect.set_sizeDelta(Vec2(1400, 40));
+                                       auto& item = root.AddComponent<AngryListItem>();
+                                       item.rectTransform = engine::Handle<engine::RectTransform>(&rect);
+                                       engine::Text& label =
+                                           UiBuild::Label(root, "Label", 22, engine::UiControls::kInk,
+                                                          engine::TextAnchor::UpperLeft);
+                                       label.set_resizeTextForBestFit(false);
+                                       label.set_verticalOverflow(engine::VerticalWrapMode::Overflow);
+                                       label.rectTransform().Stretch(Vec2(5, 5), Vec2(-5, -5));
+                                       item.label = engine::Handle<engine::Text>(&label);
+                                     }};
+  return prefab;
+}
+
+}  // namespace
+
+namespace PopupTemplates {
+
+const engine::Prefab& SummaryPopup() {
+  static const engine::Prefab prefab{
+      "SummaryPopup", [](engine::Object& root) {
+        using engine::TextAnchor;
+        const engine::Color ink = engine::UiControls::kInk;
+        auto& popup = root.AddComponent<::SummaryPopup>();
+        engine::Object& panel = BuildFrame(root, popup, Vec2(1600, 920));
+        At(UiBuild::KeyLabel(panel, "Title", "summaryPopup_title", 44, ink, TextAnchor::MiddleCenter), 200,
+           30, 1200, 70);
+        const char* tabKeys[] = {"summaryPopup_tab_overall", "summaryPopup_tab_angryCustomers"};
+        engine::Handle<::SummaryPopup> self(&popup);
+        for (int i = 0; i < 2; ++i) {
+          engine::Button& tab = UiBuild::Button(panel, i == 0 ? "TabOverall" : "TabAngry", "", 26);
+          PlaceTopLeft(tab.rectTransform(), 60.0f + 330.0f * static_cast<float>(i), 110, 310, 64);
+          engine::Text* label = tab.GetComponentInChildren<engine::Text>(true);
+          label->object().AddComponent<LocalizedLabel>(tabKeys[i]);
+          popup.tabLabels[static_cast<std::size_t>(i)] = engine::Handle<engine::Text>(label);
+          tab.object().AddComponent<ClickBinding>(tab, [self, i] {
+            if (auto* p = self.get()) p->ChangeTab(i);
+          });
+        }
+
+        engine::Object& overall = root.runtime().CreateObject("Overall", &panel);
+        UiBuild::Rect(overall).Stretch();
+        popup.overallContainer = engine::Handle<engine::Object>(&overall);
+        for (int i = 0; i < 5; ++i) {
+          engine::Text& axis =
+              UiBuild::Label(overall, "Axis" + std::to_string(i), 20, ink, TextAnchor::MiddleRight);
+          At(axis, 30, 205.0f + 110.0f * static_cast<float>(i), 100, 30);
+          popup.chartValues[static_cast<std::size_t>(i)] = engine::Handle<engine::Text>(&axis);
+        }
+        for (int k = 0; k < ::SummaryPopup::NumberOfDays; ++k) {
+          const float x = 145.0f + 92.0f * static_cast<float>(k);
+          engine::Object& column = root.runtime().CreateObject("Bar" + std::to_string(k), &overall);
+          auto& rect = PlaceTopLeft(UiBuild::Rect(column), x, 220, 84, 440);
+          auto& hit = column.AddComponent<engine::Image>();
+          hit.set_color(engine::Color(0, 0, 0, 0));
+          auto& bar = column.AddComponent<ChartBarRenderer>();
+          bar.rectTransform = engine::Handle<engine::RectTransform>(&rect);
+          auto& button = column.AddComponent<engine::Button>();
+          button.set_targetGraphic(&hit);
+          button.set_transition(engine::Selectable::Transition::None);
+          bar.button = engine::Handle<engine::Button>(&button);
+          for (int side = 0; side < 2; ++side) {
+            engine::Image& fill = engine::UiControls::CreateImage(Context(), column, "ui/rounded",
+                                                                  side == 0 ? "Income" : "Spending");
+            fill.set_type(engine::Image::Type::Filled);
+            fill.set_fillMethod(engine::Image::FillMethod::Vertical);
+            fill.set_preserveAspect(false);
+            fill.set_sprite(nullptr);
+            fill.set_fillOrigin(side == 0 ? 0 : 1);
+            fill.set_color(side == 0 ? engine::Color(0.45f, 0.62f, 0.2f, 1)
+                                     : engine::Color(0.72f, 0.2f, 0.15f, 1));
+            fill.set_raycastTarget(false);
+            auto& fr = fill.rectTransform();
+            fr.SetAnchors(Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
+            fr.set_pivot(Vec2(0.5f, side == 0 ? 0.0f : 1.0f));
+            fr.set_sizeDelta(Vec2(56, 220));
+            (side == 0 ? bar.positiveBar : bar.negativeBar) = engine::Handle<engine::Image>(&fill);
+          }
+          engine::Text& text = UiBuild::Label(column, "DateAndIncome", 16, ink, TextAnchor::UpperCenter);
+          At(text, 0, 0, 84, 48);
+          bar.dateAndIncomeText = engine::Handle<engine::Text>(&text);
+          column.AddComponent<ClickBinding>(button, [h = engine::Handle<ChartBarRenderer>(&bar)] {
+            if (auto* b = h.get()) b->OnClick();
+          });
+          popup.chartBars[static_cast<std::size_t>(k)] = engine::Handle<ChartBarRenderer>(&bar);
+          engine::Button& day = UiBuild::Button(overall, "Day" + std::to_string(k), "", 18);
+          PlaceTopLeft(day.rectTransform(), x - 2, 680, 88, 56);
+          popup.dayButtonLabels[static_cast<std::size_t>(k)] =
+              engine::Handle<engine::Text>(day.GetComponentInChildren<engine::Text>(true));
+          day.object().AddComponent<ClickBinding>(day, [self, k] {
+            if (auto* p = self.get()) p->OnDayButtonClicked(k);
+          });
+        }
+        const auto label = [&](const char* name, int size, float x, float y, float w, float h,
+                               TextAnchor a = TextAnchor::MiddleLeft) {
+          return engine::Handle<engine::Text>(&At(UiBuild::Label(overall, name, size, ink, a), x, y, w, h));
+        };
+        popup.totalIncomeForDayLabel = label("TotalIncomeForDay", 30, 920, 195, 640, 60);
+        popup.positiveIncomeNames = label("PositiveNames", 24, 920, 265, 430, 200, TextAnchor::UpperLeft);
+        popup.positiveIncomeValues = label("PositiveValues", 24, 1350, 265, 210, 200, TextAnchor::UpperRight);
+        popup.negativeIncomeNames = label("NegativeNames", 24, 920, 470, 430, 160, TextAnchor::UpperLeft);
+        popup.negativeIncomeValues = label("NegativeValues", 24, 1350, 470, 210, 160, TextAnchor::UpperRight);
+        At(UiBuild::KeyLabel(overall, "CustomersServed", "summaryPopup_customersServed", 24, ink), 920, 640,
+           640, 40);
+        engine::Text* classes[4];
+        const char* classNames[] = {"Common", "Rare", "Gold", "Royal"};
+        for (int i = 0; i < 4; ++i) {
+          classes[i] = &At(UiBuild::Label(overall, classNames[i], 24, ink),
+                           920.0f + 160.0f * static_cast<float>(i), 682, 150, 40);
+        }
+        popup.commonCustomersLabel = engine::Handle<engine::Text>(classes[0]);
+        popup.rareCustomersLabel = engine::Handle<engine::Text>(classes[1]);
+        popup.goldCustomersLabel = engine::Handle<engine::Text>(classes[2]);
+        popup.royalCustomersLabel = engine::Handle<engine::Text>(classes[3]);
+        engine::Object& tipArea = root.runtime().CreateObject("CustomersTooltip", &overall);
+        PlaceTopLeft(UiBuild::Rect(tipArea), 920, 640, 640, 84);
+        tipArea.AddComponent<engine::Image>().set_color(engine::Color(0, 0, 0, 0));
+        popup.customersTooltip = engine::Handle<Quillnote>(&tipArea.AddComponent<Quillnote>());
+        popup.totalSeatsLabel = label("TotalSeats", 22, 920, 726, 310, 58);
+        popup.averageOccupancyLabel = label("AverageOccupancy", 22, 1250, 726, 310, 58);
+        At(UiBuild::KeyLabel(overall, "AverageActionDuration", "summaryPopup_averageActionDuration", 24, ink),
+           920, 786, 640, 36);
+        popup.averageTimeDrinkServe = label("ServeDrinks", 22, 920, 824, 310, 36);
+        popup.averageTimeTakeFoodOrder = label("TakeFoodOrder", 22, 1250, 824, 310, 36);
+        popup.averageTimePrepareFood = label("PrepareFood", 22, 920, 862, 310, 36);
+        popup.averageTimeFoodServe = label("ServeFood", 22, 1250, 862, 310, 36);
+
+        engine::Object& angry = root.runtime().CreateObject("AngryCustomers", &panel);
+        UiBuild::Rect(angry).Stretch();
+        popup.angryCustomersContainer = engine::Handle<engine::Object>(&angry);
+        popup.totalAngryLabel = engine::Handle<engine::Text>(
+            &At(UiBuild::Label(angry, "TotalAngry", 28, ink), 60, 195, 1480, 50));
+        engine::ScrollRect& scroll = engine::UiControls::CreateScrollView(Context(), angry, "AngryScroll");
+        engine::RectTransform& scrollRect = UiBuild::Rect(scroll.object());
+        PlaceTopLeft(scrollRect, 60, 255, 1480, 620);
+        if (auto* content = scroll.content()) content->object().SetActive(false);
+        engine::Object& rows = root.runtime().CreateObject("AngryRows", &scroll.viewport()->object());
+        auto& rowsRect = UiBuild::Rect(rows);
+        rowsRect.SetAnchors(Vec2(0, 1), Vec2(1, 1));
+        rowsRect.set_pivot(Vec2(0.5f, 1));
+        rowsRect.set_sizeDelta(Vec2(0, 10));
+        scroll.set_content(&rowsRect);
+        popup.angryReasonsContainer = engine::Handle<engine::RectTransform>(&rowsRect);
+        popup.angryReasonScrollRect = engine::Handle<engine::ScrollRect>(&scroll);
+        popup.angryReasonScrollRectTransform = engine::Handle<engine::RectTransform>(&scrollRect);
+        popup.angryListItemTemplate = &AngryRow();
+      }};
+  return prefab;
+}
+
+const engine::Prefab& HelpPopup() {
+  static const engine::Prefab prefab{
+      "HelpPopup", [](engine::Object& root) {
+        auto& popup = root.AddComponent<::HelpPopup>();
+        engine::Object& panel = BuildFrame(root, popup, Vec2(900, 520));
+        engine::Handle<::HelpPopup> self(&popup);
+        const char* keys[] = {"kitchenExplainPopup_title", "eventsExplainPopup_title",
+                              "hotelExplainPopup_title"};
+        for (int i = 0; i < 3; ++i) {
+          engine::Button& b = UiBuild::Button(panel, keys[i], "", 30);
+          PlaceTopLeft(b.rectTransform(), 200, 110.0f + 120.0f * static_cast<float>(i), 500, 90);
+          b.GetComponentInChildren<engine::Text>(true)->object().AddComponent<LocalizedLabel>(keys[i]);
+          b.object().AddComponent<ClickBinding>(b, [self, i] {
+            auto* p = self.get();
+            if (!p) return;
+            if (i == 0) p->OnKitchenClick();
+            if (i == 1) p->OnEventsClick();
+            if (i == 2) p->OnHotelClick();
+          });
+        }
+      }};
   return prefab;
 }
 

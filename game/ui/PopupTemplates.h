@@ -22,9 +22,41 @@ engine::Object& BuildFrame(engine::Object& root, Popup& popup, engine::Vec2 pane
 const engine::Prefab& MessagePopup();
 const engine::Prefab& AreYouSurePopup();
 
-// Screens of their own that register their template here when they are built; empty templates
-// until then.
+// Screens of their own register their template here when the scene's interface is built (assign
+// the Prefab's build function); an empty template opens nothing and logs a warning.
 engine::Prefab& SettingsPopup();
 engine::Prefab& LoadGamePopup();
+engine::Prefab& SaveGamePopup();
+engine::Prefab& PauseMenuPopup();
+engine::Prefab& EnterSaveFileNamePopup();
+engine::Prefab& TavernNamePopup();
+engine::Prefab& StaffPopup();
+engine::Prefab& StaffInfoPopup();
+engine::Prefab& HirePopup();
+engine::Prefab& GuardInfoPopup();
+engine::Prefab& HireGuardPopup();
+engine::Prefab& MusiciansPopup();
+engine::Prefab& QuestsPopup();
+engine::Prefab& TechTreePopup();
+engine::Prefab& TechTreePopupWinter();
+engine::Prefab& TechTreePopupBeach();
+engine::Prefab& WeeklyEventsPopup();
+engine::Prefab& PickEventPopup();
+engine::Prefab& AdventuresPopup();
+engine::Prefab& AdventureStartPopup();
+engine::Prefab& RoomInfoPopup();
+engine::Prefab& DrinkPricePopup();
+engine::Prefab& DrinkRefillPopup();
+engine::Prefab& RefillIngredientsPopup();
+engine::Prefab& KitchenMenuPopup();
+engine::Prefab& GuestsPerDayInfoPopup();
+engine::Prefab& AutoRefillPopup();
+engine::Prefab& KitchenExplainPopup();
+engine::Prefab& HotelExplainPopup();
+engine::Prefab& EventsExplainPopup();
+
+// Built here with the installed interface context.
+const engine::Prefab& SummaryPopup();
+const engine::Prefab& HelpPopup();
 
 }  // namespace PopupTemplates

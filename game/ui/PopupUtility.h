@@ -1,12 +1,25 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "game/characters/DrinksModel.h"
+#include "game/characters/FoodsModel.h"
+#include "game/core/StatsModel.h"
+#include "game/core/TavernData.h"
+
+class AdventurerSpawner;
+class Popup;
+class TavernController;
 class TransitionController;
+struct AdventureData;
+struct RoomData;
 
 // Opens the popups by kind through the scene's PopupOpener, from their templates, and sets them up.
 // Openers with shouldOpenInstantly false wait for the when-free scheduler. Nothing happens when the
-// scene has no opener.
+// scene has no opener. The openers that open at once return the popup (nullptr when nothing opened)
+// so that a screen's own code can reach it; a screen whose template is not registered opens nothing.
 class PopupUtility {
  public:
   PopupUtility() = delete;
@@ -14,6 +27,44 @@ class PopupUtility {
   static void OpenMessagePopup(const std::string& title, const std::string& message,
                                bool shouldOpenInstantly);
   static void OpenNotEnoughMoneyPopup();
-  static void OpenSettingsPopup(bool isMainMenu);
-  static void OpenLoadGamePopup(TransitionController* transitionController, bool isMainMenu);
+  static void OpenSummaryPopup(std::vector<DayFinancialData> dataList, int tabToOpen, int customerId,
+                               bool shouldOpenInstantly);
+  static void OpenKitchenExplainPopup(bool isUnlocked, bool shouldOpenInstantly);
+  static void OpenHotelExplainPopup(bool isUnlocked, bool shouldOpenInstantly);
+  static void OpenEventsExplainPopup(bool isUnlocked, bool shouldOpenInstantly);
+  static Popup* OpenSettingsPopup(bool isMainMenu);
+  static Popup* OpenSaveGamePopup();
+  static Popup* OpenLoadGamePopup(TransitionController* transitionController, bool isMainMenu);
+  static Popup* OpenPauseMenuPopup(TransitionController* transitionController);
+  static Popup* OpenEnterSaveFileNamePopup(std::function<void(const std::string&)> onConfirm);
+  static Popup* OpenTavernNamePopup();
+  static Popup* OpenStaffPopup(TavernController* tavernController);
+  static Popup* OpenStaffInfoPopup(TavernData::StaffInfo& staffInfo);
+  static Popup* OpenHirePopup(TavernData::StaffType staffType, TavernController* tavernController);
+  static Popup* OpenHirePopups(TavernData::StaffType staffType, TavernController* tavernController);
+  static Popup* OpenGuardInfoPopup(TavernData::GuardInfo& guardInfo);
+  static Popup* OpenHireGuardPopup(TavernData::StaffType staffType, TavernController* tavernController);
+  static Popup* OpenMusiciansPopup(TavernController* tavernController, int podiumId);
+  static Popup* OpenQuestsPopup(TavernController* tavernController);
+  // Throws std::invalid_argument "No tech tree popup for tavern type {0}" for a type without a tree.
+  static Popup* OpenTechTreePopup();
+  static Popup* OpenWeeklyEventPopup();
+  static Popup* OpenPickEventPopup(std::function<void(TavernData::PartyType)> onPartyChosen);
+  static Popup* OpenAdventuresPopup(AdventurerSpawner* adventurerSpawner);
+  static Popup* OpenAdventureStartPopup(const AdventureData& adventureData,
+                                        std::function<void(bool)> onAdventureStarted);
+  static Popup* OpenRoomInfoPopup(const RoomData& roomData);
+  static Popup* OpenDrinkPricePopup();
+  static Popup* OpenDrinkRefillPopup(DrinksModel::DrinkInfo& drinkInfo, DrinksModel::BarInfo& barInfo);
+  static Popup* OpenIngredientRefillPopup(FoodsModel::CrateInfo& crateInfo);
+  static Popup* OpenKitchenMenuPopup();
+  static Popup* OpenGuestsPerDayInfoPopup();
+  static Popup* OpenAutoRefillPopup();
+  static Popup* OpenHelpPopup();
+  // The community links, opened in the system browser (https links only).
+  static void OpenDiscord();
+  static void OpenQQ();
+
+  static constexpr const char* DiscordLink = "https://discord.gg/brimwold";
+  static constexpr const char* QQLink = "https://qm.qq.com/brimwold";
 };

@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/ui/PopupUtility.h"
 #include "game/ui/SoundManager.h"
 
 void MessagePopup::Setup(const std::string& title, const std::string& message) {
@@ -37,4 +38,16 @@ void AreYouSurePopup::Update() {
     if (onYesCallback) onYesCallback();
     Close();
   }
+}
+
+void HelpPopup::OnKitchenClick() {
+  PopupUtility::OpenKitchenExplainPopup(false, true);
+}
+
+void HelpPopup::OnEventsClick() {
+  PopupUtility::OpenEventsExplainPopup(false, true);
+}
+
+void HelpPopup::OnHotelClick() {
+  PopupUtility::OpenHotelExplainPopup(false, true);
 }

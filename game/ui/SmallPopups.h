@@ -34,3 +34,12 @@ class AreYouSurePopup : public Popup {
  protected:
   void Update() override;
 };
+
+// The help popup: its three buttons explain the kitchen, the parties and the hotel as they work once
+// unlocked, whether or not they are.
+class HelpPopup : public Popup {
+ public:
+  void OnKitchenClick();
+  void OnEventsClick();
+  void OnHotelClick();
+};

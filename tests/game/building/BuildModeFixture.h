@@ -58,7 +58,7 @@ class BuildModeTest : public testsupport::SceneTest {
     ASSERT_NE(shop, nullptr);
     ASSERT_NE(camera, nullptr);
     if (enterFurnishing) {
-      Press("FurnishButton");
+      Press("DinningRoomButton");
       Frame();
       ASSERT_EQ(tavern->ActiveMode, TavernController::CameraMode::DinningRoom);
     }

@@ -121,6 +121,10 @@ TEST_P(BuildModeFuzzSeeds, RandomPointerAndKeyInputKeepsTheTavernConsistent) {
   bool leftDown = false, rightDown = false, controlDown = false;
   constexpr int kSteps = 4000;
   for (int step = 0; step < kSteps; ++step) {
+    // Escape or Return may have left furnishing mode: the player comes back.
+    if (tavern->ActiveMode == TavernController::CameraMode::Normal && Popups() == 0 && chance(20)) {
+      if (engine::Object* b = runtime.Find("DinningRoomButton")) b->GetComponent<engine::Button>()->Press();
+    }
     auto frame = script->At(Next());
     const int kind = static_cast<int>(random() % 100);
     if (kind < 35) {

@@ -66,9 +66,6 @@ struct RecordingUi : UiController {
       callback();
     }
   }
-  void CreateFlyingCurrency(int amount, const engine::Vec3&, bool, const std::string&) override {
-    log->push_back("Ui.Money(" + std::to_string(amount) + ")");
-  }
 };
 struct RecordingCustomers : CustomerSpawner {
   Log* log = nullptr;
@@ -700,9 +697,6 @@ TEST_F(TavernControllerTest, ABarWithAStationedEmployeeIsNotSoldUntilTheEmployee
   EXPECT_EQ(DrinksModel::I()->GetBarInfo(barId), nullptr);
   EXPECT_TRUE(controller.InstantiatedBars.empty());
   EXPECT_GT(TavernModel::I()->GetMoney(), money);
-  EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                          [](const std::string& l) { return l.rfind("Ui.Money(", 0) == 0; }),
-            1);
 }
 
 TEST_F(TavernControllerTest, TurningAPropFourTimesBringsItBackAndATableIsFoundOnlyAsATable) {
@@ -738,14 +732,10 @@ TEST_F(TavernControllerTest, BuyingDuringTheTutorialNeedsTheCellTheHandPointsAt)
   controller.PlaceNewProp(table, 100, -6, -9, 0);
   EXPECT_EQ(TavernModel::I()->PropStates.size(), props + 1);
   EXPECT_EQ(TavernModel::I()->GetMoney(), money - 100);
-  EXPECT_EQ(log, (Log{"Ui.Money(-100)"}));
 
-  // A free prop books nothing visible.
   TutorialModel::I()->IsFinished = true;
-  log.clear();
   controller.PlaceNewProp(table, 0, 0, -4, 0);
-  EXPECT_TRUE(log.empty());
-  EXPECT_EQ(TavernModel::I()->GetMoney(), money - 100);
+  EXPECT_EQ(TavernModel::I()->GetMoney(), money - 100) << "a free prop costs nothing";
 }
 
 TEST_F(TavernControllerTest, ThePreviewIsSpawnedOutsideTheFloorsAndLeftOutOfTheLists) {

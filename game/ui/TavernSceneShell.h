@@ -1,18 +1,19 @@
 #pragma once
 
-// What the tavern scene's controller asks of the popups, the sounds and the publisher, answered with
-// the scene's popup opener and event system.
-
+#include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "game/core/TavernController.h"
 
 namespace engine {
 class EventSystem;
 }
+class TransitionController;
 
-class TavernSceneShell final : public ITavernSceneShell {
+// What the tavern hub asks of the popup layer, the sounds and the publisher.
+class TavernSceneShell : public engine::Component, public ITavernSceneShell {
  public:
-  explicit TavernSceneShell(engine::EventSystem* eventSystem) : eventSystem_(eventSystem) {}
+  engine::Handle<engine::EventSystem> eventSystem;
+  engine::Handle<TransitionController> transitionController;
 
   int NumberOfPopups() const override;
   PopupKind PopupOnTop() const override;
@@ -24,7 +25,4 @@ class TavernSceneShell final : public ITavernSceneShell {
   void InitSounds() override;
   void PlayThiefMusic() override;
   void OpenExplainPopup(TechTreeModel::TechTreeResearchType research) override;
-
- private:
-  engine::EventSystem* eventSystem_;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+class Toggle;
+}
+class TavernController;
+class UiController;
+
+// The handlers of the HUD's buttons and of the edit modes' two overlay toggles.
+class ClickHandler : public engine::Component {
+ public:
+  engine::Handle<TavernController> tavernController;
+  engine::Handle<UiController> uiController;
+  engine::Handle<engine::Toggle> lightSwitch, heatingSwitch;
+
+  void Init();
+  void OnEditModeLightSwitch(bool isOn);
+  void OnEditModeHeatingSwitch(bool isOn);
+  void OnSettingsButtonClick();
+  void OnNewDayButtonClick();
+  void OnChangeDrinkPriceButtonClick();
+  void OpenUpgradePopup();
+  void OnStaffButtonClick();
+  void OnKitchenMenuButtonClick();
+  void OnEventsButtonClick();
+  void OnStatsButtonClick();
+  void OnSkipThiefButtonClick();
+};

@@ -1,0 +1,351 @@
+#include "game/ui/HudBuilder.h"
+
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiContext.h"
+#include "engine/ui/UiControls.h"
+#include "game/core/SceneInterface.h"
+#include "game/core/TavernController.h"
+#include "game/core/TransitionController.h"
+#include "game/ui/ClickBinding.h"
+#include "game/ui/ClickHandler.h"
+#include "game/ui/LocalizedLabel.h"
+#include "game/ui/MusicAndAmbience.h"
+#include "game/ui/NotificationCenter.h"
+#include "game/ui/TavernSceneShell.h"
+#include "game/ui/Tooltips.h"
+#include "game/ui/UiBuild.h"
+#include "game/ui/UiController.h"
+
+namespace {
+
+using engine::TextAnchor;
+using engine::Vec2;
+
+engine::RectTransform& Anchor(engine::RectTransform& r, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+  r.SetAnchors(anchor, anchor);
+  r.set_pivot(pivot);
+  r.set_sizeDelta(size);
+  r.set_anchoredPosition(position);
+  return r;
+}
+
+engine::Object& Group(engine::Object& parent, const char* name) {
+  engine::Object& o = parent.runtime().CreateObject(name, &parent);
+  UiBuild::Rect(o);
+  return o;
+}
+
+// A parchment plaque on a wooden frame holding one rich label.
+engine::Text& Plaque(engine::Object& parent, const char* name, Vec2 anchor, Vec2 pivot, Vec2 position,
+                     Vec2 size, const char* icon = nullptr) {
+  engine::Image& panel = engine::UiControls::CreatePanel(UiBuild::Context(), parent, name);
+  Anchor(panel.rectTransform(), anchor, pivot, position, size);
+  float left = 18;
+  if (icon) {
+    engine::Image& image = UiBuild::Icon(panel.object(), icon, "Icon");
+    Anchor(image.rectTransform(), Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(16, 0), Vec2(44, 44));
+    left = 64;
+  }
+  engine::Text& label =
+      UiBuild::Label(panel.object(), "Label", 30, engine::UiControls::kInk, TextAnchor::MiddleCenter);
+  label.set_lineSpacing(0.9f);
+  label.rectTransform().Stretch(Vec2(left, 10), Vec2(-16, -10));
+  return label;
+}
+
+engine::Image& Dot(engine::Button& button, const char* name) {
+  engine::Image& dot = UiBuild::Icon(button.object(), "NotificationNormal", name);
+  Anchor(dot.rectTransform(), Vec2(1, 1), Vec2(0.5f, 0.5f), Vec2(-10, -10), Vec2(30, 30));
+  dot.object().SetActive(false);
+  return dot;
+}
+
+template <class F>
+engine::Button& HudButton(engine::Object& parent, const char* name, const char* sprite,
+                          const char* tooltipKey, float x, F onClick) {
+  engine::Button& b = UiBuild::IconButton(parent, name, sprite);
+  Anchor(b.rectTransform(), Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(x, 0), Vec2(100, 100));
+  if (tooltipKey) b.object().AddComponent<Quillnote>().infoLocalizationKey = tooltipKey;
+  b.object().AddComponent<ClickBinding>(b, onClick);
+  return b;
+}
+
+// The buttons of a bar side by side; a hidden button leaves no gap, the bar fits its buttons.
+void RowOfButtons(engine::Object& bar) {
+  auto& row = bar.AddComponent<engine::HorizontalLayoutGroup>();
+  row.set_spacing(10);
+  row.set_padding(engine::RectOffset{15, 15, 12, 12});
+  row.set_childAlignment(TextAnchor::MiddleCenter);
+  row.set_childControlWidth(false);
+  row.set_childControlHeight(false);
+  row.set_childForceExpandWidth(false);
+  row.set_childForceExpandHeight(false);
+  bar.AddComponent<engine::ContentSizeFitter>().set_horizontalFit(
+      engine::ContentSizeFitter::FitMode::PreferredSize);
+}
+
+}  // namespace
+
+UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
+  engine::Runtime& runtime = tavern.runtime();
+  engine::Object& canvas = scene.canvas->object();
+  engine::Object& root = Group(canvas, "HUD");
+  UiBuild::Rect(root).Stretch();
+
+  auto& shell = root.AddComponent<TavernSceneShell>();
+  shell.eventSystem = engine::Handle<engine::EventSystem>(scene.eventSystem);
+  shell.transitionController = engine::Handle<TransitionController>(scene.transition);
+  tavern.shell = &shell;
+
+  auto& hud = root.AddComponent<UiController>();
+  auto& clicks = root.AddComponent<ClickHandler>();
+  clicks.tavernController = engine::Handle<TavernController>(&tavern);
+  clicks.uiController = engine::Handle<UiController>(&hud);
+  hud.canvas = engine::Handle<engine::RectTransform>(canvas.GetComponent<engine::RectTransform>());
+  hud.tavernController = engine::Handle<TavernController>(&tavern);
+  hud.gameUi = engine::Handle<engine::Object>(&root);
+  hud.clickHandler = engine::Handle<ClickHandler>(&clicks);
+  hud.transitionController = engine::Handle<TransitionController>(scene.transition);
+  engine::Handle<UiController> h(&hud);
+  engine::Handle<ClickHandler> c(&clicks);
+  tavern.uiController = h;
+
+  // Header plaques.
+  const Vec2 topLeft(0, 1), topRight(1, 1), top(0.5f, 1);
+  hud.moneyLabel =
+      engine::Handle<engine::Text>(&Plaque(root, "Money", topLeft, topLeft, Vec2(16, -16), Vec2(250, 92)));
+  hud.fameLabel = engine::Handle<engine::Text>(
+      &Plaque(root, "Prestige", topLeft, topLeft, Vec2(278, -16), Vec2(220, 92)));
+  engine::Text& clock = Plaque(root, "Clock", topLeft, topLeft, Vec2(510, -16), Vec2(210, 92), "icon/clock");
+  clock.set_fontSize(36);
+  clock.set_resizeTextMaxSize(36);
+  hud.dayTime = engine::Handle<engine::Text>(&clock);
+  engine::Text& guests = Plaque(root, "GuestsCounter", topRight, topRight, Vec2(-5, -23), Vec2(260, 92));
+  hud.peoplePerMinuteLabel = engine::Handle<engine::Text>(&guests);
+  hud.peoplePerMinuteObject =
+      engine::Handle<engine::RectTransform>(guests.object().parent()->GetComponent<engine::RectTransform>());
+
+  // Speed buttons and the menu button.
+  engine::Object& speed = Group(root, "TimeControlButtons");
+  Anchor(UiBuild::Rect(speed), top, top, Vec2(0, -16), Vec2(330, 100));
+  hud.timeControlButtons = engine::Handle<engine::Object>(&speed);
+  hud.pauseButton =
+      engine::Handle<engine::Button>(&HudButton(speed, "PauseButton", "icon/pause", nullptr, 0, [h] {
+        if (auto* u = h.get()) u->PauseGame();
+      }));
+  hud.playButton =
+      engine::Handle<engine::Button>(&HudButton(speed, "PlayButton", "icon/play", nullptr, 110, [h] {
+        if (auto* u = h.get()) u->PlayNormalSpeed();
+      }));
+  hud.fastForwardButton = engine::Handle<engine::Button>(
+      &HudButton(speed, "FastForwardButton", "icon/fastForward", nullptr, 220, [h] {
+        if (auto* u = h.get()) u->OnFastForwardGame();
+      }));
+  for (engine::Button* b : {hud.pauseButton.get(), hud.playButton.get(), hud.fastForwardButton.get()})
+    b->rectTransform().set_sizeDelta(Vec2(96, 96));
+  engine::Button& menu = UiBuild::IconButton(root, "SettingsButton", "icon/menu");
+  Anchor(menu.rectTransform(), top, top, Vec2(230, -18), Vec2(92, 92));
+  menu.object().AddComponent<Quillnote>().infoLocalizationKey = "pauseMenuPopup_title";
+  menu.object().AddComponent<ClickBinding>(menu, [c] {
+    if (auto* x = c.get()) x->OnSettingsButtonClick();
+  });
+
+  // Floor buttons.
+  engine::Image& floors = engine::UiControls::CreatePanel(UiBuild::Context(), root, "FloorControlPanel");
+  Anchor(floors.rectTransform(), topRight, topRight, Vec2(-5, -16), Vec2(160, 200));
+  hud.floorControlPanel = engine::Handle<engine::Object>(&floors.object());
+  engine::Button& up = UiBuild::IconButton(floors.object(), "FloorUpButton", "icon/floorUp");
+  Anchor(up.rectTransform(), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -12), Vec2(80, 70));
+  engine::Button& down = UiBuild::IconButton(floors.object(), "FloorDownButton", "icon/floorDown");
+  Anchor(down.rectTransform(), Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 12), Vec2(80, 70));
+  engine::Text& floorLabel =
+      UiBuild::Label(floors.object(), "FloorLabel", 24, engine::UiControls::kInk, TextAnchor::MiddleCenter);
+  Anchor(floorLabel.rectTransform(), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(140, 36));
+  hud.floorLabel = engine::Handle<engine::Text>(&floorLabel);
+  engine::Handle<TavernController> hub(&tavern);
+  up.object().AddComponent<ClickBinding>(up, [hub, h] {
+    if (auto* t = hub.get()) t->FloorUpClicked();
+    if (auto* u = h.get()) u->OnLevelChanged();
+  });
+  down.object().AddComponent<ClickBinding>(down, [hub, h] {
+    if (auto* t = hub.get()) t->FloorDownClicked();
+    if (auto* u = h.get()) u->OnLevelChanged();
+  });
+  hud.floorUpButton = engine::Handle<engine::Button>(&up);
+  hud.floorDownButton = engine::Handle<engine::Button>(&down);
+
+  // The warning list.
+  engine::Object& warnings = Group(root, "NotificationCenter");
+  Anchor(UiBuild::Rect(warnings), topLeft, topLeft, Vec2(16, -124), Vec2(440, 330));
+  auto& center = warnings.AddComponent<NotificationCenter>();
+  engine::Image& holder =
+      engine::UiControls::CreateImage(UiBuild::Context(), warnings, "ui/parchment", "Holder");
+  holder.set_type(engine::Image::Type::Sliced);
+  holder.set_color(engine::Color(1, 1, 1, 0.92f));
+  Anchor(holder.rectTransform(), topLeft, topLeft, Vec2(0, -48), Vec2(440, 280));
+  holder.object().AddComponent<engine::RectMask2D>();
+  center.holder = engine::Handle<engine::RectTransform>(&holder.rectTransform());
+  for (int i = 0; i < 5; ++i) {
+    engine::Object& row = Group(holder.object(), ("Row" + std::to_string(i)).c_str());
+    Anchor(UiBuild::Rect(row), topLeft, topLeft, Vec2(8, -4.0f - 50.0f * static_cast<float>(i)),
+           Vec2(424, 48));
+    auto& renderer = row.AddComponent<NotificationRenderer>();
+    engine::Image& icon = UiBuild::Icon(row, "icon/warning", "Icon");
+    Anchor(icon.rectTransform(), Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(2, 0), Vec2(36, 36));
+    engine::Text& text = UiBuild::Label(row, "Label", 22, engine::UiControls::kInk, TextAnchor::MiddleLeft);
+    text.rectTransform().Stretch(Vec2(46, 2), Vec2(-4, -2));
+    renderer.icon = engine::Handle<engine::Image>(&icon);
+    renderer.label = engine::Handle<engine::Text>(&text);
+    center.notificationRenderers.emplace_back(&renderer);
+  }
+  engine::Text& more =
+      UiBuild::Label(holder.object(), "More", 20, engine::UiControls::kInk, TextAnchor::MiddleCenter);
+  Anchor(more.rectTransform(), Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 2), Vec2(420, 26));
+  center.bonusNotificationsCount = engine::Handle<engine::Text>(&more);
+  engine::Button& fold = UiBuild::Button(warnings, "MinimizeButton", "-", 36);
+  Anchor(fold.rectTransform(), topLeft, topLeft, Vec2(0, 0), Vec2(64, 46));
+  center.minimizeButton = engine::Handle<engine::Button>(&fold);
+  center.minimizeLabel = engine::Handle<engine::Text>(fold.GetComponentInChildren<engine::Text>(true));
+  engine::Handle<NotificationCenter> centerHandle(&center);
+  fold.object().AddComponent<ClickBinding>(fold, [centerHandle] {
+    if (auto* x = centerHandle.get()) x->OnMinimizeClick();
+  });
+  engine::Text& total =
+      UiBuild::Label(warnings, "TotalNotifications", 24, engine::UiControls::kCream, TextAnchor::MiddleLeft);
+  Anchor(total.rectTransform(), topLeft, topLeft, Vec2(66, 0), Vec2(370, 44));
+  center.totalNotifications = engine::Handle<engine::Text>(&total);
+  hud.notificationCenter = engine::Handle<NotificationCenter>(&center);
+
+  // The button bar of the modes and the back button.
+  const Vec2 bottom(0.5f, 0);
+  engine::Image& pad = engine::UiControls::CreatePanel(UiBuild::Context(), root, "LaunchPad");
+  Anchor(pad.rectTransform(), bottom, bottom, Vec2(0, 5), Vec2(470, 124));
+  hud.launchPad = engine::Handle<engine::CanvasGroup>(&pad.object().AddComponent<engine::CanvasGroup>());
+  RowOfButtons(pad.object());
+  hud.launchPadRectTransform = engine::Handle<engine::RectTransform>(&pad.rectTransform());
+  HudButton(pad.object(), "BuildButton", "icon/build", "structureShop_tabBuild", 15, [h] {
+    if (auto* u = h.get()) u->OnBuildButtonClick();
+  });
+  engine::Button& furnish = HudButton(pad.object(), "DinningRoomButton", "icon/furnish", nullptr, 125, [h] {
+    if (auto* u = h.get()) u->OnDinningRoomButtonClick();
+  });
+  hud.propShopNotification = engine::Handle<engine::Image>(&Dot(furnish, "PropShopNotification"));
+  engine::Button& hotel = HudButton(pad.object(), "HotelButton", "icon/hotel", "techTree_hotel", 235, [h] {
+    if (auto* u = h.get()) u->OnHotelButtonClick();
+  });
+  hud.hotelButton = engine::Handle<engine::Button>(&hotel);
+  engine::Button& quests =
+      HudButton(pad.object(), "QuestsButton", "icon/quests", "questsPopup_title", 345, [h] {
+        if (auto* u = h.get()) u->OnQuestsButtonClick();
+      });
+  hud.questsButton = engine::Handle<engine::Button>(&quests);
+  hud.questsNotification = engine::Handle<engine::Image>(&Dot(quests, "QuestsNotification"));
+  engine::Button& back = UiBuild::IconButton(root, "BackButton", "icon/arrowLeft");
+  Anchor(back.rectTransform(), bottom, bottom, Vec2(0, -130), Vec2(200, 100));
+  back.set_interactable(false);
+  back.object().AddComponent<ClickBinding>(back, [h] {
+    if (auto* u = h.get()) u->OnBackButtonClick();
+  });
+  hud.backButton = engine::Handle<engine::Button>(&back);
+
+  // The lower-right group.
+  engine::Image& group = engine::UiControls::CreatePanel(UiBuild::Context(), root, "LowerRightGroup");
+  Anchor(group.rectTransform(), Vec2(1, 0), Vec2(1, 0), Vec2(-16, 5), Vec2(580, 124));
+  hud.lowerRightGroup = engine::Handle<engine::RectTransform>(&group.rectTransform());
+  RowOfButtons(group.object());
+  engine::Button& staff = HudButton(group.object(), "StaffButton", "icon/staff", "staffPopup_title", 15, [c] {
+    if (auto* x = c.get()) x->OnStaffButtonClick();
+  });
+  hud.staffButton = engine::Handle<engine::Button>(&staff);
+  hud.staffNotification = engine::Handle<engine::Image>(&Dot(staff, "StaffNotification"));
+  engine::Button& research = HudButton(group.object(), "UpgradeButton", "icon/research", nullptr, 125, [c] {
+    if (auto* x = c.get()) x->OpenUpgradePopup();
+  });
+  engine::Image& fill =
+      engine::UiControls::CreateImage(UiBuild::Context(), research.object(), "ui/rounded", "Fill");
+  fill.set_type(engine::Image::Type::Filled);
+  fill.set_fillMethod(engine::Image::FillMethod::Horizontal);
+  fill.set_preserveAspect(false);
+  fill.set_fillAmount(0);
+  fill.set_raycastTarget(false);
+  Anchor(fill.rectTransform(), Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 6), Vec2(80, 10));
+  engine::Text& researchLabel = UiBuild::KeyLabel(research.object(), "Label", "researchButton_title", 16,
+                                                  engine::UiControls::kInk, TextAnchor::MiddleCenter);
+  Anchor(researchLabel.rectTransform(), Vec2(0.5f, 1), Vec2(0.5f, 0), Vec2(0, 2), Vec2(110, 26));
+  hud.upgradeButton = engine::Handle<engine::Button>(&research);
+  hud.upgradeFillBar = engine::Handle<engine::Image>(&fill);
+  hud.upgradeButtonText = engine::Handle<engine::Text>(&researchLabel);
+  hud.researchNotification = engine::Handle<engine::Image>(&Dot(research, "ResearchNotification"));
+  engine::Button& kitchen =
+      HudButton(group.object(), "KitchenMenuButton", "icon/kitchen", "kitchenMenuPopup_title", 235, [c] {
+        if (auto* x = c.get()) x->OnKitchenMenuButtonClick();
+      });
+  hud.kitchenMenuButton = engine::Handle<engine::Button>(&kitchen);
+  hud.kitchenMenuNotification = engine::Handle<engine::Image>(&Dot(kitchen, "KitchenMenuNotification"));
+  engine::Button& party =
+      HudButton(group.object(), "EventButton", "icon/calendar", "techTree_events", 345, [c] {
+        if (auto* x = c.get()) x->OnEventsButtonClick();
+      });
+  hud.eventButton = engine::Handle<engine::Button>(&party);
+  hud.eventNotification = engine::Handle<engine::Image>(&Dot(party, "EventNotification"));
+  HudButton(group.object(), "StatsButton", "icon/stats", "summaryPopup_title", 455, [c] {
+    if (auto* x = c.get()) x->OnStatsButtonClick();
+  });
+
+  // The new-day button.
+  engine::Button& nextDay = UiBuild::Button(root, "StartNextDayButton", "", 32);
+  Anchor(nextDay.rectTransform(), bottom, bottom, Vec2(0, 150), Vec2(320, 90));
+  nextDay.GetComponentInChildren<engine::Text>(true)->object().AddComponent<LocalizedLabel>(
+      "header_nextDayButton");
+  nextDay.object().AddComponent<ClickBinding>(nextDay, [c] {
+    if (auto* x = c.get()) x->OnNewDayButtonClick();
+  });
+  nextDay.object().SetActive(false);
+  hud.startNextDayButton = engine::Handle<engine::Object>(&nextDay.object());
+
+  // The hints beside the pointer while a prop moves.
+  engine::Image& rotate =
+      engine::UiControls::CreateImage(UiBuild::Context(), root, "ui/tooltip", "RotateExplanation");
+  rotate.set_type(engine::Image::Type::Sliced);
+  rotate.set_raycastTarget(false);
+  Anchor(rotate.rectTransform(), Vec2(0, 0), Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(150, 56));
+  for (int side = 0; side < 2; ++side) {
+    engine::Text& key = UiBuild::Label(rotate.object(), side == 0 ? "Left" : "Right", 30,
+                                       engine::UiControls::kCream, TextAnchor::MiddleCenter);
+    Anchor(key.rectTransform(), Vec2(side == 0 ? 0.25f : 0.75f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0, 0),
+           Vec2(60, 50));
+    (side == 0 ? hud.rotateExplanationLeft : hud.rotateExplanationRight) = engine::Handle<engine::Text>(&key);
+  }
+  engine::Image& rotateIcon = UiBuild::Icon(rotate.object(), "icon/rotateRight", "Icon");
+  Anchor(rotateIcon.rectTransform(), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(36, 36));
+  rotate.object().SetActive(false);
+  hud.rotateExplanation = engine::Handle<engine::RectTransform>(&rotate.rectTransform());
+  engine::Image& floorHint =
+      engine::UiControls::CreateImage(UiBuild::Context(), root, "ui/tooltip", "FloorChangeExplanation");
+  floorHint.set_type(engine::Image::Type::Sliced);
+  floorHint.set_raycastTarget(false);
+  Anchor(floorHint.rectTransform(), Vec2(0, 0), Vec2(0, 0.5f), Vec2(0, 0), Vec2(230, 56));
+  engine::Text& floorHintLabel =
+      UiBuild::KeyLabel(floorHint.object(), "Label", "controlSchemeRenderer_changeFloor", 24,
+                        engine::UiControls::kCream, TextAnchor::MiddleCenter);
+  floorHintLabel.rectTransform().Stretch(Vec2(10, 4), Vec2(-10, -4));
+  floorHint.object().SetActive(false);
+  hud.floorChangeExplanation = engine::Handle<engine::RectTransform>(&floorHint.rectTransform());
+
+  // The shared tooltip panel above everything of the HUD.
+  CreateTooltipPanel(canvas, scene.eventSystem);
+
+  SetUpTavernSounds(runtime.CreateObject("TavernSounds"), tavern);
+  return hud;
+}

@@ -1,0 +1,148 @@
+// Every label of the HUD and of the popups built here, filled with its texts, fits its box in each of
+// the twelve languages (tests/support/TextFit.h measures with the text layout).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/EnumInfo.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/core/AllSavableModels.h"
+#include "game/core/SceneIndices.h"
+#include "game/core/StatsModel.h"
+#include "game/core/TavernModel.h"
+#include "game/core/TimeModel.h"
+#include "game/ui/LocalizationModel.h"
+#include "game/ui/NotificationCenter.h"
+#include "game/ui/Popup.h"
+#include "game/ui/PopupOpener.h"
+#include "game/ui/PopupTemplates.h"
+#include "game/ui/PopupUtility.h"
+#include "game/ui/SmallPopups.h"
+#include "game/ui/TextFormat.h"
+#include "game/ui/TutorialModel.h"
+#include "game/ui/UiController.h"
+#include "tests/support/SceneTestFixture.h"
+#include "tests/support/TextFit.h"
+
+namespace {
+
+using testing::IsEmpty;
+
+class TextFitTest : public testsupport::SceneTest, public testing::WithParamInterface<LanguageType> {
+ protected:
+  void ShowTavern() {
+    AllSavableModels::NewGame(false);
+    TutorialModel::I()->IsFinished = true;
+    testsupport::UseLanguage(GetParam());
+    // The largest figures the header shows.
+    TavernModel::I()->ChangeMoney(987654, SummaryItem::Bonuses);
+    runtime.LoadSceneNow(SceneIndices::Tavern);
+    TimeModel::I()->IsWaitingForNewDay = true;
+    Frames(40);
+  }
+  Popup* Top() { return PopupOpener::I ? PopupOpener::I->GetPopupOnTop() : nullptr; }
+};
+
+TEST_P(TextFitTest, TheHudAndItsWarnings) {
+  ShowTavern();
+  ASSERT_NE(UiController::I, nullptr);
+  EXPECT_THAT(testsupport::LabelsThatDoNotFit(Named("HUD")), IsEmpty());
+
+  // Each warning with its longest argument in a row; the count lines.
+  NotificationCenter* center = UiController::I->notificationCenter.get();
+  ASSERT_NE(center, nullptr);
+  engine::Text& row = *center->notificationRenderers[0]->label;
+  row.object().SetActive(true);
+  const std::string name = "Bartholomew Fitzgerald";
+  const std::vector<std::string> warnings = {TextFormat::Text("notification_barEmpty", 6),
+                                             TextFormat::Text("notification_staffUnhappy", name),
+                                             TextFormat::Text("notification_crateEmpty", 6),
+                                             LocalizationModel::GetText("notification_noBookshelf"),
+                                             LocalizationModel::GetText("notification_menuEmpty"),
+                                             LocalizationModel::GetText("notification_noKitchenCounter"),
+                                             LocalizationModel::GetText("notification_noPlateShelf"),
+                                             LocalizationModel::GetText("notification_noCrate")};
+  for (const std::string& text : warnings)
+    EXPECT_EQ(testsupport::FitProblemWith(row, text), "");
+  EXPECT_EQ(testsupport::FitProblemWith(*center->bonusNotificationsCount,
+                                        TextFormat::Text("notification_extraNotifications", 99)),
+            "");
+  EXPECT_EQ(testsupport::FitProblemWith(*center->totalNotifications,
+                                        TextFormat::Text("notification_numberOfWarnings", 99)),
+            "");
+  // The guests header during a party and at the cap.
+  engine::Text& guests = *UiController::I->peoplePerMinuteLabel;
+  EXPECT_EQ(
+      testsupport::FitProblemWith(guests, "<size=14>" + LocalizationModel::GetText("header_guestsToGo") +
+                                              "</size>\n12/12<sprite index=5> 12/12<sprite index=2> "
+                                              "3/3<sprite index=3>"),
+      "");
+}
+
+TEST_P(TextFitTest, TheSummaryWithEveryBookingAndTheSmallPopups) {
+  ShowTavern();
+  std::vector<DayFinancialData> days = StatsModel::I()->DayFinancialData;
+  DayFinancialData& today = days.back();
+  today.FinancialItems.clear();
+  for (SummaryItem item : engine::EnumValues<SummaryItem>()) {
+    if (item == SummaryItem::None) continue;
+    const bool income = item == SummaryItem::DrinksSold || item == SummaryItem::FoodSold ||
+                        item == SummaryItem::Bonuses || item == SummaryItem::RoomProfit ||
+                        item == SummaryItem::Adventures;
+    today.FinancialItems.emplace_back(item, income ? 12345 : -6789);
+  }
+  today.TotalDrinksServedToday = 999;
+  today.TotalTimeForDrinksServeToday = 999 * 123.4f;
+  today.TotalFoodServedToday = 999;
+  today.TotalTimeForFoodServeToday = 999 * 123.4f;
+  today.TotalTakeFoodOrderToday = 999;
+  today.TotalTimeForTakeFoodOrderToday = 999 * 123.4f;
+  today.TotalFoodPreparedToday = 999;
+  today.TotalTimeForFoodPrepareToday = 999 * 123.4f;
+  today.CustomersServedCommon = 9999;
+  today.CustomersServedRare = 999;
+  today.CustomersServedGold = 999;
+  today.CustomersServedRoyal = 999;
+  today.TotalSeats = 999;
+  today.AverageOccupancy = 1;
+  PopupUtility::OpenSummaryPopup(days, 0, -1, true);
+  Frames(35);
+  Popup* summary = Top();
+  ASSERT_NE(summary, nullptr);
+  EXPECT_THAT(testsupport::LabelsThatDoNotFit(summary->object()), IsEmpty());
+  summary->Close();
+
+  struct Message {
+    const char* title;
+    const char* text;
+  };
+  for (const Message m : {Message{"messagePopup_notEnoughTitle", "messagePopup_notEnoughMoney"},
+                          Message{"messagePopup_infoTitle", "messagePopup_beachNoWalls"},
+                          Message{"messagePopup_infoTitle", "guestsToGo_popupExplanation"}}) {
+    PopupUtility::OpenMessagePopup(LocalizationModel::GetText(m.title), LocalizationModel::GetText(m.text),
+                                   true);
+    Frames(35);
+    ASSERT_NE(Top(), nullptr);
+    EXPECT_THAT(testsupport::LabelsThatDoNotFit(Top()->object()), IsEmpty()) << m.text;
+    Top()->Close();
+  }
+  auto* confirm =
+      dynamic_cast<AreYouSurePopup*>(PopupOpener::I->OpenPopup(PopupTemplates::AreYouSurePopup()));
+  ASSERT_NE(confirm, nullptr);
+  confirm->Setup(LocalizationModel::GetText("messagePopup_beachNoWalls"), {});
+  PopupUtility::OpenHelpPopup();
+  Frames(35);
+  EXPECT_THAT(testsupport::LabelsThatDoNotFit(confirm->object()), IsEmpty());
+  ASSERT_NE(Top(), nullptr);
+  EXPECT_THAT(testsupport::LabelsThatDoNotFit(Top()->object()), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLanguages, TextFitTest, testing::ValuesIn(testsupport::AllLanguages()),
+                         [](const testing::TestParamInfo<LanguageType>& info) {
+                           return std::string(engine::EnumName(info.param));
+                         });
+
+}  // namespace
