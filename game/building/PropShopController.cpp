@@ -460,7 +460,7 @@ PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Ob
     toggle.rectTransform().SetAnchors(Vec2(0, 0), Vec2(0, 0));
     toggle.rectTransform().set_pivot(Vec2(0, 0));
     toggle.rectTransform().set_anchoredPosition(Vec2(x, 22));
-    toggle.rectTransform().set_sizeDelta(Vec2(48, 48));
+    toggle.rectTransform().set_sizeDelta(Vec2(270, 48));
     if (engine::Text* label = toggle.GetComponentInChildren<engine::Text>(true)) {
       label->object().AddComponent<LocalizedLabel>(key);
     }
