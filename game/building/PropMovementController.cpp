@@ -104,6 +104,10 @@ bool PropMovementController::IsPressingExtraSelectKey() const {
          in.GetKey(KeyCode::LeftShift) || in.GetKey(KeyCode::RightShift);
 }
 
+bool PropMovementController::IsFigurineBeingMoved() const {
+  return tavernController && tavernController->IsFigurineBeingMoved();
+}
+
 bool PropMovementController::IsPopupOpen() const {
   return PopupOpener::I && PopupOpener::I->NumberOfPopups() > 0;
 }
@@ -304,7 +308,7 @@ void PropMovementController::CheckForPropMove(bool isInBuildMode) {
     hasCheckedIfMove = false;
     if (!tavernController || !tavernController->FakePropBeingMoved()) HasMoved = false;
   }
-  if (!DragAreaButton::AllowDrag) return;
+  if (!DragAreaButton::AllowDrag || IsFigurineBeingMoved()) return;
   if (hasCheckedIfMove || !isInBuildMode || !InputController::IsCursorPressing(rt) ||
       IsPressingExtraSelectKey() || IsMovingProp || IsPopupOpen())
     return;
@@ -483,6 +487,7 @@ void PropMovementController::PutPropDown() {
     }
     PutSinglePropDown(*PropBeingMoved, !failed, propOriginalLevel, propOriginalRotation, propOriginalPos,
                       returnToOriginal);
+    SoundManager::PlayNewProp();
     RaisePropStateChanged();
   } else if (const PropState* s = TavernModel::I()->GetPropState(PropBeingMoved->Id)) {
     PropBeingMoved->transform().set_position(GetPropWorldPos(*s));
@@ -655,6 +660,8 @@ void PropMovementController::BuyWithPreview(bool isClick) {
     if (isClick) Warn(warning);
     return;
   }
+  SoundManager::PlayNewProp();
+  SoundManager::PlayBuyCoins();
   if (tavernController) tavernController->PlaceNewProp(*e, e->Price, s.X, s.Y, s.Rotation);
   if (FoodsModel::I() && QuestsModel::I())
     FoodsModel::I()->RefreshNumberOfFoodUnlocked(tavern, *QuestsModel::I());
@@ -722,7 +729,7 @@ void PropMovementController::HandleStashButtons() {
 
 void PropMovementController::HandleExtraSelectClick(bool isInBuildMode) {
   engine::Runtime& rt = runtime();
-  if (!DragAreaButton::AllowDrag || !isInBuildMode) return;
+  if (!DragAreaButton::AllowDrag || IsFigurineBeingMoved() || !isInBuildMode) return;
   if (!InputController::IsCursorUp(rt) || !IsPressingExtraSelectKey() || IsPopupOpen()) return;
   if (tavernController && tavernController->FakePropBeingMoved()) return;
   if (IsAwayFromStartPos()) return;
@@ -744,7 +751,7 @@ void PropMovementController::HandleExtraSelectClick(bool isInBuildMode) {
 
 void PropMovementController::HandlePlainClick() {
   engine::Runtime& rt = runtime();
-  if (!DragAreaButton::AllowDrag) return;
+  if (!DragAreaButton::AllowDrag || IsFigurineBeingMoved()) return;
   if (!InputController::IsCursorUp(rt) || IsPopupOpen() || HasMoved || IsAwayFromStartPos()) return;
   const int id = GetPropIdFromMousePosition();
   if (id <= 0) ClearSelection();
@@ -758,7 +765,7 @@ void PropMovementController::HandlePlainClick() {
 void PropMovementController::HandleSelectOutline(bool isInBuildMode) {
   engine::Runtime& rt = runtime();
   const bool active = InputController::IsCursorPressing(rt) && IsAwayFromStartPos() && !IsMovingProp &&
-                      isInBuildMode && DragAreaButton::AllowDrag;
+                      isInBuildMode && DragAreaButton::AllowDrag && !IsFigurineBeingMoved();
   if (!active) {
     if (selectImage) selectImage->object().SetActive(false);
     return;
@@ -847,6 +854,7 @@ void PropMovementController::OnSellPropClick() {
   ClearSelection();
   clickedButtonThisFrame = true;
   if (tavernController) tavernController->SellProp(id);
+  SoundManager::PlaySold();
   HideButtons();
   RefreshGrids();
 }
@@ -874,6 +882,7 @@ void PropMovementController::SellAll() {
     for (int id : ids) {
       if (c->tavernController) c->tavernController->SellProp(id);
     }
+    SoundManager::PlaySold();
     c->ClearSelection();
     c->MoveToStashProp = nullptr;
     c->PropBeingMoved = nullptr;

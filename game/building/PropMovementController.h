@@ -102,7 +102,6 @@ class PropMovementController : public engine::Component {
   // Places the action buttons beside the selected prop.
   void LateTick();
 
-
   // The centre of tile (X, Y) on floor Level (the zero vector when the tile does not exist), at
   // height Level x 4, moved by (WorldWidth / 2 - 0.5, 0, WorldHeight / 2 - 0.5): the centre of the
   // footprint on the floor's surface. Without a master grid, as for a missing tile.
@@ -159,6 +158,8 @@ class PropMovementController : public engine::Component {
   bool MaySelect(const PropController& prop) const;
   bool IsKitchenPropInUse(const PropController& prop) const;
   bool IsPopupOpen() const;
+  // A staff figurine is being dragged (the staff dock's drag wins).
+  bool IsFigurineBeingMoved() const;
   void AddToSelection(PropController& prop);
   // Raises PropStateChanged and recolours the grid with the dragged prop and the selection.
   void RaisePropStateChanged();

@@ -16,13 +16,19 @@
 #include "engine/render/Screen.h"
 #include "game/building/DragAreaButton.h"
 #include "game/building/PropController.h"
-#include "game/building/PropMovementController.h"
 #include "game/building/RemovablePropController.h"
 #include "game/building/StructureModel.h"
+#include "game/characters/BarController.h"
+#include "game/characters/CustomerController.h"
+#include "game/characters/FoodsModel.h"
 #include "game/characters/ThiefSpawner.h"
 #include "game/core/SceneLayers.h"
+#include "game/core/StatsModel.h"
 #include "game/core/TavernController.h"
 #include "game/core/TemporaryModel.h"
+#include "game/ui/PopupUtility.h"
+#include "game/ui/SoundManager.h"
+#include "game/ui/UiController.h"
 
 namespace {
 
@@ -95,14 +101,47 @@ void RaycastController::Tick() {
 }
 
 void RaycastController::ClickActions() {
-  // The bar close-up, crate refill, adventures, musicians, name board, staff card and angry customer's
-  // log answer through the HUD and popups of their own features; the removable objects are here.
+  TavernController* tavern = tavernController;
+  using Mode = TavernCameraController::CameraMode;
+  const Mode mode = tavern ? tavern->ActiveMode : Mode::Normal;
+  const engine::LayerTable& layers = runtime().physics().layers();
+  const int props = layers.NameToLayer(SceneLayers::Props);
+  if (mode == Mode::Normal) {
+    if (engine::Object* picked = GetClosestObjectFromRaycast(false, true)) {
+      UiController* hud = tavern ? tavern->uiController.get() : nullptr;
+      const PropController* prop = picked->GetComponentInParent<PropController>();
+      if (picked->CompareTag("Bar")) {
+        if (hud) hud->OnBarClick(picked->GetComponentInParent<BarController>());
+      } else if (picked->CompareTag("FoodCrate")) {
+        if (prop && FoodsModel::I())
+          PopupUtility::OpenIngredientRefillPopup(FoodsModel::I()->GetCrateInfo(prop->Id));
+      } else if (picked->CompareTag("AdventurerTable")) {
+        PopupUtility::OpenAdventuresPopup(tavern ? tavern->adventurerSpawner.get() : nullptr);
+        SoundManager::PlayOpenAdventures();
+      } else if (picked->CompareTag("MusicianPodium")) {
+        if (prop) PopupUtility::OpenMusiciansPopup(tavern, prop->Id);
+        SoundManager::PlayOpenMusicians();
+      } else if (picked->CompareTag("NameBoard")) {
+        if (hud) hud->OnTavernNameBoardClick();
+      } else if (picked->layer() == layers.NameToLayer(SceneLayers::Customer)) {
+        // An angry customer opens the day's log at its entry.
+        const CustomerController* customer = picked->GetComponentInParent<CustomerController>();
+        if (customer && customer->IsAngry && StatsModel::I())
+          PopupUtility::OpenSummaryPopup(StatsModel::I()->DayFinancialData, 1, customer->Id, true);
+      }
+      // Clicks on staff open their card through the staff's own feature.
+    }
+  }
   engine::Object* picked = GetClosestObjectFromRaycast(true, false);
-  if (!picked) return;
-  const int props = runtime().physics().layers().NameToLayer(SceneLayers::Props);
-  if (picked->layer() == props && picked->CompareTag("RemovableObject")) {
+  if (picked && picked->layer() == props && picked->CompareTag("RemovableObject")) {
     if (auto* removable = picked->GetComponentInParent<RemovablePropController>()) removable->OnClick();
   }
+}
+
+void RaycastController::SetGlowCamera(bool on) {
+  UiController* hud = tavernController ? tavernController->uiController.get() : nullptr;
+  engine::Camera* glow = hud ? hud->PrePassCamera() : nullptr;
+  if (glow && glow->object().activeSelf() != on) glow->object().SetActive(on);
 }
 
 void RaycastController::SetCursorTexture() {
@@ -115,13 +154,14 @@ void RaycastController::SetCursorTexture() {
   engine::Object* picked = nullptr;
   if (!DragAreaButton::IsCursorOutsideTheGame(runtime())) {
     picked = GetClosestObjectFromRaycast(mode == Mode::DinningRoom, mode == Mode::Normal);
-    const bool propMoving =
-        tavern && tavern->propMovementController && tavern->propMovementController->IsMovingProp;
+    const bool propMoving = tavern && tavern->IsAnyPropBeingMoved();
     if (mode == Mode::Bar || mode == Mode::Build || mode == Mode::TavernNameBoard || !picked || propMoving ||
         (tavern && tavern->shell && tavern->shell->IsPointerOverUIObject())) {
       timeNotHovering += runtime().time().unscaledDeltaTime();
+      if (timeNotHovering > 1.0f) SetGlowCamera(false);
       picked = nullptr;
     } else {
+      SetGlowCamera(true);
       timeNotHovering = 0.0f;
       const int props = runtime().physics().layers().NameToLayer(SceneLayers::Props);
       if (picked->layer() == props) {

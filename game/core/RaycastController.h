@@ -43,5 +43,7 @@ class RaycastController : public engine::Component {
 
  private:
   void ClickActions();
+  // The HUD's glow pre-pass camera.
+  void SetGlowCamera(bool on);
   bool clickThisFrame_ = false;
 };
