@@ -1,16 +1,33 @@
 #pragma once
 
-// The band on the podium. Only the calls the scene's controller makes are here; filled in by the
-// musicians feature later.
+// Brings the booked bands: at every day start the musicians of the bookings that have begun walk in
+// from the entrance to their podiums; at the day's end they are sent home along the road.
+
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "game/core/MusicianSchedule.h"
 
+class CustomerWalkPath;
+class MusicianController;
+class MusiciansPodiumController;
 class TavernController;
 
 class MusicianSpawner : public engine::Component {
  public:
-  virtual void Init(TavernController* tavernController) { static_cast<void>(tavernController); }
-  virtual void OnNewDayStarted() {}
-  virtual void Tick() {}
-  virtual void OnExitBuildMode() {}
+  engine::Handle<TavernController> tavernController;
+  CustomerWalkPath* customerWalkPath = nullptr;
+  std::vector<engine::Handle<MusicianController>> InstantiatedMusicians;
+
+  virtual void Init(TavernController* tavernController);
+  virtual void OnNewDayStarted();
+  virtual void Tick();
+  void SendAllMusiciansHome(bool isForced);
+  void DestroyMusician(int id);
+  void DestroyAllMusicians();
+  virtual void OnExitBuildMode();
+
+ private:
+  void SpawnMusician(const MusicianInfo& info, MusiciansPodiumController& podium);
 };

@@ -29,7 +29,7 @@
 #include "game/building/PlacementGeometry.h"
 #include "game/building/PropController.h"
 #include "game/building/PropMovementController.h"
-#include "game/building/SeatTemplates.h"
+#include "game/building/PropTemplates.h"
 #include "game/building/SittingProp.h"
 #include "game/building/StairsController.h"
 #include "game/building/StructureModel.h"
@@ -63,6 +63,12 @@
 #include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
 #include "game/progression/QuestsModel.h"
+#include "game/characters/BarController.h"
+#include "game/characters/KitchenProp.h"
+#include "game/progression/ResearchTableController.h"
+#include "game/staff/MusiciansPodiumController.h"
+#include "game/staff/StaffAgentFactory.h"
+#include "game/staff/StaffBase.h"
 #include "game/publisher/ButtonPanel.h"
 #include "game/staff/StaffDockController.h"
 #include "game/staff/StaffModel.h"
@@ -364,6 +370,10 @@ PropController& AddPropKind(engine::Object& object, const VisualSettings::PropIn
         return AddKind<KitchenCounterController>(object);
       return AddKind<KitchenProp>(object);
     }
+    case PropType::ResearchDesk:
+      return AddKind<ResearchTableController>(object);
+    case PropType::MusiciansPodium:
+      return AddKind<MusiciansPodiumController>(object);
     case PropType::Seat:
       return AddKind<SittingProp>(object);
     case PropType::Table:
@@ -426,9 +436,11 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   if (state.Color != FurnitureColor::None && prop.CanChangeColor()) prop.RefreshColor(state.Color);
   InstantiatedPropsList.push_back(&prop);
   if (auto* seat = dynamic_cast<SittingProp*>(&prop)) {
-    SeatTemplates::Apply(*seat, *info);
+    PropTemplates::ApplySeat(*seat, *info);
     seat->Init();
   }
+  if (auto* light = dynamic_cast<LightProp*>(&prop)) PropTemplates::ApplyLight(*light, *info);
+  if (auto* heating = dynamic_cast<HeatingProp*>(&prop)) PropTemplates::ApplyHeating(*heating, *info);
   if (auto* bar = dynamic_cast<BarController*>(&prop)) {
     bar->SetupTemplate(modelLibrary);
     bar->ActivateBarrels();
@@ -538,6 +550,8 @@ void TavernController::RefreshInstantiatedSpecificProps() {
       InstantiatedStairs.push_back(stairs);
     else if (auto* bar = dynamic_cast<BarController*>(prop))
       InstantiatedBars.push_back(bar);
+    else if (auto* podium = dynamic_cast<MusiciansPodiumController*>(prop))
+      InstantiatedMusicianPodiums.push_back(podium);
     else if (auto* counter = dynamic_cast<KitchenCounterController*>(prop))
       InstantiatedCounters.push_back(counter);
     else if (auto* kitchen = dynamic_cast<KitchenProp*>(prop);
@@ -546,7 +560,6 @@ void TavernController::RefreshInstantiatedSpecificProps() {
   }
   ActivateBarrels();
 }
-void TavernController::InstantiateStaff() {}
 void TavernController::ActivateBarrels() {
   for (BarController* bar : InstantiatedBars) {
     if (bar) bar->ActivateBarrels();
@@ -633,7 +646,6 @@ void TavernController::OnPropStateChanged() {
 }
 
 // The roster's agents come with the staff agents.
-void TavernController::OnStaffUpdated() {}
 
 void TavernController::OnResearchDone(TechTreeModel::TechTreeResearchType type, bool shouldPlaySound,
                                       bool shouldOpenExplanationPopup) {
@@ -959,8 +971,9 @@ void TavernController::SellProp(int propId) {
   }
 }
 
-IOrderBidder* TavernController::GetInstantiatedStaff(int) const {
-  return nullptr;
+IOrderBidder* TavernController::GetInstantiatedStaff(int index) const {
+  if (index < 0 || index >= static_cast<int>(InstantiatedStaff.size())) return nullptr;
+  return InstantiatedStaff[static_cast<std::size_t>(index)];
 }
 
 int TavernController::CountPlacedProps(TavernData::PropType type) const {

@@ -23,6 +23,7 @@
 #include "game/core/VisualSettings.h"
 #include "game/progression/QuestTaskData.h"
 #include "game/progression/TechTreeModel.h"
+#include "game/staff/StaffModel.h"
 
 namespace engine {
 class Light;
@@ -88,7 +89,8 @@ class TavernController : public engine::Component,
                          public ITavernScene,
                          public IStaffRoster,
                          public PlacedPropsView,
-                         public IStairsSource {
+                         public IStairsSource,
+                         public StaffDockSearch {
  public:
   using CameraMode = TavernCameraController::CameraMode;
 
@@ -125,7 +127,7 @@ class TavernController : public engine::Component,
   std::vector<MusiciansPodiumController*> InstantiatedMusicianPodiums;
   std::vector<PropController*> InstantiatedPropsList;
   std::vector<StaffBase*> InstantiatedStaff;
-  std::vector<StaffBase*> InstantiatedFiredStaff;
+  std::vector<engine::Handle<StaffBase>> InstantiatedFiredStaff;
 
   // ---- Plain objects made at start-up ------------------------------------------------------------
   std::unique_ptr<TavernLightsController> lightController;
@@ -206,6 +208,11 @@ class TavernController : public engine::Component,
   void RefreshPropsFlippedState();
   void PutPropInAppropriateLevel(PropController& prop);
   void InstantiateStaff();
+  // Spawns the agent of a record at the entrance; nullptr for a guard. A record loaded with the game
+  // is placed at its dock at once, a new hire walks in.
+  StaffBase* InstantiateSingleStaff(const StaffInfo& info, bool isNewHire);
+  // An agent of the type that has arrived at its dock.
+  bool HasStaffReadyToWork(TavernData::StaffType staffType) const;
   void ActivateBarrels();
   void PlaceNewProp(const VisualSettings::PropInfo& propInfo, int price, int x, int y, int rotation);
   void PlaceFakeProp(const VisualSettings::PropInfo& propInfo);
@@ -249,6 +256,12 @@ class TavernController : public engine::Component,
   engine::Vec3 MainCameraPosition() const override;
   void CollectCustomerBounds(int level, std::vector<engine::Bounds>& boxes) const override;
   void SellProp(int propId) override;
+
+  // StaffDockSearch: the first dock point of the type that no employee occupies and that can be
+  // reached from the entrance, as (prop id, dock index); (-1, -1) when there is none.
+  std::pair<int, int> GetFirstEmptyAccessibleBar(TavernData::StaffType staffTypeNeeded) override;
+  std::pair<int, int> GetFirstEmptyAccessibleKitchenCounter(TavernData::StaffType staffTypeNeeded) override;
+  std::pair<int, int> GetFirstEmptyAccessibleResearchDesk(TavernData::StaffType staffTypeNeeded) override;
 
   // IStaffRoster
   int InstantiatedStaffCount() const override { return static_cast<int>(InstantiatedStaff.size()); }

@@ -24,6 +24,7 @@
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/HotelController.h"
 #include "game/core/TavernController.h"
+#include "game/staff/StaffBase.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
@@ -126,8 +127,13 @@ void TavernController::ResetState() {
     if (engine::Object* cleanup = order.CleanupObject.get()) runtime().Destroy(*cleanup);
   }
   orders.Orders.clear();
-  // The staff agents reset here (StaffBase::ResetState), and the fired ones still walking out are
-  // destroyed and InstantiatedFiredStaff emptied, with the staff agents.
+  for (StaffBase* agent : InstantiatedStaff) {
+    if (agent) agent->ResetState();
+  }
+  for (const engine::Handle<StaffBase>& agent : InstantiatedFiredStaff) {
+    if (StaffBase* a = agent.get()) runtime().Destroy(a->object());
+  }
+  InstantiatedFiredStaff.clear();
   for (PropController* prop : InstantiatedPropsList) {
     if (auto* seat = dynamic_cast<SittingProp*>(prop)) {
       std::fill(seat->IsSeatFree().begin(), seat->IsSeatFree().end(), true);

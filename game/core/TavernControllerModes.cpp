@@ -23,6 +23,8 @@
 #include "game/core/HotelController.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/TavernController.h"
+#include "game/staff/ChefController.h"
+#include "game/staff/StaffBase.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/staff/StaffDockController.h"
@@ -190,8 +192,12 @@ void TavernController::GoToNormalMode() {
   }
   if (oldMode == CameraMode::TavernNameBoard && shell && shell->NumberOfPopups() > 0)
     shell->ClosePopupOnTop();
-  // The first chef refreshes its route here (ChefController::RefreshTrajectory) once the staff agents
-  // are in the scene.
+  for (StaffBase* agent : InstantiatedStaff) {
+    if (auto* chef = dynamic_cast<ChefController*>(agent)) {
+      chef->RefreshTrajectory();
+      break;
+    }
+  }
   if (tavernCameraController) tavernCameraController->GoFromMode({});
   ActiveMode = CameraMode::Normal;
   if (wallEditor) {
@@ -225,8 +231,15 @@ void TavernController::ScanWholeTavern() {
 
 engine::Routine TavernController::RecalculatePathForAllAgents() {
   TemporaryModel::I()->StopLookingForOrders = true;
-  // The staff, then the fired staff still walking out, recalculate here (StaffBase::RecalculateStartPoint,
-  // RecalculatePath, MoveToStartPointIfNotBusy) once the staff agents are in the scene.
+  for (StaffBase* agent : InstantiatedStaff) {
+    if (!agent) continue;
+    agent->RecalculateStartPoint();
+    agent->RecalculatePath();
+    agent->MoveToStartPointIfNotBusy();
+  }
+  for (const engine::Handle<StaffBase>& agent : InstantiatedFiredStaff) {
+    if (StaffBase* a = agent.get()) a->RecalculatePath();
+  }
   co_await engine::WaitFrames{3};
   int recalculated = 0;
   // By index while below the list's current size: customers may leave while the routine waits.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
-#include "game/building/SeatTemplates.h"
+#include "game/building/PropTemplates.h"
 #include "game/characters/BarController.h"
 #include "game/characters/CustomerController.h"
 #include "game/characters/CustomerSpawner.h"
@@ -175,7 +175,7 @@ struct CustomerScene : BuildingScene {
       engine::Object& place = rt.CreateObject("seat", &seat.object());
       place.transform().set_localPosition(Vec3(px, 0.45f, 0.0f));
     }
-    SeatTemplates::Apply(seat, VisualSettings::I()->GetPropInfo(Prefab::SimpleBench));
+    PropTemplates::ApplySeat(seat, VisualSettings::I()->GetPropInfo(Prefab::SimpleBench));
     seat.Init();
     benches.push_back(&seat);
     return seat;

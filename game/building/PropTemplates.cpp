@@ -1,4 +1,4 @@
-#include "game/building/SeatTemplates.h"
+#include "game/building/PropTemplates.h"
 
 #include <algorithm>
 #include <string_view>
@@ -6,9 +6,9 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 
-namespace SeatTemplates {
+namespace PropTemplates {
 
-void Apply(SittingProp& seat, const VisualSettings::PropInfo& info) {
+void ApplySeat(SittingProp& seat, const VisualSettings::PropInfo& info) {
   if (seat.individualSeats.empty()) {
     for (engine::Transform* child : seat.transform().children()) {
       if (child->object().name() == "seat") seat.individualSeats.emplace_back(&child->object());
@@ -34,4 +34,32 @@ void Apply(SittingProp& seat, const VisualSettings::PropInfo& info) {
   seat.individualSeatApproachFromForward.assign(seat.individualSeats.size(), false);
 }
 
-}  // namespace SeatTemplates
+namespace {
+
+FieldOfView& MakeRange(PropController& prop, float radius) {
+  engine::Object& o = prop.runtime().CreateObject("GlowRange", &prop.object());
+  o.transform().set_localPosition(engine::Vec3(0.0f, 0.04f, 0.0f));
+  auto& range = o.AddComponent<FieldOfView>();
+  range.viewRadius = radius;
+  range.viewAngle = 360.0f;
+  o.SetActive(false);
+  return range;
+}
+
+}  // namespace
+
+float LightRadius(const VisualSettings::PropInfo& info) {
+  // Lamps and chandeliers hung high reach furthest, candles on a table least.
+  if (info.IsHighProp) return 7.0f;
+  return info.Width * info.Height >= 2 ? 6.0f : 5.0f;
+}
+
+void ApplyLight(LightProp& light, const VisualSettings::PropInfo& info) {
+  if (!light.glowRange) light.glowRange = &MakeRange(light, LightRadius(info));
+}
+
+void ApplyHeating(HeatingProp& heating, const VisualSettings::PropInfo& info) {
+  if (!heating.glowRange) heating.glowRange = &MakeRange(heating, LightRadius(info));
+}
+
+}  // namespace PropTemplates

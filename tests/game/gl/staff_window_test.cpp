@@ -1,0 +1,87 @@
+// The hired staff drawn through OpenGL in a real window (Xvfb with Mesa under scripts/test): the
+// role clothes of a bartender, a waitress and a chef at work in a new game's tavern.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/gl/TestWindow.h"
+
+#include "engine/platform/Png.h"
+#include "engine/render/Camera.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "game/core/AllSavableModels.h"
+#include "game/core/SceneIndices.h"
+#include "game/core/TavernController.h"
+#include "game/core/TimeModel.h"
+#include "game/staff/StaffBase.h"
+#include "game/staff/StaffModel.h"
+#include "game/staff/StaffUtil.h"
+#include "game/ui/TutorialModel.h"
+#include "tests/support/SceneTestFixture.h"
+
+namespace {
+
+std::filesystem::path ArtifactFolder() {
+  const char* env = std::getenv("BRIMWOLD_TEST_ARTIFACTS");
+  std::filesystem::path folder = env ? std::filesystem::path(env) : std::filesystem::path("test-artifacts");
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+class StaffWindowTest : public testsupport::SceneTest {
+ protected:
+  void SetUp() override {
+    if (const std::string why = gl.Open(runtime, "Brimwold staff test"); !why.empty()) GTEST_SKIP() << why;
+    backend = gl.backend();
+  }
+  void TearDown() override { gl.Close(runtime); }
+  engine::Image2D Picture(const char* file) {
+    engine::Image2D picture;
+    backend->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
+    Frame();
+    const auto png = ArtifactFolder() / file;
+    EXPECT_TRUE(engine::WritePng(png, picture)) << png;
+    std::printf("picture: %s\n", png.c_str());
+    return picture;
+  }
+  testsupport::TestWindow gl;
+  engine::GlRenderBackend* backend = nullptr;
+};
+
+TEST_F(StaffWindowTest, TheStaffStandAtTheirDocksInTheirRolesClothes) {
+  AllSavableModels::NewGame(false);
+  TutorialModel::I()->IsFinished = true;
+  runtime.LoadSceneNow(SceneIndices::Tavern);
+  Frames(5);
+  TavernController* tavern = TavernController::tavernController.get();
+  ASSERT_NE(tavern, nullptr);
+  for (TavernData::StaffType type : {TavernData::StaffType::Bartender, TavernData::StaffType::Waitress}) {
+    StaffInfo candidate = StaffUtil::GenerateDayCandidates(type)[0];
+    ASSERT_TRUE(StaffModel::I()->HirePerson(candidate, -1, *tavern));
+  }
+  ASSERT_TRUE(RunUntil([&] { return tavern->HasStaffReadyToWork(TavernData::StaffType::Waitress); }, 1800));
+  Frames(240);  // customers come in and are served
+  const engine::Image2D picture = Picture("staff.png");
+  ASSERT_EQ(picture.width, 1280);
+  const engine::Camera* camera = Named("Main Camera").GetComponent<engine::Camera>();
+  ASSERT_NE(camera, nullptr);
+  // The waitress's white apron and cap show near her figure.
+  for (StaffBase* agent : tavern->InstantiatedStaff) {
+    if (agent->StaffType() != TavernData::StaffType::Waitress) continue;
+    const engine::Vec3 s =
+        camera->WorldToScreenPoint(agent->transform().position() + engine::Vec3(0.0f, 1.0f, 0.0f));
+    int light = 0;
+    for (int y = static_cast<int>(s.y) - 25; y <= static_cast<int>(s.y) + 25; ++y) {
+      for (int x = static_cast<int>(s.x) - 15; x <= static_cast<int>(s.x) + 15; ++x) {
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
+        const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+        if (p[0] > 200 && p[1] > 200 && p[2] > 190) ++light;
+      }
+    }
+    EXPECT_GT(light, 3) << "the waitress's apron";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "game/characters/MusicianSpawner.h"
+#include "game/progression/ResearchTableController.h"
+#include "game/staff/MusicianController.h"
+#include "game/staff/MusiciansPodiumController.h"
+#include "game/staff/ScientistController.h"
+#include "game/staff/StaffDockController.h"
+#include "game/staff/StaffTaskBubble.h"
+#include "tests/game/staff/StaffSceneFixture.h"
+
+namespace {
+
+using engine::Vec3;
+using staff_test::StaffScene;
+using StaffType = TavernData::StaffType;
+
+class StaffDocksAndBandsTest : public ::testing::Test {
+ protected:
+  StaffScene scene;
+};
+
+TEST_F(StaffDocksAndBandsTest, ABookedBandWalksToItsPodiumPlaysAndGoesHomeAtTheDaysEnd) {
+  scene.AddProp<MusiciansPodiumController>(12, TavernData::PropType::MusiciansPodium,
+                                           Vec3(20.0f, 0.0f, 25.0f));
+  scene.hub->RefreshInstantiatedSpecificProps();
+  auto& spawner = scene.rt.CreateObject("Musicians").AddComponent<MusicianSpawner>();
+  spawner.Init(scene.hub);
+  const int today = TimeModel::I()->CurrentDateId;
+  MusicianSchedule booking;
+  booking.PodiumId = 12;
+  booking.BandType = BandType::FourMembers;
+  booking.Color = MusicianClothesColor::Red;
+  booking.StartDate = today;
+  MusicianSchedule tomorrow = booking;
+  tomorrow.PodiumId = 13;
+  tomorrow.StartDate = today + 1;
+  TavernModel::I()->ScheduledMusicians = {booking, tomorrow};
+
+  spawner.OnNewDayStarted();
+  ASSERT_EQ(spawner.InstantiatedMusicians.size(), 4u);
+  const int ids[] = {120, 121, 122, 123};
+  const MusicianType types[] = {MusicianType::Lute, MusicianType::Recorder, MusicianType::Violin,
+                                MusicianType::Drum};
+  for (int i = 0; i < 4; ++i) {
+    MusicianController& m = *spawner.InstantiatedMusicians[static_cast<std::size_t>(i)];
+    EXPECT_EQ(m.Id(), ids[i]);
+    EXPECT_EQ(m.musicianInfo.Type, types[i]);
+    EXPECT_LE(engine::Vector3::Distance(m.transform().position(), scene.entrance->transform().position()),
+              3.0f);
+  }
+  ASSERT_TRUE(scene.RunUntil(
+      [&] {
+        for (const auto& m : spawner.InstantiatedMusicians) {
+          if (!m || m->Playing().empty()) return false;
+        }
+        return true;
+      },
+      60.0));
+  EXPECT_EQ(spawner.InstantiatedMusicians[3]->Playing(), "Drums");
+  EXPECT_TRUE(spawner.InstantiatedMusicians[3]->drum->activeSelf());
+
+  TimeModel::I()->IsDayEnded = true;
+  spawner.Tick();  // the hub's frame
+  for (const auto& m : spawner.InstantiatedMusicians) {
+    EXPECT_TRUE(m->hasLeft);
+    EXPECT_FALSE(m->angryFace->activeSelf());
+  }
+  ASSERT_TRUE(scene.RunUntil([&] { return spawner.InstantiatedMusicians.empty(); }, 60.0));
+  EXPECT_EQ(scene.road->allCustomers().size(), 4u) << "handed to the road";
+}
+
+TEST_F(StaffDocksAndBandsTest, MusiciansOfASoldPodiumLeaveAngryAndThoseOfAMovedOneFollowIt) {
+  auto& podium = scene.AddProp<MusiciansPodiumController>(12, TavernData::PropType::MusiciansPodium,
+                                                          Vec3(20.0f, 0.0f, 25.0f));
+  auto& other = scene.AddProp<MusiciansPodiumController>(14, TavernData::PropType::MusiciansPodium,
+                                                         Vec3(30.0f, 0.0f, 25.0f));
+  scene.hub->RefreshInstantiatedSpecificProps();
+  auto& spawner = scene.rt.CreateObject("Musicians").AddComponent<MusicianSpawner>();
+  spawner.Init(scene.hub);
+  MusicianSchedule a;
+  a.PodiumId = 12;
+  a.BandType = BandType::OneMember;
+  a.StartDate = TimeModel::I()->CurrentDateId;
+  MusicianSchedule b = a;
+  b.PodiumId = 14;
+  TavernModel::I()->ScheduledMusicians = {a, b};
+  spawner.OnNewDayStarted();
+  ASSERT_EQ(spawner.InstantiatedMusicians.size(), 2u);
+  engine::Handle<MusicianController> first = spawner.InstantiatedMusicians[0];
+  engine::Handle<MusicianController> second = spawner.InstantiatedMusicians[1];
+  ASSERT_TRUE(scene.RunUntil([&] { return !first->Playing().empty() && !second->Playing().empty(); }, 60.0));
+
+  scene.hub->DestroyProp(12);
+  other.transform().set_position(Vec3(30.0f, 0.0f, 30.0f));
+  scene.Frame();
+  spawner.OnExitBuildMode();
+  EXPECT_TRUE(first->hasLeft);
+  EXPECT_TRUE(first->angryFace->activeSelf());
+  EXPECT_FALSE(second->hasLeft);
+  EXPECT_FALSE(second->isStandingOnPodium);
+  ASSERT_TRUE(scene.RunUntil([&] { return second->isStandingOnPodium && !second->Playing().empty(); }, 60.0));
+  EXPECT_LT(
+      engine::Vector3::Distance(second->transform().position(), other.lutePosition->transform().position()),
+      0.1f);
+  static_cast<void>(podium);
+}
+
+TEST_F(StaffDocksAndBandsTest, TheScientistReadsAtItsDeskAndEveryFifthPageEarnsTwoCoins) {
+  scene.AddProp<ResearchTableController>(50, TavernData::PropType::ResearchDesk, Vec3(30.0f, 0.0f, 20.0f));
+  scene.AddProp<PropController>(51, TavernData::PropType::Decoration, Vec3(34.0f, 0.0f, 20.0f), 0,
+                                ScientistController::BookshelfPrefabId);
+  auto& scientist = scene.Hire<ScientistController>(StaffType::Scientist, 50, 0);
+  ASSERT_TRUE(scene.RunUntil([&] { return scientist.PagesRead() > 0; }, 60.0));
+  EXPECT_EQ(scientist.bookshelfToUse.get()->Id, 51);
+  EXPECT_TRUE(scientist.ResearchDesk()->bookOnDesk->activeSelf());
+  EXPECT_EQ(scientist.taskBubble->icon(), StaffTaskBubble::Read);
+  ASSERT_TRUE(scene.RunUntil([&] { return scientist.PagesRead() >= 5; }, 5.0 * 420.0));
+  EXPECT_EQ(scene.Booked(SummaryItem::Bonuses), 2);
+  EXPECT_EQ(StaffModel::I()->GetStaffInfo(scientist.Id())->Xp, 1);
+  // At the day's end the book goes back to the shelf.
+  TimeModel::I()->IsDayEnded = true;
+  ASSERT_TRUE(scene.RunUntil([&] { return !scientist.isBusy; }, 900.0));
+  EXPECT_FALSE(scientist.bookInHand->activeSelf());
+  EXPECT_FALSE(scientist.ResearchDesk()->bookOnDesk->activeSelf());
+}
+
+TEST_F(StaffDocksAndBandsTest, DraggingAFigurineSwapsDocksWithinTwoUnitsAndReturnsBeyond) {
+  auto& atBar = scene.Hire<WaiterController>(StaffType::Waitress, 4, 0);
+  auto& atCounter = scene.Hire<WaiterController>(StaffType::Waitress, 20, 0);
+  scene.Hire<BartenderController>(StaffType::Bartender, 4, 0);
+  auto& docks = scene.rt.CreateObject("Docks").AddComponent<StaffDockController>();
+  docks.Init(scene.hub);
+  scene.hub->ActiveMode = TavernController::CameraMode::DinningRoom;
+  docks.OnDiningModeEnter();
+  ASSERT_EQ(docks.allFigurines.size(), 3u);
+  scene.rt.physics().SyncTransforms();
+
+  engine::Object* counterDock = scene.counter->GetWaitressDockFields()[0].get();
+  engine::Object* barDock = scene.bar->GetWaitressDockFields()[0].get();
+  const Vec3 above = barDock->transform().position() + Vec3(0.0f, 20.0f, 0.0f);
+  ASSERT_TRUE(docks.PickUp(engine::Ray(above, Vec3(0.0f, -1.0f, 0.0f))));
+  ASSERT_TRUE(docks.IsMoving());
+  EXPECT_TRUE(docks.figurineBeingMoved->ShouldWiggle);
+
+  // 2.0 units away: back where it was.
+  docks.DragTo(counterDock->transform().position() + Vec3(0.0f, 0.0f, -2.0f));
+  EXPECT_EQ(docks.Drop(), StaffDockController::DropResult::Returned);
+  EXPECT_EQ(StaffModel::I()->GetStaffInfo(atBar.Id())->DockPropId, 4);
+
+  // 1.9 units away: the two waitresses swap; the bartender keeps its dock.
+  ASSERT_TRUE(docks.PickUp(engine::Ray(above, Vec3(0.0f, -1.0f, 0.0f))));
+  docks.DragTo(counterDock->transform().position() + Vec3(0.0f, 0.0f, -1.9f));
+  EXPECT_EQ(docks.Drop(), StaffDockController::DropResult::Docked);
+  EXPECT_EQ(StaffModel::I()->GetStaffInfo(atBar.Id())->DockPropId, 20);
+  EXPECT_EQ(StaffModel::I()->GetStaffInfo(atCounter.Id())->DockPropId, 4);
+  EXPECT_EQ(StaffModel::I()->GetStaffInfo(atCounter.Id())->DockIndex, 0);
+
+  // The agents take their new docks when the furnishing mode ends.
+  docks.OnNormalModeEnter();
+  EXPECT_TRUE(docks.allFigurines.empty());
+  scene.hub->ActiveMode = TavernController::CameraMode::Normal;
+  atBar.RecalculateStartPoint();
+  EXPECT_EQ(atBar.BaseLocation.get(), counterDock);
+}
+
+}  // namespace
