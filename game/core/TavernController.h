@@ -235,6 +235,8 @@ class TavernController : public engine::Component,
   // The entrance: the central point of the customers' road; none without the road.
   engine::Object* SpawnPoint() const;
   CustomerWalkPath* CurrentCustomerWalkPath() const;
+  // The surroundings of the tavern type: the road, the name board.
+  EnvironmentSpawner* CurrentEnvironment() const { return environmentSpawner.get(); }
   engine::Object* DrinkAndFoodParent() const { return drinkAndFoodParent.get(); }
   bool IsThiefInTavern() const;
   bool IsFigurineBeingMoved() const;
