@@ -124,6 +124,9 @@ bool CameraRotate::IsPopupOpen() const {
 
 void CameraRotate::Tick(bool isBuildMode) {
   engine::Input& in = runtime().input();
+  for (const engine::InputEvent& event : in.events()) {
+    if (event.type == engine::InputEventType::MouseMove) pointerSeen_ = true;
+  }
   const engine::Time& clock = runtime().time();
   if (Enabled && !IsPopupOpen() && object().activeInHierarchy() && !isZoomInInProgress) {
     EdgeScrolling();
@@ -186,7 +189,7 @@ void CameraRotate::RotateCamera() {
 }
 
 void CameraRotate::EdgeScrolling() {
-  if (IsCameraMovementDisabled()) return;
+  if (IsCameraMovementDisabled() || !pointerSeen_) return;
   const Vec3 p = runtime().input().mousePosition();
   const float width = static_cast<float>(runtime().screen().width());
   const float height = static_cast<float>(runtime().screen().height());

@@ -72,6 +72,9 @@ class CameraRotate : public engine::Component {
   void ApplyZoom();
   bool IsPopupOpen() const;
   engine::Routine DoZoomInAnimation();
+  // The pointer has reported a position of its own; until then it reads (0, 0), the screen's corner,
+  // where edge scrolling would carry the view away.
+  bool pointerSeen_ = false;
   engine::Routine GoToPositionRoutine(engine::Vec3 targetPos, std::optional<float> yRotation, float duration);
 };
 
