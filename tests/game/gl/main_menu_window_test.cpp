@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gl/FixedTavernView.h"
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/platform/Png.h"
@@ -140,6 +141,8 @@ TEST_F(MainMenuWindowTest, ANewGameShowsTheFurnishedTavern) {
   AllSavableModels::NewGame(false);
   runtime.LoadSceneNow(SceneIndices::Tavern);
   Frames(90);  // the uncover is over
+  testsupport::HoldTavernViewAboveTheRoad(*TavernController::tavernController.get());
+  Frame();
   const engine::Image2D picture = Picture("tavern.png");
   ASSERT_EQ(picture.width, 1280);
 
@@ -173,7 +176,8 @@ TEST_F(MainMenuWindowTest, ANewGameShowsTheFurnishedTavern) {
     return n;
   };
   const engine::Vec3 up(0.0f, 1.0f, 0.0f);
-  EXPECT_GT(near(Named("BuildableArea").transform().position() + engine::Vec3(0.0f, 0.0f, 5.0f), Grass), 300)
+  EXPECT_GT(near(Named("BuildableArea").transform().position() + engine::Vec3(-18.0f, 0.0f, 0.0f), Grass),
+            300)
       << "grass in front of the tavern";
   // Furniture is wood that is not the floor's: the empty floor's colour is taken on the open side.
   const engine::Vec3 floorSpot = camera->WorldToScreenPoint(engine::Vec3(-24.0f, 0.02f, -2.0f));

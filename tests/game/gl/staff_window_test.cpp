@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gl/FixedTavernView.h"
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/platform/Png.h"
@@ -63,6 +64,8 @@ TEST_F(StaffWindowTest, TheStaffStandAtTheirDocksInTheirRolesClothes) {
   }
   ASSERT_TRUE(RunUntil([&] { return tavern->HasStaffReadyToWork(TavernData::StaffType::Waitress); }, 1800));
   Frames(240);  // customers come in and are served
+  testsupport::HoldTavernViewAboveTheRoad(*tavern);
+  Frame();
   const engine::Image2D picture = Picture("staff.png");
   ASSERT_EQ(picture.width, 1280);
   const engine::Camera* camera = Named("Main Camera").GetComponent<engine::Camera>();
