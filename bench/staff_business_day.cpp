@@ -117,6 +117,8 @@ class StaffDay {
     road.centralPoint = &entrance;
     road.Init(rt_.CreateObject("Pool"));
     env.CustomerPath = &road;
+    // No passers-by: the guests of the day are the benchmark's own.
+    road.set_enabled(false);
     hub_->environmentSpawner = &env;
 
     DrinksModel& drinks = *DrinksModel::I();

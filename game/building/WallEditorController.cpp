@@ -31,6 +31,7 @@
 #include "game/core/TemporaryModel.h"
 #include "game/core/VisualSettings.h"
 #include "game/progression/TechTreeModel.h"
+#include "game/publisher/ButtonPanel.h"
 #include "game/ui/LocalizationModel.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupUtility.h"
@@ -135,10 +136,6 @@ bool IsArch(StructureType kind) {
   return kind == StructureType::Arch || kind == StructureType::ArchFence;
 }
 
-WallType ShownPaint(WallType paint) {
-  return paint == WallType::None ? WallType::NormalStone : paint;
-}
-
 engine::MeshRenderer* FaceRenderer(Object& face) {
   return face.GetComponentInChildren<engine::MeshRenderer>(true);
 }
@@ -174,7 +171,10 @@ void WallEditorController::CreateSceneObjects() {
   floorsContainer_ = rt.CreateObject("FloorTiles", &object()).handle();
 
   markerMaterial_ = std::make_shared<engine::Material>("BuildMarker", engine::Color::white);
-  wallRedMaterial_ = std::make_shared<engine::Material>("WallRedMaterial", engine::Color(1.0f, 0.35f, 0.3f));
+  if (!WallRedMaterial) {
+    WallRedMaterial = std::make_shared<engine::Material>("WallRedMaterial", engine::Color(1.0f, 0.35f, 0.3f));
+  }
+  if (!WallNormalMaterial && modelLibrary) WallNormalMaterial = modelLibrary->bodyMaterial();
 
   // The node marker: a post with a coloured disc that faces the camera.
   Object& node = rt.CreateObject("NodeMarker", &object());
@@ -357,9 +357,7 @@ void WallEditorController::OnLevelChanged(int previousLevel, bool shouldHideAllT
   }
   MakePropGrid(v);
   ActivateProperLevels(v);
-  if (previousLevel != v && HasStorey(previousLevel)) {
-    ResetWallsToBeDeleted(previousLevel);
-  }
+  if (HasStorey(previousLevel)) ResetWallsToBeDeleted(previousLevel);
   if (Object* ground = groundCollider_.get()) {
     Vec3 p = ground->transform().position();
     p.y = BuildableAreaController::LevelHeight * static_cast<float>(v) - 0.5f;
@@ -610,6 +608,8 @@ void WallEditorController::Update() {
     return;
   }
   const Pointer pointer = readPointer ? readPointer() : DefaultPointer();
+  cameraPosition_ =
+      pointer.ray ? pointer.ray->origin() : (tavernScene ? tavernScene->MainCameraPosition() : Vec3(0.0f));
   UpdateMarkers(pointer);
 
   const RaycastResult hit = GetClosestWallFromRaycast();
@@ -634,7 +634,7 @@ void WallEditorController::Update() {
         if (node.found && glm::distance(node.position, lastClosestNode_) > 1.0f) {
           if (ActiveMode == Mode::WallsDelete) {
             SelectWallsToBeDeleted(lastClosestNode_, node.position);
-          } else {
+          } else if (TouchPanelAllows()) {
             AddWalls(lastClosestNode_, node.position);
           }
           SetLayoutChanged();
@@ -642,7 +642,8 @@ void WallEditorController::Update() {
         }
       } else if (ActiveMode == Mode::FloorAdd) {
         const std::optional<Vec3> tile = FindClosestTileToPointer(pointer.worldPos);
-        if (tile && (!lastClosestTile_ || glm::distance(*tile, *lastClosestTile_) > 1.0f)) {
+        if (tile && (!lastClosestTile_ || glm::distance(*tile, *lastClosestTile_) > 1.0f) &&
+            TouchPanelAllows()) {
           UpdateFloorAt(*tile);
           lastClosestTile_ = tile;
         }
@@ -653,6 +654,18 @@ void WallEditorController::Update() {
     if (pointer.wentUp) OnRelease(hovered);
   }
   lastHoverTarget_ = hovered ? hovered->handle() : engine::Handle<Object>();
+}
+
+bool WallEditorController::TouchPanelAllows() {
+  if (ButtonPanel::IsDontMove || ButtonPanel::IsDontMoveCamare || ButtonPanel::IsMove ||
+      ButtonPanel::IsCameraMove) {
+    return false;
+  }
+  if (ButtonPanel::DontMoveUP) {
+    ButtonPanel::DontMoveUP = false;
+    return false;
+  }
+  return true;
 }
 
 void WallEditorController::OnRelease(Object* hovered) {
@@ -748,6 +761,7 @@ void WallEditorController::AddWalls(const Vec3& dragStart, const Vec3& newNode) 
       if (SelectedStructureType == StructureType::Wall && record &&
           (record->StructureType == StructureType::Door || record->StructureType == StructureType::Window)) {
         Model().ChangeWallStructure(m, StructureType::Wall);
+        existing->set_name(std::string(engine::EnumName(StructureType::Wall)));
         ChangeWallPaint(false, *Face(*existing, 1), GetMeshToUse(StructureType::Wall, record->WallType0),
                         *existing, StructureType::Wall, record->WallType0, true);
         ChangeWallPaint(false, *Face(*existing, 2), GetMeshToUse(StructureType::Wall, record->WallType1),
@@ -866,29 +880,22 @@ void WallEditorController::SetWallCollider(Object& segment, StructureType kind) 
 }
 
 std::string WallEditorController::GetMeshToUse(StructureType kind, WallType paint) {
-  const char* prefix = nullptr;
   switch (kind) {
     case StructureType::Wall:
-      prefix = "wallFace";
-      break;
+      return VisualSettings::WallTypeToWallMesh(paint);
     case StructureType::Door:
-      prefix = "doorFace";
-      break;
+      return VisualSettings::WallTypeToDoorMesh(paint);
     case StructureType::Window:
-      prefix = "windowFace";
-      break;
+      return VisualSettings::WallTypeToWindowMesh(paint);
     case StructureType::ShortWall:
     case StructureType::ShortWallShortPillar:
-      prefix = "shortWallFace";
-      break;
+      return VisualSettings::WallTypeToShortWallMesh(paint);
     case StructureType::Arch:
     case StructureType::ArchFence:
-      prefix = "archFace";
-      break;
+      return VisualSettings::WallTypeToArchMesh(paint);
     default:
       return {};
   }
-  return prefix + std::string(engine::EnumName(ShownPaint(paint)));
 }
 
 float WallEditorController::ArchFaceHeight(WallType paint) {
@@ -930,6 +937,7 @@ void WallEditorController::ConvertToDoorOrWindow(Object& segment, StructureType 
   ChangeWallPaint(false, *Face(segment, 1), GetMeshToUse(kind, paint0), segment, kind, paint0, true);
   ChangeWallPaint(false, *Face(segment, 2), GetMeshToUse(kind, paint1), segment, kind, paint1, false);
   Model().ChangeWallStructure(position, kind);
+  segment.set_name(std::string(engine::EnumName(kind)));
   SetWallCollider(segment, kind);
   CheckPillarTypes(ViewedLevel());
   Play(Sound::DoorOrWindow);
@@ -980,10 +988,10 @@ void WallEditorController::CheckPillarTypes(int level) {
       if (record->StructureType == StructureType::FenceWooden) wooden = true;
       if (record->StructureType == StructureType::ShortWallShortPillar) shortNotFence = true;
     }
-    const char* mesh = tall            ? "tallWoodenPillar"
-                       : shortNotFence ? "shortWoodenPillar"
-                       : wooden        ? "shortThinWoodenPillar"
-                                       : "shortNicePillar";
+    const char* mesh = tall            ? VisualSettings::TallWoodenPillar
+                       : shortNotFence ? VisualSettings::ShortWoodenPillar
+                       : wooden        ? VisualSettings::ShortThinWoodenPillar
+                                       : VisualSettings::ShortNicePillar;
     pillar->set_tag(tall ? "Pillar" : "ShortPillar");
     pillar->set_name(mesh);
     if (auto* box = pillar->GetComponent<engine::BoxCollider>()) {
@@ -1034,8 +1042,8 @@ bool IsSide0Nearer(Object& segment, const WallData& record, const Vec3& camera) 
 
 void WallEditorController::HandleHovering(Object& segment, const WallData& record) {
   if (ActiveMode == Mode::WallPaint) {
-    if (!record.CanBePainted() || !tavernScene) return;
-    const bool side0 = IsSide0Nearer(segment, record, tavernScene->MainCameraPosition());
+    if (!record.CanBePainted()) return;
+    const bool side0 = IsSide0Nearer(segment, record, cameraPosition_);
     Object* face = Face(segment, side0 ? 1 : 2);
     if (face) {
       ChangeWallPaint(false, *face, GetMeshToUse(record.StructureType, SelectedWallType), segment,
@@ -1066,8 +1074,8 @@ void WallEditorController::RevertWallToOriginal(Object& segment) {
 
 void WallEditorController::PaintHovered(Object& segment) {
   const WallData* record = Model().GetWallData(segment.transform().position());
-  if (!record || !record->CanBePainted() || !tavernScene) return;
-  const bool side0 = IsSide0Nearer(segment, *record, tavernScene->MainCameraPosition());
+  if (!record || !record->CanBePainted()) return;
+  const bool side0 = IsSide0Nearer(segment, *record, cameraPosition_);
   const WallType saved = side0 ? record->WallType0 : record->WallType1;
   if (saved != SelectedWallType) Play(Sound::Paint);
   Object* face = Face(segment, side0 ? 1 : 2);
@@ -1118,16 +1126,14 @@ void WallEditorController::SetSegmentMaterial(Object& segment, bool isRed) {
   const auto& children = segment.transform().children();
   for (std::size_t i = 1; i < children.size() && i <= 2; ++i) {
     if (engine::MeshRenderer* renderer = FaceRenderer(children[i]->object())) {
-      renderer->set_sharedMaterial(isRed ? wallRedMaterial_
-                                         : (modelLibrary ? modelLibrary->bodyMaterial() : nullptr));
+      renderer->set_sharedMaterial(isRed ? WallRedMaterial : WallNormalMaterial);
     }
   }
   // Segments whose whole look is their frame turn red too, so every marked kind shows.
   if (!children.empty()) {
     for (engine::MeshRenderer* renderer :
          children[0]->object().GetComponentsInChildren<engine::MeshRenderer>(true)) {
-      renderer->set_sharedMaterial(isRed ? wallRedMaterial_
-                                         : (modelLibrary ? modelLibrary->bodyMaterial() : nullptr));
+      renderer->set_sharedMaterial(isRed ? WallRedMaterial : WallNormalMaterial);
     }
   }
 }

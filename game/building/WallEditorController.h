@@ -107,6 +107,9 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   engine::Handle<BuildableAreaController> buildableAreaController;
   ITavernScene* tavernScene = nullptr;
   IWallEditorPeople* people = nullptr;
+  // A face marked for deleting, and unmarked; the normal one is the models' own material.
+  std::shared_ptr<engine::Material> WallRedMaterial;
+  std::shared_ptr<engine::Material> WallNormalMaterial;
   // The hub's kitchen props in use, for the placement grids.
   std::function<std::vector<int>()> kitchenPropsInUse;
   // Reads the pointer; by default the left mouse button and the ground collider under it.
@@ -217,6 +220,9 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   void UpdateMarkers(const Pointer& pointer);
   void PaintHovered(engine::Object& segment);
   void OnRelease(engine::Object* hovered);
+  // The touch panel's hold-still and move buttons stop building while held; the first hold step after
+  // one of them is let go is swallowed.
+  static bool TouchPanelAllows();
   void SetSegmentMaterial(engine::Object& segment, bool isRed);
   void SetLayoutChanged();
   void Play(Sound sound);
@@ -241,6 +247,8 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   std::optional<engine::Vec3> lastClosestTile_;
   std::vector<int> wallsToBeDeleted_;
   engine::Handle<engine::Object> lastHoverTarget_;
+  // The main camera, where the pointer's ray starts.
+  engine::Vec3 cameraPosition_{0.0f};
   // Reused by the drag each frame.
   std::vector<engine::Vec3> pathScratch_;
 
@@ -250,7 +258,6 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   engine::Handle<engine::Object> nodeMarker_;
   engine::Handle<engine::Object> tileMarker_;
   engine::Handle<engine::Object> groundCollider_;
-  std::shared_ptr<engine::Material> wallRedMaterial_;
   std::shared_ptr<engine::Material> markerMaterial_;
   std::array<std::shared_ptr<engine::Material>, 7> floorMaterials_;
   bool hasStarted_ = false;

@@ -199,7 +199,9 @@ void BarController::SetLiquid(bool isActive, DrinkType drinkType) {
     default:
       return;
   }
-  surface->set_instanceColor(DrinksModel::GetColorFromDrinkType(drinkType));
+  const engine::Color looks[] = {liquidTextureCoffee,   liquidTextureCoffee,   liquidTextureMilk,
+                                 liquidTextureBlackTea, liquidTextureFruitTea, liquidTextureWine};
+  surface->set_instanceColor(looks[static_cast<int>(liquidTexture_)]);
 }
 
 void BarController::UpdateNotification(bool isNormalMode) {

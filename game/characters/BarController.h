@@ -13,6 +13,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "game/building/PropController.h"
 #include "game/characters/DrinkTypes.h"
@@ -44,6 +45,12 @@ class BarController : public PropController, public IStaffDock {
   // None on bars without a cauldron liquid.
   engine::Handle<engine::MeshRenderer> cauldronLiquid;
   engine::Handle<engine::Object> notificationIcon;
+  // The cauldron liquid's looks.
+  engine::Color liquidTextureCoffee{0.35f, 0.22f, 0.12f, 1.0f};
+  engine::Color liquidTextureMilk{0.95f, 0.93f, 0.88f, 1.0f};
+  engine::Color liquidTextureBlackTea{0.45f, 0.25f, 0.12f, 1.0f};
+  engine::Color liquidTextureFruitTea{0.8f, 0.35f, 0.3f, 1.0f};
+  engine::Color liquidTextureWine{0.5f, 0.1f, 0.15f, 1.0f};
 
   // Binds the template's anchors (made where the model has none) and, with a library, the barrel
   // models. Called by the scene right after the prop is made.

@@ -73,13 +73,24 @@ float YawOf(const Quat& q) {
   return Q::EulerAngles(q).y;
 }
 
-// The catalogue's body meshes and materials per template (the figure's looks are drawn from them).
-constexpr int kPeasantMeshes = 6;
-constexpr int kDefaultMaterials = 4;
-constexpr int kPirateMeshes = 3;
-constexpr int kPirateMaterials = 2;
-constexpr int kVikingMeshes = 3;
-constexpr int kVikingMaterials = 2;
+// The catalogue's body meshes and materials: how many of each list there are to draw from. The
+// figure's looks are drawn from the chosen entries; the single meshes (CustomerBlacksmithMesh,
+// CustomerExecutionerMesh, CustomerKingMesh, CustomerQueenMesh, CustomerPrinceMesh, CustomerWizardMesh,
+// CustomerWizardMaterial) need no draw.
+namespace CustomerBodies {
+constexpr int CustomerPeasantMeshes = 6;
+constexpr int CustomerDefaultMaterials = 4;
+constexpr int CustomerPirateMeshes = 3;
+constexpr int CustomerPirateMaterials = 2;
+constexpr int CustomerVikingMeshes = 3;
+constexpr int CustomerVikingMaterials = 2;
+}  // namespace CustomerBodies
+constexpr int kPeasantMeshes = CustomerBodies::CustomerPeasantMeshes;
+constexpr int kDefaultMaterials = CustomerBodies::CustomerDefaultMaterials;
+constexpr int kPirateMeshes = CustomerBodies::CustomerPirateMeshes;
+constexpr int kPirateMaterials = CustomerBodies::CustomerPirateMaterials;
+constexpr int kVikingMeshes = CustomerBodies::CustomerVikingMeshes;
+constexpr int kVikingMaterials = CustomerBodies::CustomerVikingMaterials;
 
 }  // namespace
 
@@ -629,7 +640,8 @@ engine::Routine CustomerController::Drink() {
 engine::Routine CustomerController::Eat(FoodType foodType, engine::Handle<FoodPlateController> foodPlatter) {
   const auto shortOr = [this](float a, float b) { return DayEnded() ? 0.1f : RandomRange(runtime(), a, b); };
   if (auto* a = dynamic_cast<CustomerFigureAnimator*>(animator.get()))
-    a->SetUtensilIsSpoon(UtilExtensionMethods::IsSoup(foodType));
+    a->SetUtensil(UtilExtensionMethods::IsSoup(foodType) ? CustomerFigureAnimator::Utensil::SpoonMesh
+                                                         : CustomerFigureAnimator::Utensil::ForkMesh);
   co_await engine::WaitForSeconds{shortOr(1.0f, 3.0f)};
   for (int bite = 0; bite < 2; ++bite) {
     Trigger("SittingEating");
@@ -757,7 +769,24 @@ engine::Routine CustomerController::StandUpAnim(bool wasEatingFood, bool forced,
 }
 
 engine::Routine CustomerController::WaitForEndOfPathAndDestroy() {
-  co_await engine::WaitUntil{[this] { return ReachedEndOfPath; }};
+  // A leaving customer shut in by walls would otherwise stand in the tavern for good: after
+  // ShutInGiveUpSeconds without any route to the entrance it goes to the road straight away.
+  float shutIn = 0.0f;
+  while (!ReachedEndOfPath) {
+    const bool seated = IsSitting;
+    if (!seated && !IsPathPossible(SpawnPosition())) {
+      shutIn += time().deltaTime();
+      if (shutIn >= ShutInGiveUpSeconds) {
+        // Its walk (still retrying) ends here; this routine goes on to the hand-over below.
+        StopAllRoutines();
+        transform().set_position(SpawnPosition());
+        break;
+      }
+    } else {
+      shutIn = 0.0f;
+    }
+    co_await engine::NextFrame{};
+  }
   if (!destroyCallbackDone_ && onDestroyCallback) {
     destroyCallbackDone_ = true;
     onDestroyCallback(Id);

@@ -45,6 +45,8 @@ class CustomerController : public AiAgentBase, public IRoadCustomer {
   static constexpr float DrinkWaitingTimeBase = 180.0f;
   static constexpr float FoodWaitingTimeBase = 380.0f;
   static constexpr float PartyWaitingTime = 1000.0f;
+  // How long a leaving customer without any route to the entrance waits before it is put on the road.
+  static constexpr float ShutInGiveUpSeconds = 10.0f;
 
   // ---- Public state ------------------------------------------------------------------------------
   int Id = 0;

@@ -19,9 +19,11 @@ class Figure;
 class CustomerFigureAnimator : public engine::Component, public ICharacterAnimator {
  public:
   enum class Gesture { None, RaiseHand, Drinking, Eating };
+  // The catalogue's utensils.
+  enum class Utensil { ForkMesh, SpoonMesh };
 
   void SetFigure(engine::Figure* figure);
-  void SetUtensilIsSpoon(bool isSpoon) { spoon_ = isSpoon; }
+  void SetUtensil(Utensil utensil) { spoon_ = utensil == Utensil::SpoonMesh; }
 
   void SetTrigger(std::string_view name) override;
   void SetFloat(std::string_view name, float value) override;

@@ -16,10 +16,13 @@ using VM = DrinkController::VesselMesh;
 
 enum class Kind { Mug, PlainMug, Goblet, Bowl };
 
+using CM = DrinkController::ContentMaterial;
+
 struct Row {
   VM full;
   VM empty;
   Kind kind;
+  CM content = CM::None;
 };
 
 Row RowFor(DrinkType d) {
@@ -30,29 +33,35 @@ Row RowFor(DrinkType d) {
     case DrinkType::Rum:
       return {VM::MugDarkFullMesh, VM::MugDarkEmptyMesh, Kind::PlainMug};
     case DrinkType::Mead:
-      return {VM::MugDarkEmptyMesh, VM::MugDarkEmptyMesh, Kind::Mug};
+      return {VM::MugDarkEmptyMesh, VM::MugDarkEmptyMesh, Kind::Mug, CM::MeadLiquidMaterial};
     case DrinkType::Milk:
     case DrinkType::WarmMilk:
-      return {VM::MugMetalEmptyMesh, VM::MugMetalEmptyMesh, Kind::Mug};
+      return {VM::MugMetalEmptyMesh, VM::MugMetalEmptyMesh, Kind::Mug, CM::MilkLiquidMaterial};
     case DrinkType::FruitTea:
+      return {VM::MugEmptyMesh, VM::MugEmptyMesh, Kind::Mug, CM::FruitTeaLiquidMaterial};
     case DrinkType::Grog:
-      return {VM::MugEmptyMesh, VM::MugEmptyMesh, Kind::Mug};
+      return {VM::MugEmptyMesh, VM::MugEmptyMesh, Kind::Mug, CM::GrogMaterial};
     case DrinkType::Cider:
+      return {VM::SilverGobletMesh, VM::SilverGobletMesh, Kind::Goblet, CM::CiderLiquidMaterial};
     case DrinkType::BlackTea:
+      return {VM::SilverGobletMesh, VM::SilverGobletMesh, Kind::Goblet, CM::BlackTeaLiquidMaterial};
     case DrinkType::Gin:
-      return {VM::SilverGobletMesh, VM::SilverGobletMesh, Kind::Goblet};
+      return {VM::SilverGobletMesh, VM::SilverGobletMesh, Kind::Goblet, CM::GinMaterial};
     case DrinkType::Lemonade:
+      return {VM::WoodenGobletMesh, VM::WoodenGobletMesh, Kind::Goblet, CM::LemonadeLiquidMaterial};
     case DrinkType::Water:
+      return {VM::WoodenGobletMesh, VM::WoodenGobletMesh, Kind::Goblet, CM::WaterLiquidMaterial};
     case DrinkType::OrangeJuice:
-      return {VM::WoodenGobletMesh, VM::WoodenGobletMesh, Kind::Goblet};
+      return {VM::WoodenGobletMesh, VM::WoodenGobletMesh, Kind::Goblet, CM::OrangeJuiceMaterial};
     case DrinkType::Coffee:
-      return {VM::BronzeGobletMesh, VM::BronzeGobletMesh, Kind::Goblet};
+      return {VM::BronzeGobletMesh, VM::BronzeGobletMesh, Kind::Goblet, CM::CoffeeLiquidMaterial};
     case DrinkType::WhiteWine:
+      return {VM::GoldGobletMesh, VM::GoldGobletMesh, Kind::Goblet, CM::WhiteWineMaterial};
     case DrinkType::Wine:
     case DrinkType::MulledWine:
-      return {VM::GoldGobletMesh, VM::GoldGobletMesh, Kind::Goblet};
+      return {VM::GoldGobletMesh, VM::GoldGobletMesh, Kind::Goblet, CM::WineLiquidMaterial};
     case DrinkType::Peanuts:
-      return {VM::WoodenBowlMesh, VM::WoodenBowlMesh, Kind::Bowl};
+      return {VM::WoodenBowlMesh, VM::WoodenBowlMesh, Kind::Bowl, CM::PeanutsMaterial};
     default:
       return {VM::None, VM::None, Kind::Mug};
   }
@@ -91,6 +100,7 @@ DrinkController::Looks DrinkController::LooksFor(DrinkType drinkType, bool isFul
   if (v < 1 || v > 19) return l;
   const Row row = RowFor(drinkType);
   l.vessel = isFull ? row.full : row.empty;
+  l.content = row.content;
   const Vec3 hand = adjustToHandPosition ? Vec3(0.11f, 0.0f, 0.013f) : Vec3(0.0f);
   switch (row.kind) {
     case Kind::PlainMug:
@@ -139,6 +149,7 @@ void DrinkController::SetData(DrinkType drinkType, bool isFull, bool adjustToHan
   if (v < 1 || v > 19) return;
   isFull_ = isFull;
   looks_ = LooksFor(drinkType, isFull, adjustToHandPosition);
+  cupMesh = looks_.vessel;
   MakeParts();
   // The shapes are unit boxes centred on their offset; a vessel of scale 1.65 is a mug of 15 cm.
   const bool bowl = looks_.vessel == VesselMesh::WoodenBowlMesh;

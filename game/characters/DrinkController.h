@@ -30,11 +30,30 @@ class DrinkController : public engine::Component {
     WoodenBowlMesh,
   };
   enum class VesselMaterial { None, MugMaterial, GobletMaterial, WoodenBowlMaterial };
+  // The catalogue's content materials.
+  enum class ContentMaterial {
+    None,
+    MeadLiquidMaterial,
+    MilkLiquidMaterial,
+    FruitTeaLiquidMaterial,
+    GrogMaterial,
+    CiderLiquidMaterial,
+    LemonadeLiquidMaterial,
+    WaterLiquidMaterial,
+    BlackTeaLiquidMaterial,
+    CoffeeLiquidMaterial,
+    OrangeJuiceMaterial,
+    GinMaterial,
+    WhiteWineMaterial,
+    WineLiquidMaterial,
+    PeanutsMaterial,
+  };
 
   // What SetData chooses for a drink (the table of the drinks' looks).
   struct Looks {
     VesselMesh vessel = VesselMesh::None;
     VesselMaterial material = VesselMaterial::None;
+    ContentMaterial content = ContentMaterial::None;
     float vesselScale = 1.0f;
     engine::Vec3 vesselLocalPosition{0.0f};
     bool contentShown = false;
@@ -45,6 +64,8 @@ class DrinkController : public engine::Component {
 
   // Set with the template (made at Awake when missing).
   engine::Handle<engine::MeshRenderer> cupRenderer;
+  // The vessel shown (the mesh the cup's holder takes).
+  VesselMesh cupMesh = VesselMesh::None;
   engine::Handle<engine::MeshRenderer> liquid;
 
   DrinkType drinkType() const { return drinkType_; }

@@ -56,6 +56,7 @@ FoodPlateController& FoodPlateController::Create(engine::Object& parent, FoodTyp
   engine::Object& o = rt.CreateObject("Dish " + std::string(engine::EnumName(food)), &parent);
   auto& plate = o.AddComponent<FoodPlateController>();
   plate.food_ = food;
+  plate.fullPlateMaterial = FoodColour(food);
   const bool soup = UtilExtensionMethods::IsSoup(food);
   auto& dish = ServiceLooks::AddShape(o, looks, ServiceLooks::Cylinder,
                                       soup ? Color(0.55f, 0.36f, 0.2f) : Color(0.85f, 0.83f, 0.78f), "Plate");

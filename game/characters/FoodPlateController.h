@@ -7,6 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
 #include "game/characters/FoodTypes.h"
 
 namespace engine {
@@ -19,6 +21,11 @@ class FoodPlateController : public engine::Component {
 
   engine::Handle<engine::MeshRenderer> plateRenderer;
   std::vector<engine::Handle<engine::MeshRenderer>> foodInside;
+  // The plate's looks full and eaten (a plate without food parts shows the dish on itself).
+  engine::Color fullPlateMaterial{0.82f, 0.6f, 0.32f, 1.0f};
+  engine::Color emptyPlateMaterial{0.85f, 0.83f, 0.78f, 1.0f};
+  engine::Vec3 fullPlate{0.3f, 0.04f, 0.3f};
+  engine::Vec3 emptyPlate{0.3f, 0.025f, 0.3f};
 
   // A dish object of the food under the parent (the catalogue's template of the dish).
   static FoodPlateController& Create(engine::Object& parent, FoodType food);

@@ -66,7 +66,9 @@ void KitchenProp::SetLiquid(int, bool isActive, const engine::Color& color) {
     return;
   }
   liquidTexture_ = texture;
-  surface->set_instanceColor(color);
+  const engine::Color looks[] = {liquidTextureBlue,   liquidTextureBlue,  liquidTextureRed,
+                                 liquidTextureYellow, liquidTextureGreen, liquidTextureWhite};
+  surface->set_instanceColor(looks[static_cast<int>(texture)]);
 }
 
 void KitchenProp::UpdateNotification(bool isNormalMode) {

@@ -29,6 +29,12 @@ class KitchenProp : public PropController {
   engine::Handle<FoodsReadyStation> foodReadyStation;
   engine::Handle<engine::MeshRenderer> cauldronLiquid;
   engine::Handle<engine::Object> notificationIcon;
+  // The surface looks of the liquid colours.
+  engine::Color liquidTextureBlue{0.25f, 0.4f, 0.85f, 1.0f};
+  engine::Color liquidTextureRed{0.75f, 0.2f, 0.12f, 1.0f};
+  engine::Color liquidTextureYellow{0.9f, 0.75f, 0.25f, 1.0f};
+  engine::Color liquidTextureGreen{0.4f, 0.65f, 0.25f, 1.0f};
+  engine::Color liquidTextureWhite{0.92f, 0.9f, 0.85f, 1.0f};
 
   TavernData::KitchenPropType Type = TavernData::KitchenPropType::Crate;
   // The chef that has reserved the prop; while set it can be neither sold nor rotated.

@@ -71,7 +71,8 @@ void TavernCustomerScene::OnBusinessDayEnded() {
     tavern->shell->ShowADS(32);
     tavern->shell->ShowADS(33);
   }
-  if (openDaySummary) openDaySummary();
+  if (OpenSummaryPopup) OpenSummaryPopup();
+  if (PlayDayEnded) PlayDayEnded();
 }
 
 bool TavernCustomerScene::IsPersonVisibleFromFloorTiles(const engine::Vec3&) const {

@@ -16,8 +16,10 @@ class TavernController;
 class TavernCustomerScene : public engine::Component, public ICustomerScene, public IAgentScene {
  public:
   engine::Handle<TavernController> tavern;
-  // Opens the day's summary and plays the day-ended sound (the HUD's).
-  std::function<void()> openDaySummary;
+  // The HUD's: the day's summary (first tab, no customer selected, through the popup scheduler) and
+  // the day-ended sound.
+  std::function<void()> OpenSummaryPopup;
+  std::function<void()> PlayDayEnded;
 
   engine::Object* SpawnPoint() const override;
   std::span<PropController* const> InstantiatedProps() const override;

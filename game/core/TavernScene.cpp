@@ -11,6 +11,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/models/ModelLibrary.h"
+#include "engine/ui/Canvas.h"
+#include "game/building/BuildModeHud.h"
 #include "game/building/BuildableAreaController.h"
 #include "game/building/GridController.h"
 #include "game/building/MasterGridController.h"
@@ -249,6 +251,10 @@ void BuildTavernScene(engine::Runtime& runtime) {
   wallEditor.buildableAreaController = &area;
   wallEditor.tavernScene = &tavern;
   wallEditor.kitchenPropsInUse = [&tavern] { return tavern.KitchenPropsInUse(); };
+  wallEditor.createFlyingCurrency = [&tavern](int amount, const Vec3& position) {
+    if (UiController* hud = tavern.uiController.get())
+      hud->CreateFlyingCurrency(amount, position, false, "<sprite index=0>");
+  };
   tavern.wallEditor = &wallEditor;
   tavern.wallEditorQueries = &wallEditor;
   BuildHud(ui, tavern);
@@ -280,6 +286,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
       }
     };
   }
+  BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(), wallEditor, tavern);
   // The camera, picking, the drag area behind the HUD and the prop shop.
   BuildTavernBuildingUi(runtime, ui, tavern, tavernCamera);
   // The scene starts covered and uncovers with the loading text.

@@ -100,13 +100,17 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   if (!context || !ui.canvas) return;
   engine::Object& canvas = ui.canvas->object();
 
-  // Behind every control: a press that begins here is a press on the play area.
-  engine::Object& dragArea = runtime.CreateObject("DragArea", &canvas);
-  dragArea.transform().SetAsFirstSibling();
-  auto& dragImage = dragArea.AddComponent<engine::Image>();
-  dragImage.rectTransform().Stretch();
-  dragImage.set_color(engine::Color(1, 1, 1, 0));
-  dragArea.AddComponent<DragAreaButton>();
+  // Behind every control: a press that begins here is a press on the play area. One only: a second
+  // one would count as interface under the pointer.
+  if (!runtime.FindObjectOfType<DragAreaButton>(true)) {
+    engine::Object& dragArea = runtime.CreateObject("DragArea", &canvas);
+    dragArea.set_tag("DragArea");
+    auto& dragImage = dragArea.AddComponent<engine::Image>();
+    dragImage.rectTransform().Stretch();
+    dragImage.set_color(engine::Color(1, 1, 1, 0));
+    dragArea.AddComponent<DragAreaButton>();
+    dragArea.transform().SetAsFirstSibling();
+  }
 
   PropShopController& shop = PropShopController::Create(*context, canvas);
   shop.tavernController = &tavern;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Format.h"
@@ -310,4 +311,43 @@ std::optional<std::vector<int>> VisualSettings::GetAllPrefabIds(bool shouldPrint
       engine::Log::Error("---: " + std::to_string(id));
   }
   return ids;
+}
+
+namespace {
+
+std::string FaceMesh(const char* prefix, TavernData::WallType paint) {
+  if (paint == TavernData::WallType::None) paint = TavernData::WallType::NormalStone;
+  return prefix + std::string(engine::EnumName(paint));
+}
+
+}  // namespace
+
+std::string VisualSettings::WallTypeToWallMesh(TavernData::WallType paint) {
+  return FaceMesh("wallFace", paint);
+}
+
+std::string VisualSettings::WallTypeToDoorMesh(TavernData::WallType paint) {
+  return FaceMesh("doorFace", paint);
+}
+
+std::string VisualSettings::WallTypeToWindowMesh(TavernData::WallType paint) {
+  return FaceMesh("windowFace", paint);
+}
+
+std::string VisualSettings::WallTypeToShortWallMesh(TavernData::WallType paint) {
+  return FaceMesh("shortWallFace", paint);
+}
+
+std::string VisualSettings::WallTypeToArchMesh(TavernData::WallType paint) {
+  return FaceMesh("archFace", paint);
+}
+
+std::string VisualSettings::GetStructureIcon(TavernData::StructureType kind) {
+  if (kind == TavernData::StructureType::None) return "icon/trash";
+  return "StructureIcons/" + std::string(engine::EnumName(kind));
+}
+
+std::string VisualSettings::GetFloorTileIcon(TavernData::FloorType floorType) {
+  if (floorType == TavernData::FloorType::None) return "icon/trash";
+  return "FloorTileIcons/" + std::string(engine::EnumName(floorType));
 }

@@ -184,6 +184,20 @@ class VisualSettings {
   // kitchen, stairs, hotel beds, wardrobes, other hotel entries. Nothing (with an error logged) when
   // an id repeats; shouldPrint also logs the sorted ids.
   std::optional<std::vector<int>> GetAllPrefabIds(bool shouldPrint) const;
+  // The building's looks: the model of a wall, door, window, short wall or arch face in a paint (None
+  // shows as NormalStone), the four pillar models, and the icons of the structure shop.
+  static std::string WallTypeToWallMesh(TavernData::WallType paint);
+  static std::string WallTypeToDoorMesh(TavernData::WallType paint);
+  static std::string WallTypeToWindowMesh(TavernData::WallType paint);
+  static std::string WallTypeToShortWallMesh(TavernData::WallType paint);
+  static std::string WallTypeToArchMesh(TavernData::WallType paint);
+  static constexpr const char* TallWoodenPillar = "tallWoodenPillar";
+  static constexpr const char* ShortWoodenPillar = "shortWoodenPillar";
+  static constexpr const char* ShortThinWoodenPillar = "shortThinWoodenPillar";
+  static constexpr const char* ShortNicePillar = "shortNicePillar";
+  // "icon/trash" for None (the delete item).
+  static std::string GetStructureIcon(TavernData::StructureType kind);
+  static std::string GetFloorTileIcon(TavernData::FloorType floorType);
   // The hotel settings linked to this catalogue (the file's "hotelSettings"); never null once built.
   const HotelSettings* hotelSettings() const { return hotelSettings_.get(); }
 

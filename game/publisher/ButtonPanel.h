@@ -6,4 +6,11 @@ struct ButtonPanel {
   static inline bool IsESC = false;
   static inline bool IsR = false;
   static inline bool IsF = false;
+  // The hold-still, move and camera buttons, held; DontMoveUP is set when one of them is let go, and
+  // the next release of the pointer is swallowed by whoever reads it.
+  static inline bool IsDontMove = false;
+  static inline bool IsDontMoveCamare = false;
+  static inline bool IsMove = false;
+  static inline bool IsCameraMove = false;
+  static inline bool DontMoveUP = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/building/PlacementGeometry.h"
 #include "game/building/StructureModel.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/FoodPlateController.h"
@@ -171,8 +172,12 @@ void ChefController::SetDestinationToProp(KitchenProp& prop) {
           engine::Vector3::Distance(chef, p + front) < engine::Vector3::Distance(chef, p + back);
       engine::Vec3 side = frontNearer ? front : back;
       const engine::Vec3 other = frontNearer ? back : front;
-      // A side against a wall has no walkable cell in front of it, so the route test also rules it out.
-      if (!PathUtilityProxy::IsPathPossible(chef, p + side)) side = other;
+      const int floor = StructureModel::CalculateLevel(p.y);
+      if (!PathUtilityProxy::IsPathPossible(chef, p + side) ||
+          PlacementGeometry::IsCustomBoundsOverlappingWithAnyWall(
+              PlacementGeometry::CreateCustomBounds(p + side, p, floor))) {
+        side = other;
+      }
       SetAiDestination(prop.object(), side);
       break;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "game/building/PlacementGeometry.h"
 #include "game/building/StructureModel.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/TavernController.h"
@@ -85,8 +86,12 @@ void ScientistController::SetDestinationToBookshelf(PropController& bookshelf) {
   const bool frontNearer =
       engine::Vector3::Distance(me, p + forward) < engine::Vector3::Distance(me, p - forward);
   engine::Vec3 offset = frontNearer ? forward : -forward;
-  // A side against a wall has no walkable cell, so the route test rules it out too.
-  if (!PathUtilityProxy::IsPathPossible(me, p + offset)) offset = -offset;
+  const int floor = StructureModel::CalculateLevel(p.y);
+  if (!PathUtilityProxy::IsPathPossible(me, p + offset) ||
+      PlacementGeometry::IsCustomBoundsOverlappingWithAnyWall(
+          PlacementGeometry::CreateCustomBounds(p + offset, p, floor))) {
+    offset = -offset;
+  }
   SetAiDestination(bookshelf.object(), offset);
 }
 

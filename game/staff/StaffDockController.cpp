@@ -21,6 +21,8 @@
 #include "game/staff/StaffAgentFactory.h"
 #include "game/staff/StaffBase.h"
 #include "game/staff/StaffModel.h"
+#include "game/ui/LocalizationModel.h"
+#include "game/ui/PopupUtility.h"
 
 void FigurineReferences::Setup(const StaffInfo& info) {
   if (info.Type == TavernData::StaffType::Guard) {
@@ -222,7 +224,13 @@ StaffDockController::DropResult StaffDockController::Drop() {
       staff->OnStaffUpdated.Invoke();
       return DropResult::Docked;
     }
-    if (showMessage) showMessage("messagePopup_warningTitle", "messagePopup_dockLocationInaccessible");
+    if (showMessage) {
+      showMessage("messagePopup_warningTitle", "messagePopup_dockLocationInaccessible");
+    } else {
+      PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_warningTitle"),
+                                     LocalizationModel::GetText("messagePopup_dockLocationInaccessible"),
+                                     true);
+    }
     result = DropResult::Inaccessible;
   }
   if (engine::Object* parent = originalParent.get()) held->transform().SetParent(&parent->transform());

@@ -68,7 +68,7 @@ class StaffDockController : public engine::Component {
   // The result of a drop: docked (possibly swapped), refused as unreachable, or sent back.
   enum class DropResult { None, Docked, Inaccessible, Returned };
   DropResult Drop();
-  // The message shown when a drop is refused; the scene's popup layer shows it.
+  // Shows the message of a refused drop (title and text keys); none: the scene's message popup.
   std::function<void(const char* titleKey, const char* textKey)> showMessage;
 
  protected:

@@ -230,7 +230,7 @@ void StaffUtil::RegenerateStaffToNewFormat(StaffInfo& oldStaff) {
 }
 
 std::vector<StaffInfo> StaffUtil::GenerateDayCandidates(StaffType type, int dateId, int stage,
-                                                        LanguageType language) {
+                                                        LanguageType language, int goldSlot) {
   const StaffSettings& settings = *StaffSettings::I();
   const std::int32_t seed = dateId + 1;
   engine::SystemRandom rnd(seed);
@@ -272,7 +272,9 @@ std::vector<StaffInfo> StaffUtil::GenerateDayCandidates(StaffType type, int date
       default:
         break;
     }
-    candidates.push_back(GenerateNew(type, rnd, stage, name, body, material, trait, false));
+    const bool gold = i == goldSlot && type != StaffType::Scientist;
+    candidates.push_back(
+        GenerateNew(type, rnd, gold ? StaffModel::MaxStaffLevel : stage, name, body, material, trait, gold));
   }
   return candidates;
 }

@@ -41,8 +41,10 @@ class StaffUtil {
 
   // The four hire candidates of a staff type: the same date, stage and language always give the
   // same candidates.
+  // goldSlot, when 0 to 3, makes that slot's candidate gold and of the highest level; its draws stay
+  // those of the ordinary candidate.
   static std::vector<StaffInfo> GenerateDayCandidates(StaffType type, int dateId, int stage,
-                                                      ::LanguageType language);
+                                                      ::LanguageType language, int goldSlot = -1);
   // Today's candidates: the day clock's date id and the tavern's stage of the current save root.
   static std::vector<StaffInfo> GenerateDayCandidates(StaffType type, ::LanguageType language);
   // ...in the interface language.

@@ -1,5 +1,6 @@
 #include "game/ui/HudBuilder.h"
 
+#include <span>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -14,14 +15,20 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
+#include "game/characters/CustomerController.h"
+#include "game/characters/CustomerSpawner.h"
 #include "game/core/SceneInterface.h"
+#include "game/core/StatsModel.h"
 #include "game/core/TavernController.h"
+#include "game/core/TavernCustomerScene.h"
 #include "game/core/TransitionController.h"
 #include "game/ui/ClickBinding.h"
 #include "game/ui/ClickHandler.h"
 #include "game/ui/LocalizedLabel.h"
 #include "game/ui/MusicAndAmbience.h"
 #include "game/ui/NotificationCenter.h"
+#include "game/ui/PopupUtility.h"
+#include "game/ui/SoundManager.h"
 #include "game/ui/TavernSceneShell.h"
 #include "game/ui/Tooltips.h"
 #include "game/ui/UiBuild.h"
@@ -133,6 +140,14 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   hud.dayTime = engine::Handle<engine::Text>(&clock);
   engine::Text& guests = Plaque(root, "GuestsCounter", topRight, topRight, Vec2(-5, -23), Vec2(260, 92));
   hud.peoplePerMinuteLabel = engine::Handle<engine::Text>(&guests);
+  {
+    engine::Object& header = *guests.object().parent();
+    auto& click = header.AddComponent<engine::Button>();
+    click.set_targetGraphic(header.GetComponent<engine::Image>());
+    header.AddComponent<ClickBinding>(click, [h] {
+      if (auto* u = h.get()) u->OpenPeoplePerMinuteExplanation();
+    });
+  }
   hud.peoplePerMinuteObject =
       engine::Handle<engine::RectTransform>(guests.object().parent()->GetComponent<engine::RectTransform>());
 
@@ -346,6 +361,27 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   // The shared tooltip panel above everything of the HUD.
   CreateTooltipPanel(canvas, scene.eventSystem);
 
-  SetUpTavernSounds(runtime.CreateObject("TavernSounds"), tavern);
+  CrowdSoundManager& crowd = SetUpTavernSounds(runtime.CreateObject("TavernSounds"), tavern);
+  // The customers in the tavern by floor; hotel guests make no murmur.
+  crowd.countCustomers = [hub](std::span<int> perFloor) {
+    const TavernController* t = hub.get();
+    const CustomerSpawner* spawner = t ? t->customerSpawner.get() : nullptr;
+    if (!spawner) return;
+    for (const CustomerController* customer : spawner->InstantiatedCustomers()) {
+      if (!customer || customer->IsGoingToHotel) continue;
+      const int floor = customer->CurrentLevel();
+      if (floor >= 0 && floor < static_cast<int>(perFloor.size()))
+        ++perFloor[static_cast<std::size_t>(floor)];
+    }
+  };
+
+  // The end of a business day opens its summary when no popup is open, with its sound.
+  if (auto* customers = tavern.object().GetComponent<TavernCustomerScene>()) {
+    customers->OpenSummaryPopup = [] {
+      if (const StatsModel* stats = StatsModel::I())
+        PopupUtility::OpenSummaryPopup(stats->DayFinancialData, 0, -1, false);
+    };
+    customers->PlayDayEnded = [] { SoundManager::PlayDayEnded(); };
+  }
   return hud;
 }

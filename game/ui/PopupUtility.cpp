@@ -123,21 +123,8 @@ Popup* PopupUtility::OpenTavernNamePopup() {
   return OpenAtOnce(PopupTemplates::TavernNamePopup());
 }
 
-Popup* PopupUtility::OpenStaffPopup(TavernController*) {
-  return OpenAtOnce(PopupTemplates::StaffPopup());
-}
-
-Popup* PopupUtility::OpenStaffInfoPopup(TavernData::StaffInfo&) {
-  return OpenAtOnce(PopupTemplates::StaffInfoPopup());
-}
-
-Popup* PopupUtility::OpenHirePopup(TavernData::StaffType, TavernController*) {
-  return OpenAtOnce(PopupTemplates::HirePopup());
-}
-
-Popup* PopupUtility::OpenHirePopups(TavernData::StaffType, TavernController*) {
-  return OpenAtOnce(PopupTemplates::HirePopup());
-}
+// The staff screens' openers (staff, hire, employee and band booking) are defined with the screens,
+// in game/staff/StaffPopupOpeners.cpp.
 
 Popup* PopupUtility::OpenGuardInfoPopup(TavernData::GuardInfo&) {
   return OpenAtOnce(PopupTemplates::GuardInfoPopup());
@@ -145,10 +132,6 @@ Popup* PopupUtility::OpenGuardInfoPopup(TavernData::GuardInfo&) {
 
 Popup* PopupUtility::OpenHireGuardPopup(TavernData::StaffType, TavernController*) {
   return OpenAtOnce(PopupTemplates::HireGuardPopup());
-}
-
-Popup* PopupUtility::OpenMusiciansPopup(TavernController*, int) {
-  return OpenAtOnce(PopupTemplates::MusiciansPopup());
 }
 
 Popup* PopupUtility::OpenQuestsPopup(TavernController*) {

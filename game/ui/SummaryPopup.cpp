@@ -18,6 +18,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiControls.h"
+#include "game/characters/CustomerController.h"
 #include "game/characters/DrinksModel.h"
 #include "game/characters/FoodsModel.h"
 #include "game/core/VisualSettings.h"
@@ -106,12 +107,12 @@ void ChartBarRenderer::OnClick() {
 
 // ---- AngryListItem ---------------------------------------------------------------------------------
 
-float AngryListItem::FoodWaitingTime(int) {
-  return 380.0f;
+float AngryListItem::FoodWaitingTime(int floor) {
+  return CustomerController::FoodWaitingTime(floor);
 }
 
-float AngryListItem::DrinkWaitingTime(int) {
-  return 180.0f;
+float AngryListItem::DrinkWaitingTime(int floor) {
+  return CustomerController::DrinkWaitingTime(floor);
 }
 
 float AngryListItem::Height() const {

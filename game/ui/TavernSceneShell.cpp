@@ -1,7 +1,9 @@
 #include "game/ui/TavernSceneShell.h"
 
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
-#include "game/building/DragAreaButton.h"
 #include "game/publisher/AdMgrHelper.h"
 #include "game/ui/MusicAndAmbience.h"
 #include "game/ui/Popup.h"
@@ -31,8 +33,16 @@ void TavernSceneShell::OpenPauseMenuPopup() {
 
 bool TavernSceneShell::IsPointerOverUIObject() const {
   engine::EventSystem* events = eventSystem.get();
-  // The drag area behind the HUD is interface too: only something above it counts.
-  return events && DragAreaButton::IsPointerOverUIObject(*events);
+  if (!events || !events->IsPointerOverUIObject()) return false;
+  // The play area's full-screen drag catcher lies under everything and is no control.
+  const engine::Input& in = events->runtime().input();
+  const engine::Vec3 m = in.mousePosition();
+  const engine::Vec2 p = in.touchCount() > 0 ? in.GetTouch(0).position : engine::Vec2(m.x, m.y);
+  hits_.clear();
+  events->RaycastAll(p, hits_);
+  for (const engine::UiRaycastResult& hit : hits_)
+    if (hit.gameObject() && hit.gameObject()->name() != "DragArea") return true;
+  return hits_.empty();
 }
 
 void TavernSceneShell::ShowADS(int point) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/TavernController.h"
 
-namespace engine {
-class EventSystem;
-}
 class TransitionController;
 
 // What the tavern hub asks of the popup layer, the sounds and the publisher.
@@ -25,4 +25,8 @@ class TavernSceneShell : public engine::Component, public ITavernSceneShell {
   void InitSounds() override;
   void PlayThiefMusic() override;
   void OpenExplainPopup(TechTreeModel::TechTreeResearchType research) override;
+
+ private:
+  // Kept between frames: asked every frame while a preview follows the pointer.
+  mutable std::vector<engine::UiRaycastResult> hits_;
 };

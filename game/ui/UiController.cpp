@@ -21,6 +21,7 @@
 #include "game/building/StructureModel.h"
 #include "game/characters/DrinksModel.h"
 #include "game/characters/FoodsModel.h"
+#include "game/characters/MoneyUiIndicator.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
 #include "game/core/SettingsModel.h"
@@ -86,7 +87,7 @@ bool PausesTheGame(const Popup& popup) {
 
 UiController* UiController::I = nullptr;
 
-UiController::UiController() {
+UiController::UiController() : fastSpeedRequest_(std::make_unique<RewardRequest>()) {
   I = this;
 }
 
@@ -150,11 +151,13 @@ void UiController::AskToUnlockFastSpeed() {
   if (!opener) return;
   auto* dialog = dynamic_cast<AreYouSurePopup*>(opener->OpenPopup(PopupTemplates::AreYouSurePopup()));
   if (!dialog) return;
-  dialog->Setup("是否看视频解锁双倍速率？", [] {
-    static RewardRequest request;
-    request.Ask([] {
-      if (GameServices::Installed()) GameServices::Prefs().SetInt("LockQuick", 1);
-    });
+  engine::Handle<UiController> self(this);
+  dialog->Setup("是否看视频解锁双倍速率？", [self] {
+    if (UiController* hud = self.get()) {
+      hud->fastSpeedRequest_->Ask([] {
+        if (GameServices::Installed()) GameServices::Prefs().SetInt("LockQuick", 1);
+      });
+    }
   });
 }
 
@@ -255,7 +258,21 @@ std::string UiController::GuestsHeaderText() {
   if (!party) {
     const TavernModel* tavern = TavernModel::I();
     text += (tavern ? tavern->PeoplePerMinuteStringCapped() : std::string("0.0")) + "<sprite index=4>";
+    return text;
   }
+  // Each special class of the party: served of all, with its icon.
+  const PartyData& p = events->OngoingParty;
+  const struct {
+    int total, remaining;
+    const char* icon;
+  } classes[] = {{p.NumberOfRareGuests(), events->RareCustomersRemainingToday, "<sprite index=5> "},
+                 {p.NumberOfGoldGuests(), events->GoldCustomersRemainingToday, "<sprite index=2> "},
+                 {p.NumberOfRoyalGuests(), events->RoyalCustomersRemainingToday, "<sprite index=3> "}};
+  for (const auto& c : classes) {
+    if (c.total > 0) text += std::to_string(c.total - c.remaining) + "/" + std::to_string(c.total) + c.icon;
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n'))
+    text.pop_back();
   return text;
 }
 
@@ -615,6 +632,19 @@ void UiController::OnQuestsButtonClick() {
   PopupUtility::OpenQuestsPopup(tavernController.get());
 }
 
+void UiController::OpenPeoplePerMinuteExplanation() {
+  const EventsModel* events = EventsModel::I();
+  if (events && events->IsEventInProgress()) {
+    PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_infoTitle"),
+                                   LocalizationModel::GetText("guestsToGo_popupExplanation"), true);
+  } else {
+    AdMgrHelper::ShowADS(27);
+    AdMgrHelper::ShowADS(28);
+    PopupUtility::OpenGuestsPerDayInfoPopup();
+  }
+  SoundManager::PlayButtonClick();
+}
+
 void UiController::OnBarClick(BarController* bar) {
   if (!TutorialFinished() && !TutorialAt(Step::OpenBar)) return;
   const TavernController* hub = tavernController.get();
@@ -682,6 +712,6 @@ void UiController::CreateFlyingCurrency(int amount, engine::Vec3 pos, bool check
   const int level = StructureModel::CalculateLevel(pos.y);
   const int current = TemporaryModel::I() ? TemporaryModel::I()->CurrentLevel : 0;
   if (checkLevel && level != current) return;
-  // The floating label itself belongs to the money indicator of the service feature.
-  static_cast<void>(currency);
+  engine::Runtime* runtime = GameServices::Installed() ? GameServices::Current().runtime : nullptr;
+  if (runtime) MoneyUiIndicator::CreateFlyingCurrency(*runtime, amount, pos, checkLevel, currency);
 }

@@ -7,6 +7,7 @@
 // Init once, LateTick after every frame's updates, and the mode, research and floor notifications.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -32,6 +33,7 @@ class ClickHandler;
 class PropShopController;
 class NotificationCenter;
 class Popup;
+class RewardRequest;
 class TavernController;
 class TransitionController;
 
@@ -121,6 +123,8 @@ class UiController : public engine::Component {
   void OnDinningRoomButtonClick();
   void OnHotelButtonClick();
   void OnQuestsButtonClick();
+  // A click on the guests header: the party's explanation, or the guests-per-day breakdown.
+  void OpenPeoplePerMinuteExplanation();
 
   static void CreateFlyingCurrency(int amount, engine::Vec3 pos, bool checkLevel,
                                    const std::string& currency);
@@ -163,6 +167,8 @@ class UiController : public engine::Component {
   void RefreshGuestsHeader();
   void AskToUnlockFastSpeed();
 
+  // The rewarded video that unlocks fast speed.
+  std::unique_ptr<RewardRequest> fastSpeedRequest_;
   engine::Subscription moneyChanged_, propStateChanged_, popupOpened_, popupClosed_;
   int speedBeforePopup_ = 0;
   engine::RoutineHandle launchPadRoutine_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/characters/Economy.h"
+#include "game/characters/FoodPlateController.h"
 #include "game/core/TavernModel.h"
 #include "tests/game/characters/CustomerSceneFixture.h"
 
@@ -196,6 +197,104 @@ TEST(CustomerController, ServedCustomersPayTheRememberedPriceAndLeaveHappy) {
     }
   }
   EXPECT_TRUE(clean);
+}
+
+TEST(CustomerController, AfterTheLastOrderTimeADrinkIsTheLastOne) {
+  Arrivals scene;
+  scene.Open();
+  ASSERT_TRUE(scene.RunUntil([&] { return scene.Seated() >= 1; }, 60.0));
+  CustomerController* c = nullptr;
+  for (CustomerController* x : scene.Customers()) {
+    if (x->IsSitting) c = x;
+  }
+  ASSERT_NE(c, nullptr);
+  const int id = c->Id;
+  ASSERT_TRUE(scene.RunUntil([&] { return scene.Logged(id, LogReason::OrderedDrink); }, 10.0));
+  TimeModel::I()->DayTimer = 301.0f;  // too late to order
+  int delivered = 0;
+  ASSERT_TRUE(scene.RunUntil(
+      [&] {
+        delivered += scene.ServeDrinks(id);
+        return c->HasLeft;
+      },
+      60.0));
+  EXPECT_EQ(delivered, 1) << "whatever it wanted, no further order after day time 300";
+  EXPECT_FALSE(c->IsAngry);
+}
+
+TEST(CustomerController, ACustomerShutInByWallsIsPutOnTheRoad) {
+  Arrivals scene;
+  scene.Open();
+  ASSERT_TRUE(scene.RunUntil([&] { return scene.Seated() >= 1; }, 60.0));
+  CustomerController* c = nullptr;
+  for (CustomerController* x : scene.Customers()) {
+    if (x->IsSitting) c = x;
+  }
+  ASSERT_NE(c, nullptr);
+  // The door is walled up and the customer's table sold: it must leave, and cannot walk out.
+  scene.AddWall(Vec3(CustomerScene::DoorX, 0.0f, 10.0f), 0);
+  scene.RebuildPaths();
+  const int table = c->TableId;
+  scene.spawner->OnEnterBuildMode(scene.tables, scene.benches);
+  scene.scene.SellProp(table);
+  scene.spawner->OnExitBuildMode(nullptr);
+  ASSERT_TRUE(c->HasLeft);
+  scene.Run(CustomerController::ShutInGiveUpSeconds - 1.0);
+  EXPECT_TRUE(std::find(scene.spawner->InstantiatedCustomers().begin(),
+                        scene.spawner->InstantiatedCustomers().end(),
+                        c) != scene.spawner->InstantiatedCustomers().end())
+      << "it tries to walk out first";
+  scene.Run(2.0);
+  EXPECT_TRUE(std::find(scene.spawner->InstantiatedCustomers().begin(),
+                        scene.spawner->InstantiatedCustomers().end(),
+                        c) == scene.spawner->InstantiatedCustomers().end())
+      << "then it is handed to the road, never left standing";
+  EXPECT_LT(engine::Vector3::Distance(c->transform().position(),
+                                      scene.road->CentralPoint()->transform().position()),
+            3.5f);
+}
+
+TEST(CustomerController, AFoodOrderKeepsThePatienceLeftAndTheDishIsPaidWhenServed) {
+  Arrivals scene;
+  scene.Open();
+  ASSERT_TRUE(scene.RunUntil([&] { return scene.Seated() >= 1; }, 60.0));
+  CustomerController* c = nullptr;
+  for (CustomerController* x : scene.Customers()) {
+    if (x->IsSitting) c = x;
+  }
+  ASSERT_NE(c, nullptr);
+  const int id = c->Id;
+  ASSERT_TRUE(scene.RunUntil([&] { return c->IsWaitingForOrder(); }, 10.0));
+  scene.Run(50.0);
+  // The waitress takes its order for a dish after 50 of its 180 seconds.
+  c->OnFoodOrderTaken(7, FoodType::Bread);
+  scene.Frame();
+  EXPECT_NEAR(c->TimeRemaining, 380.0f - 180.0f + 130.0f, 0.2f);
+  EXPECT_NEAR(c->TimeRemainingOriginal, 330.0f, 0.2f);
+  EXPECT_TRUE(scene.Logged(id, LogReason::FoodOrderTaken));
+  EXPECT_EQ(c->AwaitedFood(), FoodType::Bread);
+
+  const int money = TavernModel::I()->money;
+  const int booked = scene.Booked(SummaryItem::FoodSold);
+  FoodPlateController& plate =
+      FoodPlateController::Create(scene.rt.CreateObject("Waitress hand"), FoodType::Bread);
+  c->OnFoodReceived(FoodType::Bread, &plate);
+  EXPECT_EQ(TavernModel::I()->money - money, Economy::GetFoodPrice(FoodType::Bread))
+      << "the price when served";
+  EXPECT_EQ(scene.Booked(SummaryItem::FoodSold) - booked, Economy::GetFoodPrice(FoodType::Bread));
+  EXPECT_EQ(plate.object().parent(), scene.hub.drinkAndFoodParent) << "the dish stays at the table";
+  ASSERT_TRUE(scene.RunUntil([&] { return c->HasLeft; }, 40.0)) << "two bites and it leaves";
+  EXPECT_FALSE(c->IsAngry);
+  const auto hasCleanFood = [&] {
+    for (const auto& order : OrdersModel::I()->Orders) {
+      if (order.CustomerId == id && order.OrderType == OrdersModel::OrderType::CleanFood)
+        return order.CleanupObject.get() == &plate.object() && order.ShouldDestroyCleanupObject;
+    }
+    return false;
+  };
+  ASSERT_TRUE(scene.RunUntil(hasCleanFood, 8.0)) << "a CleanFood order with the plate";
+  EXPECT_FALSE(c->drinksHolder) << "the holder goes at once";
+  EXPECT_FALSE(c->Bench->IsSeatFree()[static_cast<std::size_t>(c->individualSeatId())]) << "until cleaned";
 }
 
 TEST(CustomerSpawner, TwoCustomersForOneFreePlace) {

@@ -71,7 +71,7 @@ class HudWindowTest : public testsupport::SceneTest, public testing::WithParamIn
     TavernModel::I()->ChangeMoney(-45, SummaryItem::Salaries);
     if (!DrinksModel::I()->BarInfos.empty() && !DrinksModel::I()->BarInfos[0].DrinkInfos.empty())
       DrinksModel::I()->BarInfos[0].DrinkInfos[0].Amount = 0;
-    Frames(60);
+    Frames(40);  // the uncover is over
   }
 
   testsupport::TestWindow gl;
@@ -107,7 +107,7 @@ TEST_P(HudWindowTest, TheHudOfABusinessDayAndTheDaySummary) {
                                                          {SummaryItem::Purchases, -300}};
   script->At(runtime.time().frameCount() + 1).MouseMove(engine::Vec2(5, 5));
   PopupUtility::OpenSummaryPopup(StatsModel::I()->DayFinancialData, 0, -1, true);
-  Frames(45);
+  Frames(32);  // opened (0.5 s)
   const engine::Image2D summary = Picture(std::string("summary_") + Suffix() + ".png");
   EXPECT_GT(Colours(summary), 100u);
 }

@@ -91,6 +91,7 @@ class BusinessDayTest : public testsupport::SceneTest {
 
   DayResult RunDay(std::uint32_t seed) {
     runtime.SetRandom(std::make_unique<engine::Random>(seed));
+    services.SetRandom(std::make_unique<engine::Random>(seed));
     AllSavableModels::NewGame(false);
     TutorialModel::I()->IsFinished = true;
     runtime.LoadSceneNow(SceneIndices::Tavern);

@@ -29,6 +29,7 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/core/TimeModel.h"
+#include "game/progression/EventsModel.h"
 #include "game/staff/StaffModel.h"
 #include "game/ui/ClickHandler.h"
 #include "game/ui/LocalizationModel.h"
@@ -513,6 +514,30 @@ TEST_F(HudTest, TheMusicPlaysOnAndTheThiefAlarmReplacesItForTheNight) {
   ASSERT_EQ(plays.size(), 1u);
   EXPECT_EQ(plays[0].clip, music->tracks[static_cast<std::size_t>(track)]->name())
       << "the interrupted track again";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudTest, TheGuestsHeaderCountsThePartysGuestsAndExplainsItself) {
+  const std::string perDay = Named("GuestsCounter").GetComponentInChildren<engine::Text>()->text();
+  EXPECT_NE(perDay.find(LocalizationModel::GetText("header_guestsPerMinute")), std::string::npos);
+  EXPECT_NE(perDay.find("<sprite index=4>"), std::string::npos);
+  // 0 rare, 3 gold and 1 royal guest, one gold guest come.
+  EventsModel& events = *EventsModel::I();
+  events.OngoingParty = PartyData(PartyType::Regular, 0, 3, 1, {}, 5, 100, 0, {}, 0, FoodType::None, 0);
+  events.GoldCustomersRemainingToday = events.OngoingParty.NumberOfGoldGuests() - 1;
+  events.RoyalCustomersRemainingToday = 1;
+  Frame();
+  const int gold = events.OngoingParty.NumberOfGoldGuests();
+  EXPECT_EQ(Named("GuestsCounter").GetComponentInChildren<engine::Text>()->text(),
+            "<size=14>" + LocalizationModel::GetText("header_guestsToGo") + "</size>\n1/" +
+                std::to_string(gold) + "<sprite index=2> 0/1<sprite index=3>");
+  Press("GuestsCounter");
+  auto* message = dynamic_cast<MessagePopup*>(opener->GetPopupOnTop());
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->messageLabel->text(), LocalizationModel::GetText("guestsToGo_popupExplanation"));
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+#include "game/building/BuildModeHud.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/RenderScene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiContext.h"
+#include "engine/ui/UiControls.h"
+#include "game/building/BuildModeIconsController.h"
+#include "game/building/DragAreaButton.h"
+#include "game/building/StructureShopController.h"
+#include "game/building/WallEditorController.h"
+#include "game/core/TavernController.h"
+#include "game/core/TavernModel.h"
+
+namespace {
+using engine::Vec2;
+}  // namespace
+
+void BuildModeHud::LateUpdate() {
+  if (!tavern) return;
+  const auto mode = tavern->ActiveMode;
+  if (static_cast<int>(mode) != shownMode_) {
+    const auto previous = static_cast<TavernController::CameraMode>(shownMode_);
+    shownMode_ = static_cast<int>(mode);
+    StructureShopController* shop = structureShop.get();
+    if (previous == TavernController::CameraMode::Build && shop) {
+      shop->StopSelectedPropAnimation();
+      shop->object().SetActive(false);
+    }
+    if (mode == TavernController::CameraMode::Build && shop) {
+      shop->object().SetActive(true);
+      if (!shopInitialised_) shop->Init();
+      shopInitialised_ = true;
+      shop->OnOpen();
+    }
+    if (BuildModeIconsController* icons = buildModeIcons.get()) {
+      icons->ResetAll();
+      if (mode == TavernController::CameraMode::DinningRoom) {
+        icons->SpawnIcons();
+        icons->UpdateAllIcons();
+      }
+    }
+  }
+  if (BuildModeIconsController* icons = buildModeIcons.get()) icons->LateTick();
+}
+
+void BuildModeHud::OnDestroy() {
+  subscriptions_.clear();
+}
+
+BuildModeHud& BuildModeHud::Create(engine::UiContext& ui, engine::Object& canvas,
+                                   WallEditorController& editor, TavernController& tavern) {
+  engine::Runtime& rt = canvas.runtime();
+  // The play area, behind every other element of the canvas; one only, since a second one would count
+  // as interface under the pointer.
+  if (!rt.FindObjectOfType<DragAreaButton>(true)) {
+    engine::Object& dragArea = rt.CreateObject("DragArea", &canvas);
+    dragArea.set_tag("DragArea");
+    auto& area = dragArea.AddComponent<engine::Image>();
+    area.set_color(engine::Color(1, 1, 1, 0));
+    area.rectTransform().Stretch();
+    dragArea.AddComponent<DragAreaButton>();
+    dragArea.transform().SetAsFirstSibling();
+  }
+
+  StructureShopController& shop = StructureShopController::CreatePanel(ui, canvas, editor);
+
+  auto& hud = canvas.AddComponent<BuildModeHud>();
+  hud.structureShop = &shop;
+  hud.tavern = &tavern;
+
+  // The build-mode icons over the play area, under the shop and the buttons.
+  engine::Object& container = rt.CreateObject("BuildModeIcons", &canvas);
+  auto& containerRect = container.AddComponent<engine::RectTransform>();
+  containerRect.Stretch();
+  container.transform().SetSiblingIndex(1);
+  auto& icons = container.AddComponent<BuildModeIconsController>();
+  icons.uiContext = &ui;
+  icons.canvasRect = canvas.GetComponent<engine::RectTransform>();
+  icons.iconContainer = &containerRect;
+  icons.masterGridController = tavern.masterGridController;
+  icons.noLightSprite = ui.sprite("NoLightSprite");
+  icons.noHeatingSprite = ui.sprite("NoHeatingSprite");
+  icons.notInRoomSprite = ui.sprite("NotInRoomSprite");
+  engine::UiContext* context = &ui;
+  icons.iconTemplate.name = "SeatIcon";
+  icons.iconTemplate.build = [context](engine::Object& root) {
+    root.set_tag("SeatIcon");
+    auto& image = root.AddComponent<engine::Image>();
+    image.set_preserveAspect(true);
+    engine::RectTransform& r = image.rectTransform();
+    r.SetAnchors(Vec2(0, 0), Vec2(0, 0));
+    r.set_sizeDelta(Vec2(56, 56));
+    static_cast<void>(context);
+  };
+  engine::Image& tooltip = engine::UiControls::CreateImage(ui, canvas, "ui/tooltip", "BuildModeTooltip");
+  tooltip.set_type(engine::Image::Type::Sliced);
+  tooltip.set_raycastTarget(false);
+  tooltip.rectTransform().SetAnchors(Vec2(0, 0), Vec2(0, 0));
+  tooltip.rectTransform().set_sizeDelta(Vec2(420, 96));
+  engine::Text& tip = engine::UiControls::CreateText(ui, tooltip.object(), "", 24, "Text");
+  tip.set_raycastTarget(false);
+  tip.set_color(engine::UiControls::kInk);
+  tip.set_alignment(engine::TextAnchor::MiddleCenter);
+  tip.set_resizeTextForBestFit(true);
+  tip.set_resizeTextMinSize(12);
+  tip.rectTransform().Stretch(Vec2(14, 8), Vec2(-14, -8));
+  tooltip.object().SetActive(false);
+  icons.tooltipBox = &tooltip.rectTransform();
+  icons.tooltipText = &tip;
+  engine::Canvas* canvasComponent = canvas.GetComponent<engine::Canvas>();
+  icons.Init(&tavern, canvas.runtime().renderScene().mainCamera(),
+             [canvasComponent](const engine::Vec3& screen) {
+               const float scale = canvasComponent ? canvasComponent->scaleFactor() : 1.0f;
+               return Vec2(screen.x / scale, screen.y / scale);
+             });
+  hud.buildModeIcons = &icons;
+  hud.shownMode_ = static_cast<int>(tavern.ActiveMode);
+  engine::Handle<BuildModeIconsController> iconsHandle(&icons);
+  hud.subscriptions_.push_back(TavernModel::I()->PropStateChanged.Subscribe([iconsHandle, &tavern] {
+    BuildModeIconsController* shown = iconsHandle.get();
+    if (shown && tavern.ActiveMode == TavernController::CameraMode::DinningRoom) shown->UpdateAllIcons();
+  }));
+  return hud;
+}
