@@ -1,11 +1,49 @@
 #pragma once
 
-// Pointer picking in the tavern scene. Only the frame call is here; filled in by the picking feature
-// later.
+// What lies under the pointer in the tavern scene: picking on the viewed floor, short clicks turned
+// into actions, and the hover feedback (outlines of the hovered prop or removable object).
 
 #include "engine/core/Component.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+class Camera;
+class Image2D;
+class Object;
+}  // namespace engine
+class TavernController;
 
 class RaycastController : public engine::Component {
  public:
-  virtual void Tick() {}
+  // How far the pointer may wander, in screen heights, before a press stops being a click.
+  static constexpr float ClickThreshold = 0.05f;
+  static constexpr float PickDistance = 100.0f;
+
+  TavernController* tavernController = nullptr;
+  const engine::Image2D* defaultCursorIcon = nullptr;
+  const engine::Image2D* actionCursorIcon = nullptr;
+  const engine::Image2D* staffActionCursorIcon = nullptr;
+  engine::Vec3 dragStartPos{0.0f};
+  bool isValid = false;
+  int hoverStaffId = -1;
+  int hoverPropId = -1;
+  int hoverRemovablePropId = 0;
+  float timeNotHovering = 0.0f;
+
+  virtual void Tick();
+  // The object on the viewed floor under the pointer whose reference point is nearest the main camera.
+  engine::Object* GetClosestObjectFromRaycast(bool allowAnyProp, bool allowAgents);
+  void SetCursorTexture();
+
+  // The press that ended this frame was a click (for tests and the HUD).
+  bool WasClickThisFrame() const { return clickThisFrame_; }
+
+ protected:
+  void OnDestroy() override {}
+
+ private:
+  void ClickActions();
+  // The HUD's glow pre-pass camera.
+  void SetGlowCamera(bool on);
+  bool clickThisFrame_ = false;
 };

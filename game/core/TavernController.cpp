@@ -55,6 +55,7 @@
 #include "game/core/EnvironmentSpawner.h"
 #include "game/core/HotelController.h"
 #include "game/core/RaycastController.h"
+#include "game/core/SceneLayers.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
@@ -189,7 +190,9 @@ void TavernController::Tick() {
   }
 
   if (!IsThiefInTavern() && OpenPopups() == 0) {
-    if (input.GetKeyDown(KeyCode::R) || input.GetKeyDown(KeyCode::PageUp) || ButtonPanel::IsR) {
+    // While a prop is held, R turns it instead (PageUp still goes up).
+    const bool holdingProp = propMovementController && propMovementController->IsMovingProp;
+    if ((input.GetKeyDown(KeyCode::R) && !holdingProp) || input.GetKeyDown(KeyCode::PageUp) || ButtonPanel::IsR) {
       ButtonPanel::IsR = false;
       GoFloorUp();
     }
@@ -344,6 +347,13 @@ int OccupancyLayer(const VisualSettings::PropInfo& info) {
   return info.IsHighProp ? 2 : 0;
 }
 
+// The layer pointer picking and prop movement look for.
+void SetLayerRecursively(engine::Object& object, int layer) {
+  if (layer < 0) return;
+  object.set_layer(layer);
+  for (engine::Transform* child : object.transform().children()) SetLayerRecursively(child->object(), layer);
+}
+
 template <class T>
 PropController& AddKind(engine::Object& object) {
   return object.AddComponent<T>();
@@ -410,6 +420,10 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   object->transform().set_position(GetPropWorldPos(state));
   object->transform().set_eulerAngles(engine::Vec3(0.0f, static_cast<float>(state.Rotation), 0.0f));
 
+  SetLayerRecursively(*object, SceneLayers::Ensure(runtime().physics().layers(),
+                                                   info->PropType == TavernData::PropType::Carpet
+                                                       ? SceneLayers::PropsWalkable
+                                                       : SceneLayers::Props));
   PropController& prop = AddPropKind(*object, *info);
   prop.Id = state.Id;
   prop.PrefabId = state.PrefabId;

@@ -82,7 +82,9 @@ void TavernModel::SetInitialState(bool hasInitialProps, AllSavableModels::Tavern
     PropStates.push_back(MakeState(3, 0, PropType::Seat, -1, -7, 3, 1, 0));
     PropStates.push_back(MakeState(4, 25, PropType::Bar, 4, -12, 4, 11, 0));
     PropStates.push_back(MakeState(5, 21, PropType::Light, -5, -1, 2, 1, 180));
-    PropStates.push_back(MakeState(6, 21, PropType::Light, 3, -12, 2, 1, 0));
+    // One cell left of where it overlapped the bar's first cell: an overlap marks the grid invalid, and
+    // no prop could be bought or moved in a new tavern.
+    PropStates.push_back(MakeState(6, 21, PropType::Light, 2, -12, 2, 1, 0));
   }
   HighestPropId = static_cast<int>(PropStates.size()) + 1;
   money = 1000;

@@ -36,6 +36,7 @@
 #include "game/core/TavernController.h"
 #include "game/core/TavernCustomerScene.h"
 #include "game/core/TavernNameBoard.h"
+#include "game/core/TavernSceneBuilding.h"
 #include "game/core/TimeModel.h"
 #include "game/core/TransitionController.h"
 #include "game/progression/TechTreeModel.h"
@@ -141,15 +142,8 @@ void BuildTavernScene(engine::Runtime& runtime) {
   }
   const Vec3 centre((minX + maxX) / 2.0f, 0.0f, (minZ + maxZ) / 2.0f);
 
-  // A fixed view from above at an angle, from the road's side.
-  engine::Object& cameraObject = runtime.CreateObject("Main Camera");
-  cameraObject.set_tag("MainCamera");
-  cameraObject.transform().set_position(centre + Vec3(4.0f, 20.0f, 25.0f));
-  cameraObject.transform().LookAt(centre + Vec3(0.0f, 0.0f, 5.0f));
-  auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.set_fieldOfView(45.0f);
-  camera.set_clearFlags(engine::CameraClearFlags::SolidColor);
-  camera.set_backgroundColor(Color(0.42f, 0.6f, 0.8f));
+  // The free camera over the tavern.
+  TavernCameraController& tavernCamera = CreateTavernCamera(runtime);
 
   engine::Object& sunObject = runtime.CreateObject("Sun");
   auto& sun = sunObject.AddComponent<engine::Light>();
@@ -251,9 +245,6 @@ void BuildTavernScene(engine::Runtime& runtime) {
   tavern.modelLibrary = &library;
   tavern.drinkAndFoodParent = &runtime.CreateObject("DrinkAndFoodParent");
   // The scene's other controllers; each is replaced by its real one as it lands.
-  auto& cameraController = cameraObject.AddComponent<TavernCameraController>();
-  cameraController.cameraRotate = &cameraObject.AddComponent<CameraRotate>();
-  tavern.tavernCameraController = &cameraController;
   auto& customers = runtime.CreateObject("CustomerSpawner").AddComponent<CustomerSpawner>();
   auto& customerScene = tavernObject.AddComponent<TavernCustomerScene>();
   customerScene.tavern = &tavern;
@@ -261,7 +252,6 @@ void BuildTavernScene(engine::Runtime& runtime) {
   tavern.customerSpawner = &customers;
   tavern.staffDockController =
       &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();
-  tavern.raycastController = &runtime.CreateObject("RaycastController").AddComponent<RaycastController>();
   tavern.adventurerSpawner = &runtime.CreateObject("AdventurerSpawner").AddComponent<AdventurerSpawner>();
   tavern.musicianSpawner = &runtime.CreateObject("MusicianSpawner").AddComponent<MusicianSpawner>();
 
@@ -310,6 +300,8 @@ void BuildTavernScene(engine::Runtime& runtime) {
     };
   }
   BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(), wallEditor, tavern);
+  // The camera, picking, the drag area behind the HUD and the prop shop.
+  BuildTavernBuildingUi(runtime, ui, tavern, tavernCamera);
   // The scene starts covered and uncovers with the loading text.
   ui.transition->DoTransition({}, false, true);
 }

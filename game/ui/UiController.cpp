@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "game/building/PropController.h"
+#include "game/building/PropShopController.h"
 #include "game/building/StructureModel.h"
 #include "game/characters/BarShop.h"
 #include "game/characters/DrinksModel.h"
@@ -518,7 +519,11 @@ void UiController::HandleRotateExplanation() {
 }
 
 void UiController::OnEnterBuildMode() {
-  // The build-mode icons, the prop shop and the publisher's camera button come with their features.
+  // The build-mode icons and the publisher's camera button come with their features.
+  if (PropShopController* shop = propShopController.get()) {
+    shop->object().SetActive(true);
+    shop->OnOpen();
+  }
 }
 
 void UiController::OnEnterHotelMode() {
@@ -553,6 +558,10 @@ void UiController::ResetStuffOnModeChange() {
   // The other shops, the publisher's camera button and the build-mode icons belong to their own
   // features.
   if (BarShopController* shop = BarShopController::instance) shop->object().SetActive(false);
+  if (PropShopController* shop = propShopController.get()) {
+    shop->StopSelectedPropAnimation();
+    shop->object().SetActive(false);
+  }
 }
 
 engine::Routine UiController::LaunchPadAnim(bool goDown, bool isInstant, bool includeBackButton,

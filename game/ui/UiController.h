@@ -30,6 +30,7 @@ class Text;
 }  // namespace engine
 class BarController;
 class ClickHandler;
+class PropShopController;
 class NotificationCenter;
 class Popup;
 class RewardRequest;
@@ -67,6 +68,7 @@ class UiController : public engine::Component {
   engine::Handle<engine::RectTransform> peoplePerMinuteObject;
   engine::Handle<engine::Text> peoplePerMinuteLabel;
   engine::Handle<engine::Object> startNextDayButton;
+  engine::Handle<PropShopController> propShopController;
   engine::Handle<ClickHandler> clickHandler;
   engine::Handle<::TransitionController> transitionController;
   engine::Handle<engine::Button> floorUpButton, floorDownButton;

@@ -49,7 +49,7 @@ TEST_F(TavernModelTest, ANewGameHasTheStartingTavern) {
   const std::vector<Expected> expected = {
       {1, 0, PropType::Seat, -1, -10, 3, 1, 0},    {2, 1, PropType::Table, -1, -9, 3, 2, 0},
       {3, 0, PropType::Seat, -1, -7, 3, 1, 0},     {4, 25, PropType::Bar, 4, -12, 4, 11, 0},
-      {5, 21, PropType::Light, -5, -1, 2, 1, 180}, {6, 21, PropType::Light, 3, -12, 2, 1, 0}};
+      {5, 21, PropType::Light, -5, -1, 2, 1, 180}, {6, 21, PropType::Light, 2, -12, 2, 1, 0}};
   ASSERT_EQ(tavern.PropStates.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const PropState& s = tavern.PropStates[i];

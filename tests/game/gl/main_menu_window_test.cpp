@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gl/FixedTavernView.h"
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/platform/Png.h"
@@ -140,6 +141,8 @@ TEST_F(MainMenuWindowTest, ANewGameShowsTheFurnishedTavern) {
   AllSavableModels::NewGame(false);
   runtime.LoadSceneNow(SceneIndices::Tavern);
   Frames(90);  // the uncover is over
+  testsupport::HoldTavernViewAboveTheRoad(*TavernController::tavernController.get());
+  Frame();
   const engine::Image2D picture = Picture("tavern.png");
   ASSERT_EQ(picture.width, 1280);
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gl/FixedTavernView.h"
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/platform/Png.h"
@@ -66,6 +67,8 @@ TEST_F(StaffWindowTest, TheStaffStandAtTheirDocksInTheirRolesClothes) {
   TavernController* tavern = TavernController::tavernController.get();
   ASSERT_NE(tavern, nullptr);
   ASSERT_EQ(tavern->InstantiatedStaff.size(), 2u);
+  testsupport::HoldTavernViewAboveTheRoad(*tavern);
+  Frame();
   const engine::Image2D picture = Picture("staff.png");
   ASSERT_EQ(picture.width, 1280);
   const engine::Camera* camera = Named("Main Camera").GetComponent<engine::Camera>();

@@ -1,0 +1,220 @@
+// Furnishing mode with scripted pointer and keys: buying in the prop shop, dragging, turning, putting
+// down, refusals and selling.
+#include <gtest/gtest.h>
+
+#include "game/building/PropController.h"
+#include "tests/game/building/BuildModeFixture.h"
+
+namespace buildmode {
+namespace {
+
+constexpr int kSimpleTable = 1;  // 3x2, 50 coins
+constexpr int kStartingTableId = 2;
+constexpr int kStartingBenchId = 1;
+
+std::string Text(const char* key) {
+  return LocalizationModel::GetText(key);
+}
+
+TEST_F(BuildModeTest, ABoughtTableStandsOnFreeCellsAndABlockedClickBuysNothing) {
+  StartTavern();
+  const auto spot = FreeSpot(3, 2);
+  ASSERT_TRUE(spot);
+  const int money = TavernModel::I()->GetMoney();
+  ShopItem(0, kSimpleTable).OnSelectClick();
+  Frame();
+  ASSERT_NE(tavern->FakePropBeingMoved(), nullptr);
+
+  // The preview follows the pointer tile by tile.
+  MoveTo(ScreenOfCell(spot->x, spot->y, 3, 2));
+  MoveTo(ScreenOfCell(spot->x, spot->y, 3, 2));
+  const PropState* preview = TavernModel::I()->GetPropState(TavernModel::FakePropId);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->X, spot->x);
+  EXPECT_EQ(preview->Y, spot->y);
+
+  ClickAt(ScreenOfCell(spot->x, spot->y, 3, 2));
+  EXPECT_EQ(Popups(), 0) << TopMessage();
+  EXPECT_EQ(TavernModel::I()->GetMoney(), money - 50);
+  const PropState* bought = StateAt(kSimpleTable, spot->x, spot->y);
+  ASSERT_NE(bought, nullptr);
+  tavern->masterGridController->UpdateIds(true);  // without the preview, which still stands there
+  EXPECT_EQ(tavern->masterGridController->GetGrid(0)->TileId(
+                tavern->masterGridController->GetGrid(0)->GetIndexWithCoordinates(spot->x + 2, spot->y + 1)),
+            bought->Id);
+  // The preview stays for the next purchase.
+  EXPECT_NE(tavern->FakePropBeingMoved(), nullptr);
+
+  // Over the starting table the cells are taken: a warning and no purchase.
+  const PropState startingTable = *TavernModel::I()->GetPropState(kStartingTableId);
+  const std::size_t count = TavernModel::I()->PropStates.size();
+  MoveTo(ScreenOfProp(kStartingTableId));
+  ClickAt(ScreenOfProp(kStartingTableId));
+  EXPECT_EQ(TavernModel::I()->GetMoney(), money - 50);
+  EXPECT_EQ(TavernModel::I()->PropStates.size(), count);
+  ASSERT_EQ(Popups(), 1);
+  EXPECT_EQ(TopMessage(), Text("messagePopup_propsInvalid"));
+  CloseAllPopups();
+  EXPECT_EQ(TavernModel::I()->GetPropState(kStartingTableId)->X, startingTable.X);
+
+  // Leaving furnishing mode takes the preview away.
+  Press("BackButton");
+  Frame();
+  EXPECT_EQ(tavern->FakePropBeingMoved(), nullptr);
+  EXPECT_EQ(TavernModel::I()->GetPropState(TavernModel::FakePropId), nullptr);
+}
+
+TEST_F(BuildModeTest, TheShopRefusesWhatCannotBeBoughtWithItsMessage) {
+  StartTavern();
+  // Too little money: the not-enough-money popup and no preview.
+  TavernModel::I()->money = 10;
+  ShopItem(0, kSimpleTable).OnSelectClick();
+  Frame();
+  EXPECT_EQ(tavern->FakePropBeingMoved(), nullptr);
+  ASSERT_EQ(Popups(), 1);
+  EXPECT_EQ(TopMessage(), Text("messagePopup_notEnoughMoney"));
+  CloseAllPopups();
+
+  // A second bar goes over the limit of one: picked, but refused when put down.
+  TavernModel::I()->money = 100000;
+  const VisualSettings::PropInfo& bar = VisualSettings::I()->BarPropInfos.front();
+  ASSERT_FALSE(TavernModel::I()->CanBuyMoreProps(bar.PrefabId));
+  ShopItem(4, bar.PrefabId).OnSelectClick();
+  Frame();
+  ASSERT_NE(tavern->FakePropBeingMoved(), nullptr);
+  const auto spot = FreeSpot(bar.Width, bar.Height);
+  ASSERT_TRUE(spot);
+  MoveTo(ScreenOfCell(spot->x, spot->y, bar.Width, bar.Height));
+  ClickAt(ScreenOfCell(spot->x, spot->y, bar.Width, bar.Height));
+  EXPECT_EQ(TavernModel::I()->GetMoney(), 100000);
+  ASSERT_EQ(Popups(), 1);
+  EXPECT_EQ(TopMessage(), Text("messagePopup_maxPropsBought"));
+  CloseAllPopups();
+
+  // The limit shows on the item as placed / limit.
+  EXPECT_EQ(PropItemRenderer::QuantityText(bar), "1/1");
+  EXPECT_EQ(PropItemRenderer::QuantityText(VisualSettings::I()->GetPropInfo(kSimpleTable)), "");
+}
+
+TEST_F(BuildModeTest, ADraggedTableTurnsWithRAndSnapsOntoFreeCells) {
+  StartTavern();
+  const auto spot = FreeSpot(3, 3);
+  ASSERT_TRUE(spot);
+  const int money = TavernModel::I()->GetMoney();
+  // Turned, the 3x2 table covers 2x3 cells.
+  Drag(ScreenOfProp(kStartingTableId), ScreenOfCell(spot->x, spot->y, 3, 2), false);
+  EXPECT_TRUE(movement->IsMovingProp);
+  EXPECT_TRUE(movement->HasMoved);
+  Tap(engine::KeyCode::R);
+  EXPECT_EQ(TemporaryModel::I()->CurrentLevel, 0) << "R turns the held prop instead of going up";
+  MoveTo(ScreenOfCell(spot->x, spot->y, 3, 2, 90));
+  MoveTo(ScreenOfCell(spot->x, spot->y, 3, 2, 90));
+  script->At(Next()).MouseUp(0);
+  Frames(3);
+  const PropState* table = TavernModel::I()->GetPropState(kStartingTableId);
+  EXPECT_FALSE(movement->IsMovingProp);
+  EXPECT_EQ(table->Rotation, 90);
+  EXPECT_EQ(table->X, spot->x);
+  EXPECT_EQ(table->Y, spot->y);
+  EXPECT_EQ(Popups(), 0) << TopMessage();
+  EXPECT_EQ(TavernModel::I()->GetMoney(), money);
+  const Vec3 placed = tavern->GetPropController(kStartingTableId)->transform().position();
+  const Vec3 expected = movement->GetPropWorldPos(*table);
+  EXPECT_NEAR(placed.x, expected.x, 1e-4f);
+  EXPECT_NEAR(placed.z, expected.z, 1e-4f);
+}
+
+// A refused put-down, Escape, a release outside the window and a lost focus all bring the prop back
+// where it was grabbed.
+TEST_F(BuildModeTest, APropLetGoWhereItCannotStayGoesBack) {
+  StartTavern();
+  const PropState before = *TavernModel::I()->GetPropState(kStartingBenchId);
+  const auto spot = FreeSpot(3, 1);
+  ASSERT_TRUE(spot);
+  const auto expectBack = [&](const char* what) {
+    const PropState* now = TavernModel::I()->GetPropState(kStartingBenchId);
+    EXPECT_EQ(now->X, before.X) << what;
+    EXPECT_EQ(now->Y, before.Y) << what;
+    EXPECT_EQ(now->Rotation, before.Rotation) << what;
+    EXPECT_FALSE(movement->IsMovingProp) << what;
+    const Vec3 p = tavern->GetPropController(kStartingBenchId)->transform().position();
+    EXPECT_NEAR(p.x, movement->GetPropWorldPos(before).x, 1e-4f) << what;
+    EXPECT_EQ(Popups(), 0) << what << ": " << TopMessage();
+  };
+
+  // Onto the starting table: silently back.
+  Drag(ScreenOfProp(kStartingBenchId), ScreenOfProp(kStartingTableId));
+  expectBack("on another prop");
+
+  Drag(ScreenOfProp(kStartingBenchId), ScreenOfCell(spot->x, spot->y, 3, 1), false);
+  EXPECT_TRUE(movement->IsMovingProp);
+  Tap(engine::KeyCode::Escape);
+  script->At(Next()).MouseUp(0);
+  Frames(2);
+  expectBack("Escape");
+
+  Drag(ScreenOfProp(kStartingBenchId), ScreenOfCell(spot->x, spot->y, 3, 1), false);
+  MoveTo(Vec2(-40.0f, 500.0f));
+  script->At(Next()).MouseUp(0);
+  Frames(2);
+  expectBack("released outside the window");
+
+  Drag(ScreenOfProp(kStartingBenchId), ScreenOfCell(spot->x, spot->y, 3, 1), false);
+  script->At(Next()).FocusLost();
+  Frame();
+  script->At(Next()).FocusGained().MouseUp(0);
+  Frames(2);
+  expectBack("focus lost");
+}
+
+TEST_F(BuildModeTest, AShortClickShowsTheTablesButtonsAndSellingRefundsItsSellPrice) {
+  StartTavern();
+  const int money = TavernModel::I()->GetMoney();
+  ClickAt(ScreenOfProp(kStartingTableId));
+  ASSERT_NE(movement->MoveToStashProp, nullptr);
+  EXPECT_EQ(movement->MoveToStashProp->Id, kStartingTableId);
+  EXPECT_TRUE(Named("SellPropButton").activeSelf());
+  EXPECT_TRUE(Named("RotatePropButton").activeSelf());
+  EXPECT_EQ(runtime.Find("FlipPropButton"), nullptr) << "a table cannot be mirrored";
+  // A second click on it hides them.
+  ClickAt(ScreenOfProp(kStartingTableId));
+  EXPECT_EQ(runtime.Find("SellPropButton"), nullptr);
+  ClickAt(ScreenOfProp(kStartingTableId));
+  ASSERT_TRUE(Named("SellPropButton").activeSelf());
+
+  Press("SellPropButton");
+  Frame();
+  EXPECT_EQ(TavernModel::I()->GetPropState(kStartingTableId), nullptr);
+  EXPECT_EQ(tavern->GetPropController(kStartingTableId), nullptr);
+  // 50 x 0.7.
+  EXPECT_EQ(TavernModel::I()->GetMoney(), money + 35);
+  EXPECT_EQ(runtime.Find("SellPropButton"), nullptr);
+}
+
+TEST_F(BuildModeTest, ControlClicksBuildASelectionThatSellsTogetherAfterAsking) {
+  StartTavern();
+  const int money = TavernModel::I()->GetMoney();
+  script->Hold(engine::KeyCode::LeftControl, Next(), Next() + 12);
+  ClickAt(ScreenOfProp(kStartingTableId));
+  ClickAt(ScreenOfProp(kStartingBenchId));
+  Frames(8);
+  ASSERT_EQ(movement->SecondaryPropsToMove.size(), 2u);
+  Frame();
+  ASSERT_TRUE(Named("SellAllButton").activeSelf());
+  // 35 + 21 coins.
+  EXPECT_NE(Named("SellAllButton").GetComponentInChildren<engine::Text>()->text().find("56"),
+            std::string::npos);
+  Tap(engine::KeyCode::Delete);
+  ASSERT_EQ(Popups(), 1);
+  auto* confirm = dynamic_cast<AreYouSurePopup*>(PopupOpener::I->GetPopupOnTop());
+  ASSERT_NE(confirm, nullptr);
+  confirm->OnConfirmClick(true);
+  Frames(2);
+  EXPECT_EQ(TavernModel::I()->GetPropState(kStartingTableId), nullptr);
+  EXPECT_EQ(TavernModel::I()->GetPropState(kStartingBenchId), nullptr);
+  EXPECT_EQ(TavernModel::I()->GetMoney(), money + 56);
+  EXPECT_TRUE(movement->SecondaryPropsToMove.empty());
+}
+
+}  // namespace
+}  // namespace buildmode
