@@ -98,7 +98,7 @@ class ScreensWindowTest : public testsupport::SceneTest {
     Skip(0.6);
   }
   TransitionController* Fade() {
-    return Named("UiController").GetComponent<UiController>()->transitionController.get();
+    return Named("HUD").GetComponent<UiController>()->transitionController.get();
   }
   BarController* FirstBar() {
     for (BarController* bar : TavernController::tavernController->InstantiatedBars)
