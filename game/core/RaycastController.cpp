@@ -26,8 +26,10 @@
 #include "game/core/StatsModel.h"
 #include "game/core/TavernController.h"
 #include "game/core/TemporaryModel.h"
+#include "game/staff/StaffBase.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/TutorialModel.h"
 #include "game/ui/UiController.h"
 
 namespace {
@@ -123,13 +125,18 @@ void RaycastController::ClickActions() {
         SoundManager::PlayOpenMusicians();
       } else if (picked->CompareTag("NameBoard")) {
         if (hud) hud->OnTavernNameBoardClick();
+      } else if (StaffBase* staff = picked->GetComponentInParent<StaffBase>()) {
+        const TutorialModel* tutorial = TutorialModel::I();
+        if (!tutorial || tutorial->IsActionAllowed(TutorialModel::Action::EmployeePortraitClick)) {
+          TavernData::StaffInfo info = staff->Info();
+          PopupUtility::OpenStaffInfoPopup(info);
+        }
       } else if (picked->layer() == layers.NameToLayer(SceneLayers::Customer)) {
         // An angry customer opens the day's log at its entry.
         const CustomerController* customer = picked->GetComponentInParent<CustomerController>();
         if (customer && customer->IsAngry && StatsModel::I())
           PopupUtility::OpenSummaryPopup(StatsModel::I()->DayFinancialData, 1, customer->Id, true);
       }
-      // Clicks on staff open their card through the staff's own feature.
     }
   }
   engine::Object* picked = GetClosestObjectFromRaycast(true, false);

@@ -37,6 +37,7 @@
 #include "game/core/TavernCustomerScene.h"
 #include "game/core/TavernNameBoard.h"
 #include "game/core/TavernSceneBuilding.h"
+#include "game/core/TavernWallEditorPeople.h"
 #include "game/core/TimeModel.h"
 #include "game/core/TransitionController.h"
 #include "game/progression/TechTreeModel.h"
@@ -73,7 +74,8 @@ class SunFollowsClock : public engine::Component {
   void Apply() {
     const TimeModel* time = TimeModel::I();
     if (!sun || !time) return;
-    const float hour = std::fmod(std::max(0.0f, time->DayTimerNormalized()) * 24.0f, 24.0f);
+    // The hour the HUD's clock shows: a business day runs from 8:00 to midnight.
+    const float hour = 8.0f + 16.0f * std::clamp(time->DayTimerNormalized(), 0.0f, 1.0f);
     const Color day(1.0f, 0.93f, 0.8f), dusk(0.62f, 0.48f, 0.9f), night(0.22f, 0.24f, 0.45f);
     const Color dayAmbient(0.45f, 0.43f, 0.42f), duskAmbient(0.3f, 0.26f, 0.4f),
         nightAmbient(0.1f, 0.1f, 0.18f);
@@ -268,6 +270,9 @@ void BuildTavernScene(engine::Runtime& runtime) {
     if (UiController* hud = tavern.uiController.get())
       hud->CreateFlyingCurrency(amount, position, false, "<sprite index=0>");
   };
+  auto& people = editorObject.AddComponent<TavernWallEditorPeople>();
+  people.tavern = &tavern;
+  wallEditor.people = &people;
   tavern.wallEditor = &wallEditor;
   tavern.wallEditorQueries = &wallEditor;
   BuildHud(ui, tavern);

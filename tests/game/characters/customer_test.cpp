@@ -343,6 +343,7 @@ TEST(CustomerController, ASoldBenchOrAMovedTableSendsItsCustomerAwayAngry) {
   CustomerController* walker = scene.Customers()[0];
   ASSERT_FALSE(walker->IsSitting);
   SittingProp* bench = walker->Bench.get();
+  std::erase(scene.benches, bench);  // the fixture's list must not keep the sold bench
   scene.scene.SellProp(bench->Id);
   scene.Frame();
   scene.Frame();

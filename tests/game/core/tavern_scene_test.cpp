@@ -67,14 +67,16 @@ TEST_F(TavernSceneTest, TheSunIsWarmByDayBlueVioletAtDuskAndDarkAtNight) {
   const engine::Light* sun = Named("Sun").GetComponent<engine::Light>();
   ASSERT_NE(sun, nullptr);
   auto at = [&](float hour) {
-    TimeModel::I()->DayTimer = hour / 24.0f * TimeModel::DayDuration;
+    TimeModel::I()->DayTimer = (hour - 8.0f) / 16.0f * TimeModel::DayDuration;  // as the clock shows it
     Frame();
     return std::make_pair(sun->color(), sun->intensity());
   };
+  const auto [morning, morningLight] = at(9.0f);
   const auto [noon, noonLight] = at(12.0f);
   const auto [dusk, duskLight] = at(19.5f);
   const auto [night, nightLight] = at(23.0f);
   EXPECT_GT(noon.r, noon.b);
+  EXPECT_GT(morningLight, 1.0f) << "the first hour of a business day is in daylight";
   EXPECT_GT(dusk.b, dusk.g);
   EXPECT_GT(dusk.r, dusk.g);
   EXPECT_GT(night.b, night.r);

@@ -158,13 +158,19 @@ class BusinessDayTest : public testsupport::SceneTest {
   }
 };
 
-TEST_F(BusinessDayTest, CustomersAreServedTheBooksBalanceAndThreeRunsAgree) {
+TEST_F(BusinessDayTest, CustomersAreServedAndTheBooksBalance) {
+  const DayResult day = RunDay(1234);
+  EXPECT_GT(day.customersServed, 0);
+  EXPECT_EQ(day.moneyAtEnd, day.moneyAtStart + day.booked);
+  EXPECT_EQ(day.customersLeftAtEnd, 0);
+  EXPECT_LT(day.longestIdleWithWork, 30.0f);
+  EXPECT_LT(day.salariesNextDay, 0);
+}
+
+// A test of its own, so that under the sanitizers the days run beside the one above.
+TEST_F(BusinessDayTest, ThreeRunsWithOneSeedKeepTheSameBooks) {
   const DayResult first = RunDay(1234);
   EXPECT_GT(first.customersServed, 0);
-  EXPECT_EQ(first.moneyAtEnd, first.moneyAtStart + first.booked);
-  EXPECT_EQ(first.customersLeftAtEnd, 0);
-  EXPECT_LT(first.longestIdleWithWork, 30.0f);
-  EXPECT_LT(first.salariesNextDay, 0);
   for (int run = 0; run < 2; ++run) {
     const DayResult again = RunDay(1234);
     EXPECT_EQ(again.books, first.books) << "run " << run + 2;

@@ -8,6 +8,9 @@
 
 #include "engine/core/EnumInfo.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
@@ -27,6 +30,7 @@
 #include "game/progression/TechTreeModel.h"
 #include "game/staff/HirePopup.h"
 #include "game/staff/MusiciansPopup.h"
+#include "game/staff/StaffBase.h"
 #include "game/staff/StaffInfoPopup.h"
 #include "game/staff/StaffModel.h"
 #include "game/staff/StaffPopup.h"
@@ -328,6 +332,35 @@ TEST_F(StaffScreensTest, TheRewardScreenPutsAGoldLevelNineCandidateInTheFirstSlo
 }
 
 // ---- Employee screen -----------------------------------------------------------------------------
+
+TEST_F(StaffScreensTest, ClickingAnEmployeeInTheTavernOpensTheirScreen) {
+  ASSERT_TRUE(
+      StaffModel::I()->HirePerson(StaffUtil::GenerateDayCandidates(StaffType::Bartender)[0], -1, *hub));
+  runtime.time().set_timeScale(1.0f);
+  Frames(240);  // the new bartender walks in to the bar
+  runtime.time().set_timeScale(0.0f);
+  ASSERT_EQ(hub->InstantiatedStaff.size(), 1u);
+  const engine::Camera* camera = runtime.renderScene().mainCamera();
+  ASSERT_NE(camera, nullptr);
+  // Stood where the middle of the screen meets the ground, clear of the HUD.
+  const engine::Vec2 middle(runtime.screen().width() / 2.0f, runtime.screen().height() / 2.0f);
+  const engine::Ray ray = camera->ScreenPointToRay(middle);
+  const float t = -ray.origin().y / ray.direction().y;
+  StaffBase& agent = *hub->InstantiatedStaff[0];
+  agent.transform().set_position(ray.origin() + ray.direction() * t);
+  const engine::Vec3 screen =
+      camera->WorldToScreenPoint(agent.transform().position() + engine::Vec3(0, 1.0f, 0));
+  script->At(runtime.time().frameCount() + 1).MouseMove(engine::Vec2(screen.x, screen.y));
+  Frame();
+  script->At(runtime.time().frameCount() + 1).MouseDown(0);
+  Frame();
+  script->At(runtime.time().frameCount() + 1).MouseUp(0);
+  Frame();
+  Frame();
+  StaffInfoPopup* popup = Top<StaffInfoPopup>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->staffInfo.Id, StaffModel::I()->StaffInfos[0].Id);
+}
 
 TEST_F(StaffScreensTest, ACardOpensTheEmployeeScreenWithTheSalaryLevelUpAndSkills) {
   StaffInfo info = HireBartender(30);
