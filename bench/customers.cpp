@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchServices.h"
 #include "bench/BenchUtil.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/DataFolders.h"
@@ -54,33 +55,6 @@ double CpuMs(clockid_t clock) {
   clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
-
-class Services {
- public:
-  Services() {
-    std::random_device rd;
-    folders_.writable = std::filesystem::temp_directory_path() / ("brimwold-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(folders_.writable);
-    folders_.readOnly = engine::DataFolders::ExecutableDir() / "data";
-    prefs_ = std::make_unique<engine::Prefs>(folders_.writable / engine::Prefs::kFileName);
-    services_.folders = folders_;
-    services_.prefs = prefs_.get();
-    services_.random = &random_;
-    GameServices::Install(&services_);
-  }
-  ~Services() {
-    SingleInstances::ResetAll();
-    GameServices::Install(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(folders_.writable, ec);
-  }
-
- private:
-  engine::DataFolders folders_;
-  std::unique_ptr<engine::Prefs> prefs_;
-  engine::Random random_{7u};
-  GameServices services_;
-};
 
 class NoStairs : public IStairsSource {
  public:
@@ -278,7 +252,7 @@ void PrintTable() {
 }
 
 void BM_CustomersWalkingAndSeated(benchmark::State& state) {
-  static Services services;
+  static bench::Services services;
   const int n = static_cast<int>(state.range(0));
   Result walking, still;
   for (auto _ : state) {

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchServices.h"
 #include "bench/BenchUtil.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/DataFolders.h"
@@ -35,33 +36,6 @@ namespace {
 
 constexpr int kProps = 2000;
 constexpr int kFloors = 6;
-
-class Services {
- public:
-  Services() {
-    std::random_device rd;
-    folders_.writable = std::filesystem::temp_directory_path() / ("brimwold-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(folders_.writable);
-    folders_.readOnly = engine::DataFolders::ExecutableDir() / "data";
-    prefs_ = std::make_unique<engine::Prefs>(folders_.writable / engine::Prefs::kFileName);
-    services_.folders = folders_;
-    services_.prefs = prefs_.get();
-    services_.random = &random_;
-    GameServices::Install(&services_);
-  }
-  ~Services() {
-    SingleInstances::ResetAll();
-    GameServices::Install(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(folders_.writable, ec);
-  }
-
- private:
-  engine::DataFolders folders_;
-  std::unique_ptr<engine::Prefs> prefs_;
-  engine::Random random_{7u};
-  GameServices services_;
-};
 
 // The base area with a grid on every storey: walls along the area's west and east edges on each storey
 // hold up the whole storey above, and every upper tile has a floor covering.
@@ -171,7 +145,7 @@ void ReferenceIds(const GridController& grid, std::vector<int>& ids) {
 }
 
 void UpdateIdsAllFloors(benchmark::State& state) {
-  Services services;
+  bench::Services services;
   Tavern tavern;
   std::vector<std::vector<int>> reference(kFloors);
   std::vector<double> ours, peer;

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include "bench/BenchServices.h"
 #include "bench/BenchUtil.h"
 #include "engine/io/DataFolders.h"
 #include "engine/io/Files.h"
@@ -41,33 +42,6 @@ constexpr int kCustomersPerDay = 250;
 constexpr int kEntriesPerCustomer = 8;
 
 // Game services for the run: a scratch writable folder and the data folder beside the binary.
-class Services {
- public:
-  Services() {
-    std::random_device rd;
-    folders_.writable = std::filesystem::temp_directory_path() / ("brimwold-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(folders_.writable);
-    folders_.readOnly = engine::DataFolders::ExecutableDir() / "data";
-    prefs_ = std::make_unique<engine::Prefs>(folders_.writable / engine::Prefs::kFileName);
-    services_.folders = folders_;
-    services_.prefs = prefs_.get();
-    services_.random = &random_;
-    GameServices::Install(&services_);
-  }
-  ~Services() {
-    SingleInstances::ResetAll();
-    GameServices::Install(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(folders_.writable, ec);
-  }
-  const std::filesystem::path& writable() const { return folders_.writable; }
-
- private:
-  engine::DataFolders folders_;
-  std::unique_ptr<engine::Prefs> prefs_;
-  engine::Random random_{7u};
-  GameServices services_;
-};
 
 // A new game grown to a large tavern, made current.
 AllSavableModels& LargeTavern() {
@@ -125,7 +99,7 @@ void Report(benchmark::State& state, const std::vector<double>& ours, const std:
 }
 
 void SaveDocument(benchmark::State& state) {
-  Services services;
+  bench::Services services;
   AllSavableModels& root = LargeTavern();
   const engine::ordered_json tree = engine::ordered_json::parse(root.ToDocument());
   std::vector<double> ours, peer;
@@ -147,7 +121,7 @@ void SaveDocument(benchmark::State& state) {
 BENCHMARK(SaveDocument)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void SaveFile(benchmark::State& state) {
-  Services services;
+  bench::Services services;
   AllSavableModels& root = LargeTavern();
   const engine::ordered_json tree = engine::ordered_json::parse(root.ToDocument());
   const std::filesystem::path plainPath = services.writable() / "plain.json";
@@ -170,7 +144,7 @@ void SaveFile(benchmark::State& state) {
 BENCHMARK(SaveFile)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void Load(benchmark::State& state) {
-  Services services;
+  bench::Services services;
   AllSavableModels& root = LargeTavern();
   if (!root.Save(true)) state.SkipWithError("the autosave could not be written");
   const std::string path = AllSavableModels::AutoSavePath();

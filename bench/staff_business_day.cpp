@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchServices.h"
 #include "bench/BenchUtil.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/DataFolders.h"
@@ -50,34 +51,6 @@ using OrderType = OrdersModel::OrderType;
 using StaffType = TavernData::StaffType;
 
 constexpr double kFrame = 1.0 / 60.0;
-
-class Services {
- public:
-  Services() {
-    std::random_device rd;
-    folders_.writable = std::filesystem::temp_directory_path() / ("brimwold-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(folders_.writable);
-    folders_.readOnly = engine::DataFolders::ExecutableDir() / "data";
-    prefs_ = std::make_unique<engine::Prefs>(folders_.writable / engine::Prefs::kFileName);
-    services_.folders = folders_;
-    services_.prefs = prefs_.get();
-    services_.random = &random_;
-    GameServices::Install(&services_);
-  }
-  ~Services() {
-    SingleInstances::ResetAll();
-    GameServices::Install(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(folders_.writable, ec);
-  }
-  GameServices& services() { return services_; }
-
- private:
-  engine::DataFolders folders_;
-  std::unique_ptr<engine::Prefs> prefs_;
-  engine::Random random_{7u};
-  GameServices services_;
-};
 
 struct DayFigures {
   double wallSeconds = 0.0;
@@ -296,7 +269,7 @@ class StaffDay {
     }
   }
 
-  Services services_;
+  bench::Services services_;
   engine::Runtime rt_;
   PathfindingMaster* master_ = nullptr;
   std::vector<PathfindingCore*> cores_;
