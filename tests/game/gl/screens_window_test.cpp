@@ -39,12 +39,7 @@
 
 namespace {
 
-std::filesystem::path ArtifactFolder() {
-  const char* env = std::getenv("BRIMWOLD_TEST_ARTIFACTS");
-  std::filesystem::path folder = env ? std::filesystem::path(env) : std::filesystem::path("test-artifacts");
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+using testsupport::ArtifactFolder;
 
 bool Parchment(const std::uint8_t* p) {
   return p[0] > 200 && p[1] > 185 && p[2] > 130 && p[0] > p[2];

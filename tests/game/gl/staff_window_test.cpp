@@ -2,7 +2,6 @@
 // role clothes of a bartender, a waitress and a chef at work in a new game's tavern.
 #include <cstdio>
 #include <cstdlib>
-#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -25,12 +24,7 @@
 
 namespace {
 
-std::filesystem::path ArtifactFolder() {
-  const char* env = std::getenv("BRIMWOLD_TEST_ARTIFACTS");
-  std::filesystem::path folder = env ? std::filesystem::path(env) : std::filesystem::path("test-artifacts");
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+using testsupport::ArtifactFolder;
 
 class StaffWindowTest : public testsupport::SceneTest {
  protected:
@@ -75,7 +69,8 @@ TEST_F(StaffWindowTest, TheStaffStandAtTheirDocksInTheirRolesClothes) {
   ASSERT_NE(camera, nullptr);
   // The bartender's light shirt shows at its torso behind the bar.
   const StaffBase* bartender = tavern->InstantiatedStaff[0];
-  const engine::Vec3 s = camera->WorldToScreenPoint(bartender->transform().position() + engine::Vec3(0.0f, 1.2f, 0.0f));
+  const engine::Vec3 s =
+      camera->WorldToScreenPoint(bartender->transform().position() + engine::Vec3(0.0f, 1.2f, 0.0f));
   ASSERT_GT(s.z, 0.0f);
   int light = 0;
   const int row = static_cast<int>(s.y);

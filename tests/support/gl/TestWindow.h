@@ -2,6 +2,8 @@
 
 // A real 1280x720 window drawn by the OpenGL backend, for the window tests (Xvfb with Mesa's software
 // OpenGL under scripts/test). Header only: only the test programs that link the backends include it.
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,14 @@
 #include "engine/render/gl/SdlWindow.h"
 
 namespace testsupport {
+
+// Where the window tests keep their pictures (scripts/test: build/test-artifacts).
+inline std::filesystem::path ArtifactFolder() {
+  const char* env = std::getenv("BRIMWOLD_TEST_ARTIFACTS");
+  std::filesystem::path folder = env ? std::filesystem::path(env) : std::filesystem::path("test-artifacts");
+  std::filesystem::create_directories(folder);
+  return folder;
+}
 
 class TestWindow {
  public:

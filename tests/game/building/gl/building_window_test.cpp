@@ -37,15 +37,10 @@
 
 namespace {
 
+using testsupport::ArtifactFolder;
+
 using engine::Color;
 using engine::Vec3;
-
-std::filesystem::path ArtifactFolder() {
-  const char* env = std::getenv("BRIMWOLD_TEST_ARTIFACTS");
-  std::filesystem::path folder = env ? std::filesystem::path(env) : std::filesystem::path("test-artifacts");
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 struct Rgb {
   float r, g, b;

@@ -16,12 +16,7 @@
 namespace buildmode {
 namespace {
 
-std::filesystem::path ArtifactFolder() {
-  const char* env = std::getenv("BRIMWOLD_TEST_ARTIFACTS");
-  std::filesystem::path folder = env ? std::filesystem::path(env) : std::filesystem::path("test-artifacts");
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+using testsupport::ArtifactFolder;
 
 struct Rgb {
   float r, g, b;

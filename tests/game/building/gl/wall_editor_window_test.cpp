@@ -29,14 +29,9 @@
 
 namespace {
 
-using engine::Vec3;
+using testsupport::ArtifactFolder;
 
-std::filesystem::path ArtifactFolder() {
-  const char* env = std::getenv("BRIMWOLD_TEST_ARTIFACTS");
-  std::filesystem::path folder = env ? std::filesystem::path(env) : std::filesystem::path("test-artifacts");
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+using engine::Vec3;
 
 struct Rgb {
   float r, g, b;

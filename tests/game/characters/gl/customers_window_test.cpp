@@ -25,16 +25,11 @@
 
 namespace {
 
+using testsupport::ArtifactFolder;
+
 using customers_test::CustomerScene;
 using engine::Color;
 using engine::Vec3;
-
-std::filesystem::path ArtifactFolder() {
-  const char* env = std::getenv("BRIMWOLD_TEST_ARTIFACTS");
-  std::filesystem::path folder = env ? std::filesystem::path(env) : std::filesystem::path("test-artifacts");
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 Color PixelAverage(const engine::Image2D& image, int cx, int cy, int radius) {
   float r = 0, g = 0, b = 0;
