@@ -22,7 +22,7 @@ class Camera;
 class Image;
 class Object;
 class RectTransform;
-class Sprite;
+struct Sprite;
 class Text;
 class UiContext;
 }  // namespace engine

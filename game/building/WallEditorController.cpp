@@ -56,7 +56,6 @@ constexpr float kMarkerRaise = 0.2f;
 constexpr float kMoneyLabelRaise = 4.5f;
 constexpr float kRayLength = 100.0f;
 constexpr float kWallThickness = 0.38f;
-const Vec3 kNoGround(10000.0f, 10000.0f, 10000.0f);
 
 StructureModel& Model() {
   return *StructureModel::I();

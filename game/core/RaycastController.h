@@ -8,7 +8,7 @@
 
 namespace engine {
 class Camera;
-class Image2D;
+struct Image2D;
 class Object;
 }  // namespace engine
 class TavernController;

@@ -50,10 +50,8 @@ namespace {
 using engine::Color;
 using engine::Vec3;
 
-// The lot's buildable rectangle: the saved props' tile coordinates count from its position, and the
-// tavern grows within it.
+// Where the lot's buildable rectangle starts: the saved props' tile coordinates count from here.
 const Vec3 kAreaPosition(-18.0f, 0.0f, 6.0f);
-constexpr BuildableAreaController::AreaSize kAreaSize(8, 6);
 
 // Owns the scene's models for as long as the scene lives.
 class TavernLooks : public engine::Component {
