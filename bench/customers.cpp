@@ -94,6 +94,7 @@ struct Floor {
     AllSavableModels& root = AllSavableModels::NewGame(false);
     TavernModel& tavern = *root.TavernModelBase;
     tavern.PropStates.clear();
+    tavern.RefreshDerivedState();
     tavern.HighestPropId = 1;
     OrdersModel::Clear();
     engine::Object& areaObject = rt.CreateObject("BuildableArea");

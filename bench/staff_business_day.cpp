@@ -1,8 +1,11 @@
 // A business day of the staff, headless at a fixed 60 frames a second with the real path finding: 12
 // employees (3 bartenders, 6 waitresses, 3 chefs) serve N customers who arrive over the day, each
 // ordering a drink, half of them a dish, and leaving mugs to clear. Reports simulated time against wall
-// time, the 99th-percentile frame, and, as the peer measured in the same run, the same day with no
-// customers (the floor of the idle agents and the engine loop).
+// time and the 99th-percentile frame of the fastest of three days, and, as the peer measured in the
+// same run, the same day with no customers (the floor of the idle agents and the engine loop). The
+// whole run is held on one core, the path-search threads included: the figures are those of one core.
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -69,6 +72,7 @@ class StaffDay {
     AllSavableModels::NewGame(false);
     if (EventsModel* events = EventsModel::I()) events->ScheduledParties.clear();
     TavernModel::I()->PropStates.clear();
+    TavernModel::I()->RefreshDerivedState();
     master_ = &rt_.CreateObject("Pathfinding").AddComponent<PathfindingMaster>();
     master_->SetWorkerCount(2);
     engine::Object& floor = rt_.CreateObject("Floor grid 0");
@@ -156,6 +160,9 @@ class StaffDay {
       o.transform().set_position(Vec3(x, 0.0f, z));
       o.SetActive(false);
       CustomerController& c = o.AddComponent<CustomerController>();
+      // The guest's own walking and ordering stay off: the benchmark seats and orders for it, while
+      // what the staff start on it (drinking, eating) runs as in the game.
+      c.set_enabled(false);
       c.Id = i;
       Guest guest;
       guest.customer = &c;
@@ -234,6 +241,7 @@ class StaffDay {
     for (Guest& g : guests_) {
       if (!g.arrived && now >= g.arrival) {
         g.arrived = true;
+        g.customer->object().SetActive(true);
         spawner_->customersUsingTavern.emplace_back(g.customer);
         OrdersModel::I()->AddOrder(g.customer->Id, OrderType::FillDrink, 0, DrinkType::Water, FoodType::None,
                                    0, nullptr, nullptr, 0, false, nullptr, nullptr);
@@ -281,17 +289,28 @@ class StaffDay {
 
 void BusinessDay(benchmark::State& state) {
   const int customers = static_cast<int>(state.range(0));
+  // Threads made from here on (the path-search workers) inherit the one core.
+  cpu_set_t all, one;
+  sched_getaffinity(0, sizeof(all), &all);
+  CPU_ZERO(&one);
+  CPU_SET(std::max(sched_getcpu(), 0), &one);
+  sched_setaffinity(0, sizeof(one), &one);
   DayFigures ours, peer;
+  // The fastest of three days each: other work on the machine only ever slows a day down.
+  auto fastest = [](DayFigures& best, const DayFigures& day) {
+    if (best.wallSeconds == 0.0 || day.wallSeconds < best.wallSeconds) best = day;
+  };
   for (auto _ : state) {
-    {
-      StaffDay day(customers);
-      ours = day.Run();
-    }
-    {
+    for (int run = 0; run < 3; ++run) {
+      {
+        StaffDay day(customers);
+        fastest(ours, day.Run());
+      }
       StaffDay idle(0);
-      peer = idle.Run();
+      fastest(peer, idle.Run());
     }
   }
+  sched_setaffinity(0, sizeof(all), &all);
   state.counters["customers"] = customers;
   state.counters["served"] = ours.served;
   state.counters["sim_over_wall"] = ours.simulatedSeconds / ours.wallSeconds;

@@ -10,6 +10,12 @@ namespace {
 constexpr const char* kMadeElsewhere = "Components are made with Object::AddComponent";
 }  // namespace
 
+void Component::RefreshTakesPart() {
+  takesPart_ = enabled_ && !destroyed_ && object_->activeInHierarchy_;
+  ticks_ = takesPart_ && started_;
+  if (takesPart_ && !started_) object_->runtime().ListPendingStart(*this);
+}
+
 void* Component::operator new(std::size_t size) {
   Object* object = detail::ConstructingObject();
   if (!object) throw std::logic_error(kMadeElsewhere);

@@ -85,10 +85,8 @@ class Component : public Tracked {
 
   // Whether the component takes part: enabled, on an object active in the hierarchy, not destroyed.
   // Kept up to date by every change of those, so that the frame loop need not visit the object.
-  void RefreshTakesPart() {
-    takesPart_ = enabled_ && !destroyed_ && object_->activeInHierarchy_;
-    ticks_ = takesPart_ && started_;
-  }
+  // One that comes to take part before it has started is listed to start in the next frame.
+  void RefreshTakesPart();
   void MarkStarted() {
     started_ = true;
     ticks_ = takesPart_;

@@ -117,13 +117,18 @@ void Runtime::Register(Component& component, unsigned callbacks) {
     component.lateUpdateIndex_ = static_cast<std::uint32_t>(lateUpdates_.size());
     lateUpdates_.push_back(&component);
   }
-  component.pendingStartIndex_ = static_cast<std::uint32_t>(pendingStart_.size());
-  pendingStart_.push_back(&component);
+  if (component.takesPart_) ListPendingStart(component);
   if (deferAwake_ > 0) {
     pendingAwake_.push_back(&component);
   } else if (component.object().activeInHierarchy()) {
     Awaken(component);
   }
+}
+
+void Runtime::ListPendingStart(Component& component) {
+  if (component.started_ || component.pendingStartIndex_ != Component::kNotListed) return;
+  component.pendingStartIndex_ = static_cast<std::uint32_t>(pendingStart_.size());
+  pendingStart_.push_back(&component);
 }
 
 void Runtime::EndDeferAwake() {
@@ -312,9 +317,17 @@ void Runtime::Frame(double realDeltaSeconds) {
     c->MarkStarted();
     Guard(c, "Start", [c] { c->Start(); });
   }
-  std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
-  for (std::size_t i = 0; i < pendingStart_.size(); ++i)
-    pendingStart_[i]->pendingStartIndex_ = static_cast<std::uint32_t>(i);
+  std::size_t kept = 0;
+  for (Component* c : pendingStart_) {
+    if (!c || c->started_) continue;
+    if (!c->takesPart_) {
+      c->pendingStartIndex_ = Component::kNotListed;
+      continue;
+    }
+    c->pendingStartIndex_ = static_cast<std::uint32_t>(kept);
+    pendingStart_[kept++] = c;
+  }
+  pendingStart_.resize(kept);
   // ticks_ follows enabled, activeInHierarchy, destruction and Start as they change, so these loops
   // touch only the components they call.
   const std::size_t updating = updates_.size();

@@ -153,6 +153,8 @@ class Runtime {
   Object& NewObject(std::string name, Object* parent);
   Object& Build(const Prefab& prefab, Object* parent, const std::function<void(Object&)>& place);
   void Register(Component& component, unsigned callbacks);
+  // Lists a component to start; a listed one stays where it is.
+  void ListPendingStart(Component& component);
   // Takes a destroyed component out of the registry and the callback lists.
   void Unlist(Component& component);
   void Awaken(Component& component);  // Awake then OnEnable, as the object's state allows
@@ -187,7 +189,9 @@ class Runtime {
   std::vector<Component*> updates_;
   std::vector<Component*> lateUpdates_;
   std::vector<Component*> pendingAwake_;
-  std::vector<Component*> pendingStart_;  // not started yet; null where destroyed
+  // Not started yet and taking part when listed; null where destroyed. One that stops taking part
+  // before it starts leaves the list until it takes part again, so inactive objects cost no frame.
+  std::vector<Component*> pendingStart_;
   std::vector<Handle<Object>> destroyQueue_;
   std::vector<Handle<Component>> componentDestroyQueue_;
   std::vector<std::unique_ptr<Object>> graveyard_;

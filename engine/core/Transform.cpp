@@ -12,10 +12,16 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-  if (dirty_) return;  // a dirty node's subtree is dirty already, and its watchers know
+  // A flag set on a node is set on its whole subtree (reading a node clears its ancestors first), so
+  // a node with both set has nothing below to mark; its watchers heard of the change already.
+  if (dirty_ && rotationDirty_) return;
+  const bool wasClean = !dirty_;
   dirty_ = true;
-  for (TransformWatcher* watcher : watchers_)
-    watcher->OnWorldPoseChanged();
+  rotationDirty_ = true;
+  if (wasClean) {
+    for (TransformWatcher* watcher : watchers_)
+      watcher->OnWorldPoseChanged();
+  }
   for (Transform* child : children_)
     child->MarkDirty();
 }
@@ -26,16 +32,20 @@ void Transform::RemoveWatcher(TransformWatcher* watcher) {
 }
 
 void Transform::set_localPosition(const glm::vec3& p) {
+  if (p == localPosition_) return;  // animation sets unchanged joints every frame
   localPosition_ = p;
   MarkDirty();
 }
 
 void Transform::set_localRotation(const glm::quat& q) {
-  localRotation_ = glm::normalize(q);
+  const glm::quat unit = glm::normalize(q);
+  if (unit == localRotation_) return;
+  localRotation_ = unit;
   MarkDirty();
 }
 
 void Transform::set_localScale(const glm::vec3& s) {
+  if (s == localScale_) return;
   localScale_ = s;
   MarkDirty();
 }
@@ -56,13 +66,7 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     local[1] *= localScale_.y;
     local[2] *= localScale_.z;
     local[3] = glm::vec4(localPosition_, 1);
-    if (parent_) {
-      localToWorld_ = parent_->localToWorldMatrix() * local;
-      worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-    } else {
-      localToWorld_ = local;
-      worldRotation_ = localRotation_;
-    }
+    localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
     dirty_ = false;
     ++worldVersion_;
   }
@@ -86,7 +90,11 @@ void Transform::set_position(const glm::vec3& p) {
 }
 
 glm::quat Transform::rotation() const {
-  localToWorldMatrix();
+  // Kept apart from the matrix: drawing reads matrices only, and most rotations are never asked for.
+  if (rotationDirty_) {
+    worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    rotationDirty_ = false;
+  }
   return worldRotation_;
 }
 
@@ -220,6 +228,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent->children_.push_back(this);
   }
   dirty_ = false;  // force the subtree walk below
+  rotationDirty_ = false;
   MarkDirty();
   if (worldPositionStays) {
     set_position(worldPos);

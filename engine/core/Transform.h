@@ -119,6 +119,7 @@ class Transform {
   mutable glm::quat worldRotation_{1, 0, 0, 0};
   mutable std::uint32_t worldVersion_ = 0;
   mutable bool dirty_ = true;
+  mutable bool rotationDirty_ = true;
 };
 
 }  // namespace engine

@@ -101,7 +101,15 @@ float WrapDegrees(double radians) {
 }  // namespace
 
 Quat Euler(float x, float y, float z) {
-  return AngleAxis(y, Vector3::up) * AngleAxis(x, Vector3::right) * AngleAxis(z, Vector3::forward);
+  // The product of the three half-angle rotations written out: figures set every bone this way each
+  // frame, and three AngleAxis products cost three times the sines.
+  const float hx = x * (0.5f * Mathf::Deg2Rad), hy = y * (0.5f * Mathf::Deg2Rad),
+              hz = z * (0.5f * Mathf::Deg2Rad);
+  const float cx = std::cos(hx), sx = std::sin(hx);
+  const float cy = std::cos(hy), sy = std::sin(hy);
+  const float cz = std::cos(hz), sz = std::sin(hz);
+  return Quat(cx * cy * cz + sx * sy * sz, sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz,
+              cx * cy * sz - sx * sy * cz);
 }
 
 Vec3 EulerAngles(const Quat& q) {

@@ -272,7 +272,11 @@ void Figure::Apply() {
   const FigureFrame frame = Evaluate(pose_, phase_, walkBlend_, looks_.height, seatHeight_);
   for (std::size_t i = 0; i < kFigureBoneCount; ++i) {
     if (!bones_[i]) return;
-    bones_[i]->set_localEulerAngles(frame.rotation[i]);
+    Transform& bone = *bones_[i];
+    if (frame.rotation[i] == appliedAngles_[i] && bone.localRotation() == appliedRotations_[i]) continue;
+    bone.set_localEulerAngles(frame.rotation[i]);
+    appliedAngles_[i] = frame.rotation[i];
+    appliedRotations_[i] = bone.localRotation();
   }
   Vec3 hips = restPositions_[I(FigureBone::Hips)];
   hips.y = frame.hipsHeight;

@@ -150,6 +150,10 @@ class Figure : public Component {
   float speed_ = 1.0f;
   float seatHeight_ = 0.45f;
   float phase_ = 0.0f;
+  // What Apply last put on each bone: a bone whose angles did not change and that nobody turned since
+  // is left alone (most joints hold still in most poses).
+  std::array<Vec3, kFigureBoneCount> appliedAngles_{};
+  std::array<Quat, kFigureBoneCount> appliedRotations_{};
 };
 
 }  // namespace engine

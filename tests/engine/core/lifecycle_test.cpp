@@ -94,6 +94,66 @@ TEST(Lifecycle, InactiveObjectsWakeOnFirstActivationAndStopUpdating) {
   EXPECT_EQ(j, (std::vector<std::string>{"c.OnDisable"}));
 }
 
+// A component starts in the first frame it takes part in, once, however often it was switched on and
+// off before; the frames before cost it nothing and call nothing.
+TEST(Lifecycle, StartWaitsForTheFirstFrameTheComponentTakesPart) {
+  enum class Step { Frame, Activate, Deactivate, Enable, Disable };
+  struct Case {
+    const char* name;
+    bool activeAtAdd;
+    std::vector<Step> steps;
+    int framesBeforeStart;  // frames run before the one that starts it
+  };
+  using S = Step;
+  const Case cases[] = {
+      {"inactive, then activated", false, {S::Frame, S::Frame, S::Activate, S::Frame, S::Frame}, 2},
+      {"deactivated before its first frame", true, {S::Deactivate, S::Frame, S::Activate, S::Frame}, 1},
+      {"off and on within one frame", true, {S::Deactivate, S::Activate, S::Frame, S::Frame}, 0},
+      {"disabled, then enabled", true, {S::Disable, S::Frame, S::Frame, S::Enable, S::Frame}, 2},
+      {"switched twice before starting",
+       false,
+       {S::Frame, S::Activate, S::Deactivate, S::Frame, S::Activate, S::Frame, S::Deactivate, S::Activate,
+        S::Frame},
+       2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> j;
+    Runtime rt;
+    Object& o = rt.CreateObject("o");
+    o.SetActive(c.activeAtAdd);
+    auto& r = o.AddComponent<Recorder>(j, "r");
+    int frames = 0, startedAfter = -1, starts = 0;
+    for (Step step : c.steps) {
+      switch (step) {
+        case S::Frame:
+          rt.Frame(kFrame);
+          for (const std::string& line : j) {
+            if (line != "r.Start") continue;
+            ++starts;
+            if (startedAfter < 0) startedAfter = frames;
+          }
+          j.clear();
+          ++frames;
+          break;
+        case S::Activate:
+          o.SetActive(true);
+          break;
+        case S::Deactivate:
+          o.SetActive(false);
+          break;
+        case S::Enable:
+          r.set_enabled(true);
+          break;
+        case S::Disable:
+          r.set_enabled(false);
+          break;
+      }
+    }
+    EXPECT_EQ(startedAfter, c.framesBeforeStart) << c.name;
+    EXPECT_EQ(starts, 1) << c.name;
+  }
+}
+
 TEST(Lifecycle, DisabledComponentSkipsUpdateButKeepsItsObject) {
   std::vector<std::string> j;
   Runtime rt;

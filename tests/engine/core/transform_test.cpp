@@ -26,6 +26,37 @@ TEST(Transform, ChildPoseFollowsItsParent) {
   EXPECT_TRUE(testsupport::VecNear(parent.transform().TransformPoint({1, 0, 0}), {10, 0, 1}, 1e-4f));
 }
 
+// The world rotation and the matrix are brought up to date apart; reading one must never leave the
+// other stale, whichever is read first and however often the chain changes in between.
+TEST(Transform, WorldRotationAndMatrixStayTrueWhicheverIsReadFirst) {
+  Runtime rt;
+  Object& root = rt.CreateObject("root");
+  Object& mid = rt.CreateObject("mid", &root);
+  Object& leaf = rt.CreateObject("leaf", &mid);
+  leaf.transform().set_localPosition({0, 0, 1});
+  auto expectTrue = [&](const char* when) {
+    const Transform& t = leaf.transform();
+    const glm::vec3 forwardFromMatrix = glm::normalize(glm::vec3(t.localToWorldMatrix()[2]));
+    EXPECT_TRUE(testsupport::VecNear(t.rotation() * glm::vec3(0, 0, 1), forwardFromMatrix, 1e-4f)) << when;
+  };
+  root.transform().set_eulerAngles({0, 90, 0});
+  (void)leaf.transform().rotation();  // the rotation only
+  mid.transform().set_localEulerAngles({0, 45, 0});
+  (void)leaf.transform().localToWorldMatrix();  // the matrix only
+  root.transform().set_eulerAngles({0, 30, 0});
+  expectTrue("after a rotation-only and a matrix-only read");
+  EXPECT_TRUE(testsupport::VecNear(leaf.transform().forward(),
+                                   Quaternion::Euler(0, 75, 0) * glm::vec3(0, 0, 1), 1e-4f));
+
+  mid.transform().set_localEulerAngles({0, 45, 0});  // unchanged: nothing to mark
+  const std::uint32_t version = leaf.transform().worldVersion();
+  EXPECT_EQ(leaf.transform().worldVersion(), version);
+  mid.transform().set_localEulerAngles({0, -30, 0});
+  EXPECT_NE(leaf.transform().worldVersion(), version);
+  expectTrue("after a change of the middle link");
+  EXPECT_TRUE(testsupport::VecNear(leaf.transform().position(), {0, 0, 1}, 1e-4f));
+}
+
 TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalOne) {
   Runtime rt;
   Object& floor = rt.CreateObject("floor");

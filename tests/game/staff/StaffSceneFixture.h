@@ -61,6 +61,7 @@ struct StaffScene : characters_test::AgentScene {
 
   StaffScene() : AgentScene(1) {
     TavernModel::I()->PropStates.clear();
+    TavernModel::I()->RefreshDerivedState();
     engine::Object& hubObject = rt.CreateObject("TavernController");
     hubObject.SetActive(false);
     hub = &hubObject.AddComponent<TavernController>();
