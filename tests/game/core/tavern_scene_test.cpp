@@ -11,12 +11,14 @@
 #include "game/building/GridController.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PropController.h"
+#include "game/characters/DrinksModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/SceneIndices.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
+#include "game/ui/TutorialModel.h"
 #include "tests/support/SceneTestFixture.h"
 
 namespace {
@@ -82,6 +84,37 @@ TEST_F(TavernSceneTest, TheSunIsWarmByDayBlueVioletAtDuskAndDarkAtNight) {
   EXPECT_GT(night.b, night.r);
   EXPECT_GT(noonLight, duskLight);
   EXPECT_GT(duskLight, nightLight);
+}
+
+// On the thief date, with a barrel to steal at a bar the entrance leads to, the night is the thief's:
+// it sets the next thief date 4 to 6 days on and ends in the next day like any other night.
+TEST_F(TavernSceneTest, OnTheThiefDateTheThiefNightComesAndTheNextOneIsFourToSixDaysOn) {
+  AllSavableModels::NewGame(false);
+  TutorialModel::I()->IsFinished = true;
+  runtime.LoadSceneNow(SceneIndices::Tavern);
+  Frames(3);
+  TavernController* tavern = TavernController::tavernController.get();
+  ASSERT_NE(tavern, nullptr);
+  // A bought single barrel is what a thief takes.
+  DrinksModel& drinks = *DrinksModel::I();
+  ASSERT_FALSE(drinks.BarInfos.empty());
+  const DrinkType beer[] = {DrinkType::Beer};
+  ASSERT_TRUE(drinks.InstallBarrel(drinks.BarInfos[0].Id, 1, beer, 20));
+  ASSERT_GE(drinks.GetBarWithStealableBarrels(), 0);
+  std::set<int> gaps;
+  for (int night = 0; night < 24; ++night) {
+    TimeModel& time = *TimeModel::I();
+    const int date = time.CurrentDateId;
+    TavernModel::I()->DateIdWhenThiefAppears = date - (night % 2);  // on the date, or one night past it
+    tavern->OnStartNewDayClicked();
+    const int next = TavernModel::I()->DateIdWhenThiefAppears;
+    ASSERT_TRUE(next >= date + 4 && next <= date + 6) << "night " << night << ": " << next - date;
+    gaps.insert(next - date);
+    ASSERT_TRUE(RunUntil([&] { return TimeModel::I()->CurrentDateId == date + 1; }))
+        << "the thief night ends in the next day";
+    Frames(40);  // the fade back in
+  }
+  EXPECT_EQ(gaps, (std::set<int>{4, 5, 6}));
 }
 
 }  // namespace
