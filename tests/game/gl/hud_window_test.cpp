@@ -36,15 +36,7 @@ class HudWindowTest : public testsupport::SceneTest, public testing::WithParamIn
   }
   void TearDown() override { gl.Close(runtime); }
   const char* Suffix() const { return GetParam() == LanguageType::English ? "en" : "zh"; }
-  engine::Image2D Picture(const std::string& file) {
-    engine::Image2D picture;
-    gl.backend()->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
-    Frame();
-    const auto png = ArtifactFolder() / file;
-    EXPECT_TRUE(engine::WritePng(png, picture)) << png;
-    std::printf("picture: %s\n", png.c_str());
-    return picture;
-  }
+  engine::Image2D Picture(const std::string& file) { return gl.Picture(runtime, file); }
   static std::size_t Colours(const engine::Image2D& picture) {
     std::set<int> colours;
     for (std::size_t i = 0; i < picture.rgba.size(); i += 4 * 7)

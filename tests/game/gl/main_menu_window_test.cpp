@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/gl/FixedTavernView.h"
+#include "tests/support/gl/Pixels.h"
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/platform/Png.h"
@@ -31,14 +32,8 @@ namespace {
 
 using testsupport::ArtifactFolder;
 
-struct Rgb {
-  float r, g, b;
-};
-
-Rgb At(const engine::Image2D& image, int x, int y) {
-  const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-}
+using testsupport::PixelAt;
+using testsupport::Rgb;
 
 class MainMenuWindowTest : public testsupport::SceneTest {
  protected:
@@ -48,22 +43,14 @@ class MainMenuWindowTest : public testsupport::SceneTest {
     backend = gl.backend();
   }
   void TearDown() override { gl.Close(runtime); }
-  engine::Image2D Picture(const char* file) {
-    engine::Image2D picture;
-    backend->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
-    Frame();
-    const auto png = ArtifactFolder() / file;
-    EXPECT_TRUE(engine::WritePng(png, picture)) << png;
-    std::printf("picture: %s\n", png.c_str());
-    return picture;
-  }
+  engine::Image2D Picture(const char* file) { return gl.Picture(runtime, file); }
   // Pixels in the element's screen rectangle that pass the test.
   int Count(const engine::Image2D& picture, const char* element, bool (*test)(Rgb)) {
     const engine::Rect r = Named(element).GetComponent<engine::RectTransform>()->worldRect();
     int n = 0;
     for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
       for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
-        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height && test(At(picture, x, y))) ++n;
+        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height && test(PixelAt(picture, x, y))) ++n;
     return n;
   }
   void ShowMenu(LanguageType language) {
@@ -167,7 +154,7 @@ TEST_F(MainMenuWindowTest, ANewGameShowsTheFurnishedTavern) {
     int n = 0;
     for (int y = static_cast<int>(s.y) - 10; y <= static_cast<int>(s.y) + 10; ++y)
       for (int x = static_cast<int>(s.x) - 10; x <= static_cast<int>(s.x) + 10; ++x)
-        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height && test(At(picture, x, y))) ++n;
+        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height && test(PixelAt(picture, x, y))) ++n;
     return n;
   };
   const engine::Vec3 up(0.0f, 1.0f, 0.0f);
@@ -176,7 +163,7 @@ TEST_F(MainMenuWindowTest, ANewGameShowsTheFurnishedTavern) {
       << "grass in front of the tavern";
   // Furniture is wood that is not the floor's: the empty floor's colour is taken on the open side.
   const engine::Vec3 floorSpot = camera->WorldToScreenPoint(engine::Vec3(-24.0f, 0.02f, -2.0f));
-  const Rgb floor = At(picture, static_cast<int>(floorSpot.x), static_cast<int>(floorSpot.y));
+  const Rgb floor = PixelAt(picture, static_cast<int>(floorSpot.x), static_cast<int>(floorSpot.y));
   EXPECT_TRUE(Wood(floor)) << "the wooden floor: " << floor.r << " " << floor.g << " " << floor.b;
   auto furniture = [&](Rgb c) {
     return Wood(c) && std::abs(c.r - floor.r) + std::abs(c.g - floor.g) + std::abs(c.b - floor.b) > 0.08f;

@@ -68,12 +68,7 @@ class ScreensWindowTest : public testsupport::SceneTest {
   // Lets the popup spring open, takes the picture and checks that its panel is parchment.
   void Shoot(const std::string& file, bool expectPanel = true) {
     Skip(0.6);
-    engine::Image2D picture;
-    gl.backend()->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
-    Frame();
-    const auto png = ArtifactFolder() / file;
-    EXPECT_TRUE(engine::WritePng(png, picture)) << png;
-    std::printf("picture: %s\n", png.c_str());
+    const engine::Image2D picture = gl.Picture(runtime, file);
     ASSERT_EQ(picture.width, 1280);
     std::set<int> colours;
     int parchment = 0;

@@ -33,15 +33,7 @@ class StaffWindowTest : public testsupport::SceneTest {
     backend = gl.backend();
   }
   void TearDown() override { gl.Close(runtime); }
-  engine::Image2D Picture(const char* file) {
-    engine::Image2D picture;
-    backend->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
-    Frame();
-    const auto png = ArtifactFolder() / file;
-    EXPECT_TRUE(engine::WritePng(png, picture)) << png;
-    std::printf("picture: %s\n", png.c_str());
-    return picture;
-  }
+  engine::Image2D Picture(const char* file) { return gl.Picture(runtime, file); }
   testsupport::TestWindow gl;
   engine::GlRenderBackend* backend = nullptr;
 };

@@ -2,12 +2,16 @@
 
 // A real 1280x720 window drawn by the OpenGL backend, for the window tests (Xvfb with Mesa's software
 // OpenGL under scripts/test). Header only: only the test programs that link the backends include it.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Runtime.h"
+#include "engine/platform/Png.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -53,6 +57,20 @@ class TestWindow {
   }
 
   engine::GlRenderBackend* backend() const { return backend_; }
+
+  // Draws one frame of runtime and returns its picture; given a file name, also keeps it as a PNG in
+  // the artifact folder and prints where.
+  engine::Image2D Picture(engine::Runtime& runtime, const std::string& file = {}) {
+    engine::Image2D picture;
+    backend_->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
+    runtime.Frame(1.0 / 60.0);
+    if (!file.empty()) {
+      const auto png = ArtifactFolder() / file;
+      EXPECT_TRUE(engine::WritePng(png, picture)) << png;
+      std::printf("picture: %s\n", png.c_str());
+    }
+    return picture;
+  }
 
  private:
   std::unique_ptr<engine::SdlWindow> window_;

@@ -35,6 +35,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
+#include "tests/support/gl/Pixels.h"
+#include "tests/support/gl/TestWindow.h"
 
 namespace engine {
 namespace {
@@ -44,31 +46,9 @@ std::filesystem::path DataFolder() {
   return env ? std::filesystem::path(env) : std::filesystem::path("data");
 }
 
-std::filesystem::path ArtifactFolder() {
-  const char* env = std::getenv("BRIMWOLD_TEST_ARTIFACTS");
-  std::filesystem::path folder = env ? std::filesystem::path(env) : std::filesystem::path("test-artifacts");
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-struct Rgb {
-  float r, g, b;
-};
-
-Rgb PixelAverage(const Image2D& image, int cx, int cy, int radius) {
-  Rgb sum{0, 0, 0};
-  int n = 0;
-  for (int y = cy - radius; y <= cy + radius; ++y)
-    for (int x = cx - radius; x <= cx + radius; ++x) {
-      if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-      const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-      sum.r += p[0] / 255.0f;
-      sum.g += p[1] / 255.0f;
-      sum.b += p[2] / 255.0f;
-      ++n;
-    }
-  return n ? Rgb{sum.r / n, sum.g / n, sum.b / n} : sum;
-}
+using testsupport::ArtifactFolder;
+using testsupport::PixelAverage;
+using testsupport::Rgb;
 
 // Hue in degrees and saturation (HSV).
 void HueSaturation(const Rgb& c, float& hue, float& saturation) {

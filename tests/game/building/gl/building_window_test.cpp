@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gl/Pixels.h"
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/core/Runtime.h"
@@ -42,25 +43,8 @@ using testsupport::ArtifactFolder;
 using engine::Color;
 using engine::Vec3;
 
-struct Rgb {
-  float r, g, b;
-};
-
-Rgb PixelAverage(const engine::Image2D& image, int cx, int cy, int radius) {
-  Rgb sum{0, 0, 0};
-  int n = 0;
-  for (int y = cy - radius; y <= cy + radius; ++y) {
-    for (int x = cx - radius; x <= cx + radius; ++x) {
-      if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-      const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-      sum.r += p[0] / 255.0f;
-      sum.g += p[1] / 255.0f;
-      sum.b += p[2] / 255.0f;
-      ++n;
-    }
-  }
-  return n ? Rgb{sum.r / n, sum.g / n, sum.b / n} : sum;
-}
+using testsupport::PixelAverage;
+using testsupport::Rgb;
 
 class BuildingWindow : public ::testing::Test {
  protected:
@@ -69,13 +53,6 @@ class BuildingWindow : public ::testing::Test {
     backend = gl.backend();
   }
   void TearDown() override { gl.Close(rt); }
-
-  engine::Image2D Draw() {
-    engine::Image2D picture;
-    backend->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
-    rt.Frame(1.0 / 60);
-    return picture;
-  }
 
   testsupport::GameTestServices services;
   engine::Runtime rt;
@@ -171,11 +148,8 @@ TEST_F(BuildingWindow, TheFurnishingGridShowsTakenTilesRedFreeOnesGreenAndTheLit
   master.ShowLevel({});
   area2.DrawFieldOfView();
   rt.Frame(1.0 / 60);
-  const engine::Image2D picture = Draw();
+  const engine::Image2D picture = gl.Picture(rt, "building_grid.png");
   ASSERT_EQ(picture.width, 1280);
-  const auto png = ArtifactFolder() / "building_grid.png";
-  ASSERT_TRUE(engine::WritePng(png, picture)) << png;
-  std::printf("picture: %s\n", png.c_str());
 
   std::set<int> colours;
   for (std::size_t i = 0; i < picture.rgba.size(); i += 4 * 7)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gl/Pixels.h"
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/platform/Png.h"
@@ -18,23 +19,8 @@ namespace {
 
 using testsupport::ArtifactFolder;
 
-struct Rgb {
-  float r, g, b;
-};
-
-Rgb Average(const engine::Image2D& image, Vec2 at, int radius) {
-  Rgb sum{0, 0, 0};
-  int n = 0;
-  for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y) {
-    for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius; ++x) {
-      if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-      const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-      sum.r += p[0] / 255.0f, sum.g += p[1] / 255.0f, sum.b += p[2] / 255.0f;
-      ++n;
-    }
-  }
-  return n ? Rgb{sum.r / n, sum.g / n, sum.b / n} : sum;
-}
+using testsupport::PixelAverage;
+using testsupport::Rgb;
 
 class FurnishingWindowTest : public BuildModeTest {
  protected:
@@ -43,15 +29,7 @@ class FurnishingWindowTest : public BuildModeTest {
       GTEST_SKIP() << why;
   }
   void TearDown() override { gl.Close(runtime); }
-  engine::Image2D Picture(const std::string& file) {
-    engine::Image2D picture;
-    gl.backend()->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
-    Frame();
-    const auto png = ArtifactFolder() / file;
-    EXPECT_TRUE(engine::WritePng(png, picture)) << png;
-    std::printf("picture: %s\n", png.c_str());
-    return picture;
-  }
+  engine::Image2D Picture(const std::string& file) { return gl.Picture(runtime, file); }
   testsupport::TestWindow gl;
 };
 
@@ -87,8 +65,7 @@ TEST_F(FurnishingWindowTest, AHeldTableShowsItsFreeCellsGreenAndTheTakenOnesRed)
     int green = 0, red = 0;
     for (int y = static_cast<int>(centre.y) - 90; y <= static_cast<int>(centre.y) + 90; ++y) {
       for (int x = static_cast<int>(centre.x) - 140; x <= static_cast<int>(centre.x) + 140; ++x) {
-        const Rgb c =
-            Average(picture, Vec2(static_cast<float>(x), static_cast<float>(picture.height - y)), 0);
+        const Rgb c = PixelAverage(picture, x, picture.height - y, 0);
         if (c.g > c.r + 0.1f && c.g > c.b + 0.1f) ++green;
         if (c.r > c.g + 0.25f && c.r > c.b + 0.25f) ++red;
       }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gl/Pixels.h"
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/platform/Png.h"
@@ -33,14 +34,8 @@ using testsupport::ArtifactFolder;
 
 using engine::Vec3;
 
-struct Rgb {
-  float r, g, b;
-};
-
-Rgb At(const engine::Image2D& image, int x, int y) {
-  const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-}
+using testsupport::PixelAt;
+using testsupport::Rgb;
 
 class WallEditorWindowTest : public testsupport::SceneTest {
  protected:
@@ -51,15 +46,7 @@ class WallEditorWindowTest : public testsupport::SceneTest {
   }
   void TearDown() override { gl.Close(runtime); }
 
-  engine::Image2D Picture(const std::string& file) {
-    engine::Image2D picture;
-    backend->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
-    Frame();
-    const auto png = ArtifactFolder() / file;
-    EXPECT_TRUE(engine::WritePng(png, picture)) << png;
-    std::printf("picture: %s\n", png.c_str());
-    return picture;
-  }
+  engine::Image2D Picture(const std::string& file) { return gl.Picture(runtime, file); }
   engine::Vec2 Screen(const Vec3& world) {
     const Vec3 s = runtime.renderScene().mainCamera()->WorldToScreenPoint(world);
     return engine::Vec2(s.x, s.y);
@@ -126,7 +113,7 @@ TEST_F(WallEditorWindowTest, TheWallEditorShowsItsShopBuiltWallsAndWallsMarkedFo
     EXPECT_GT(colours.size(), 100u) << "not blank";
     // A marked wall is red where its face is drawn.
     const engine::Vec2 marked = Screen(Vec3(-24, 1.8f, -6));
-    const Rgb red = At(picture, static_cast<int>(marked.x), static_cast<int>(marked.y));
+    const Rgb red = PixelAt(picture, static_cast<int>(marked.x), static_cast<int>(marked.y));
     EXPECT_GT(red.r, red.g + 0.15f) << "marked wall: " << red.r << " " << red.g << " " << red.b;
 
     script->At(Next()).MouseUp(0);

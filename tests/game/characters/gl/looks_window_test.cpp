@@ -118,13 +118,8 @@ TEST_F(LooksWindowTest, SeededLooksShowTheirSkinHairAndClothes) {
 
   rt.Frame(1.0 / 60);
   rt.Frame(1.0 / 60);
-  engine::Image2D picture;
-  backend->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
-  rt.Frame(1.0 / 60);
+  const engine::Image2D picture = gl.Picture(rt, "character_looks.png");
   ASSERT_EQ(picture.width, 1280);
-  const auto png = ArtifactFolder() / "character_looks.png";
-  ASSERT_TRUE(engine::WritePng(png, picture)) << png;
-  std::printf("picture: %s\n", png.c_str());
 
   // The looks differ: several skins, shirts and hats among fourteen people.
   const auto key = [](const Color& c) {

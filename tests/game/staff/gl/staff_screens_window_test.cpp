@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gl/Pixels.h"
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/platform/Png.h"
@@ -41,15 +42,6 @@ class AnyBar : public StaffDockSearch {
   int next = 0;
 };
 
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb At(const engine::Image2D& image, int x, int y) {
-  const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-  return {p[0], p[1], p[2]};
-}
-
 class StaffScreensWindowTest : public testsupport::SceneTest {
  protected:
   void SetUp() override {
@@ -80,13 +72,7 @@ class StaffScreensWindowTest : public testsupport::SceneTest {
   }
   engine::Image2D Picture(const char* file) {
     Frames(45);  // past the opening
-    engine::Image2D picture;
-    backend->CaptureNextFrame([&](const engine::Image2D& frame) { picture = frame; });
-    Frame();
-    const auto png = ArtifactFolder() / file;
-    EXPECT_TRUE(engine::WritePng(png, picture)) << png;
-    std::printf("picture: %s\n", png.c_str());
-    return picture;
+    return gl.Picture(runtime, file);
   }
   // Distinct colours (5 bits a channel) inside an element's rectangle.
   int Colours(const engine::Image2D& picture, engine::Component& element) {
@@ -97,8 +83,9 @@ class StaffScreensWindowTest : public testsupport::SceneTest {
     for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
       for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
         if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
-        const Rgb c = At(picture, x, y);
-        seen.insert((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
+        const testsupport::Rgb c = testsupport::PixelAt(picture, x, y);
+        const auto bits = [](float v) { return static_cast<int>(v * 255.0f + 0.5f) >> 3; };
+        seen.insert(bits(c.r) << 10 | bits(c.g) << 5 | bits(c.b));
       }
     return static_cast<int>(seen.size());
   }

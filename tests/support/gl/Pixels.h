@@ -1,0 +1,36 @@
+#pragma once
+
+// Reading colours out of a captured picture, for the tests that look at what was drawn.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/render/UiDrawList.h"
+
+namespace testsupport {
+
+struct Rgb {
+  float r, g, b;
+};
+
+// The pixel at (x, y) of the picture's rows as stored, channels 0 to 1.
+inline Rgb PixelAt(const engine::Image2D& image, int x, int y) {
+  const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+}
+
+// The mean over the square of that radius around (cx, cy), leaving out what falls off the picture.
+inline Rgb PixelAverage(const engine::Image2D& image, int cx, int cy, int radius) {
+  Rgb sum{0, 0, 0};
+  int n = 0;
+  for (int y = cy - radius; y <= cy + radius; ++y) {
+    for (int x = cx - radius; x <= cx + radius; ++x) {
+      if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+      const Rgb c = PixelAt(image, x, y);
+      sum.r += c.r, sum.g += c.g, sum.b += c.b;
+      ++n;
+    }
+  }
+  return n ? Rgb{sum.r / n, sum.g / n, sum.b / n} : sum;
+}
+
+}  // namespace testsupport
