@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/math/Color.h"
 #include "engine/render/UiDrawList.h"
 
 namespace testsupport {
 
-struct Rgb {
-  float r, g, b;
-};
+// A picture's colour as stored (not linearised), alpha 1.
+using Rgb = engine::Color;
 
 // The pixel at (x, y) of the picture's rows as stored, channels 0 to 1.
 inline Rgb PixelAt(const engine::Image2D& image, int x, int y) {
@@ -20,7 +20,7 @@ inline Rgb PixelAt(const engine::Image2D& image, int x, int y) {
 
 // The mean over the square of that radius around (cx, cy), leaving out what falls off the picture.
 inline Rgb PixelAverage(const engine::Image2D& image, int cx, int cy, int radius) {
-  Rgb sum{0, 0, 0};
+  Rgb sum(0, 0, 0);
   int n = 0;
   for (int y = cy - radius; y <= cy + radius; ++y) {
     for (int x = cx - radius; x <= cx + radius; ++x) {
@@ -30,7 +30,7 @@ inline Rgb PixelAverage(const engine::Image2D& image, int cx, int cy, int radius
       ++n;
     }
   }
-  return n ? Rgb{sum.r / n, sum.g / n, sum.b / n} : sum;
+  return n ? Rgb(sum.r / n, sum.g / n, sum.b / n) : sum;
 }
 
 }  // namespace testsupport

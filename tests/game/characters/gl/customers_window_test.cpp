@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gl/Pixels.h"
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/platform/Png.h"
@@ -31,20 +32,7 @@ using customers_test::CustomerScene;
 using engine::Color;
 using engine::Vec3;
 
-Color PixelAverage(const engine::Image2D& image, int cx, int cy, int radius) {
-  float r = 0, g = 0, b = 0;
-  int n = 0;
-  for (int y = cy - radius; y <= cy + radius; ++y)
-    for (int x = cx - radius; x <= cx + radius; ++x) {
-      if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-      const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-      r += p[0] / 255.0f;
-      g += p[1] / 255.0f;
-      b += p[2] / 255.0f;
-      ++n;
-    }
-  return n ? Color(r / n, g / n, b / n) : Color(0, 0, 0);
-}
+using testsupport::PixelAverage;
 
 engine::MeshRenderer& Block(engine::Runtime& rt, const Vec3& centre, const Vec3& size, const Color& colour) {
   engine::Object& o = rt.CreateObject("Block");
