@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/characters/OrdersModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
 #include "game/core/SceneIndices.h"
@@ -168,6 +169,7 @@ void MainMenuController::CloseJoinCommunity() {
 }
 
 void MainMenuController::StartGame() {
+  OrdersModel::Clear();
   TemporaryModel::Clear();
   runtime().scenes().LoadScene(SceneIndices::Tavern);
 }

@@ -38,7 +38,7 @@ class MainMenuController : public engine::Component {
   void OnSettingsClick();
   void ExitGame();
   void CloseJoinCommunity();
-  // Clears the unsaved play state and loads the tavern scene.
+  // Drops the order queue, clears the unsaved play state and loads the tavern scene.
   void StartGame();
   static bool SalvageQuenfarSaveFile();
 
