@@ -1,6 +1,7 @@
 #include "game/building/PropController.h"
 
 #include "engine/core/Object.h"
+#include "engine/render/models/ModelLibrary.h"
 #include "game/building/BuildingMaterials.h"
 #include "game/ui/GlowObject.h"
 
@@ -48,8 +49,16 @@ void PropController::DeactivateOutline() {
 
 void PropController::RefreshColor(FurnitureColor newColor) {
   const auto& material = BuildingMaterials::GetColoredMaterial(newColor, usesAlphaMat);
-  for (auto& renderer : coloredMeshes) {
-    if (renderer) renderer->set_sharedMaterial(material);
+  if (colorModels) {
+    const auto& mesh =
+        colorModels->Meshes(colorModelName, BuildingMaterials::FurnitureColorValue(newColor)).body;
+    for (auto& renderer : coloredMeshes) {
+      if (renderer) renderer->set_sharedMesh(mesh);
+    }
+  } else {
+    for (auto& renderer : coloredMeshes) {
+      if (renderer) renderer->set_sharedMaterial(material);
+    }
   }
   coloredMaterial_ = ColoredMaterial{newColor, usesAlphaMat};
 }

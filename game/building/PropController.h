@@ -6,6 +6,7 @@
 // behaviour that overrides this.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -15,6 +16,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/core/TavernData.h"
 
+namespace engine {
+class ModelLibrary;
+}  // namespace engine
 class GlowObject;
 class WiggleAddon;
 
@@ -36,6 +40,10 @@ class PropController : public engine::Component {
   // The renderers of the parts that take the furniture colour.
   std::vector<engine::Handle<engine::MeshRenderer>> coloredMeshes;
   bool usesAlphaMat = false;
+  // For a prop drawn from a composed model: the colour goes into the model's chosen-colour parts,
+  // whose meshes come from this library, instead of onto the renderers' material.
+  engine::ModelLibrary* colorModels = nullptr;
+  std::string colorModelName;
   engine::Handle<::WiggleAddon> WiggleAddon;
 
   // ---- Set by the scene from the saved state and the catalogue ---------------------------------
@@ -61,8 +69,8 @@ class PropController : public engine::Component {
   void ActivateOutline();
   void DeactivateOutline();
   // The catalogue material of the colour (BuildingMaterials::GetColoredMaterial) on every coloured
-  // part. Throws "Couldn't find material for color {0}" for a value that has no material (None
-  // included: callers skip it).
+  // part, or for a composed model its meshes built in that colour. Throws "Couldn't find material for color
+  // {0}" for a value that has no material (None included: callers skip it).
   void RefreshColor(FurnitureColor newColor);
   // The colour the coloured parts show; none until RefreshColor ran.
   const std::optional<ColoredMaterial>& CurrentColoredMaterial() const { return coloredMaterial_; }

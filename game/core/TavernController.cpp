@@ -48,6 +48,7 @@
 #include "game/characters/FoodsReadyStation.h"
 #include "game/characters/IStaffDock.h"
 #include "game/characters/KitchenCounterController.h"
+#include "game/characters/KitchenProp.h"
 #include "game/characters/MusicianSpawner.h"
 #include "game/characters/ThiefSpawner.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
@@ -63,13 +64,11 @@
 #include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
 #include "game/progression/QuestsModel.h"
-#include "game/characters/BarController.h"
-#include "game/characters/KitchenProp.h"
 #include "game/progression/ResearchTableController.h"
+#include "game/publisher/ButtonPanel.h"
 #include "game/staff/MusiciansPodiumController.h"
 #include "game/staff/StaffAgentFactory.h"
 #include "game/staff/StaffBase.h"
-#include "game/publisher/ButtonPanel.h"
 #include "game/staff/StaffDockController.h"
 #include "game/staff/StaffModel.h"
 #include "game/ui/LocalizationModel.h"
@@ -192,7 +191,8 @@ void TavernController::Tick() {
   if (!IsThiefInTavern() && OpenPopups() == 0) {
     // While a prop is held, R turns it instead (PageUp still goes up).
     const bool holdingProp = propMovementController && propMovementController->IsMovingProp;
-    if ((input.GetKeyDown(KeyCode::R) && !holdingProp) || input.GetKeyDown(KeyCode::PageUp) || ButtonPanel::IsR) {
+    if ((input.GetKeyDown(KeyCode::R) && !holdingProp) || input.GetKeyDown(KeyCode::PageUp) ||
+        ButtonPanel::IsR) {
       ButtonPanel::IsR = false;
       GoFloorUp();
     }
@@ -351,7 +351,8 @@ int OccupancyLayer(const VisualSettings::PropInfo& info) {
 void SetLayerRecursively(engine::Object& object, int layer) {
   if (layer < 0) return;
   object.set_layer(layer);
-  for (engine::Transform* child : object.transform().children()) SetLayerRecursively(child->object(), layer);
+  for (engine::Transform* child : object.transform().children())
+    SetLayerRecursively(child->object(), layer);
 }
 
 template <class T>
@@ -408,7 +409,8 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   engine::Object* object = nullptr;
   // The catalogue names a prop's look by its path ("props/bar"); the model file is named by its last part.
   const std::string_view model = PropModelName(info->Prefab);
-  if (modelLibrary && modelLibrary->Find(model)) {
+  const bool composed = modelLibrary && modelLibrary->Find(model);
+  if (composed) {
     object = &modelLibrary->Instantiate(runtime(), model, parent);
   } else {
     object = &runtime().CreateObject(info->Prefab.empty() ? "Prop" : info->Prefab, parent);
@@ -420,10 +422,10 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   object->transform().set_position(GetPropWorldPos(state));
   object->transform().set_eulerAngles(engine::Vec3(0.0f, static_cast<float>(state.Rotation), 0.0f));
 
-  SetLayerRecursively(*object, SceneLayers::Ensure(runtime().physics().layers(),
-                                                   info->PropType == TavernData::PropType::Carpet
-                                                       ? SceneLayers::PropsWalkable
-                                                       : SceneLayers::Props));
+  SetLayerRecursively(
+      *object, SceneLayers::Ensure(runtime().physics().layers(),
+                                   info->PropType == TavernData::PropType::Carpet ? SceneLayers::PropsWalkable
+                                                                                  : SceneLayers::Props));
   PropController& prop = AddPropKind(*object, *info);
   prop.Id = state.Id;
   prop.PrefabId = state.PrefabId;
@@ -433,6 +435,15 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   prop.IsHighProp = info->IsHighProp;
   prop.PropType = info->PropType;
   prop.IsFlipped = state.IsFlipped;
+  // Props the player may recolour (those with a catalogue colour) show it on their model's
+  // chosen-colour parts.
+  if (composed && info->DefaultColor != FurnitureColor::None) {
+    if (auto* body = object->GetComponent<engine::MeshRenderer>()) {
+      prop.coloredMeshes.emplace_back(body);
+      prop.colorModels = modelLibrary;
+      prop.colorModelName = std::string(model);
+    }
+  }
   if (state.Color != FurnitureColor::None && prop.CanChangeColor()) prop.RefreshColor(state.Color);
   InstantiatedPropsList.push_back(&prop);
   if (auto* seat = dynamic_cast<SittingProp*>(&prop)) {

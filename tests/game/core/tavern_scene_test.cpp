@@ -7,7 +7,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/models/ModelLibrary.h"
+#include "game/building/BuildingMaterials.h"
 #include "game/building/GridController.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PropController.h"
@@ -115,6 +117,45 @@ TEST_F(TavernSceneTest, OnTheThiefDateTheThiefNightComesAndTheNextOneIsFourToSix
     Frames(40);  // the fade back in
   }
   EXPECT_EQ(gaps, (std::set<int>{4, 5, 6}));
+}
+
+// The props the catalogue gives a colour show it on their model's chosen-colour parts, from the save
+// and when the player picks another; the others cannot be recoloured.
+TEST_F(TavernSceneTest, ARecolourableSavedPropShowsItsColourAndTakesANewOne) {
+  AllSavableModels::NewGame(false);
+  for (PropState& state : TavernModel::I()->PropStates) {
+    if (VisualSettings::I()->GetPropInfo(state.PrefabId).DefaultColor != FurnitureColor::None)
+      state.Color = FurnitureColor::Red;
+  }
+  runtime.LoadSceneNow(SceneIndices::Tavern);
+  Frames(2);
+  TavernController* tavern = TavernController::tavernController.get();
+  ASSERT_NE(tavern, nullptr);
+  ASSERT_NE(tavern->modelLibrary, nullptr);
+  int recolourable = 0;
+  for (PropController* prop : tavern->InstantiatedPropsList) {
+    const VisualSettings::PropInfo& info = VisualSettings::I()->GetPropInfo(prop->PrefabId);
+    const PropState* state = TavernModel::I()->GetPropState(prop->Id);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(prop->CanChangeColor(), info.DefaultColor != FurnitureColor::None) << info.Prefab;
+    if (!prop->CanChangeColor()) continue;
+    ++recolourable;
+    const std::string model = info.Prefab.substr(info.Prefab.rfind('/') + 1);
+    const engine::MeshRenderer* body = prop->object().GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(body, nullptr);
+    auto built = [&](FurnitureColor c) {
+      return tavern->modelLibrary->Meshes(model, BuildingMaterials::FurnitureColorValue(c)).body;
+    };
+    const auto saved = body->sharedMesh();
+    EXPECT_EQ(saved, built(state->Color)) << info.Prefab << " shows its saved colour";
+    const FurnitureColor other =
+        state->Color == FurnitureColor::Blue ? FurnitureColor::Green : FurnitureColor::Blue;
+    tavern->ChangePropColor(prop->Id, other);
+    EXPECT_EQ(body->sharedMesh(), built(other)) << info.Prefab;
+    EXPECT_NE(body->sharedMesh(), saved) << info.Prefab;
+    EXPECT_EQ(TavernModel::I()->GetPropState(prop->Id)->Color, other);
+  }
+  EXPECT_GT(recolourable, 0) << "a new game has a prop the player may recolour";
 }
 
 }  // namespace
