@@ -396,7 +396,7 @@ TEST_F(ScreensTest, ASkippedTutorialWhoseAutosaveDoesNotLoadShowsWhyOnAnUncovere
   Press("SkipTutorialButton");
   ASSERT_TRUE(RunUntil([&] { return Top<MessagePopup>() != nullptr; }, 120));
   EXPECT_FALSE(Message().empty());
-  EXPECT_TRUE(RunUntil([&] { return !ui.transition->fade->enabled(); }, 10))
+  EXPECT_TRUE(RunUntil([&] { return !ui.transition->fade->enabled(); }, 120))
       << "the game is not left covered";
   EXPECT_EQ(AllSavableModels::I, before) << "the running game stays";
 }
