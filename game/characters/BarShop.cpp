@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Runtime.h"
-#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
@@ -57,24 +56,6 @@ const std::vector<VisualSettings::BarrelPropInfo>& BarrelCatalogue() {
     default:
       return catalogue->BarrelInfos;
   }
-}
-
-// A pointer point in canvas units and the pivot and place of a panel that must stay on the canvas:
-// to the left of the pointer near the right edge, below it near the top.
-void PlaceNearPointer(engine::RectTransform& panel, const engine::RectTransform& canvas, Vec2 pointer,
-                      const engine::Screen& screen) {
-  if (screen.width() <= 0 || screen.height() <= 0) return;
-  const float mx = pointer.x / static_cast<float>(screen.width()) * canvas.width();
-  const float my = pointer.y / static_cast<float>(screen.height()) * canvas.height();
-  const Vec2 size = panel.sizeDelta();
-  Vec2 pivot(mx + size.x > canvas.width() ? 1.0f : 0.0f, 0.0f);
-  Vec2 position(mx, my);
-  if (my + size.y > canvas.height()) {
-    pivot.y = 1.0f;
-    position = Vec2(mx + 15, my - 15);
-  }
-  panel.set_pivot(pivot);
-  panel.set_anchoredPosition(position);
 }
 
 }  // namespace
@@ -398,12 +379,7 @@ void BarTooltipController::ShowTooltip(const DrinksModel::BarInfo& barInfo) {
 void BarTooltipController::HideTooltip() {
   if (!showNow) return;
   showNow = false;
-  if (engine::RectTransform* panel = rect.get()) {
-    const engine::Screen& screen = runtime().screen();
-    panel->set_anchoredPosition(
-        Vec2(static_cast<float>(screen.width()), static_cast<float>(screen.height())));
-    panel->object().SetActive(false);
-  }
+  if (engine::RectTransform* panel = rect.get()) TooltipPanel::Park(*panel);
 }
 
 void BarTooltipController::Start() {
@@ -418,9 +394,7 @@ void BarTooltipController::Update() {
 void BarTooltipController::UpdateShow() {
   engine::RectTransform* panel = rect.get();
   engine::RectTransform* area = canvas.get();
-  if (!showNow || !panel || !area) return;
-  const Vec3 mouse = runtime().input().mousePosition();
-  PlaceNearPointer(*panel, *area, Vec2(mouse.x, mouse.y), runtime().screen());
+  if (showNow && panel && area) TooltipPanel::FollowPointer(*panel, *area);
 }
 
 void BarTooltipController::Resize(int n) {
@@ -435,17 +409,12 @@ void BarTooltipController::Resize(int n) {
 
 BarTooltipController& BarTooltipController::Create(engine::Object& canvasObject) {
   engine::Runtime& runtime = canvasObject.runtime();
-  engine::UiContext& ui = L::Context();
   engine::Object& root = runtime.CreateObject("BarTooltip", &canvasObject);
   L::RectOf(root).Stretch();
   auto& tooltip = root.AddComponent<BarTooltipController>();
   tooltip.canvas = engine::Handle<engine::RectTransform>(&L::RectOf(canvasObject));
-  engine::Image& panel = engine::UiControls::CreateImage(ui, root, "ui/tooltip", "Panel");
-  panel.set_type(engine::Image::Type::Sliced);
-  panel.set_raycastTarget(false);
+  engine::Image& panel = TooltipPanel::Create(root, "Panel", Vec2(220, 100));
   auto& panelRect = panel.rectTransform();
-  panelRect.SetAnchors(Vec2(0, 0), Vec2(0, 0));
-  panelRect.set_sizeDelta(Vec2(220, 100));
   auto& column = panel.object().AddComponent<engine::VerticalLayoutGroup>();
   column.set_spacing(6);
   column.set_padding(engine::RectOffset{10, 10, 10, 10});

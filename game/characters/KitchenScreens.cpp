@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
-#include "engine/input/Input.h"
 #include "engine/io/Format.h"
-#include "engine/render/Screen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -61,24 +59,6 @@ bool Contains(const std::vector<FoodType>& list, FoodType food) {
 
 void SetAlpha(engine::Text* text, float alpha) {
   if (text) text->set_color(L::WithAlpha(text->color(), alpha));
-}
-
-// Pivot and place of a panel that stays on the canvas: left of the pointer near the right edge, below
-// it near the top.
-void PlaceNearPointer(engine::RectTransform& panel, const engine::RectTransform& canvas, Vec2 pointer,
-                      const engine::Screen& screen) {
-  if (screen.width() <= 0 || screen.height() <= 0) return;
-  const float x = pointer.x * canvas.width() / static_cast<float>(screen.width());
-  const float y = pointer.y * canvas.height() / static_cast<float>(screen.height());
-  const Vec2 size = panel.sizeDelta();
-  Vec2 pivot(x + size.x > canvas.width() ? 1.0f : 0.0f, 0.0f);
-  Vec2 position(x, y);
-  if (y + size.y > canvas.height()) {
-    pivot.y = 1.0f;
-    position = Vec2(x + 15, y - 15);
-  }
-  panel.set_pivot(pivot);
-  panel.set_anchoredPosition(position);
 }
 
 }  // namespace
@@ -649,12 +629,7 @@ void CrateTooltipController::ShowTooltip(const FoodsModel::CrateInfo& crate) {
 void CrateTooltipController::HideTooltip() {
   if (!showNow) return;
   showNow = false;
-  if (engine::RectTransform* panel = rect.get()) {
-    const engine::Screen& screen = runtime().screen();
-    panel->set_anchoredPosition(
-        Vec2(static_cast<float>(screen.width()), static_cast<float>(screen.height())));
-    panel->object().SetActive(false);
-  }
+  if (engine::RectTransform* panel = rect.get()) TooltipPanel::Park(*panel);
 }
 
 void CrateTooltipController::Resize() {
@@ -669,23 +644,16 @@ void CrateTooltipController::Resize() {
 void CrateTooltipController::Update() {
   engine::RectTransform* panel = rect.get();
   engine::RectTransform* area = canvas.get();
-  if (!showNow || !panel || !area) return;
-  const Vec3 mouse = runtime().input().mousePosition();
-  PlaceNearPointer(*panel, *area, Vec2(mouse.x, mouse.y), runtime().screen());
+  if (showNow && panel && area) TooltipPanel::FollowPointer(*panel, *area);
 }
 
 CrateTooltipController& CrateTooltipController::Create(engine::Object& canvasObject) {
   engine::Runtime& runtime = canvasObject.runtime();
-  engine::UiContext& ui = L::Context();
   engine::Object& root = runtime.CreateObject("CrateTooltip", &canvasObject);
   L::RectOf(root).Stretch();
   auto& tooltip = root.AddComponent<CrateTooltipController>();
   tooltip.canvas = engine::Handle<engine::RectTransform>(&L::RectOf(canvasObject));
-  engine::Image& panel = engine::UiControls::CreateImage(ui, root, "ui/tooltip", "Panel");
-  panel.set_type(engine::Image::Type::Sliced);
-  panel.set_raycastTarget(false);
-  panel.rectTransform().SetAnchors(Vec2(0, 0), Vec2(0, 0));
-  panel.rectTransform().set_sizeDelta(Vec2(200, 400));
+  engine::Image& panel = TooltipPanel::Create(root, "Panel", Vec2(200, 400));
   tooltip.rect = engine::Handle<engine::RectTransform>(&panel.rectTransform());
   engine::Text& left =
       L::RichLabel(panel.object(), "TextLeft", 24, 0, 0, 80, 400, engine::TextAnchor::UpperCenter);

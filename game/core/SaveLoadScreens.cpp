@@ -215,16 +215,25 @@ void LoadGameListController::LoadImpl(const std::string& fileName, bool isAutosa
   // One load at a time: a second pick while the screen covers is ignored.
   if (loading_) return;
   loading_ = true;
-  engine::Runtime* rt = &runtime();
-  engine::Handle<TransitionController> fade = transitionController;
   engine::Handle<LoadGameListController> self(this);
-  const std::string saveName = LoadName(fileName, isAutosave);
-  auto load = [rt, fade, self, saveName] {
+  auto failed = [self] {
+    if (LoadGameListController* list = self.get()) list->loading_ = false;
+  };
+  SaveLoadScreens::LoadAndOpenTavern(runtime(), transitionController.get(), LoadName(fileName, isAutosave),
+                                     "Load", failed);
+}
+
+void SaveLoadScreens::LoadAndOpenTavern(engine::Runtime& runtime, TransitionController* transition,
+                                        const std::string& saveName, const std::string& what,
+                                        std::function<void()> onFailure) {
+  engine::Runtime* rt = &runtime;
+  engine::Handle<TransitionController> fade(transition);
+  auto load = [rt, fade, saveName, what, onFailure = std::move(onFailure)] {
     AllSavableModels::LoadResult result = AllSavableModels::Load(saveName);
     if (!result) {
-      if (LoadGameListController* list = self.get()) list->loading_ = false;
+      if (onFailure) onFailure();
       // The running game and the menu stay as they were; the player is told why.
-      engine::Log::Error("Load: " + result.error);
+      engine::Log::Error(what + ": " + result.error);
       if (TransitionController* t = fade.get()) t->DoTransition({}, false, false);
       PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_warningTitle"), result.error,
                                      true);
@@ -234,8 +243,8 @@ void LoadGameListController::LoadImpl(const std::string& fileName, bool isAutosa
     TemporaryModel::Clear();
     rt->scenes().LoadScene(SceneIndices::Tavern);
   };
-  if (TransitionController* t = fade.get()) {
-    t->DoTransition(load, true, true);
+  if (transition) {
+    transition->DoTransition(load, true, true);
   } else {
     load();
   }

@@ -17,6 +17,7 @@ class Button;
 class InputField;
 class Object;
 class RectTransform;
+class Runtime;
 class Text;
 struct Prefab;
 }  // namespace engine
@@ -105,6 +106,12 @@ class EnterSaveFileNamePopup : public Popup {
 };
 
 namespace SaveLoadScreens {
+// Covers the screen (when there is a transition), loads the save and opens the tavern on it. A save
+// that cannot be read leaves the game as it was: the screen is uncovered, the error is logged under
+// `what` and shown to the player, and `onFailure` runs.
+void LoadAndOpenTavern(engine::Runtime& runtime, TransitionController* transition,
+                       const std::string& saveName, const std::string& what,
+                       std::function<void()> onFailure = {});
 // The templates.
 const engine::Prefab& SaveFileButtonTemplate();
 const engine::Prefab& SaveGamePopupTemplate();

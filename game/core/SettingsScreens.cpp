@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/KeyCode.h"
 #include "engine/io/Format.h"
@@ -14,13 +13,12 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiControls.h"
-#include "game/characters/OrdersModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/KeyBindUtil.h"
+#include "game/core/SaveLoadScreens.h"
 #include "game/core/SceneIndices.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/TavernController.h"
-#include "game/core/TemporaryModel.h"
 #include "game/core/TransitionController.h"
 #include "game/core/VisualSettings.h"
 #include "game/ui/LocalizationModel.h"
@@ -290,24 +288,8 @@ void PauseMenuPopup::SkipTutorial() {
   SoundManager::PlayButtonClick();
   TutorialModel::I()->IsFinished = true;
   TavernController::SaveGame();
-  engine::Runtime* rt = &runtime();
-  auto reload = [rt] {
-    AllSavableModels::LoadResult result = AllSavableModels::Load(AllSavableModels::AutoSaveFileName);
-    if (!result) {
-      engine::Log::Error("Skip tutorial: " + result.error);
-      PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_warningTitle"), result.error,
-                                     true);
-      return;
-    }
-    OrdersModel::Clear();
-    TemporaryModel::Clear();
-    rt->scenes().LoadScene(SceneIndices::Tavern);
-  };
-  if (TransitionController* t = transitionController.get()) {
-    t->DoTransition(reload, true, true);
-  } else {
-    reload();
-  }
+  SaveLoadScreens::LoadAndOpenTavern(runtime(), transitionController.get(),
+                                     AllSavableModels::AutoSaveFileName, "Skip tutorial");
 }
 
 void PauseMenuPopup::ExitGame() {

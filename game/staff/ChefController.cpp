@@ -75,9 +75,7 @@ void ChefController::PrepareFood(const Order& order) {
     StartJob(std::move(*dish));
   } else {
     // A MakeFood order without a dish has nothing to cook: it is dropped.
-    currentOrder_.reset();
-    isBusy = false;
-    ShowTask(nullptr);
+    DishDone();
   }
 }
 

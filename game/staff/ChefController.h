@@ -79,29 +79,8 @@ class ChefController : public StaffBase {
   };
   static RawPieceLooks RawPrefabOf(FoodType foodType);
 
-  // One routine per dish; each runs its generic routine to the end.
-  engine::Routine PrepareFish1Flow(Order order);
-  engine::Routine PrepareFish2Flow(Order order);
-  engine::Routine PrepareDrumstickBucketFlow(Order order);
-  engine::Routine PrepareSteakFlow(Order order);
-  engine::Routine PrepareFruitBowlFlow(Order order);
-  engine::Routine PrepareCakeFlow(Order order);
-  engine::Routine PrepareTomatoSoupFlow(Order order);
-  engine::Routine PrepareVegetableSoupFlow(Order order);
-  engine::Routine PrepareLeekSoupFlow(Order order);
-  engine::Routine PrepareBreadFlow(Order order);
-  engine::Routine PrepareRollsFlow(Order order);
-  engine::Routine PreparePieFlow(Order order);
-  engine::Routine PrepareCoconutPuddingFlow(Order order);
-  engine::Routine PrepareGreenPeasStewFlow(Order order);
-  engine::Routine PrepareStrawberryCakeFlow(Order order);
-  engine::Routine PrepareWalnutCakeFlow(Order order);
-  engine::Routine PrepareTurkeyFlow(Order order);
-  engine::Routine PrepareMushroomSoupFlow(Order order);
-  engine::Routine PrepareHamFlow(Order order);
-  engine::Routine PrepareCheeseFlow(Order order);
-  engine::Routine PrepareFishStewFlow(Order order);
-  // The dish routine of a food type; none for FoodType None.
+  // The dish routine of a food type: its generic routine with the dish's plate or liquid colour;
+  // none for FoodType None.
   std::optional<engine::Routine> DishRoutine(const Order& order);
 
   engine::Routine PrepareGrillFoodFlow(Order order, PlateType plateType);
@@ -129,6 +108,8 @@ class ChefController : public StaffBase {
   engine::Routine GrabFromShelfLike(TavernData::KitchenPropType type, const char* trigger, PlateType plate);
   void WorkingPose();
   void LeavePose(const KitchenProp* prop);
+  // The dish is on the counter, or there is none to cook: the chef is free again.
+  void DishDone();
   void RefreshHand();
   // The hand objects of the ingredient and raw-food groups, and of the plates.
   std::vector<engine::Handle<engine::Object>*> FoodHandObjects();

@@ -1,5 +1,6 @@
-// The dish routines of the chef: three generic chains (grill, soup, crate) of prop steps with their
-// animations and waits. Waits after an animation last its nominal length divided by AnimationSpeed.
+// The dish routines of the chef: a table of the dishes, each running one of three generic chains
+// (grill, soup, crate) of prop steps with their animations and waits. Waits after an animation last its
+// nominal length divided by AnimationSpeed.
 
 #include <cmath>
 
@@ -17,83 +18,89 @@
 
 using KitchenPropType = TavernData::KitchenPropType;
 
+// ---- The dishes ------------------------------------------------------------------------------------
+
+namespace {
+
+// The dishes: each dish routine runs one generic routine to its end, with the plate (grill and crate)
+// or the liquid colour (soup) of its row.
+struct Dish {
+  FoodType food;
+  const char* routine;  // the name the dish's routine goes by
+  ChefController::Chain chain;
+  PlateType plate;
+  const engine::Color* liquid;
+};
+
+using Chain = ChefController::Chain;
+constexpr Dish kDishes[] = {
+    {FoodType::Fish1, "PrepareFish1Flow", Chain::Grill, PlateType::SilverTray, nullptr},
+    {FoodType::FishAlt, "PrepareFish2Flow", Chain::Grill, PlateType::StonePlate, nullptr},
+    {FoodType::DrumstickBucket, "PrepareDrumstickBucketFlow", Chain::Grill, PlateType::Bowl, nullptr},
+    {FoodType::Steak, "PrepareSteakFlow", Chain::Grill, PlateType::SilverMediumTray, nullptr},
+    {FoodType::FruitBowl, "PrepareFruitBowlFlow", Chain::Crate, PlateType::Bowl, nullptr},
+    {FoodType::Cake, "PrepareCakeFlow", Chain::Crate, PlateType::StonePlate, nullptr},
+    {FoodType::TomatoSoup, "PrepareTomatoSoupFlow", Chain::Soup, PlateType::None, &engine::Color::red},
+    {FoodType::VegetableSoup, "PrepareVegetableSoupFlow", Chain::Soup, PlateType::None,
+     &engine::Color::yellow},
+    {FoodType::LeekSoup, "PrepareLeekSoupFlow", Chain::Soup, PlateType::None, &engine::Color::green},
+    {FoodType::Bread, "PrepareBreadFlow", Chain::Crate, PlateType::WoodPlate, nullptr},
+    {FoodType::Rolls, "PrepareRollsFlow", Chain::Crate, PlateType::WoodBowl, nullptr},
+    {FoodType::Pie, "PreparePieFlow", Chain::Crate, PlateType::WoodTray, nullptr},
+    {FoodType::CoconutPudding, "PrepareCoconutPuddingFlow", Chain::Crate, PlateType::WoodBowlDeep, nullptr},
+    {FoodType::GreenPeas, "PrepareGreenPeasStewFlow", Chain::Soup, PlateType::None, &engine::Color::green},
+    {FoodType::StrawberryCake, "PrepareStrawberryCakeFlow", Chain::Crate, PlateType::Bowl, nullptr},
+    {FoodType::WalnutCake, "PrepareWalnutCakeFlow", Chain::Crate, PlateType::WoodPlate, nullptr},
+    {FoodType::Turkey, "PrepareTurkeyFlow", Chain::Grill, PlateType::SilverMediumTray, nullptr},
+    {FoodType::MushroomSoup, "PrepareMushroomSoupFlow", Chain::Soup, PlateType::None, &engine::Color::white},
+    {FoodType::Ham, "PrepareHamFlow", Chain::Crate, PlateType::SilverTrayHandles, nullptr},
+    {FoodType::Cheese, "PrepareCheeseFlow", Chain::Crate, PlateType::WoodTray, nullptr},
+    {FoodType::FishStew, "PrepareFishStewFlow", Chain::Soup, PlateType::None, &engine::Color::red},
+};
+
+const Dish* DishOf(FoodType foodType) {
+  for (const Dish& dish : kDishes)
+    if (dish.food == foodType) return &dish;
+  return nullptr;
+}
+
+}  // namespace
+
 ChefController::Chain ChefController::ChainOf(FoodType foodType) {
-  switch (foodType) {
-    case FoodType::Fish1:
-    case FoodType::FishAlt:
-    case FoodType::DrumstickBucket:
-    case FoodType::Steak:
-    case FoodType::Turkey:
-      return Chain::Grill;
-    case FoodType::TomatoSoup:
-    case FoodType::VegetableSoup:
-    case FoodType::LeekSoup:
-    case FoodType::GreenPeas:
-    case FoodType::MushroomSoup:
-    case FoodType::FishStew:
-      return Chain::Soup;
-    case FoodType::FruitBowl:
-    case FoodType::Cake:
-    case FoodType::Bread:
-    case FoodType::Rolls:
-    case FoodType::Pie:
-    case FoodType::CoconutPudding:
-    case FoodType::StrawberryCake:
-    case FoodType::WalnutCake:
-    case FoodType::Ham:
-    case FoodType::Cheese:
-      return Chain::Crate;
-    default:
-      return Chain::None;
-  }
+  const Dish* dish = DishOf(foodType);
+  return dish ? dish->chain : Chain::None;
 }
 
 PlateType ChefController::PlateOf(FoodType foodType) {
-  switch (foodType) {
-    case FoodType::Fish1:
-      return PlateType::SilverTray;
-    case FoodType::FishAlt:
-    case FoodType::Cake:
-      return PlateType::StonePlate;
-    case FoodType::DrumstickBucket:
-    case FoodType::FruitBowl:
-    case FoodType::StrawberryCake:
-      return PlateType::Bowl;
-    case FoodType::Steak:
-    case FoodType::Turkey:
-      return PlateType::SilverMediumTray;
-    case FoodType::Bread:
-    case FoodType::WalnutCake:
-      return PlateType::WoodPlate;
-    case FoodType::Rolls:
-      return PlateType::WoodBowl;
-    case FoodType::Pie:
-    case FoodType::Cheese:
-      return PlateType::WoodTray;
-    case FoodType::CoconutPudding:
-      return PlateType::WoodBowlDeep;
-    case FoodType::Ham:
-      return PlateType::SilverTrayHandles;
-    default:
-      return PlateType::None;
-  }
+  const Dish* dish = DishOf(foodType);
+  return dish ? dish->plate : PlateType::None;
 }
 
 engine::Color ChefController::SoupColorOf(FoodType foodType) {
-  switch (foodType) {
-    case FoodType::TomatoSoup:
-    case FoodType::FishStew:
-      return engine::Color::red;
-    case FoodType::VegetableSoup:
-      return engine::Color::yellow;
-    case FoodType::LeekSoup:
-    case FoodType::GreenPeas:
-      return engine::Color::green;
-    case FoodType::MushroomSoup:
-      return engine::Color::white;
-    default:
-      return engine::Color::blue;
+  const Dish* dish = DishOf(foodType);
+  return dish && dish->liquid ? *dish->liquid : engine::Color::blue;
+}
+
+std::optional<engine::Routine> ChefController::DishRoutine(const Order& order) {
+  const Dish* dish = DishOf(order.FoodType);
+  if (!dish) return std::nullopt;
+  switch (dish->chain) {
+    case Chain::Grill:
+      return PrepareGrillFoodFlow(order, dish->plate);
+    case Chain::Soup:
+      return PrepareSoupFlow(order, *dish->liquid);
+    case Chain::Crate:
+      return PrepareEasyFoodFlow(order, dish->plate);
+    case Chain::None:
+      break;
   }
+  return std::nullopt;
+}
+
+void ChefController::DishDone() {
+  currentOrder_.reset();
+  isBusy = false;
+  ShowTask(nullptr);
 }
 
 ChefController::RawPieceLooks ChefController::RawPrefabOf(FoodType foodType) {
@@ -113,121 +120,6 @@ ChefController::RawPieceLooks ChefController::RawPrefabOf(FoodType foodType) {
       return {"DrumstickRawPrefab", engine::Color(0.95f, 0.75f, 0.65f), engine::Vec3(0.16f, 0.07f, 0.07f)};
     default:
       return {"", engine::Color(0.85f, 0.45f, 0.4f), engine::Vec3(0.2f, 0.08f, 0.15f)};
-  }
-}
-
-// ---- The dishes ------------------------------------------------------------------------------------
-
-engine::Routine ChefController::PrepareFish1Flow(Order o) {
-  co_await PrepareGrillFoodFlow(o, PlateType::SilverTray);
-}
-engine::Routine ChefController::PrepareFish2Flow(Order o) {
-  co_await PrepareGrillFoodFlow(o, PlateType::StonePlate);
-}
-engine::Routine ChefController::PrepareDrumstickBucketFlow(Order o) {
-  co_await PrepareGrillFoodFlow(o, PlateType::Bowl);
-}
-engine::Routine ChefController::PrepareSteakFlow(Order o) {
-  co_await PrepareGrillFoodFlow(o, PlateType::SilverMediumTray);
-}
-engine::Routine ChefController::PrepareFruitBowlFlow(Order o) {
-  co_await PrepareEasyFoodFlow(o, PlateType::Bowl);
-}
-engine::Routine ChefController::PrepareCakeFlow(Order o) {
-  co_await PrepareEasyFoodFlow(o, PlateType::StonePlate);
-}
-engine::Routine ChefController::PrepareTomatoSoupFlow(Order o) {
-  co_await PrepareSoupFlow(o, engine::Color::red);
-}
-engine::Routine ChefController::PrepareVegetableSoupFlow(Order o) {
-  co_await PrepareSoupFlow(o, engine::Color::yellow);
-}
-engine::Routine ChefController::PrepareLeekSoupFlow(Order o) {
-  co_await PrepareSoupFlow(o, engine::Color::green);
-}
-engine::Routine ChefController::PrepareBreadFlow(Order o) {
-  co_await PrepareEasyFoodFlow(o, PlateType::WoodPlate);
-}
-engine::Routine ChefController::PrepareRollsFlow(Order o) {
-  co_await PrepareEasyFoodFlow(o, PlateType::WoodBowl);
-}
-engine::Routine ChefController::PreparePieFlow(Order o) {
-  co_await PrepareEasyFoodFlow(o, PlateType::WoodTray);
-}
-engine::Routine ChefController::PrepareCoconutPuddingFlow(Order o) {
-  co_await PrepareEasyFoodFlow(o, PlateType::WoodBowlDeep);
-}
-engine::Routine ChefController::PrepareGreenPeasStewFlow(Order o) {
-  co_await PrepareSoupFlow(o, engine::Color::green);
-}
-engine::Routine ChefController::PrepareStrawberryCakeFlow(Order o) {
-  co_await PrepareEasyFoodFlow(o, PlateType::Bowl);
-}
-engine::Routine ChefController::PrepareWalnutCakeFlow(Order o) {
-  co_await PrepareEasyFoodFlow(o, PlateType::WoodPlate);
-}
-engine::Routine ChefController::PrepareTurkeyFlow(Order o) {
-  co_await PrepareGrillFoodFlow(o, PlateType::SilverMediumTray);
-}
-engine::Routine ChefController::PrepareMushroomSoupFlow(Order o) {
-  co_await PrepareSoupFlow(o, engine::Color::white);
-}
-engine::Routine ChefController::PrepareHamFlow(Order o) {
-  co_await PrepareEasyFoodFlow(o, PlateType::SilverTrayHandles);
-}
-engine::Routine ChefController::PrepareCheeseFlow(Order o) {
-  co_await PrepareEasyFoodFlow(o, PlateType::WoodTray);
-}
-engine::Routine ChefController::PrepareFishStewFlow(Order o) {
-  co_await PrepareSoupFlow(o, engine::Color::red);
-}
-
-std::optional<engine::Routine> ChefController::DishRoutine(const Order& order) {
-  switch (order.FoodType) {
-    case FoodType::Fish1:
-      return PrepareFish1Flow(order);
-    case FoodType::FishAlt:
-      return PrepareFish2Flow(order);
-    case FoodType::DrumstickBucket:
-      return PrepareDrumstickBucketFlow(order);
-    case FoodType::Steak:
-      return PrepareSteakFlow(order);
-    case FoodType::FruitBowl:
-      return PrepareFruitBowlFlow(order);
-    case FoodType::Cake:
-      return PrepareCakeFlow(order);
-    case FoodType::TomatoSoup:
-      return PrepareTomatoSoupFlow(order);
-    case FoodType::VegetableSoup:
-      return PrepareVegetableSoupFlow(order);
-    case FoodType::LeekSoup:
-      return PrepareLeekSoupFlow(order);
-    case FoodType::Bread:
-      return PrepareBreadFlow(order);
-    case FoodType::Rolls:
-      return PrepareRollsFlow(order);
-    case FoodType::Pie:
-      return PreparePieFlow(order);
-    case FoodType::CoconutPudding:
-      return PrepareCoconutPuddingFlow(order);
-    case FoodType::GreenPeas:
-      return PrepareGreenPeasStewFlow(order);
-    case FoodType::StrawberryCake:
-      return PrepareStrawberryCakeFlow(order);
-    case FoodType::WalnutCake:
-      return PrepareWalnutCakeFlow(order);
-    case FoodType::Turkey:
-      return PrepareTurkeyFlow(order);
-    case FoodType::MushroomSoup:
-      return PrepareMushroomSoupFlow(order);
-    case FoodType::Ham:
-      return PrepareHamFlow(order);
-    case FoodType::Cheese:
-      return PrepareCheeseFlow(order);
-    case FoodType::FishStew:
-      return PrepareFishStewFlow(order);
-    default:
-      return std::nullopt;
   }
 }
 
@@ -258,9 +150,7 @@ engine::Routine ChefController::PrepareGrillFoodFlow(Order order, PlateType plat
   co_await engine::WaitUntil{[this] { return foodIsReady; }};
   co_await GrabFromStove(order.FoodType, stove);
   co_await PutObjectOnCounter(order, std::nullopt);
-  currentOrder_.reset();
-  isBusy = false;
-  ShowTask(nullptr);
+  DishDone();
 }
 
 engine::Routine ChefController::PrepareSoupFlow(Order order, engine::Color color) {
@@ -282,9 +172,7 @@ engine::Routine ChefController::PrepareSoupFlow(Order order, engine::Color color
     co_await GrabFromCauldron(order.FoodType, cauldron, true);
   }
   co_await PutObjectOnCounter(order, std::nullopt);
-  currentOrder_.reset();
-  isBusy = false;
-  ShowTask(nullptr);
+  DishDone();
 }
 
 engine::Routine ChefController::PrepareEasyFoodFlow(Order order, PlateType plateType) {
@@ -295,9 +183,7 @@ engine::Routine ChefController::PrepareEasyFoodFlow(Order order, PlateType plate
   SetFoodInHandActive(FoodType::None);
   if (ICharacterAnimator* a = animator.get()) a->SetTrigger("BartenderWalkMirror");
   co_await PutObjectOnCounter(order, std::nullopt);
-  currentOrder_.reset();
-  isBusy = false;
-  ShowTask(nullptr);
+  DishDone();
 }
 
 // ---- Prop steps ------------------------------------------------------------------------------------
@@ -308,18 +194,9 @@ engine::Routine ChefController::GetFromCrate(FoodType foodType) {
       KitchenPropType::Crate, [&crate](KitchenProp* p) { crate = p; }, foodType);
   co_await GoToProp(crate);
   if (!crate) co_return;
-  {
-    const engine::Quat start = transform().rotation();
-    const engine::Vec3 euler = engine::Quaternion::EulerAngles(crate->transform().rotation());
-    const engine::Quat end = engine::Quaternion::Euler(0.0f, euler.y + 180.0f, 0.0f);
-    float v = 0.0f;
-    while (v < 1.0f) {
-      v += time().deltaTime() / 0.2f;
-      transform().set_rotation(engine::Quaternion::Slerp(start, end, std::min(v, 1.0f)));
-      if (v >= 1.0f) break;
-      co_await engine::NextFrame{};
-    }
-  }
+  // Face the crate's front.
+  const engine::Vec3 euler = engine::Quaternion::EulerAngles(crate->transform().rotation());
+  co_await TurnTo(engine::Quaternion::Euler(0.0f, euler.y + 180.0f, 0.0f));
   const float a = AnimationSpeed();
   ICharacterAnimator* anim = animator.get();
   SetPlateInHandActive(PlateType::None);

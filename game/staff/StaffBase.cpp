@@ -346,6 +346,11 @@ engine::Routine StaffBase::RotateTowards(engine::Handle<engine::Object> target) 
   direction.y = 0.0f;
   const engine::Quat end =
       engine::Vector3::SqrMagnitude(direction) > 1e-8f ? engine::Quaternion::LookRotation(direction) : start;
+  co_await TurnTo(end);
+}
+
+engine::Routine StaffBase::TurnTo(engine::Quat end) {
+  const engine::Quat start = transform().rotation();
   float v = 0.0f;
   while (v < 1.0f) {
     v += time().deltaTime() / 0.2f;

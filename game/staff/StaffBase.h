@@ -105,6 +105,8 @@ class StaffBase : public AiAgentBase, public IEmployeeAgent, public IOrderBidder
   void MoveToStartPointIfNotBusy();
   void HandleGettingFiredLogic();
   engine::Routine RotateTowards(engine::Handle<engine::Object> target);
+  // A 0.2 s turn from the current rotation to `end`.
+  engine::Routine TurnTo(engine::Quat end);
   bool ShouldServeOrder(const Order& order) const;
   void ActivateOutline();
   void DeactivateOutline();

@@ -239,14 +239,43 @@ void QNDynamicExample::AddTooltip() {
   trigger->ShowTooltip();
 }
 
-QNController& CreateTooltipPanel(engine::Object& canvasObject, engine::EventSystem* eventSystem) {
-  engine::UiContext& ui = UiBuild::Context();
-  engine::Image& box = engine::UiControls::CreateImage(ui, canvasObject, "ui/tooltip", "Tooltip");
+engine::Image& TooltipPanel::Create(engine::Object& parent, const std::string& name, engine::Vec2 size) {
+  engine::Image& box = engine::UiControls::CreateImage(UiBuild::Context(), parent, "ui/tooltip", name);
   box.set_type(engine::Image::Type::Sliced);
   box.set_raycastTarget(false);
   auto& r = box.rectTransform();
   r.SetAnchors(engine::Vec2(0, 0), engine::Vec2(0, 0));
-  r.set_sizeDelta(engine::Vec2(kPanelWidth, 80));
+  r.set_sizeDelta(size);
+  return box;
+}
+
+void TooltipPanel::FollowPointer(engine::RectTransform& panel, const engine::RectTransform& canvas) {
+  engine::Runtime& runtime = panel.runtime();
+  const engine::Screen& screen = runtime.screen();
+  if (screen.width() <= 0 || screen.height() <= 0) return;
+  const engine::Vec3 mouse = runtime.input().mousePosition();
+  const float x = mouse.x / static_cast<float>(screen.width()) * canvas.width();
+  const float y = mouse.y / static_cast<float>(screen.height()) * canvas.height();
+  const engine::Vec2 size = panel.sizeDelta();
+  engine::Vec2 pivot(x + size.x > canvas.width() ? 1.0f : 0.0f, 0.0f);
+  engine::Vec2 position(x, y);
+  if (y + size.y > canvas.height()) {
+    pivot.y = 1.0f;
+    position = engine::Vec2(x + 15, y - 15);
+  }
+  panel.set_pivot(pivot);
+  panel.set_anchoredPosition(position);
+}
+
+void TooltipPanel::Park(engine::RectTransform& panel) {
+  const engine::Screen& screen = panel.runtime().screen();
+  panel.set_anchoredPosition(
+      engine::Vec2(static_cast<float>(screen.width()), static_cast<float>(screen.height())));
+  panel.object().SetActive(false);
+}
+
+QNController& CreateTooltipPanel(engine::Object& canvasObject, engine::EventSystem* eventSystem) {
+  engine::Image& box = TooltipPanel::Create(canvasObject, "Tooltip", engine::Vec2(kPanelWidth, 80));
   for (const char* name : {"_left", "_right"}) {
     engine::Text& t =
         UiBuild::Label(box.object(), name, 24, engine::UiControls::kCream,

@@ -47,6 +47,18 @@ struct QuillnoteStyle {
   static const QuillnoteStyle& Brimwold();
 };
 
+// The tooltip panels: sliced boxes that let clicks through. The bar's and the crate's follow the
+// pointer over the canvas.
+namespace TooltipPanel {
+// A box of that size under `parent`, anchored at its lower-left corner.
+engine::Image& Create(engine::Object& parent, const std::string& name, engine::Vec2 size);
+// Beside the pointer and kept on the canvas: to the left of it near the right edge, below it near the
+// top.
+void FollowPointer(engine::RectTransform& panel, const engine::RectTransform& canvas);
+// Hidden, and parked at the screen's far corner.
+void Park(engine::RectTransform& panel);
+}  // namespace TooltipPanel
+
 // The scene's registry of the shared tooltip panels.
 class TooltipSingleton : public engine::Component {
  public:

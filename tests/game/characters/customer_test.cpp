@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -15,13 +16,39 @@
 namespace customers_test {
 namespace {
 
-// The day with customers arriving: staff hired, the spawner started, frames run until `count` are
-// seated.
+// The day with customers arriving: staff hired and the spawner started.
 struct Arrivals : CustomerScene {
   explicit Arrivals(bool furniture = true) : CustomerScene(furniture) {}
   void Open() {
     HireServingStaff();
     spawner->Init(road);
+  }
+  // Opens the day and runs until a customer sits down: that customer, or none within a minute.
+  CustomerController* OpenUntilOneSits() {
+    Open();
+    if (!RunUntil([&] { return Seated() >= 1; }, 60.0)) return nullptr;
+    CustomerController* sitting = nullptr;
+    for (CustomerController* c : Customers()) {
+      if (c->IsSitting) sitting = c;
+    }
+    return sitting;
+  }
+  // Still walked by the spawner, not yet handed to the road.
+  bool Walking(const CustomerController* c) const {
+    const auto& all = spawner->InstantiatedCustomers();
+    return std::find(all.begin(), all.end(), c) != all.end();
+  }
+  // Serves every drink the customer orders until it leaves: how many it got, or none when it is still
+  // there after `maxSeconds`.
+  std::optional<int> ServeUntilItLeaves(const CustomerController& c, double maxSeconds) {
+    int delivered = 0;
+    const bool left = RunUntil(
+        [&] {
+          delivered += ServeDrinks(c.Id);
+          return c.HasLeft;
+        },
+        maxSeconds);
+    return left ? std::optional<int>(delivered) : std::nullopt;
   }
 };
 
@@ -129,26 +156,15 @@ TEST(CustomerController, CustomersTakeMatchedFreePlacesOrderWaitAndLeaveAngry) {
             servedBefore)
       << "an angry customer is not counted as served";
   ASSERT_TRUE(scene.RunUntil(
-      [&] {
-        return !scene.spawner->InstantiatedCustomers().empty() &&
-               std::find(scene.spawner->InstantiatedCustomers().begin(),
-                         scene.spawner->InstantiatedCustomers().end(),
-                         first) == scene.spawner->InstantiatedCustomers().end();
-      },
-      30.0))
+      [&] { return !scene.spawner->InstantiatedCustomers().empty() && !scene.Walking(first); }, 30.0))
       << "it walks back to the road";
   EXPECT_FALSE(first->enabled()) << "the road moves it now";
 }
 
 TEST(CustomerController, ServedCustomersPayTheRememberedPriceAndLeaveHappy) {
   Arrivals scene;
-  scene.Open();
-  ASSERT_TRUE(scene.RunUntil([&] { return scene.Seated() >= 1; }, 60.0));
-  CustomerController* c = nullptr;
-  for (CustomerController* x : scene.Customers()) {
-    if (x->IsSitting) c = x;
-  }
-  ASSERT_NE(c, nullptr);
+  CustomerController* c = scene.OpenUntilOneSits();
+  ASSERT_NE(c, nullptr) << "a customer walks in and sits down";
   const int id = c->Id;
   const int price = Economy::GetDrinkPrice(DrinkType::Water);
   EXPECT_EQ(c->RememberedPrice(DrinkType::Water), price);
@@ -162,13 +178,9 @@ TEST(CustomerController, ServedCustomersPayTheRememberedPriceAndLeaveHappy) {
   }();
   ASSERT_GE(wanted, 1);
   ASSERT_LE(wanted, 5);
-  int delivered = 0;
-  ASSERT_TRUE(scene.RunUntil(
-      [&] {
-        delivered += scene.ServeDrinks(id);
-        return c->HasLeft;
-      },
-      200.0));
+  const std::optional<int> served = scene.ServeUntilItLeaves(*c, 200.0);
+  ASSERT_TRUE(served);
+  const int delivered = *served;
   EXPECT_EQ(delivered, wanted) << "one drink after another, as many as it wanted";
   EXPECT_FALSE(c->IsAngry);
   // Other customers have no drinks: what came in is this customer's.
@@ -201,36 +213,21 @@ TEST(CustomerController, ServedCustomersPayTheRememberedPriceAndLeaveHappy) {
 
 TEST(CustomerController, AfterTheLastOrderTimeADrinkIsTheLastOne) {
   Arrivals scene;
-  scene.Open();
-  ASSERT_TRUE(scene.RunUntil([&] { return scene.Seated() >= 1; }, 60.0));
-  CustomerController* c = nullptr;
-  for (CustomerController* x : scene.Customers()) {
-    if (x->IsSitting) c = x;
-  }
-  ASSERT_NE(c, nullptr);
+  CustomerController* c = scene.OpenUntilOneSits();
+  ASSERT_NE(c, nullptr) << "a customer walks in and sits down";
   const int id = c->Id;
   ASSERT_TRUE(scene.RunUntil([&] { return scene.Logged(id, LogReason::OrderedDrink); }, 10.0));
   TimeModel::I()->DayTimer = 301.0f;  // too late to order
-  int delivered = 0;
-  ASSERT_TRUE(scene.RunUntil(
-      [&] {
-        delivered += scene.ServeDrinks(id);
-        return c->HasLeft;
-      },
-      60.0));
-  EXPECT_EQ(delivered, 1) << "whatever it wanted, no further order after day time 300";
+  const std::optional<int> delivered = scene.ServeUntilItLeaves(*c, 60.0);
+  ASSERT_TRUE(delivered);
+  EXPECT_EQ(*delivered, 1) << "whatever it wanted, no further order after day time 300";
   EXPECT_FALSE(c->IsAngry);
 }
 
 TEST(CustomerController, ACustomerShutInByWallsIsPutOnTheRoad) {
   Arrivals scene;
-  scene.Open();
-  ASSERT_TRUE(scene.RunUntil([&] { return scene.Seated() >= 1; }, 60.0));
-  CustomerController* c = nullptr;
-  for (CustomerController* x : scene.Customers()) {
-    if (x->IsSitting) c = x;
-  }
-  ASSERT_NE(c, nullptr);
+  CustomerController* c = scene.OpenUntilOneSits();
+  ASSERT_NE(c, nullptr) << "a customer walks in and sits down";
   // The door is walled up and the customer's table sold: it must leave, and cannot walk out.
   scene.AddWall(Vec3(CustomerScene::DoorX, 0.0f, 10.0f), 0);
   scene.RebuildPaths();
@@ -240,15 +237,9 @@ TEST(CustomerController, ACustomerShutInByWallsIsPutOnTheRoad) {
   scene.spawner->OnExitBuildMode(nullptr);
   ASSERT_TRUE(c->HasLeft);
   scene.Run(CustomerController::ShutInGiveUpSeconds - 1.0);
-  EXPECT_TRUE(std::find(scene.spawner->InstantiatedCustomers().begin(),
-                        scene.spawner->InstantiatedCustomers().end(),
-                        c) != scene.spawner->InstantiatedCustomers().end())
-      << "it tries to walk out first";
+  EXPECT_TRUE(scene.Walking(c)) << "it tries to walk out first";
   scene.Run(2.0);
-  EXPECT_TRUE(std::find(scene.spawner->InstantiatedCustomers().begin(),
-                        scene.spawner->InstantiatedCustomers().end(),
-                        c) == scene.spawner->InstantiatedCustomers().end())
-      << "then it is handed to the road, never left standing";
+  EXPECT_FALSE(scene.Walking(c)) << "then it is handed to the road, never left standing";
   EXPECT_LT(engine::Vector3::Distance(c->transform().position(),
                                       scene.road->CentralPoint()->transform().position()),
             3.5f);
@@ -256,13 +247,8 @@ TEST(CustomerController, ACustomerShutInByWallsIsPutOnTheRoad) {
 
 TEST(CustomerController, AFoodOrderKeepsThePatienceLeftAndTheDishIsPaidWhenServed) {
   Arrivals scene;
-  scene.Open();
-  ASSERT_TRUE(scene.RunUntil([&] { return scene.Seated() >= 1; }, 60.0));
-  CustomerController* c = nullptr;
-  for (CustomerController* x : scene.Customers()) {
-    if (x->IsSitting) c = x;
-  }
-  ASSERT_NE(c, nullptr);
+  CustomerController* c = scene.OpenUntilOneSits();
+  ASSERT_NE(c, nullptr) << "a customer walks in and sits down";
   const int id = c->Id;
   ASSERT_TRUE(scene.RunUntil([&] { return c->IsWaitingForOrder(); }, 10.0));
   scene.Run(50.0);
@@ -381,9 +367,12 @@ TEST(CustomerController, TheDaysEndSendsWaitingCustomersHomeContentAndEndsTheDay
   scene.Open();
   ASSERT_TRUE(scene.RunUntil([&] { return scene.Seated() >= 2; }, 60.0));
   scene.Run(5.0);  // they order
-  const int served =
-      StatsModel::I()->Today().CustomersServedCommon + StatsModel::I()->Today().CustomersServedRare +
-      StatsModel::I()->Today().CustomersServedGold + StatsModel::I()->Today().CustomersServedRoyal;
+  const auto servedToday = [] {
+    const auto& today = StatsModel::I()->Today();
+    return today.CustomersServedCommon + today.CustomersServedRare + today.CustomersServedGold +
+           today.CustomersServedRoyal;
+  };
+  const int served = servedToday();
   const int inTavern = static_cast<int>(scene.spawner->customersUsingTavern.size());
   TimeModel::I()->DayTimer = 419.9f;
   scene.clockRuns = true;
@@ -393,10 +382,7 @@ TEST(CustomerController, TheDaysEndSendsWaitingCustomersHomeContentAndEndsTheDay
               std::all_of(OrdersModel::I()->Orders.begin(), OrdersModel::I()->Orders.end(),
                           [](const auto& o) { return o.OrderType == OrdersModel::OrderType::Clean; }))
       << "the waiting customers' orders are gone";
-  const int servedNow =
-      StatsModel::I()->Today().CustomersServedCommon + StatsModel::I()->Today().CustomersServedRare +
-      StatsModel::I()->Today().CustomersServedGold + StatsModel::I()->Today().CustomersServedRoyal;
-  EXPECT_EQ(servedNow - served, inTavern) << "counted as served";
+  EXPECT_EQ(servedToday() - served, inTavern) << "counted as served";
   scene.Frame();
   EXPECT_TRUE(TimeModel::I()->IsWaitingForNewDay);
   EXPECT_EQ(scene.hub.dayEndedCalls, 1);
@@ -406,13 +392,8 @@ TEST(CustomerController, TheDaysEndSendsWaitingCustomersHomeContentAndEndsTheDay
 
 TEST(CustomerController, RemovedByTheWallEditorItLeavesEveryList) {
   Arrivals scene;
-  scene.Open();
-  ASSERT_TRUE(scene.RunUntil([&] { return scene.Seated() >= 1; }, 60.0));
-  CustomerController* c = nullptr;
-  for (CustomerController* x : scene.Customers()) {
-    if (x->IsSitting) c = x;
-  }
-  ASSERT_NE(c, nullptr);
+  CustomerController* c = scene.OpenUntilOneSits();
+  ASSERT_NE(c, nullptr) << "a customer walks in and sits down";
   const int id = c->Id;
   c->DestroyImmediate();
   EXPECT_TRUE(c->HasLeft);

@@ -11,6 +11,7 @@
 #include "engine/io/Format.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -25,6 +26,7 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TavernNameBoard.h"
 #include "game/core/TimeModel.h"
+#include "game/core/TransitionController.h"
 #include "game/core/VisualSettings.h"
 #include "game/ui/LocalizationModel.h"
 #include "game/ui/PopupOpener.h"
@@ -383,6 +385,20 @@ TEST_F(ScreensTest, PauseMenuShowsSkipTutorialOnlyDuringTheTutorialAndExitSavesT
   Press("SkipTutorialButton");
   ASSERT_TRUE(RunUntil([&] { return scene().buildIndex == SceneIndices::Tavern; }, 120));
   EXPECT_TRUE(TutorialModel::I()->IsFinished) << "reloaded from the autosave with the tutorial done";
+}
+
+TEST_F(ScreensTest, ASkippedTutorialWhoseAutosaveDoesNotLoadShowsWhyOnAnUncoveredScreen) {
+  // Nothing can be written or read where the autosave goes.
+  fs::create_directories(AllSavableModels::AutoSavePath());
+  AllSavableModels* before = AllSavableModels::I;
+  TutorialModel::I()->IsFinished = false;
+  PopupUtility::OpenPauseMenuPopup(ui.transition);
+  Press("SkipTutorialButton");
+  ASSERT_TRUE(RunUntil([&] { return Top<MessagePopup>() != nullptr; }, 120));
+  EXPECT_FALSE(Message().empty());
+  EXPECT_TRUE(RunUntil([&] { return !ui.transition->fade->enabled(); }, 120))
+      << "the game is not left covered";
+  EXPECT_EQ(AllSavableModels::I, before) << "the running game stays";
 }
 
 TEST_F(ScreensTest, ExitGameSavesAndGoesToTheMainMenu) {
