@@ -1,9 +1,7 @@
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -15,6 +13,7 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
 #include "tests/support/GameTestServices.h"
+#include "tests/support/SettleSearches.h"
 
 namespace characters_test {
 
@@ -160,14 +159,7 @@ struct AgentScene {
     return stairs;
   }
 
-  // Waits for every search started so far, so that each frame sees the searches of the frame before.
-  void SettleSearches() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (AiAgentBase* agent : rt.FindObjectsOfType<AiAgentBase>(true)) {
-      while (agent->ai.PathPending() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-  }
+  void SettleSearches() { testsupport::SettleSearches(rt); }
   void Frame(double seconds = kFrame) {
     rt.Frame(seconds);
     SettleSearches();

@@ -6,9 +6,7 @@
 // that answers like the tavern hub (every place lit, staff ready when hired). No staff agents: a test
 // serves the orders itself.
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
@@ -31,6 +29,7 @@
 #include "game/staff/StaffModel.h"
 #include "game/ui/TutorialModel.h"
 #include "tests/game/building/BuildingFixture.h"
+#include "tests/support/SettleSearches.h"
 
 namespace customers_test {
 
@@ -210,13 +209,7 @@ struct CustomerScene : BuildingScene {
     }
   }
 
-  void SettleSearches() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (AiAgentBase* agent : rt.FindObjectsOfType<AiAgentBase>(true)) {
-      while (agent->ai.PathPending() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-  }
+  void SettleSearches() { testsupport::SettleSearches(rt); }
   // One frame as the hub drives it: the spawner first, then the components, the day clock when it runs.
   void Frame(double seconds = kFrame) {
     spawner->Tick();

@@ -1,9 +1,7 @@
 // A whole business day in the real tavern scene, headless, with the real path finding at a fixed 60
 // frames a second: a new game's tavern furnished with its bar and tables, a kitchen and a podium, a
 // bartender, a waitress and a chef hired.
-#include <chrono>
 #include <map>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +27,7 @@
 #include "game/staff/StaffUtil.h"
 #include "game/ui/TutorialModel.h"
 #include "tests/support/SceneTestFixture.h"
+#include "tests/support/SettleSearches.h"
 
 namespace {
 
@@ -49,17 +48,9 @@ struct DayResult {
 
 class BusinessDayTest : public testsupport::SceneTest {
  protected:
-  // Waits for every path search started so far, so that each frame sees the same routes in every run.
-  void SettleSearches() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (AiAgentBase* agent : runtime.FindObjectsOfType<AiAgentBase>(true)) {
-      while (agent->ai.PathPending() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-  }
   void Step() {
     Frame();
-    SettleSearches();
+    testsupport::SettleSearches(runtime);
   }
 
   // Places a catalogue entry on the first free tiles of the ground floor with a free tile around it.
