@@ -1,10 +1,11 @@
 #include "game/core/TavernController.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <exception>
-#include <set>
 #include <string>
-#include <tuple>
+#include <unordered_set>
 
 #include <algorithm>
 #include <optional>
@@ -48,6 +49,7 @@
 #include "game/characters/FoodsReadyStation.h"
 #include "game/characters/IStaffDock.h"
 #include "game/characters/KitchenCounterController.h"
+#include "game/characters/KitchenProp.h"
 #include "game/characters/MusicianSpawner.h"
 #include "game/characters/ThiefSpawner.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
@@ -63,13 +65,11 @@
 #include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
 #include "game/progression/QuestsModel.h"
-#include "game/characters/BarController.h"
-#include "game/characters/KitchenProp.h"
 #include "game/progression/ResearchTableController.h"
+#include "game/publisher/ButtonPanel.h"
 #include "game/staff/MusiciansPodiumController.h"
 #include "game/staff/StaffAgentFactory.h"
 #include "game/staff/StaffBase.h"
-#include "game/publisher/ButtonPanel.h"
 #include "game/staff/StaffDockController.h"
 #include "game/staff/StaffModel.h"
 #include "game/ui/LocalizationModel.h"
@@ -192,7 +192,8 @@ void TavernController::Tick() {
   if (!IsThiefInTavern() && OpenPopups() == 0) {
     // While a prop is held, R turns it instead (PageUp still goes up).
     const bool holdingProp = propMovementController && propMovementController->IsMovingProp;
-    if ((input.GetKeyDown(KeyCode::R) && !holdingProp) || input.GetKeyDown(KeyCode::PageUp) || ButtonPanel::IsR) {
+    if ((input.GetKeyDown(KeyCode::R) && !holdingProp) || input.GetKeyDown(KeyCode::PageUp) ||
+        ButtonPanel::IsR) {
       ButtonPanel::IsR = false;
       GoFloorUp();
     }
@@ -351,7 +352,8 @@ int OccupancyLayer(const VisualSettings::PropInfo& info) {
 void SetLayerRecursively(engine::Object& object, int layer) {
   if (layer < 0) return;
   object.set_layer(layer);
-  for (engine::Transform* child : object.transform().children()) SetLayerRecursively(child->object(), layer);
+  for (engine::Transform* child : object.transform().children())
+    SetLayerRecursively(child->object(), layer);
 }
 
 template <class T>
@@ -408,8 +410,8 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   engine::Object* object = nullptr;
   // The catalogue names a prop's look by its path ("props/bar"); the model file is named by its last part.
   const std::string_view model = PropModelName(info->Prefab);
-  if (modelLibrary && modelLibrary->Find(model)) {
-    object = &modelLibrary->Instantiate(runtime(), model, parent);
+  if (const engine::ModelDefinition* definition = modelLibrary ? modelLibrary->Find(model) : nullptr) {
+    object = &modelLibrary->Instantiate(runtime(), *definition, parent);
   } else {
     object = &runtime().CreateObject(info->Prefab.empty() ? "Prop" : info->Prefab, parent);
     // The footprint as a box, for picking and coverage until the prop has a model.
@@ -420,10 +422,10 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   object->transform().set_position(GetPropWorldPos(state));
   object->transform().set_eulerAngles(engine::Vec3(0.0f, static_cast<float>(state.Rotation), 0.0f));
 
-  SetLayerRecursively(*object, SceneLayers::Ensure(runtime().physics().layers(),
-                                                   info->PropType == TavernData::PropType::Carpet
-                                                       ? SceneLayers::PropsWalkable
-                                                       : SceneLayers::Props));
+  SetLayerRecursively(
+      *object, SceneLayers::Ensure(runtime().physics().layers(),
+                                   info->PropType == TavernData::PropType::Carpet ? SceneLayers::PropsWalkable
+                                                                                  : SceneLayers::Props));
   PropController& prop = AddPropKind(*object, *info);
   prop.Id = state.Id;
   prop.PrefabId = state.PrefabId;
@@ -454,7 +456,12 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
 void TavernController::GenerateInitialProps() {
   UnplacedPropIds.clear();
   // Cells taken so far, per storey and occupancy layer.
-  std::set<std::tuple<int, int, int, int>> taken;
+  constexpr int kLayers = 3;
+  std::array<std::unordered_set<std::uint64_t>, (TechTreeModel::MaxPossibleLevel + 1) * kLayers> taken;
+  const auto cellKey = [](int x, int y) {
+    return std::uint64_t{static_cast<std::uint32_t>(x)} << 32 | static_cast<std::uint32_t>(y);
+  };
+  std::vector<std::pair<std::size_t, std::uint64_t>> cells;
   const int builtLevels = TechTreeModel::I()->MaxLevel();
   for (const PropState& state : TavernModel::I()->PropStates) {
     const char* reason = nullptr;
@@ -469,17 +476,18 @@ void TavernController::GenerateInitialProps() {
       const GridController* grid = masterGridController->GetGrid(state.Level);
       if (grid && grid->TileCount() > 0 && !grid->IsStateValid(state)) reason = "it lies outside the floor";
     }
-    std::vector<std::tuple<int, int, int, int>> cells;
+    cells.clear();
     if (!reason) {
       const int layer = OccupancyLayer(*info);
+      const auto set = static_cast<std::size_t>(state.Level * kLayers + layer);
       for (int i = 0; layer >= 0 && i < state.WorldWidth() && !reason; ++i) {
         for (int j = 0; j < state.WorldHeight(); ++j) {
-          const auto cell = std::make_tuple(state.Level, layer, state.X + i, state.Y + j);
-          if (taken.count(cell)) {
+          const std::uint64_t cell = cellKey(state.X + i, state.Y + j);
+          if (taken[set].count(cell)) {
             reason = "it overlaps another prop";
             break;
           }
-          cells.push_back(cell);
+          cells.emplace_back(set, cell);
         }
       }
     }
@@ -490,7 +498,8 @@ void TavernController::GenerateInitialProps() {
                                           state.Id, state.PrefabId, reason));
       continue;
     }
-    taken.insert(cells.begin(), cells.end());
+    for (const auto& [set, cell] : cells)
+      taken[set].insert(cell);
   }
   RefreshPropsFlippedState();
   runtime().physics().SyncTransforms();
