@@ -224,6 +224,8 @@ void GridController::BuildIndex() {
   index_.clear();
   indexValid_ = false;
   positionsOnLattice_ = false;
+  uniqueCoordinates_ = true;
+  firstSlot_ = first;
   if (first < 0) {
     minX_ = minY_ = 0;
     maxX_ = maxY_ = -1;
@@ -237,7 +239,10 @@ void GridController::BuildIndex() {
       const auto s = static_cast<std::size_t>(i);
       if (tilesX[s] == kNoCoordinate) continue;
       int& cell = index_[static_cast<std::size_t>((tilesY[s] - minY_) * width + (tilesX[s] - minX_))];
-      if (cell < 0) cell = i;
+      if (cell < 0)
+        cell = i;
+      else
+        uniqueCoordinates_ = false;
     }
     indexValid_ = true;
   }
@@ -266,6 +271,35 @@ void GridController::FindTilesCloseToPillars(std::span<engine::Object* const> ge
   for (const engine::Object* pillar : generatedPillars) {
     if (pillar && !pillar->CompareTag("ShortPillar"))
       scratchPillars_.push_back(pillar->transform().position());
+  }
+  if (indexValid_ && positionsOnLattice_ && uniqueCoordinates_ && tileIdsListCounter > 0) {
+    // On a lattice each pillar can only reach the few tiles around it; the list stays in slot order.
+    const std::size_t f = static_cast<std::size_t>(firstSlot_);
+    const Vec3 origin = tilesInUsePositions[f];
+    for (const Vec3& pillar : scratchPillars_) {
+      if (!std::isfinite(pillar.x) || !std::isfinite(pillar.z)) continue;
+      const float cx = pillar.x - origin.x + static_cast<float>(tilesX[f]);
+      const float cy = pillar.z - origin.z + static_cast<float>(tilesY[f]);
+      const float reach = kPillarDistance + 1.0f;
+      const float x0 = std::max(std::floor(cx - reach), static_cast<float>(minX_));
+      const float x1 = std::min(std::ceil(cx + reach), static_cast<float>(maxX_));
+      const float y0 = std::max(std::floor(cy - reach), static_cast<float>(minY_));
+      const float y1 = std::min(std::ceil(cy + reach), static_cast<float>(maxY_));
+      for (float x = x0; x <= x1; x += 1.0f) {
+        for (float y = y0; y <= y1; y += 1.0f) {
+          const int slot = GetIndexWithCoordinates(static_cast<int>(x), static_cast<int>(y));
+          if (slot >= 0 && StructureModel::AreClose(tilesInUsePositions[static_cast<std::size_t>(slot)],
+                                                    pillar, kPillarDistance))
+            closeToPillarFlags[static_cast<std::size_t>(slot)] = true;
+        }
+      }
+    }
+    for (int i = 0; i < tileIdsListCounter; ++i) {
+      if (!closeToPillarFlags[static_cast<std::size_t>(i)]) continue;
+      tilesCloseToPillars.push_back(i);
+      ++tilesCloseToPillarsCounter;
+    }
+    return;
   }
   for (int i = 0; i < tileIdsListCounter; ++i) {
     const Vec3& centre = tilesInUsePositions[static_cast<std::size_t>(i)];

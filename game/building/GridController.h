@@ -222,6 +222,9 @@ class GridController : public engine::Component {
   bool indexValid_ = false;
   // Tile centres lie on one unit lattice with their coordinates, so a position names its tile.
   bool positionsOnLattice_ = false;
+  // No two tiles share coordinates, so the index names every tile; and the first tile with any.
+  bool uniqueCoordinates_ = false;
+  int firstSlot_ = -1;
 
   // Seat-to-table matching cache and its key.
   std::vector<SeatTableEntry> availableSeatsCached;
