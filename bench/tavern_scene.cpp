@@ -5,7 +5,11 @@
 //          prop  vs  AllSavableModels::Load of the autosave (read, parse, records, checks, model
 //          initialisation)
 //   frame: one frame of the built scene on the null backends  vs  the same load
-// Each iteration loads, then builds, then runs frames; the counters give the medians and the ratio.
+// Each iteration loads, then builds, then runs frames; the counters give the medians and the ratio,
+// of the wall clock (ours_ms, peer_ms, ratio, frame_ms) and of the main thread's CPU time (cpu_ours_ms,
+// cpu_peer_ms, cpu_ratio, frame_cpu_ms), which a busy machine disturbs less.
+#include <time.h>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -150,24 +154,34 @@ AllSavableModels& LargeTavern() {
 
 using bench::Ms;
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void TavernScene(benchmark::State& state) {
   Services services;
   AllSavableModels& root = LargeTavern();
   if (!root.Save(true)) state.SkipWithError("the autosave could not be written");
-  std::vector<double> load, build, frame;
+  std::vector<double> load, build, frame, cpuLoad, cpuBuild, cpuFrame;
   std::size_t spawned = 0, unplaced = 0;
   for (auto _ : state) {
+    const double c0 = ThreadCpuMs();
     auto t0 = std::chrono::steady_clock::now();
     auto loaded = AllSavableModels::Load(AllSavableModels::AutoSaveFileName);
     auto t1 = std::chrono::steady_clock::now();
+    const double c1 = ThreadCpuMs();
     if (!loaded) {
       state.SkipWithError("the large tavern did not load");
       break;
     }
+    const double c2 = ThreadCpuMs();
     auto t2 = std::chrono::steady_clock::now();
     services.runtime.LoadSceneNow(SceneIndices::Tavern);
     services.runtime.Frame(1.0 / 60.0);
     auto t3 = std::chrono::steady_clock::now();
+    const double c3 = ThreadCpuMs();
     const TavernController* tavern = TavernController::tavernController.get();
     if (!tavern) {
       state.SkipWithError("the tavern scene did not start");
@@ -176,13 +190,18 @@ void TavernScene(benchmark::State& state) {
     spawned = tavern->InstantiatedPropsList.size();
     unplaced = tavern->UnplacedPropIds.size();
     for (int i = 0; i < 10; ++i) {
+      const double g0 = ThreadCpuMs();
       auto f0 = std::chrono::steady_clock::now();
       services.runtime.Frame(1.0 / 60.0);
       auto f1 = std::chrono::steady_clock::now();
+      const double g1 = ThreadCpuMs();
       frame.push_back(Ms(f1 - f0));
+      cpuFrame.push_back(g1 - g0);
     }
     load.push_back(Ms(t1 - t0));
     build.push_back(Ms(t3 - t2));
+    cpuLoad.push_back(c1 - c0);
+    cpuBuild.push_back(c3 - c2);
     // Leaving the scene saves; not part of either figure.
     state.PauseTiming();
     services.runtime.LoadSceneNow(SceneIndices::Transit);
@@ -191,6 +210,11 @@ void TavernScene(benchmark::State& state) {
   }
   bench::ReportMedians(state, build, load);
   state.counters["frame_ms"] = bench::Median(frame);
+  const double cpuOurs = bench::Median(cpuBuild), cpuPeer = bench::Median(cpuLoad);
+  state.counters["cpu_ours_ms"] = cpuOurs;
+  state.counters["cpu_peer_ms"] = cpuPeer;
+  state.counters["cpu_ratio"] = cpuPeer > 0.0 ? cpuOurs / cpuPeer : 0.0;
+  state.counters["frame_cpu_ms"] = bench::Median(cpuFrame);
   state.counters["spawned"] = static_cast<double>(spawned);
   state.counters["unplaced"] = static_cast<double>(unplaced);
 }

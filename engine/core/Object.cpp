@@ -64,6 +64,8 @@ void Object::RefreshHierarchy() {
 
 void Object::Attach(std::unique_ptr<Component> component, unsigned callbacks) {
   Component& c = *component;
+  // Most objects have one or two components: room for two at once saves growing the list twice.
+  if (components_.capacity() == 0) components_.reserve(2);
   components_.push_back(std::move(component));
   c.RefreshTakesPart();
   runtime_->Register(c, callbacks);

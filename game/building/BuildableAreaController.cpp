@@ -122,7 +122,7 @@ void BuildableAreaController::DestroyAll() {
 
 void BuildableAreaController::MakePropGrid(int level, std::span<const int> propsInUse,
                                            std::span<engine::Object* const> pillars,
-                                           std::span<engine::Object* const> floorTiles) {
+                                           std::span<engine::Object* const> floorTiles, bool showViewedGrid) {
   MasterGridController* master = masterGridController.get();
   if (!master) return;
   master->DestroyAllAtLevel(level);
@@ -144,7 +144,7 @@ void BuildableAreaController::MakePropGrid(int level, std::span<const int> props
     visible.push_back(hasFloor);
   }
   master->RefreshTiles(blocks, pillars, level, visible);
-  master->ShowLevel(propsInUse);
+  if (showViewedGrid) master->ShowLevel(propsInUse);
 }
 
 void BuildableAreaController::HandleFloatingColliders(PathfindingMaster& pathfindingMaster, float minX,

@@ -48,9 +48,10 @@ class BuildableAreaController : public engine::Component {
   void MakeTile(const engine::Vec3& centre);
   void DestroyAll();
   // Rebuilds the storey's grid on the markers made last: ground tiles always have floor, upper ones
-  // where a built floor tile of the storey stands.
+  // where a built floor tile of the storey stands. Then shows the viewed storey's grid, unless told not
+  // to (the wall editor's start, after which the hub shows grids only in its edit modes).
   void MakePropGrid(int level, std::span<const int> propsInUse, std::span<engine::Object* const> pillars,
-                    std::span<engine::Object* const> floorTiles);
+                    std::span<engine::Object* const> floorTiles, bool showViewedGrid = true);
   // For storeys 1 to TechTreeModel::MaxLevel, every 4 x 4 cell from one ring outside the outermost
   // tile centres inwards without a covered floor record is made not walkable.
   void HandleFloatingColliders(PathfindingMaster& pathfindingMaster, float minX, float maxX, float minZ,

@@ -73,6 +73,8 @@ GridController::GridController() {
   const auto n = static_cast<std::size_t>(MaxNumberOfTiles);
   tilesInUse.reserve(n);
   tileRenderers.reserve(n);
+  tileBlocks_.reserve(n);
+  tileInBlock_.reserve(n);
   tilesInUsePositions.reserve(n);
   tileIdsList.reserve(n);
   tilesX.reserve(n);
@@ -93,22 +95,44 @@ void GridController::Initialize(std::span<PropGridTileController* const> propGri
                                 const std::vector<bool>& isVisiblePropGrids) {
   tilesInUse.clear();
   tileRenderers.clear();
+  tileBlocks_.clear();
+  tileInBlock_.clear();
   tilesVisibility.clear();
   tilesInUseCounter = 0;
   tilesVisibilityCounter = 0;
+  tileObjectsMade_ = false;
   bool full = false;
   for (std::size_t i = 0; i < propGrids.size() && !full; ++i) {
-    if (!propGrids[i]) continue;
+    PropGridTileController* block = propGrids[i];
+    if (!block) continue;
     const bool visible = i < isVisiblePropGrids.size() ? isVisiblePropGrids[i] : false;
-    for (const auto& tile : propGrids[i]->SmallTiles()) {
+    // A block whose tile objects are not made yet stands for its 16 tiles; they are made when shown.
+    const bool made = block->TilesMade() || !block->SmallTiles().empty();
+    const auto& tiles = block->SmallTiles();
+    const auto& renderers = block->smallTileRenderers;
+    const bool knowsRenderers = renderers.size() == tiles.size();
+    const std::size_t count =
+        made ? tiles.size() : static_cast<std::size_t>(PropGridTileController::TilesPerBlock);
+    for (std::size_t t = 0; t < count; ++t) {
       if (tilesInUseCounter >= MaxNumberOfTiles) {
         engine::Log::Error(engine::Format(
             "Floor {0} has more than {1} placement tiles; the rest are left out", level_, MaxNumberOfTiles));
         full = true;
         break;
       }
-      tilesInUse.push_back(tile);
-      tileRenderers.emplace_back(tile ? tile->GetComponent<engine::MeshRenderer>() : nullptr);
+      if (made) {
+        const auto& tile = tiles[t];
+        tilesInUse.push_back(tile);
+        if (knowsRenderers && tile)
+          tileRenderers.push_back(renderers[t]);
+        else
+          tileRenderers.emplace_back(tile ? tile->GetComponent<engine::MeshRenderer>() : nullptr);
+      } else {
+        tilesInUse.emplace_back();
+        tileRenderers.emplace_back();
+      }
+      tileBlocks_.emplace_back(block);
+      tileInBlock_.push_back(static_cast<std::uint8_t>(t));
       tilesVisibility.push_back(visible);
       ++tilesInUseCounter;
       ++tilesVisibilityCounter;
@@ -121,6 +145,30 @@ void GridController::Initialize(std::span<PropGridTileController* const> propGri
   HideAll();
 }
 
+void GridController::MakeTileObjects() {
+  if (tileObjectsMade_) return;
+  tileObjectsMade_ = true;
+  for (std::size_t s = 0; s < tilesInUse.size(); ++s) {
+    if (tilesInUse[s]) continue;
+    PropGridTileController* block = s < tileBlocks_.size() ? tileBlocks_[s].get() : nullptr;
+    if (!block || block->TilesMade()) continue;
+    block->MakeTiles();
+    // Every slot of the block at once, each taking the material it has had so far.
+    for (std::size_t t = s; t < tilesInUse.size() && tileBlocks_[t].get() == block; ++t) {
+      const std::size_t k = tileInBlock_[t];
+      if (k >= block->SmallTiles().size()) continue;
+      tilesInUse[t] = block->SmallTiles()[k];
+      tileRenderers[t] = block->smallTileRenderers[k];
+      if (t < tileMaterials.size()) SetTileMaterial(t, tileMaterials[t]);
+    }
+  }
+}
+
+engine::Object* GridController::TileObject(int slot) const {
+  const_cast<GridController*>(this)->MakeTileObjects();
+  return tilesInUse[static_cast<std::size_t>(slot)].get();
+}
+
 void GridController::LoadTiles() {
   tileIdsList.clear();
   tilesX.clear();
@@ -128,16 +176,24 @@ void GridController::LoadTiles() {
   tilesInUsePositions.clear();
   tileMaterials.clear();
   tileIdsListCounter = tilesXCounter = tilesYCounter = tilesInUsePositionsCounter = 0;
-  for (const auto& handle : tilesInUse) {
+  for (std::size_t s = 0; s < tilesInUse.size(); ++s) {
     int x = kNoCoordinate;
     int y = kNoCoordinate;
     Vec3 position(0.0f);
-    if (const engine::Object* tile = handle.get()) {
+    const PropGridTileController* block = s < tileBlocks_.size() ? tileBlocks_[s].get() : nullptr;
+    if (const engine::Object* tile = tilesInUse[s].get()) {
       Vec3 inArea = tile->transform().localPosition();
-      if (const engine::Object* block = tile->parent()) inArea += block->transform().localPosition();
+      if (const engine::Object* parent = tile->parent()) inArea += parent->transform().localPosition();
       x = engine::Mathf::RoundToInt(inArea.x - 0.5f);
       y = engine::Mathf::RoundToInt(inArea.z - 0.5f);
       position = tile->transform().position();
+    } else if (block && !block->TilesMade()) {
+      // Where the tile object will stand once made.
+      const Vec3 offset = PropGridTileController::TileOffset(tileInBlock_[s]);
+      const Vec3 inArea = offset + block->transform().localPosition();
+      x = engine::Mathf::RoundToInt(inArea.x - 0.5f);
+      y = engine::Mathf::RoundToInt(inArea.z - 0.5f);
+      position = block->transform().TransformPoint(offset);
     }
     tilesX.push_back(x);
     tilesY.push_back(y);
@@ -168,6 +224,8 @@ void GridController::BuildIndex() {
   index_.clear();
   indexValid_ = false;
   positionsOnLattice_ = false;
+  uniqueCoordinates_ = true;
+  firstSlot_ = first;
   if (first < 0) {
     minX_ = minY_ = 0;
     maxX_ = maxY_ = -1;
@@ -181,7 +239,10 @@ void GridController::BuildIndex() {
       const auto s = static_cast<std::size_t>(i);
       if (tilesX[s] == kNoCoordinate) continue;
       int& cell = index_[static_cast<std::size_t>((tilesY[s] - minY_) * width + (tilesX[s] - minX_))];
-      if (cell < 0) cell = i;
+      if (cell < 0)
+        cell = i;
+      else
+        uniqueCoordinates_ = false;
     }
     indexValid_ = true;
   }
@@ -205,11 +266,45 @@ void GridController::FindTilesCloseToPillars(std::span<engine::Object* const> ge
   tilesCloseToPillars.clear();
   closeToPillarFlags.assign(static_cast<std::size_t>(tileIdsListCounter), false);
   tilesCloseToPillarsCounter = 0;
+  // The pillars' positions once, not once per tile.
+  scratchPillars_.clear();
+  for (const engine::Object* pillar : generatedPillars) {
+    if (pillar && !pillar->CompareTag("ShortPillar"))
+      scratchPillars_.push_back(pillar->transform().position());
+  }
+  if (indexValid_ && positionsOnLattice_ && uniqueCoordinates_ && tileIdsListCounter > 0) {
+    // On a lattice each pillar can only reach the few tiles around it; the list stays in slot order.
+    const std::size_t f = static_cast<std::size_t>(firstSlot_);
+    const Vec3 origin = tilesInUsePositions[f];
+    for (const Vec3& pillar : scratchPillars_) {
+      if (!std::isfinite(pillar.x) || !std::isfinite(pillar.z)) continue;
+      const float cx = pillar.x - origin.x + static_cast<float>(tilesX[f]);
+      const float cy = pillar.z - origin.z + static_cast<float>(tilesY[f]);
+      const float reach = kPillarDistance + 1.0f;
+      const float x0 = std::max(std::floor(cx - reach), static_cast<float>(minX_));
+      const float x1 = std::min(std::ceil(cx + reach), static_cast<float>(maxX_));
+      const float y0 = std::max(std::floor(cy - reach), static_cast<float>(minY_));
+      const float y1 = std::min(std::ceil(cy + reach), static_cast<float>(maxY_));
+      for (float x = x0; x <= x1; x += 1.0f) {
+        for (float y = y0; y <= y1; y += 1.0f) {
+          const int slot = GetIndexWithCoordinates(static_cast<int>(x), static_cast<int>(y));
+          if (slot >= 0 && StructureModel::AreClose(tilesInUsePositions[static_cast<std::size_t>(slot)],
+                                                    pillar, kPillarDistance))
+            closeToPillarFlags[static_cast<std::size_t>(slot)] = true;
+        }
+      }
+    }
+    for (int i = 0; i < tileIdsListCounter; ++i) {
+      if (!closeToPillarFlags[static_cast<std::size_t>(i)]) continue;
+      tilesCloseToPillars.push_back(i);
+      ++tilesCloseToPillarsCounter;
+    }
+    return;
+  }
   for (int i = 0; i < tileIdsListCounter; ++i) {
     const Vec3& centre = tilesInUsePositions[static_cast<std::size_t>(i)];
-    for (const engine::Object* pillar : generatedPillars) {
-      if (!pillar || pillar->CompareTag("ShortPillar")) continue;
-      if (StructureModel::AreClose(centre, pillar->transform().position(), kPillarDistance)) {
+    for (const Vec3& pillar : scratchPillars_) {
+      if (StructureModel::AreClose(centre, pillar, kPillarDistance)) {
         tilesCloseToPillars.push_back(i);
         closeToPillarFlags[static_cast<std::size_t>(i)] = true;
         ++tilesCloseToPillarsCounter;
@@ -314,6 +409,7 @@ void GridController::UpdateColors(std::span<const int> idsInUse, const PropContr
       material = GridMaterial::GridFreeHalfMaterial;
     } else if (propBeingMoved && id == movedId && shouldHaveArrows) {
       material = GridMaterial::GridFreeArrowMaterial;
+      MakeTileObjects();
       if (engine::Object* tile = tilesInUse[s].get()) {
         tile->transform().set_eulerAngles(Vec3(90.0f, propBeingMoved->transform().eulerAngles().y, 0.0f));
       }
@@ -338,6 +434,7 @@ void GridController::OnGridModeUpdated(bool /*isCarpets*/) {
 }
 
 void GridController::ShowAll(std::span<const int> idsInUse) {
+  MakeTileObjects();
   for (auto& tile : tilesInUse) {
     if (tile) tile->SetActive(true);
   }
@@ -351,10 +448,14 @@ void GridController::HideAll() {
 }
 
 void GridController::DestroyAllTiles() {
-  for (auto& tile : tilesInUse) {
-    engine::Object* object = tile.get();
-    if (!object) continue;
+  for (std::size_t s = 0; s < tilesInUse.size(); ++s) {
     // The block goes with its tiles, so rebuilt floors leave no empty blocks behind.
+    if (PropGridTileController* owner = s < tileBlocks_.size() ? tileBlocks_[s].get() : nullptr) {
+      if (!owner->object().destroyRequested()) runtime().Destroy(owner->object());
+      continue;
+    }
+    engine::Object* object = tilesInUse[s].get();
+    if (!object) continue;
     engine::Object* block = object->parent();
     if (block && block->GetComponent<PropGridTileController>()) {
       if (!block->destroyRequested()) runtime().Destroy(*block);
@@ -364,6 +465,9 @@ void GridController::DestroyAllTiles() {
   }
   tilesInUse.clear();
   tileRenderers.clear();
+  tileBlocks_.clear();
+  tileInBlock_.clear();
+  tileObjectsMade_ = false;
   tilesInUsePositions.clear();
   tileIdsList.clear();
   tilesX.clear();

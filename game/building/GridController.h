@@ -19,6 +19,7 @@
 // lookups by coordinates and by position go through a coordinate index built with the tiles and give
 // the same first slot a scan in slot order gives. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -156,7 +157,8 @@ class GridController : public engine::Component {
   }
   bool TileHasFloor(int slot) const { return tilesVisibility[static_cast<std::size_t>(slot)]; }
   GridMaterial TileMaterial(int slot) const { return tileMaterials[static_cast<std::size_t>(slot)]; }
-  engine::Object* TileObject(int slot) const { return tilesInUse[static_cast<std::size_t>(slot)].get(); }
+  // Makes the tile objects of the grid first when they are not made yet.
+  engine::Object* TileObject(int slot) const;
   std::span<const int> TilesCloseToPillars() const {
     return std::span<const int>(tilesCloseToPillars.data(),
                                 static_cast<std::size_t>(tilesCloseToPillarsCounter));
@@ -169,6 +171,8 @@ class GridController : public engine::Component {
   };
 
   void SetTileMaterial(std::size_t slot, GridMaterial material);
+  // The tile objects are made when the grid is first shown or asked for them.
+  void MakeTileObjects();
   void BuildIndex();
   // Calls f(slot) for every existing tile of the footprint, row by row as the game walks it.
   template <class F>
@@ -191,6 +195,10 @@ class GridController : public engine::Component {
   // Parallel per-tile arrays, one slot per tile.
   std::vector<engine::Handle<engine::Object>> tilesInUse;
   std::vector<engine::Handle<engine::MeshRenderer>> tileRenderers;
+  // The block of each tile and the tile's place in it.
+  std::vector<engine::Handle<PropGridTileController>> tileBlocks_;
+  std::vector<std::uint8_t> tileInBlock_;
+  bool tileObjectsMade_ = false;
   std::vector<engine::Vec3> tilesInUsePositions;
   std::vector<int> tileIdsList;
   std::vector<int> tilesX;
@@ -214,6 +222,9 @@ class GridController : public engine::Component {
   bool indexValid_ = false;
   // Tile centres lie on one unit lattice with their coordinates, so a position names its tile.
   bool positionsOnLattice_ = false;
+  // No two tiles share coordinates, so the index names every tile; and the first tile with any.
+  bool uniqueCoordinates_ = false;
+  int firstSlot_ = -1;
 
   // Seat-to-table matching cache and its key.
   std::vector<SeatTableEntry> availableSeatsCached;
@@ -226,5 +237,6 @@ class GridController : public engine::Component {
   mutable std::vector<int> scratchIds_;
   mutable std::vector<int> scratchPrefabs_;
   std::vector<int> scratchCandidates_;
+  std::vector<engine::Vec3> scratchPillars_;
   std::vector<bool> scratchListed_;
 };

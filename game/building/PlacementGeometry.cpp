@@ -1,5 +1,6 @@
 #include "game/building/PlacementGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -149,30 +150,54 @@ std::vector<PropState> PlacementGeometry::GetStairsAtLevel(int level) {
 }
 
 std::vector<PathfindingObstacle> PlacementGeometry::GetAllBounds(int level) const {
-  std::vector<PathfindingObstacle> obstacles;
+  std::vector<std::vector<PathfindingObstacle>> floors(1);
+  CollectBounds(level, level, floors);
+  return std::move(floors.front());
+}
+
+std::vector<std::vector<PathfindingObstacle>> PlacementGeometry::GetAllBoundsUpTo(int lastLevel) const {
+  std::vector<std::vector<PathfindingObstacle>> floors(static_cast<std::size_t>(std::max(lastLevel + 1, 0)));
+  CollectBounds(0, lastLevel, floors);
+  return floors;
+}
+
+void PlacementGeometry::CollectBounds(int firstLevel, int lastLevel,
+                                      std::vector<std::vector<PathfindingObstacle>>& floors) const {
+  if (lastLevel < firstLevel) return;
+  const auto at = [&](int level) -> std::vector<PathfindingObstacle>& {
+    return floors[static_cast<std::size_t>(level - firstLevel)];
+  };
   std::vector<Bounds> customers;
-  scene_->CollectCustomerBounds(level, customers);
-  for (const Bounds& box : customers)
-    obstacles.push_back({box, 0});
+  for (int level = firstLevel; level <= lastLevel; ++level) {
+    customers.clear();
+    scene_->CollectCustomerBounds(level, customers);
+    for (const Bounds& box : customers)
+      at(level).push_back({box, 0});
+  }
 
   const auto props = scene_->InstantiatedProps();
   for (const PropController* prop : props) {
     if (!prop || prop->PropType == TavernData::PropType::Carpet || prop->ShouldBeNearWall ||
         prop->ShouldBeNearPillar)
       continue;
-    const bool onFloor = StructureModel::CalculateLevel(prop->transform().position().y) == level ||
-                         UtilExtensionMethods::IsStairs(prop->PropType);
-    if (!onFloor) continue;
+    // Stairs stand in the way on every floor.
+    const bool isStairs = UtilExtensionMethods::IsStairs(prop->PropType);
+    const int level = isStairs ? firstLevel : StructureModel::CalculateLevel(prop->transform().position().y);
+    if (level < firstLevel || level > lastLevel) continue;
     const int padding = prop->GetBoundPadding();
-    for (const Bounds& box : prop->GetAllColliderBounds())
-      obstacles.push_back({box, padding});
+    const std::vector<Bounds> boxes = prop->GetAllColliderBounds();
+    for (int l = level; l <= (isStairs ? lastLevel : level); ++l) {
+      for (const Bounds& box : boxes)
+        at(l).push_back({box, padding});
+    }
   }
 
   if (const IWallEditorQueries* walls = scene_->WallEditor()) {
-    for (const Bounds& box : walls->GetAllWallBounds(level))
-      obstacles.push_back({box, 1});
+    for (int level = firstLevel; level <= lastLevel; ++level) {
+      for (const Bounds& box : walls->GetAllWallBounds(level))
+        at(level).push_back({box, 1});
+    }
   }
-  return obstacles;
 }
 
 bool PlacementGeometry::IsFreeOfWalls(const Vec3& point) const {

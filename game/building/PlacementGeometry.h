@@ -58,6 +58,8 @@ class PlacementGeometry {
   // The floor's obstacles for the path finder: customers (padding 0), props that stand on the floor
   // (stairs of any floor too; not carpets, wall or pillar props) with their padding, walls (padding 1).
   std::vector<PathfindingObstacle> GetAllBounds(int level) const;
+  // The same for floors 0 to lastLevel at once, one list per floor, each prop looked at once.
+  std::vector<std::vector<PathfindingObstacle>> GetAllBoundsUpTo(int lastLevel) const;
 
   ClosestPillar GetClosestPillar(const engine::Vec3& propPosition) const;
   // 0, 90, 180, 270, or -1 when no pillar side is free.
@@ -70,6 +72,10 @@ class PlacementGeometry {
                                                          bool isCurtain) const;
 
  private:
+  // Appends the obstacles of floors firstLevel to lastLevel to floors[0 .. lastLevel - firstLevel].
+  void CollectBounds(int firstLevel, int lastLevel,
+                     std::vector<std::vector<PathfindingObstacle>>& floors) const;
+
   struct Snap {
     int rotation = -1;
     std::optional<engine::Vec3> position;

@@ -9,22 +9,32 @@ constexpr float kTileOffsets[] = {-1.5f, -0.5f, 0.5f, 1.5f};
 
 }  // namespace
 
+engine::Vec3 PropGridTileController::TileOffset(int i) {
+  return engine::Vec3(kTileOffsets[i % 4], 0.0f, kTileOffsets[(i / 4) % 4]);
+}
+
 engine::Prefab PropGridTileController::Template() {
-  return engine::Prefab{
-      "PropGridTile", [](engine::Object& root) {
-        auto& block = root.AddComponent<PropGridTileController>();
-        for (float z : kTileOffsets) {
-          for (float x : kTileOffsets) {
-            engine::Object& tile = root.runtime().CreateObject("Tile", &root);
-            tile.transform().set_localPosition(engine::Vec3(x, 0.0f, z));
-            tile.AddComponent<engine::MeshFilter>().set_sharedMesh(BuildingMaterials::GridTileMesh());
-            auto& renderer = tile.AddComponent<engine::MeshRenderer>();
-            renderer.set_sharedMaterial(BuildingMaterials::Grid(GridMaterial::GridEmptyMaterial));
-            renderer.set_shadowCastingMode(engine::ShadowCastingMode::Off);
-            block.smallTiles.emplace_back(&tile);
-          }
-        }
-      }};
+  return engine::Prefab{"PropGridTile",
+                        [](engine::Object& root) { root.AddComponent<PropGridTileController>(); }};
+}
+
+void PropGridTileController::MakeTiles() {
+  if (tilesMade_) return;
+  tilesMade_ = true;
+  smallTiles.reserve(TilesPerBlock);
+  smallTileRenderers.reserve(TilesPerBlock);
+  for (int i = 0; i < TilesPerBlock; ++i) {
+    engine::Object& tile = runtime().CreateObject("Tile", &object());
+    // Hidden before its parts are added, so they wake only when the grid is shown.
+    tile.SetActive(false);
+    tile.transform().set_localPosition(TileOffset(i));
+    tile.AddComponent<engine::MeshFilter>().set_sharedMesh(BuildingMaterials::GridTileMesh());
+    auto& renderer = tile.AddComponent<engine::MeshRenderer>();
+    renderer.set_sharedMaterial(BuildingMaterials::Grid(GridMaterial::GridEmptyMaterial));
+    renderer.set_shadowCastingMode(engine::ShadowCastingMode::Off);
+    smallTiles.emplace_back(&tile);
+    smallTileRenderers.emplace_back(&renderer);
+  }
 }
 
 void PropGridTileController::Awake() {

@@ -259,7 +259,8 @@ PropItemRenderer& PropShopController::CreateItem(int tab, const PropInfo& info) 
 void PropShopController::BuildList(int tab) {
   engine::RectTransform* holder = ScrollView(tab).get();
   if (!holder) return;
-  for (PropItemRenderer* item : ItemsOfTab(tab)) {
+  listBuilt_[static_cast<std::size_t>(tab)] = true;
+  for (PropItemRenderer* item : ItemsIn(tab)) {
     if (item == selectedProp) selectedProp = nullptr;
     runtime().DestroyImmediate(item->object());
   }
@@ -271,7 +272,17 @@ void PropShopController::BuildList(int tab) {
   holder->set_sizeDelta(Vec2(holder->sizeDelta().x, ItemHeight * static_cast<float>(count)));
 }
 
+void PropShopController::EnsureList(int tab) const {
+  if (tab < 0 || tab >= TabCount || listBuilt_[static_cast<std::size_t>(tab)]) return;
+  const_cast<PropShopController*>(this)->BuildList(tab);
+}
+
 std::vector<PropItemRenderer*> PropShopController::ItemsOfTab(int tab) const {
+  EnsureList(tab);
+  return ItemsIn(tab);
+}
+
+std::vector<PropItemRenderer*> PropShopController::ItemsIn(int tab) const {
   std::vector<PropItemRenderer*> items;
   engine::RectTransform* holder = ScrollView(tab).get();
   if (!holder) return items;
@@ -288,8 +299,8 @@ engine::RectTransform* PropShopController::FirstItem(int tab) const {
 
 void PropShopController::Init() {
   TabSelected = 0;
-  for (int tab : {1, 0, 5, 2, 3, 4, 6})
-    BuildList(tab);
+  // Made again when next needed, with the entries of that time.
+  listBuilt_.fill(false);
   HandleTabChange(TabSelected);
   OnResearchDone(TechTreeModel::TechTreeResearchType::None, false, false);
   subscriptions_.clear();
@@ -302,6 +313,8 @@ void PropShopController::Init() {
 
 void PropShopController::OnOpen() {
   BuildList(4);
+  for (int tab : {1, 0, 5, 2, 3, 6})
+    EnsureList(tab);
   int questProps = 0;
   for (const PropInfo* e : EntriesOfTab(4)) {
     if (VisualSettings::I()->IsQuestProp(e->PrefabId)) ++questProps;

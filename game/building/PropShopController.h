@@ -101,7 +101,7 @@ class PropShopController : public engine::Component {
 
   // The entries of a tab, in list order.
   static std::vector<const VisualSettings::PropInfo*> EntriesOfTab(int tab);
-  // The items of a tab's list, in order.
+  // The items of a tab's list, in order; a list not made yet is made first.
   std::vector<PropItemRenderer*> ItemsOfTab(int tab) const;
 
   // Builds the panel, its tabs and lists on the canvas object; hidden until OnOpen.
@@ -118,8 +118,12 @@ class PropShopController : public engine::Component {
     return const_cast<PropShopController*>(this)->ScrollView(tab);
   }
   void BuildList(int tab);
+  // The lists are made when first needed: when the shop opens or their items are asked for.
+  void EnsureList(int tab) const;
+  std::vector<PropItemRenderer*> ItemsIn(int tab) const;
   engine::RectTransform* FirstItem(int tab) const;
   PropItemRenderer& CreateItem(int tab, const VisualSettings::PropInfo& info);
   int specialQuestProps_ = 0;
+  std::array<bool, TabCount> listBuilt_{};
   std::vector<engine::Subscription> subscriptions_;
 };

@@ -209,6 +209,8 @@ void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
                                 MasterGridController* masterGridController) {
   onTavernLayoutChanged_ = std::move(onTavernLayoutChanged);
   masterGridController_ = masterGridController;
+  // The hub hides every grid after this start; the grids' tile objects wait until one is shown.
+  starting_ = true;
   if (tavernScene) geometry_ = std::make_unique<PlacementGeometry>(*tavernScene);
   if (!wallsContainer_) CreateSceneObjects();
 
@@ -245,6 +247,8 @@ void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
   const int maxLevel = std::min(TechTreeModel::I() ? TechTreeModel::I()->MaxLevel() : 0, StoreyCount - 1);
   if (BuildableAreaController* area = buildableAreaController.get()) {
     for (int level = 0; level <= maxLevel; ++level) {
+      // The viewed storey's tiles and grid are made by OnLevelChanged below.
+      if (level == ViewedLevel()) continue;
       if (level == 0) {
         area->BuildTileMap(std::nullopt, Size, 0);
       } else {
@@ -255,6 +259,7 @@ void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
   }
   hasStarted_ = true;
   OnLevelChanged(ViewedLevel(), true);
+  starting_ = false;
   if (onTavernLayoutChanged_) onTavernLayoutChanged_();
 }
 
@@ -279,7 +284,7 @@ void WallEditorController::MakePropGrid(int level) {
   BuildableAreaController* area = buildableAreaController.get();
   if (!area || !HasStorey(level)) return;
   const std::vector<int> inUse = kitchenPropsInUse ? kitchenPropsInUse() : std::vector<int>{};
-  area->MakePropGrid(level, inUse, GetBuiltPillarsAtLevel(level), GetBuiltFloorsAtLevel(level));
+  area->MakePropGrid(level, inUse, GetBuiltPillarsAtLevel(level), GetBuiltFloorsAtLevel(level), !starting_);
 }
 
 Object& WallEditorController::CreateFloorTile(const Vec3& tile, int level, FloorType floorType) {

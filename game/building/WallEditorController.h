@@ -261,4 +261,5 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   std::shared_ptr<engine::Material> markerMaterial_;
   std::array<std::shared_ptr<engine::Material>, 7> floorMaterials_;
   bool hasStarted_ = false;
+  bool starting_ = false;
 };

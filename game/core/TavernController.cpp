@@ -1,10 +1,9 @@
 #include "game/core/TavernController.h"
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
-#include <set>
 #include <string>
-#include <tuple>
 
 #include <algorithm>
 #include <optional>
@@ -347,6 +346,64 @@ int OccupancyLayer(const VisualSettings::PropInfo& info) {
   return info.IsHighProp ? 2 : 0;
 }
 
+// The cells the props of a save claim while the scene places them, by occupancy set (storey and
+// layer) and cell, in an open-addressed table sized for every cell of the save's props.
+class TakenCells {
+ public:
+  explicit TakenCells(std::size_t cells) {
+    std::size_t size = 64;
+    while (size < 2 * cells)
+      size *= 2;
+    keys_.assign(size, Cell{});
+    used_.assign(size, false);
+  }
+  bool Contains(int set, int x, int y) const { return used_[Find(Key(set, x, y))]; }
+  void Insert(int set, int x, int y) {
+    if (2 * (count_ + 1) > keys_.size()) Grow();
+    const Cell key = Key(set, x, y);
+    const std::size_t slot = Find(key);
+    if (used_[slot]) return;
+    used_[slot] = true;
+    keys_[slot] = key;
+    ++count_;
+  }
+
+ private:
+  struct Cell {
+    std::uint64_t xy = 0;
+    int set = -1;
+    bool operator==(const Cell&) const = default;
+  };
+  static Cell Key(int set, int x, int y) {
+    return {std::uint64_t{static_cast<std::uint32_t>(x)} << 32 | static_cast<std::uint32_t>(y), set};
+  }
+  std::size_t Find(const Cell& key) const {
+    const std::size_t mask = keys_.size() - 1;
+    const std::uint64_t h =
+        (key.xy ^ std::uint64_t{static_cast<std::uint32_t>(key.set)} << 20) * 0x9E3779B97F4A7C15ull;
+    std::size_t slot = static_cast<std::size_t>(h >> 40) & mask;
+    while (used_[slot] && !(keys_[slot] == key))
+      slot = (slot + 1) & mask;
+    return slot;
+  }
+  void Grow() {
+    std::vector<Cell> keys(keys_.size() * 2);
+    std::vector<bool> used(keys_.size() * 2, false);
+    keys.swap(keys_);
+    used.swap(used_);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (!used[i]) continue;
+      const std::size_t slot = Find(keys[i]);
+      used_[slot] = true;
+      keys_[slot] = keys[i];
+    }
+  }
+
+  std::vector<Cell> keys_;
+  std::vector<bool> used_;
+  std::size_t count_ = 0;
+};
+
 // The layer pointer picking and prop movement look for.
 void SetLayerRecursively(engine::Object& object, int layer) {
   if (layer < 0) return;
@@ -409,9 +466,9 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   engine::Object* object = nullptr;
   // The catalogue names a prop's look by its path ("props/bar"); the model file is named by its last part.
   const std::string_view model = PropModelName(info->Prefab);
-  const bool composed = modelLibrary && modelLibrary->Find(model);
-  if (composed) {
-    object = &modelLibrary->Instantiate(runtime(), model, parent);
+  const engine::ModelDefinition* definition = modelLibrary ? modelLibrary->Find(model) : nullptr;
+  if (definition) {
+    object = &modelLibrary->Instantiate(runtime(), *definition, parent);
   } else {
     object = &runtime().CreateObject(info->Prefab.empty() ? "Prop" : info->Prefab, parent);
     // The footprint as a box, for picking and coverage until the prop has a model.
@@ -437,7 +494,7 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   prop.IsFlipped = state.IsFlipped;
   // Props the player may recolour (those with a catalogue colour) show it on their model's
   // chosen-colour parts.
-  if (composed && info->DefaultColor != FurnitureColor::None) {
+  if (definition && info->DefaultColor != FurnitureColor::None) {
     if (auto* body = object->GetComponent<engine::MeshRenderer>()) {
       prop.coloredMeshes.emplace_back(body);
       prop.colorModels = modelLibrary;
@@ -465,7 +522,12 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
 void TavernController::GenerateInitialProps() {
   UnplacedPropIds.clear();
   // Cells taken so far, per storey and occupancy layer.
-  std::set<std::tuple<int, int, int, int>> taken;
+  constexpr int kLayers = 3;
+  TakenCells taken(TavernModel::I()->PropStates.size() * 4);
+  struct Claim {
+    int set, x, y;
+  };
+  std::vector<Claim> cells;
   const int builtLevels = TechTreeModel::I()->MaxLevel();
   for (const PropState& state : TavernModel::I()->PropStates) {
     const char* reason = nullptr;
@@ -480,17 +542,17 @@ void TavernController::GenerateInitialProps() {
       const GridController* grid = masterGridController->GetGrid(state.Level);
       if (grid && grid->TileCount() > 0 && !grid->IsStateValid(state)) reason = "it lies outside the floor";
     }
-    std::vector<std::tuple<int, int, int, int>> cells;
+    cells.clear();
     if (!reason) {
       const int layer = OccupancyLayer(*info);
+      const int set = state.Level * kLayers + layer;
       for (int i = 0; layer >= 0 && i < state.WorldWidth() && !reason; ++i) {
         for (int j = 0; j < state.WorldHeight(); ++j) {
-          const auto cell = std::make_tuple(state.Level, layer, state.X + i, state.Y + j);
-          if (taken.count(cell)) {
+          if (taken.Contains(set, state.X + i, state.Y + j)) {
             reason = "it overlaps another prop";
             break;
           }
-          cells.push_back(cell);
+          cells.push_back({set, state.X + i, state.Y + j});
         }
       }
     }
@@ -501,7 +563,8 @@ void TavernController::GenerateInitialProps() {
                                           state.Id, state.PrefabId, reason));
       continue;
     }
-    taken.insert(cells.begin(), cells.end());
+    for (const Claim& cell : cells)
+      taken.Insert(cell.set, cell.x, cell.y);
   }
   RefreshPropsFlippedState();
   runtime().physics().SyncTransforms();

@@ -23,10 +23,10 @@
 #include "game/core/HotelController.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/TavernController.h"
-#include "game/staff/ChefController.h"
-#include "game/staff/StaffBase.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
+#include "game/staff/ChefController.h"
+#include "game/staff/StaffBase.h"
 #include "game/staff/StaffDockController.h"
 #include "game/ui/UiController.h"
 
@@ -215,10 +215,10 @@ void TavernController::ScanWholeTavern() {
   }
   const int maxLevel = TechTreeModel::I()->MaxLevel();
   if (pathfindingMaster && placementGeometry) {
-    for (int level = 0; level <= maxLevel; ++level) {
-      const std::vector<PathfindingObstacle> obstacles = placementGeometry->GetAllBounds(level);
-      pathfindingMaster->UpdateGrid(level, obstacles);
-    }
+    const std::vector<std::vector<PathfindingObstacle>> floors =
+        placementGeometry->GetAllBoundsUpTo(maxLevel);
+    for (int level = 0; level <= maxLevel; ++level)
+      pathfindingMaster->UpdateGrid(level, floors[static_cast<std::size_t>(level)]);
   }
   if (wallEditor && pathfindingMaster) wallEditor->HandleFloatingColliders(*pathfindingMaster);
   if (pathfindingMaster) {

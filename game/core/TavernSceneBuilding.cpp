@@ -102,7 +102,10 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
 
   // Behind every control: a press that begins here is a press on the play area. One only: a second
   // one would count as interface under the pointer.
-  if (!runtime.FindObjectOfType<DragAreaButton>(true)) {
+  // The build-mode HUD usually made it already, first on this canvas; the whole scene is searched
+  // only when it is not there.
+  if (!canvas.GetComponentInChildren<DragAreaButton>(true) &&
+      !runtime.FindObjectOfType<DragAreaButton>(true)) {
     engine::Object& dragArea = runtime.CreateObject("DragArea", &canvas);
     dragArea.set_tag("DragArea");
     auto& dragImage = dragArea.AddComponent<engine::Image>();

@@ -86,27 +86,42 @@ std::vector<std::string> ModelLibrary::names() const {
 }
 
 const ModelMeshes& ModelLibrary::Meshes(std::string_view name, const Color& chosen) {
-  const ModelDefinition& model = Get(name);
+  return MeshesOf(Get(name), chosen);
+}
+
+const ModelMeshes& ModelLibrary::MeshesOf(const ModelDefinition& model, const Color& chosen) {
   const Color32 c = Color32::FromColor(chosen);
-  Key key{model.name, std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 | std::uint32_t{c.b} << 8 | c.a};
-  auto it = meshes_.find(key);
+  const std::uint32_t packed =
+      std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 | std::uint32_t{c.b} << 8 | c.a;
+  auto it = meshes_.find(KeyView{model.name, packed});
   if (it == meshes_.end())
-    it = meshes_.emplace(std::move(key), ModelMeshBuilder::Build(model, palette_, c.ToColor())).first;
+    it =
+        meshes_.emplace(Key{model.name, packed}, ModelMeshBuilder::Build(model, palette_, c.ToColor())).first;
   return it->second;
 }
 
 const ModelMeshes& ModelLibrary::Meshes(std::string_view name) {
-  return Meshes(name, Get(name).defaultColor);
+  const ModelDefinition& model = Get(name);
+  return MeshesOf(model, model.defaultColor);
 }
 
 Object& ModelLibrary::Instantiate(Runtime& runtime, std::string_view name, Object* parent) {
-  return Instantiate(runtime, name, Get(name).defaultColor, parent);
+  const ModelDefinition& model = Get(name);
+  return Build(runtime, model, model.defaultColor, parent);
+}
+
+Object& ModelLibrary::Instantiate(Runtime& runtime, const ModelDefinition& model, Object* parent) {
+  return Build(runtime, model, model.defaultColor, parent);
 }
 
 Object& ModelLibrary::Instantiate(Runtime& runtime, std::string_view name, const Color& chosen,
                                   Object* parent) {
-  const ModelDefinition& model = Get(name);
-  const ModelMeshes& meshes = Meshes(name, chosen);
+  return Build(runtime, Get(name), chosen, parent);
+}
+
+Object& ModelLibrary::Build(Runtime& runtime, const ModelDefinition& model, const Color& chosen,
+                            Object* parent) {
+  const ModelMeshes& meshes = MeshesOf(model, chosen);
   Object& root = runtime.CreateObject(model.name, parent);
   auto& body = root.AddComponent<MeshRenderer>();
   body.set_sharedMaterial(bodyMaterial_);

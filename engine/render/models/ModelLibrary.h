@@ -55,16 +55,34 @@ class ModelLibrary {
   // anchor (named as the anchor) and a "Light" child per light. Throws ModelError for an unknown model.
   Object& Instantiate(Runtime& runtime, std::string_view name, const Color& chosen, Object* parent = nullptr);
   Object& Instantiate(Runtime& runtime, std::string_view name, Object* parent = nullptr);
+  // The same for a model this library's Find returned, in its default colour, without looking it up
+  // again.
+  Object& Instantiate(Runtime& runtime, const ModelDefinition& model, Object* parent = nullptr);
 
  private:
   struct Key {
     std::string name;
     std::uint32_t color;
-    bool operator<(const Key& o) const { return name != o.name ? name < o.name : color < o.color; }
+  };
+  // Looks a key up by a view of its name, without copying it.
+  struct KeyView {
+    std::string_view name;
+    std::uint32_t color;
+  };
+  struct KeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      const std::string_view an = a.name, bn = b.name;
+      return an != bn ? an < bn : a.color < b.color;
+    }
   };
 
+  const ModelMeshes& MeshesOf(const ModelDefinition& model, const Color& chosen);
+  Object& Build(Runtime& runtime, const ModelDefinition& model, const Color& chosen, Object* parent);
+
   std::map<std::string, ModelDefinition, std::less<>> models_;
-  std::map<Key, ModelMeshes> meshes_;
+  std::map<Key, ModelMeshes, KeyLess> meshes_;
   ModelPalette palette_;
   std::shared_ptr<Material> bodyMaterial_;
   std::shared_ptr<Material> glowMaterial_;

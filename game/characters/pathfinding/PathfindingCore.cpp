@@ -19,7 +19,6 @@ PathfindingCore::PathfindingCore(int level)
     : level_(level),
       cells_(std::make_unique<PathfindingCells>()),
       colors_(G::Cells, 0),
-      colorQueue_(G::Cells, 0),
       channel_(std::make_shared<PathfindingLayerChannel>()) {
   frame_.height = 4.0f * static_cast<float>(level_);
   Clear(*cells_);
@@ -89,33 +88,71 @@ void PathfindingCore::SetNonWalkable(const engine::Bounds& box) {
   dirty_ = true;
 }
 
+// Runs of walkable cells along each row, joined to the runs they touch (diagonals too) in the row
+// before; a region's colour follows its first run in scan order, which holds its first cell.
 void PathfindingCore::UpdateColors() {
   if (dirty_) Publish();
   std::fill(colors_.begin(), colors_.end(), 0);
   const PathfindingCells& cells = *cells_;
-  int color = 1;
+  runs_.clear();
+  std::size_t previousBegin = 0, previousEnd = 0;
   for (int x = 0; x < G::GridHeight; ++x) {
-    for (int y = 0; y < G::GridWidth; ++y) {
-      if (colors_[x * G::GridWidth + y] != 0 || (cells[G::Index(x, y)] & G::kBlocked)) continue;
-      int head = 0, tail = 0;
-      colors_[x * G::GridWidth + y] = color;
-      colorQueue_[tail++] = x * G::GridWidth + y;
-      while (head < tail) {
-        const int cell = colorQueue_[head++];
-        const int cx = cell / G::GridWidth, cy = cell % G::GridWidth;
-        for (int dx = -1; dx <= 1; ++dx) {
-          for (int dy = -1; dy <= 1; ++dy) {
-            const int nx = cx + dx, ny = cy + dy;
-            // The blocked border keeps the fill inside the grid.
-            if ((cells[G::Index(nx, ny)] & G::kBlocked) || colors_[nx * G::GridWidth + ny] != 0) continue;
-            colors_[nx * G::GridWidth + ny] = color;
-            colorQueue_[tail++] = nx * G::GridWidth + ny;
-          }
-        }
+    const std::uint8_t* row = cells.data() + G::Index(x, 0);
+    const std::size_t begin = runs_.size();
+    for (int y = 0; y < G::GridWidth;) {
+      if (row[y] & G::kBlocked) {
+        ++y;
+        continue;
       }
-      ++color;
+      const int y0 = y;
+      while (y < G::GridWidth && !(row[y] & G::kBlocked))
+        ++y;
+      const int self = static_cast<int>(runs_.size());
+      runs_.push_back(Run{x, y0, y - 1, self});
+      // The runs before are sorted along the row, so the ones touching this run lie together.
+      for (std::size_t p = previousBegin; p < previousEnd; ++p) {
+        const Run& above = runs_[p];
+        if (above.y1 < y0 - 1) {
+          previousBegin = p + 1;
+          continue;
+        }
+        if (above.y0 > y) break;
+        Join(self, static_cast<int>(p));
+      }
     }
+    previousBegin = begin;
+    previousEnd = runs_.size();
   }
+  runColors_.assign(runs_.size(), 0);
+  int color = 1;
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    const auto root = static_cast<std::size_t>(Root(static_cast<int>(i)));
+    if (runColors_[root] == 0) runColors_[root] = color++;
+    const Run& run = runs_[i];
+    std::fill_n(colors_.begin() + run.x * G::GridWidth + run.y0, run.y1 - run.y0 + 1, runColors_[root]);
+  }
+}
+
+int PathfindingCore::Root(int run) {
+  int root = run;
+  while (runs_[static_cast<std::size_t>(root)].parent != root)
+    root = runs_[static_cast<std::size_t>(root)].parent;
+  while (runs_[static_cast<std::size_t>(run)].parent != root) {
+    const int next = runs_[static_cast<std::size_t>(run)].parent;
+    runs_[static_cast<std::size_t>(run)].parent = root;
+    run = next;
+  }
+  return root;
+}
+
+void PathfindingCore::Join(int a, int b) {
+  const int ra = Root(a), rb = Root(b);
+  if (ra == rb) return;
+  // The earlier run stays the root.
+  if (ra < rb)
+    runs_[static_cast<std::size_t>(rb)].parent = ra;
+  else
+    runs_[static_cast<std::size_t>(ra)].parent = rb;
 }
 
 std::uint8_t PathfindingCore::Bits(int x, int y) const {

@@ -75,13 +75,20 @@ class PathfindingCore : public engine::Component {
   bool SpansFloor(const engine::Bounds& box) const;
   void MarkBlocked(const engine::Bounds& box);
   void Publish();
+  int Root(int run);
+  void Join(int a, int b);
 
   int level_;
   bool everEnabled_ = false;
   bool dirty_ = false;
   PathfindingFrame frame_;
   std::unique_ptr<PathfindingCells> cells_;
-  std::vector<int> colors_;      // 200 x 200, row-major by x
-  std::vector<int> colorQueue_;  // the flood fill's queue of cells
+  std::vector<int> colors_;  // 200 x 200, row-major by x
+  // Walkable runs of a row (x, columns y0 to y1) and their union-find parents, reused by UpdateColors.
+  struct Run {
+    int x, y0, y1, parent;
+  };
+  std::vector<Run> runs_;
+  std::vector<int> runColors_;
   std::shared_ptr<PathfindingLayerChannel> channel_;
 };

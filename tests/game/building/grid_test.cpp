@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "tests/game/building/BuildingFixture.h"
 
@@ -187,6 +190,50 @@ TEST_F(Grid, PillarBoundPropsNeedAFullPillarWithinOneAndAHalf) {
     EXPECT_EQ(s.grid().ArePropsValid(), c.valid) << c.what;
     EXPECT_EQ(MaterialAt(0, 0), c.valid ? GridMaterial::GridFreeMaterial : GridMaterial::GridFreeHalfMaterial)
         << c.what;
+  }
+}
+
+TEST_F(Grid, TilesCloseToPillarsAreThoseWithinOneAndAHalfInSlotOrder) {
+  // Tile centres lie on half units, so a pillar on a tile corner reaches the four tiles round it and
+  // one on a tile centre the nine round it.
+  const Vec3 corner = BuildingScene::TileCentre(0, 0) + Vec3(0.5f, -0.04f, 0.5f);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Vec3, bool>> pillars;  // position, short
+    std::vector<std::pair<int, int>> expected;
+  };
+  const Case cases[] = {
+      {"a pillar on a corner", {{corner, false}}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {"a pillar on a centre",
+       {{corner - Vec3(0.5f, 0.0f, 0.5f), false}},
+       {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {0, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}},
+      {"two pillars sharing tiles",
+       {{corner, false}, {corner + Vec3(1.0f, 0.0f, 0.0f), false}},
+       {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}},
+      {"the grid's outer corner",
+       {{BuildingScene::TileCentre(-16, -12) - Vec3(0.5f, 0.04f, 0.5f), false}},
+       {{-16, -12}}},
+      {"a short pillar", {{corner, true}}, {}},
+      {"a pillar a storey up", {{corner + Vec3(0.0f, 4.0f, 0.0f), false}}, {}},
+      {"a pillar off the grid", {{corner + Vec3(100.0f, 0.0f, 0.0f), false}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto* p : s.walls.pillars[0])
+      s.rt.DestroyImmediate(*p);
+    s.walls.pillars[0].clear();
+    for (const auto& [position, isShort] : c.pillars)
+      s.AddPillar(position, isShort);
+    s.master->FindTilesCloseToPillars(s.walls);
+    std::vector<int> expected;
+    for (const auto& [x, y] : c.expected)
+      expected.push_back(s.grid().GetIndexWithCoordinates(x, y));
+    std::sort(expected.begin(), expected.end());
+    const auto found = s.grid().TilesCloseToPillars();
+    EXPECT_EQ(std::vector<int>(found.begin(), found.end()), expected);
+    for (int slot = 0; slot < s.grid().TileCount(); ++slot)
+      ASSERT_EQ(s.grid().IsTileCloseToPillar(slot),
+                std::binary_search(expected.begin(), expected.end(), slot));
   }
 }
 

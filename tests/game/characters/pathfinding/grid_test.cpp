@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -164,6 +165,101 @@ TEST(PathfindingGrid, RegionsAreEightConnected) {
   EXPECT_TRUE(core.IsPathPossible(PathfindingScene::Centre(0, 0, 0), PathfindingScene::Centre(0, 199, 0)));
   // A point inside an obstacle counts from its nearest walkable cell.
   EXPECT_TRUE(core.IsPathPossible(PathfindingScene::Centre(0, 100, 5), PathfindingScene::Centre(0, 0, 0)));
+}
+
+// The regions as a plain flood fill from each uncoloured walkable cell in scan order numbers them.
+std::vector<int> FloodFilledRegions(const PathfindingCore& core) {
+  std::vector<int> colors(200 * 200, 0);
+  std::vector<std::pair<int, int>> stack;
+  int color = 1;
+  for (int x = 0; x < 200; ++x) {
+    for (int y = 0; y < 200; ++y) {
+      if (colors[x * 200 + y] != 0 || core.IsNonWalkable(x, y)) continue;
+      colors[x * 200 + y] = color;
+      stack.assign(1, {x, y});
+      while (!stack.empty()) {
+        const auto [cx, cy] = stack.back();
+        stack.pop_back();
+        for (int dx = -1; dx <= 1; ++dx) {
+          for (int dy = -1; dy <= 1; ++dy) {
+            const int nx = cx + dx, ny = cy + dy;
+            if (core.IsNonWalkable(nx, ny) || colors[nx * 200 + ny] != 0) continue;
+            colors[nx * 200 + ny] = color;
+            stack.push_back({nx, ny});
+          }
+        }
+      }
+      ++color;
+    }
+  }
+  return colors;
+}
+
+TEST(PathfindingGrid, RegionsFollowTheirFirstCellInScanOrder) {
+  using Boxes = std::vector<PathfindingObstacle>;
+  auto cell = [](int x0, int y0, int x1, int y1) { return PathfindingScene::Cells(0, x0, y0, x1, y1); };
+  Boxes comb;
+  // Teeth from one edge, joined only beyond them; a bar across their roots closes five pockets.
+  for (int y = 5; y < 195; y += 6)
+    comb.push_back(cell(0, y, 150, y + 1));
+  comb.push_back(cell(40, 0, 41, 30));
+  Boxes stairs;
+  // Walls of single cells that touch only corner to corner, closed at both ends.
+  for (int i = 0; i < 120; ++i)
+    stairs.push_back(cell(40 + i, 20 + i, 40 + i, 20 + i));
+  for (int i = 0; i < 120; ++i)
+    stairs.push_back(cell(40 + i, 24 + i, 40 + i, 24 + i));
+  stairs.push_back(cell(39, 20, 39, 24));
+  stairs.push_back(cell(160, 140, 160, 144));
+  Boxes clutter;
+  unsigned seed = 12345u;
+  for (int i = 0; i < 1500; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const int x = static_cast<int>((seed >> 8) % 197u);
+    seed = seed * 1103515245u + 12345u;
+    const int y = static_cast<int>((seed >> 8) % 197u);
+    clutter.push_back(cell(x, y, x + static_cast<int>(seed % 3u), y + static_cast<int>((seed >> 4) % 3u)));
+  }
+  Boxes rings;
+  // A ring inside a ring inside a ring: the inner floors start later in the scan than the outer ones.
+  for (int r : {20, 50, 80}) {
+    rings.push_back(cell(r, r, r, 199 - r));
+    rings.push_back(cell(199 - r, r, 199 - r, 199 - r));
+    rings.push_back(cell(r, r, 199 - r, r));
+    rings.push_back(cell(r, 199 - r, 199 - r, 199 - r));
+  }
+  const struct {
+    const char* name;
+    Boxes boxes;
+    int regions;
+  } cases[] = {
+      {"an open floor", {}, 1},
+      {"a comb joined below its teeth", comb, 6},
+      {"diagonal walls leak through their corners", stairs, 1},
+      {"nested rings", rings, 4},
+      {"random clutter", clutter, 0},
+      {"a floor blocked wall to wall", {cell(0, 0, 199, 199)}, 0},
+  };
+  PathfindingScene scene;
+  PathfindingCore& core = scene.core(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene.Rebuild(0, c.boxes);
+    const std::vector<int> expected = FloodFilledRegions(core);
+    int mismatches = 0, highest = 0;
+    for (int x = 0; x < 200; ++x) {
+      for (int y = 0; y < 200; ++y) {
+        highest = std::max(highest, core.GetColor(x, y));
+        if (core.GetColor(x, y) != expected[static_cast<std::size_t>(x * 200 + y)] && ++mismatches <= 3)
+          ADD_FAILURE() << "cell " << x << ", " << y << ": " << core.GetColor(x, y) << " instead of "
+                        << expected[static_cast<std::size_t>(x * 200 + y)];
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+    if (c.regions > 0) {
+      EXPECT_EQ(highest, c.regions);
+    }
+  }
 }
 
 TEST(PathfindingGrid, NearestWalkableCellSearchesRingsInOrder) {
