@@ -48,6 +48,7 @@ void PropController::DeactivateOutline() {
 }
 
 void PropController::RefreshColor(FurnitureColor newColor) {
+  // Looked up for both kinds of prop: it refuses a colour that has no material, None included.
   const auto& material = BuildingMaterials::GetColoredMaterial(newColor, usesAlphaMat);
   if (colorModels) {
     const auto& mesh =
