@@ -24,10 +24,10 @@ bool ComponentPool::Pooled(std::size_t size) {
 
 void* ComponentPool::Allocate(std::size_t size) {
   if (!Pooled(size)) return ::operator new(size);
-  const std::size_t sizeClass = ClassOf(size);
-  if (!free_[sizeClass]) Refill(sizeClass);
-  FreeSlot* slot = free_[sizeClass];
-  free_[sizeClass] = slot->next;
+  std::vector<void*>& free = free_[ClassOf(size)];
+  if (free.empty()) Refill(ClassOf(size));
+  void* slot = free.back();
+  free.pop_back();
   ++liveSlots_;
   return slot;
 }
@@ -41,27 +41,25 @@ void ComponentPool::Free(void* p, std::size_t size) noexcept {
   auto address = reinterpret_cast<std::uintptr_t>(p);
   auto* header = reinterpret_cast<BlockHeader*>(address & ~(kBlockSize - 1));
   ComponentPool& pool = *header->pool;
-  const std::size_t sizeClass = ClassOf(size);
-  auto* slot = static_cast<FreeSlot*>(p);
-  slot->next = pool.free_[sizeClass];
-  pool.free_[sizeClass] = slot;
+  // Never grows: Refill reserved room for every slot of the class.
+  pool.free_[ClassOf(size)].push_back(p);
   --pool.liveSlots_;
 }
 
 void ComponentPool::Refill(std::size_t sizeClass) {
+  const std::size_t slotSize = (sizeClass + 1) * kGranule;
+  const std::size_t slotsPerBlock = (kBlockSize - kHeaderSize) / slotSize;
+  std::vector<void*>& free = free_[sizeClass];
+  slotCount_[sizeClass] += slotsPerBlock;
+  free.reserve(slotCount_[sizeClass]);
   blocks_.reserve(blocks_.size() + 1);
   void* block = ::operator new(kBlockSize, std::align_val_t(kBlockSize));
   blocks_.push_back(block);
   new (block) BlockHeader{this};
-  const std::size_t slotSize = (sizeClass + 1) * kGranule;
   auto* bytes = static_cast<unsigned char*>(block);
-  // Threaded back to front, so that the first slot is handed out first.
-  for (std::size_t offset = kHeaderSize + (kBlockSize - kHeaderSize) / slotSize * slotSize;
-       offset > kHeaderSize;) {
-    offset -= slotSize;
-    auto* slot = new (bytes + offset) FreeSlot{free_[sizeClass]};
-    free_[sizeClass] = slot;
-  }
+  // Back to front, so that the first slot is handed out first.
+  for (std::size_t i = slotsPerBlock; i-- > 0;)
+    free.push_back(bytes + kHeaderSize + i * slotSize);
 }
 
 }  // namespace engine

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-// The memory of one runtime's components. The frame loop calls every component each frame; drawn
-// from a few dense blocks instead of anywhere on the heap, they share cache lines and pages, and a
+// The memory of one runtime's components (and its objects). The frame loop calls every component each frame;
+// drawn from a few dense blocks instead of anywhere on the heap, they share cache lines and pages, and a
 // component made after another tends to lie after it, as the loop visits them.
 //
 // Sizes up to kLargestSlot come from blocks of slots of one size (16-byte aligned), reused when
@@ -37,9 +37,6 @@ class ComponentPool {
   static constexpr std::size_t kBlockSize = 16384;  // also its alignment: the header is found by masking
   static constexpr std::size_t kHeaderSize = 64;
 
-  struct FreeSlot {
-    FreeSlot* next;
-  };
   struct BlockHeader {
     ComponentPool* pool;
   };
@@ -48,7 +45,10 @@ class ComponentPool {
   static std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
   void Refill(std::size_t sizeClass);
 
-  std::array<FreeSlot*, kClasses> free_{};
+  // Free slots per size class, kept apart from the slots themselves: handing one out need not read
+  // its (often cold) memory.
+  std::array<std::vector<void*>, kClasses> free_;
+  std::array<std::size_t, kClasses> slotCount_{};
   std::vector<void*> blocks_;
   std::size_t liveSlots_ = 0;
 };

@@ -22,22 +22,36 @@ struct Life {
 }  // namespace detail
 
 // Base of everything a Handle can point at (objects and components). The life token outlives the
-// thing itself so that handles can tell it has gone.
+// thing itself so that handles can tell it has gone. Most things are never pointed at by a handle,
+// so the token is made only when the first handle asks for it.
 class Tracked {
  public:
-  Tracked() : life_(std::make_shared<detail::Life>()) {}
+  Tracked() = default;
   Tracked(const Tracked&) = delete;
   Tracked& operator=(const Tracked&) = delete;
-  virtual ~Tracked() { life_->alive = false; }
+  virtual ~Tracked() {
+    if (life_) life_->alive = false;
+  }
 
-  const std::shared_ptr<detail::Life>& life() const { return life_; }
+  const std::shared_ptr<detail::Life>& life() const {
+    if (!life_) {
+      life_ = std::make_shared<detail::Life>();
+      life_->alive = !dead_;
+    }
+    return life_;
+  }
+  bool alive() const { return !dead_; }
 
  private:
   friend class Runtime;
   // Handles read as none from here on, while the memory may live to the end of the frame.
-  void MarkDead() { life_->alive = false; }
+  void MarkDead() {
+    dead_ = true;
+    if (life_) life_->alive = false;
+  }
 
-  std::shared_ptr<detail::Life> life_;
+  mutable std::shared_ptr<detail::Life> life_;
+  bool dead_ = false;
 };
 
 // Weak reference to an object or component: reads as none once its target has been destroyed.

@@ -1,5 +1,8 @@
 #include "engine/core/Object.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
 
@@ -57,13 +60,24 @@ void Object::RefreshHierarchy() {
       runtime_->routines().StopAll(&c);
     }
   }
-  std::vector<Transform*> children = transform_.children_;
-  for (Transform* child : children)
-    child->object().RefreshHierarchy();
+  // A callback may move children: walk a copy, kept on the stack unless there are many.
+  const std::size_t n = transform_.children_.size();
+  std::array<Transform*, 16> few;
+  std::vector<Transform*> many;
+  Transform** children = few.data();
+  if (n > few.size()) {
+    many = transform_.children_;
+    children = many.data();
+  } else {
+    std::copy(transform_.children_.begin(), transform_.children_.end(), few.begin());
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    children[i]->object().RefreshHierarchy();
 }
 
-void Object::Attach(std::unique_ptr<Component> component, unsigned callbacks) {
+void Object::Attach(std::unique_ptr<Component> component, unsigned callbacks, const void* type) {
   Component& c = *component;
+  c.type_ = type;
   // Most objects have one or two components: room for two at once saves growing the list twice.
   if (components_.capacity() == 0) components_.reserve(2);
   components_.push_back(std::move(component));

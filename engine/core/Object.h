@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ComponentPool.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
 
@@ -19,6 +20,10 @@ class Runtime;
 namespace detail {
 // Set while a component is being constructed, so that its constructor already knows its object.
 Object*& ConstructingObject();
+// One address per component type, recorded by AddComponent: a lookup of a type no other derives from
+// compares addresses instead of walking the type's bases.
+template <class T>
+inline constexpr char kComponentType = 0;
 }  // namespace detail
 
 // A node of the scene tree: name, tag, layer, activity, a Transform and components.
@@ -27,6 +32,11 @@ Object*& ConstructingObject();
 class Object final : public Tracked {
  public:
   ~Object() override;
+  // From the runtime's pool, like components: a scene makes and drops thousands at once.
+  static void* operator new(std::size_t size, ComponentPool& pool) { return pool.Allocate(size); }
+  static void operator delete(void* p, ComponentPool&) noexcept { ComponentPool::Free(p, sizeof(Object)); }
+  static void operator delete(void* p, std::size_t size) noexcept { ComponentPool::Free(p, size); }
+  static void* operator new(std::size_t size) = delete;
 
   Runtime& runtime() const { return *runtime_; }
   std::uint64_t id() const { return id_; }
@@ -65,14 +75,14 @@ class Object final : public Tracked {
     }
     slot = previous;
     T& ref = *component;
-    Attach(std::move(component), OverriddenCallbacks<T>());
+    Attach(std::move(component), OverriddenCallbacks<T>(), &detail::kComponentType<T>);
     return ref;
   }
 
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -80,7 +90,7 @@ class Object final : public Tracked {
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = As<T>(c.get())) out.push_back(t);
     }
     return out;
   }
@@ -148,7 +158,17 @@ class Object final : public Tracked {
     return callbacks;
   }
 
-  void Attach(std::unique_ptr<Component> component, unsigned callbacks);
+  void Attach(std::unique_ptr<Component> component, unsigned callbacks, const void* type);
+
+  // The component as a T, or none. C is Component: named late so that it may be incomplete here.
+  template <class T, class C = Component>
+  static T* As(C* c) {
+    if constexpr (std::is_base_of_v<C, T>) {
+      if (c->type_ == &detail::kComponentType<T>) return static_cast<T*>(c);
+      if constexpr (std::is_final_v<T>) return nullptr;
+    }
+    return dynamic_cast<T*>(c);
+  }
   void OnParentChanged();
   // Recomputes activeInHierarchy down the subtree and tells the components that changed.
   void RefreshHierarchy();
@@ -157,7 +177,7 @@ class Object final : public Tracked {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = As<T>(c.get())) out.push_back(t);
     }
     for (Transform* child : transform_.children())
       child->object().CollectInChildren(out, includeInactive);

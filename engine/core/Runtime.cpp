@@ -67,7 +67,7 @@ void Runtime::ReportException(const Component* where, const char* callback, cons
 
 Object& Runtime::NewObject(std::string name, Object* parent) {
   int scene = parent ? parent->sceneHandle() : scenes_.activeScene().handle;
-  auto object = std::unique_ptr<Object>(new Object(*this, nextObjectId_++, std::move(name), scene));
+  auto object = std::unique_ptr<Object>(new (componentPool_) Object(*this, nextObjectId_++, std::move(name), scene));
   Object& ref = *object;
   ref.registryIndex_ = objects_.size();
   objects_.push_back(std::move(object));
@@ -229,7 +229,7 @@ void Runtime::CollectSubtree(Object& object, std::vector<Object*>& out) {
 }
 
 void Runtime::DestroyNow(Object& object) {
-  if (!object.life()->alive) return;
+  if (!object.alive()) return;
   std::vector<Object*> subtree;
   CollectSubtree(object, subtree);
   for (Object* o : subtree)
@@ -298,7 +298,7 @@ std::vector<Object*> Runtime::FindGameObjectsWithTag(std::string_view tag) const
 
 std::size_t Runtime::objectCount() const {
   return static_cast<std::size_t>(
-      std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o && o->life()->alive; }));
+      std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o && o->alive(); }));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -411,7 +411,7 @@ void Runtime::DoLoad(int registration) {
   const Scene old = scenes_.active_;
   std::vector<Object*> roots;
   for (auto& o : objects_) {
-    if (o && o->life()->alive && !o->parent() && o->scene_ == old.handle && old.handle != kPersistentScene) {
+    if (o && o->alive() && !o->parent() && o->scene_ == old.handle && old.handle != kPersistentScene) {
       roots.push_back(o.get());
     }
   }
@@ -440,7 +440,7 @@ void Runtime::Shutdown() {
   }
   std::vector<Object*> roots;
   for (auto& o : objects_) {
-    if (o && o->life()->alive && !o->parent()) roots.push_back(o.get());
+    if (o && o->alive() && !o->parent()) roots.push_back(o.get());
   }
   for (Object* root : roots)
     DestroyNow(*root);

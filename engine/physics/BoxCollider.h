@@ -5,7 +5,7 @@
 namespace engine {
 
 // A box of `size` around `center`, both in the object's local space.
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
  public:
   const Vec3& size() const { return size_; }
   void set_size(const Vec3& size) {

@@ -25,7 +25,7 @@ enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 // Screen points are pixels with the origin at the bottom left of the screen (or of the target
 // texture); z of a screen or viewport point is the distance in world units in front of the camera.
 // Viewport points run from (0, 0) at the bottom left to (1, 1) at the top right of the camera's rect.
-class Camera : public Component {
+class Camera final : public Component {
  public:
   Camera();
   ~Camera() override;

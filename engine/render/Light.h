@@ -13,7 +13,7 @@ enum class LightShadows { None, Hard, Soft };
 // A light while enabled and active. Directional lights shine along their object's forward from
 // infinitely far (the sun; only it casts shadows); point lights shine in all directions and fade to
 // nothing at their range.
-class Light : public Component {
+class Light final : public Component {
  public:
   Light();
   ~Light() override;

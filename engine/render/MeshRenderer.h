@@ -22,7 +22,7 @@ enum class ShadowCastingMode { Off, On };
 // same mesh, material, layer and shadow mode are drawn together in one instanced call; each may carry
 // its own colour (instanceColor) that multiplies the material's, so characters of one material differ
 // in skin and clothes without breaking the batch.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
  public:
   MeshRenderer();
   ~MeshRenderer() override;
@@ -68,11 +68,13 @@ class MeshRenderer : public Component {
   // Kept by the render scene while registered.
   RenderBatch* batch_ = nullptr;
   std::uint32_t slot_ = 0;
+  static constexpr std::uint32_t kNotPending = UINT32_MAX;
+  std::uint32_t pendingSlot_ = kNotPending;  // in the scene's list of renderers yet to join a batch
   int layer_ = 0;
 };
 
 // Holds the mesh an object shows; hands it to the MeshRenderer of the same object.
-class MeshFilter : public Component {
+class MeshFilter final : public Component {
  public:
   const std::shared_ptr<Mesh>& sharedMesh() const;
   void set_sharedMesh(std::shared_ptr<Mesh> mesh);

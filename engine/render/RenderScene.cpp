@@ -118,7 +118,13 @@ void RenderScene::DropIfEmpty(RenderBatch& batch) {
 }
 
 void RenderScene::AddRenderer(MeshRenderer& renderer) {
-  if (renderer.batch_ || !renderer.mesh_) return;
+  if (renderer.batch_ || renderer.pendingSlot_ != MeshRenderer::kNotPending || !renderer.mesh_) return;
+  renderer.pendingSlot_ = static_cast<std::uint32_t>(pending_.size());
+  pending_.push_back(&renderer);
+  ++rendererCount_;
+}
+
+void RenderScene::Join(MeshRenderer& renderer) {
   if (!renderer.material_) renderer.material_ = materials_.GetColored(Color::white);
   RenderBatch::Key key;
   key.mesh = renderer.mesh_.get();
@@ -127,10 +133,25 @@ void RenderScene::AddRenderer(MeshRenderer& renderer) {
   key.castShadows = renderer.shadowCastingMode() != ShadowCastingMode::Off;
   renderer.layer_ = key.layer;
   BatchFor(key).Add(renderer);
-  ++rendererCount_;
+}
+
+void RenderScene::JoinPending() {
+  for (MeshRenderer* renderer : pending_) {
+    renderer->pendingSlot_ = MeshRenderer::kNotPending;
+    Join(*renderer);
+  }
+  pending_.clear();
 }
 
 void RenderScene::RemoveRenderer(MeshRenderer& renderer) {
+  if (const std::uint32_t slot = renderer.pendingSlot_; slot != MeshRenderer::kNotPending) {
+    pending_[slot] = pending_.back();
+    pending_[slot]->pendingSlot_ = slot;
+    pending_.pop_back();
+    renderer.pendingSlot_ = MeshRenderer::kNotPending;
+    --rendererCount_;
+    return;
+  }
   RenderBatch* batch = renderer.batch_;
   if (!batch) return;
   batch->Remove(renderer);
@@ -139,6 +160,7 @@ void RenderScene::RemoveRenderer(MeshRenderer& renderer) {
 }
 
 void RenderScene::UpdateBatches() {
+  JoinPending();
   moved_.clear();
   for (const auto& batch : batches_)
     batch->Refresh(moved_);
@@ -146,6 +168,7 @@ void RenderScene::UpdateBatches() {
     RemoveRenderer(*r);
     AddRenderer(*r);
   }
+  JoinPending();
 }
 
 }  // namespace engine

@@ -46,7 +46,10 @@ class RenderScene {
   const std::vector<LineRenderer*>& lines() const { return lines_; }
 
   // The renderers, grouped for instanced drawing. Empty batches are dropped at once.
-  const std::vector<std::unique_ptr<RenderBatch>>& batches() const { return batches_; }
+  const std::vector<std::unique_ptr<RenderBatch>>& batches() {
+    JoinPending();
+    return batches_;
+  }
   std::size_t rendererCount() const { return rendererCount_; }
   // Brings every batch's instance values up to the renderers' current poses and layers. Backends call
   // it once per frame before drawing.
@@ -75,6 +78,10 @@ class RenderScene {
     std::size_t operator()(const RenderBatch::Key& key) const;
   };
   RenderBatch& BatchFor(const RenderBatch::Key& key);
+  // A renderer joins its batch when the batches are next read, not when added: one that is made and
+  // then moved, coloured or given another mesh or layer (as a scene being built does) joins once.
+  void JoinPending();
+  void Join(MeshRenderer& renderer);
   void DropIfEmpty(RenderBatch& batch);
 
   std::vector<UiLayerSource*> uiSources_;
@@ -86,6 +93,7 @@ class RenderScene {
   std::vector<std::unique_ptr<RenderBatch>> batches_;
   std::unordered_map<RenderBatch::Key, RenderBatch*, KeyHash> batchByKey_;
   std::vector<MeshRenderer*> moved_;
+  std::vector<MeshRenderer*> pending_;
   std::size_t rendererCount_ = 0;
   RenderSettings settings_;
   QualitySettings quality_;

@@ -44,7 +44,7 @@ struct UiRaycastResult {
 //
 // Each frame the canvas lays out its layout groups and fitters, rebuilds what changed, and assigns
 // drawing depths; the event system casts the pointer against what it drew.
-class Canvas : public Component, public UiLayerSource {
+class Canvas final : public Component, public UiLayerSource {
  public:
   enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };

@@ -25,7 +25,7 @@ class UiContext;
 // Keyboard: Tab and Shift+Tab move the selection through the interactable selectables in reading
 // order (top to bottom, then left to right); arrows move it by the selectables' navigation; Return
 // and keypad Enter submit; Escape cancels. The selected object is told every frame (input fields).
-class EventSystem : public Component {
+class EventSystem final : public Component {
  public:
   explicit EventSystem(UiContext& context);
   ~EventSystem() override;

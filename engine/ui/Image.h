@@ -8,7 +8,7 @@ namespace engine {
 
 // A sprite (or plain colour without one) in the rectangle: stretched, 9-sliced, or filled part way
 // horizontally, vertically or radially (fill bars, timers).
-class Image : public Graphic, public ILayoutElement {
+class Image final : public Graphic, public ILayoutElement {
  public:
   enum class Type { Simple, Sliced, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };

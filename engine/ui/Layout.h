@@ -33,7 +33,7 @@ class ILayoutController {
 };
 
 // Overrides the sizes the object's own graphics report, or takes it out of its parent's layout.
-class LayoutElement : public Component, public ILayoutElement {
+class LayoutElement final : public Component, public ILayoutElement {
  public:
   bool ignoreLayout() const { return ignoreLayout_; }
   void set_ignoreLayout(bool on) { ignoreLayout_ = on; }

@@ -18,7 +18,7 @@ class Canvas;
 // parent's pivot; scale and rotation are the Transform's own. A local position changed directly on the
 // Transform is taken over as a change of anchoredPosition. Rectangles update at once when a value
 // changes, and children follow their parent; a child moved to another parent updates when next read.
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   enum class Edge { Left, Right, Top, Bottom };
 

@@ -17,7 +17,7 @@ class UiContext;
 // its settings or its rectangle's size changed, so a label set to the same text every frame costs a
 // comparison. Its preferred sizes (for layout groups and fitters) are the unwrapped width and the
 // height at the current width. Without a font it uses the canvas's default chain.
-class Text : public Graphic, public ILayoutElement {
+class Text final : public Graphic, public ILayoutElement {
  public:
   Text();
 

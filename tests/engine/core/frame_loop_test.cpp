@@ -413,8 +413,8 @@ struct Throws : Component {
 
 TEST(ComponentPool, SlotsAreReusedAndReturnedWhenConstructionFails) {
   Runtime rt;
+  Object& o = rt.CreateObject("o");  // objects come from the pool too
   const std::size_t before = rt.componentPool().liveSlots();
-  Object& o = rt.CreateObject("o");
   Host& first = o.AddComponent<Host>();
   Big& big = o.AddComponent<Big>();
   big.payload[1999] = 'x';

@@ -211,18 +211,25 @@ class SelfDestroyer : public Component {
   void Update() override {
     runtime().DestroyImmediate(object());
     updatesAfter = object().name().size();  // the memory lives to the end of the frame
+    // Handles are tracked lazily: one first taken now must still know its target is gone.
+    if (lateHandleReadsNone) *lateHandleReadsNone = !Handle<Object>(&object()) && !Handle<Component>(this);
   }
 
  public:
   std::size_t updatesAfter = 0;
+  bool* lateHandleReadsNone = nullptr;  // outlives the component
 };
 
 TEST(Lifecycle, DestroyImmediateFromOwnUpdateIsSafe) {
   Runtime rt;
   Object& o = rt.CreateObject("self");
-  Handle<SelfDestroyer> h = &o.AddComponent<SelfDestroyer>();
+  SelfDestroyer& self = o.AddComponent<SelfDestroyer>();
+  bool lateHandleReadsNone = false;
+  self.lateHandleReadsNone = &lateHandleReadsNone;
+  Handle<SelfDestroyer> h = &self;
   rt.Frame(kFrame);
   EXPECT_FALSE(h);
+  EXPECT_TRUE(lateHandleReadsNone);
   rt.Frame(kFrame);
 }
 

@@ -112,6 +112,32 @@ TEST_F(BatchingTest, RenderersLeaveAndJoinBatchesAsTheyChange) {
   EXPECT_EQ(rt.renderScene().rendererCount(), 2u);
 }
 
+// A renderer made and then changed before any frame (as a scene being built does) joins one batch,
+// with its last mesh, material, layer and pose; one destroyed before then is in none.
+TEST_F(BatchingTest, RenderersChangedOrDestroyedBeforeTheFrameJoinTheirLastBatch) {
+  MeshRenderer& changed = Place(cube, wood, Vec3(0.0f));
+  changed.set_sharedMesh(ball);
+  changed.set_sharedMaterial(stone);
+  changed.object().set_layer(2);
+  changed.transform().set_position(Vec3(1.0f, 2.0f, 3.0f));
+  MeshRenderer& gone = Place(cube, wood, Vec3(0.0f));
+  Place(cube, wood, Vec3(0.0f));
+  rt.DestroyImmediate(gone.object());
+  EXPECT_EQ(rt.renderScene().rendererCount(), 2u);
+
+  const auto& batches = rt.renderScene().batches();
+  ASSERT_EQ(batches.size(), 2u);
+  for (const auto& batch : batches) {
+    ASSERT_EQ(batch->size(), 1u);
+    if (batch->key().mesh != ball.get()) continue;
+    EXPECT_EQ(batch->key().material, stone.get());
+    EXPECT_EQ(batch->layer(), 2);
+    EXPECT_FLOAT_EQ(batch->instances().at(0).row1.w, 2.0f);
+  }
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(Draws(RenderPass::Opaque).size(), 2u);
+}
+
 TEST_F(BatchingTest, InstanceValuesFollowMovesAndColours) {
   MeshRenderer& r = Place(cube, wood, Vec3(0.0f));
   rt.Frame(1.0 / 60);
