@@ -78,8 +78,6 @@ void Object::RefreshHierarchy() {
 void Object::Attach(std::unique_ptr<Component> component, unsigned callbacks, const void* type) {
   Component& c = *component;
   c.type_ = type;
-  // Most objects have one or two components: room for two at once saves growing the list twice.
-  if (components_.capacity() == 0) components_.reserve(2);
   components_.push_back(std::move(component));
   c.RefreshTakesPart();
   runtime_->Register(c, callbacks);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/ComponentPool.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
@@ -125,7 +126,16 @@ class Object final : public Tracked {
     return out;
   }
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
+  // The component as a T, or none. C is Component: named late so that it may be incomplete here.
+  template <class T, class C = Component>
+  static T* As(C* c) {
+    if constexpr (std::is_base_of_v<C, T>) {
+      if (c->type_ == &detail::kComponentType<T>) return static_cast<T*>(c);
+      if constexpr (std::is_final_v<T>) return nullptr;
+    }
+    return dynamic_cast<T*>(c);
+  }
   Handle<Object> handle() { return Handle<Object>(this); }
 
  private:
@@ -160,15 +170,6 @@ class Object final : public Tracked {
 
   void Attach(std::unique_ptr<Component> component, unsigned callbacks, const void* type);
 
-  // The component as a T, or none. C is Component: named late so that it may be incomplete here.
-  template <class T, class C = Component>
-  static T* As(C* c) {
-    if constexpr (std::is_base_of_v<C, T>) {
-      if (c->type_ == &detail::kComponentType<T>) return static_cast<T*>(c);
-      if constexpr (std::is_final_v<T>) return nullptr;
-    }
-    return dynamic_cast<T*>(c);
-  }
   void OnParentChanged();
   // Recomputes activeInHierarchy down the subtree and tells the components that changed.
   void RefreshHierarchy();
@@ -194,7 +195,7 @@ class Object final : public Tracked {
   bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 // Fades and gates a whole subtree: alpha multiplies every graphic below; interactable false makes
 // every selectable below non-interactable; blocksRaycasts false lets the pointer pass through the
 // subtree to whatever lies underneath. ignoreParentGroups starts afresh from this group.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   float alpha() const { return alpha_; }
   void set_alpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }

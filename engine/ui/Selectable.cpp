@@ -29,7 +29,7 @@ bool Selectable::IsInteractable() const {
   for (const Object* o = &object(); o; o = o->parent()) {
     bool stop = false;
     for (const auto& c : o->components()) {
-      if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled()) {
+      if (const CanvasGroup* g = Object::As<CanvasGroup>(c.get()); g && g->enabled()) {
         if (!g->interactable()) return false;
         stop = stop || g->ignoreParentGroups();
       }

@@ -431,5 +431,29 @@ TEST(ComponentPool, SlotsAreReusedAndReturnedWhenConstructionFails) {
   EXPECT_THROW(std::make_unique<Host>(), std::logic_error) << "components are made with AddComponent";
 }
 
+// An object keeps its first components in itself and the rest elsewhere; lookups, the order and
+// destroying one in the middle must not tell the two apart.
+TEST(ComponentList, OrderAndLookupsHoldAcrossTheObjectsOwnRoomAndBeyond) {
+  Runtime rt;
+  Object& o = rt.CreateObject("o");
+  Host& first = o.AddComponent<Host>();
+  Big& second = o.AddComponent<Big>();
+  NoCallbacks& third = o.AddComponent<NoCallbacks>();
+  Host& fourth = o.AddComponent<Host>();
+  Host& fifth = o.AddComponent<Host>();
+  EXPECT_EQ(o.GetComponent<NoCallbacks>(), &third);
+  EXPECT_EQ(o.GetComponents<Host>(), (std::vector<Host*>{&first, &fourth, &fifth}));
+
+  rt.DestroyImmediate(second);
+  rt.DestroyImmediate(first);
+  ASSERT_EQ(o.components().size(), 3u);
+  EXPECT_EQ(o.components()[0].get(), &third);
+  EXPECT_EQ(o.components()[1].get(), &fourth);
+  EXPECT_EQ(o.components()[2].get(), &fifth);
+  EXPECT_EQ(o.GetComponent<Big>(), nullptr);
+  EXPECT_EQ(o.GetComponent<Host>(), &fourth);
+  rt.Frame(kFrame);
+}
+
 }  // namespace
 }  // namespace engine
