@@ -57,6 +57,8 @@ std::vector<std::string> ModelLibrary::LoadFolder(const std::filesystem::path& f
 }
 
 void ModelLibrary::Add(ModelDefinition model) {
+  for (auto it = meshesByModel_.begin(); it != meshesByModel_.end();)
+    it = it->first.model->name == model.name ? meshesByModel_.erase(it) : std::next(it);
   for (auto it = meshes_.begin(); it != meshes_.end();)
     it = it->first.name == model.name ? meshes_.erase(it) : std::next(it);
   std::string name = model.name;
@@ -65,6 +67,7 @@ void ModelLibrary::Add(ModelDefinition model) {
 
 void ModelLibrary::SetPalette(const ModelPalette& palette) {
   palette_ = palette;
+  meshesByModel_.clear();
   meshes_.clear();
 }
 
@@ -93,10 +96,14 @@ const ModelMeshes& ModelLibrary::MeshesOf(const ModelDefinition& model, const Co
   const Color32 c = Color32::FromColor(chosen);
   const std::uint32_t packed =
       std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 | std::uint32_t{c.b} << 8 | c.a;
+  const ModelKey byModel{&model, packed};
+  if (auto known = meshesByModel_.find(byModel); known != meshesByModel_.end()) return *known->second;
   auto it = meshes_.find(KeyView{model.name, packed});
   if (it == meshes_.end())
     it =
         meshes_.emplace(Key{model.name, packed}, ModelMeshBuilder::Build(model, palette_, c.ToColor())).first;
+  // Map nodes stay put, so the entry can be pointed at.
+  meshesByModel_.emplace(byModel, &it->second);
   return it->second;
 }
 

@@ -78,11 +78,24 @@ class ModelLibrary {
     }
   };
 
+  // The same meshes looked up by the model's address, which every instance of a model repeats.
+  struct ModelKey {
+    const ModelDefinition* model;
+    std::uint32_t color;
+    bool operator==(const ModelKey&) const = default;
+  };
+  struct ModelKeyHash {
+    std::size_t operator()(const ModelKey& k) const {
+      return std::hash<const void*>()(k.model) ^ (std::size_t{k.color} * 0x9E3779B97F4A7C15ull);
+    }
+  };
+
   const ModelMeshes& MeshesOf(const ModelDefinition& model, const Color& chosen);
   Object& Build(Runtime& runtime, const ModelDefinition& model, const Color& chosen, Object* parent);
 
   std::map<std::string, ModelDefinition, std::less<>> models_;
   std::map<Key, ModelMeshes, KeyLess> meshes_;
+  std::unordered_map<ModelKey, const ModelMeshes*, ModelKeyHash> meshesByModel_;
   ModelPalette palette_;
   std::shared_ptr<Material> bodyMaterial_;
   std::shared_ptr<Material> glowMaterial_;

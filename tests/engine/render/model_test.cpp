@@ -179,6 +179,12 @@ TEST(ModelLibrary, LoadsTheShippedModelsAndCachesMeshesPerModelAndColour) {
   EXPECT_LE(b.size().z, 2.0f);
   EXPECT_NEAR(b.min().y, 0.0f, 1e-4f);
   EXPECT_THROW(library.Meshes("stove"), ModelError);
+
+  // A model added again under its name is built anew, however its meshes were looked up before.
+  const std::shared_ptr<Mesh> before = red.body;
+  library.Add(library.Get("simpleTable"));
+  EXPECT_NE(library.Meshes("simpleTable", Color::red).body, before);
+  EXPECT_EQ(library.cachedMeshCount(), 1u);
 }
 
 TEST(ModelLibrary, ABadFileIsLeftOutWithItsErrorWhileTheOthersLoad) {
