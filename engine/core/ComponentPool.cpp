@@ -29,6 +29,13 @@ void* ComponentPool::Allocate(std::size_t size) {
   void* slot = free.back();
   free.pop_back();
   ++liveSlots_;
+  // The next slot of this size is most likely the next thing made of this type, and its memory is
+  // often cold (the last scene's): have it on its way while this one is filled in.
+  if (!free.empty()) {
+    const auto* next = static_cast<const char*>(free.back());
+    for (std::size_t offset = 0; offset < size; offset += 64)
+      __builtin_prefetch(next + offset, 1);
+  }
   return slot;
 }
 

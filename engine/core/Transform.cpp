@@ -218,9 +218,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent && parent->IsChildOf(*this)) {
     throw std::invalid_argument("Cannot make '" + object_->name() + "' a child of its own descendant");
   }
-  glm::vec3 worldPos = position();
-  glm::quat worldRot = rotation();
-  glm::vec3 worldScale = lossyScale();
+  glm::vec3 worldPos(0.0f), worldScale(1.0f);
+  glm::quat worldRot(1.0f, 0.0f, 0.0f, 0.0f);
+  if (worldPositionStays) {
+    worldPos = position();
+    worldRot = rotation();
+    worldScale = lossyScale();
+  }
 
   Detach();
   if (parent) {
