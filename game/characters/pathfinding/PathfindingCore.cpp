@@ -17,7 +17,7 @@ void Clear(PathfindingCells& cells) {
 
 PathfindingCore::PathfindingCore(int level)
     : level_(level),
-      cells_(std::make_unique<PathfindingCells>()),
+      cells_(std::make_unique_for_overwrite<PathfindingCells>()),  // Clear fills every cell
       colors_(G::Cells, 0),
       channel_(std::make_shared<PathfindingLayerChannel>()) {
   frame_.height = 4.0f * static_cast<float>(level_);
@@ -41,7 +41,8 @@ void PathfindingCore::LateUpdate() {
 }
 
 void PathfindingCore::Publish() {
-  auto snapshot = std::make_shared<PathfindingLayerSnapshot>();
+  // Both members are assigned below.
+  auto snapshot = std::make_shared_for_overwrite<PathfindingLayerSnapshot>();
   snapshot->frame = frame_;
   snapshot->cells = *cells_;
   channel_->Publish(std::move(snapshot));

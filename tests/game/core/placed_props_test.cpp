@@ -11,6 +11,7 @@
 #include "game/building/StairsController.h"
 #include "game/building/TableProp.h"
 #include "game/characters/BarController.h"
+#include "game/characters/IStaffDock.h"
 #include "game/characters/KitchenCounterController.h"
 #include "game/characters/KitchenProp.h"
 #include "game/core/TavernController.h"
@@ -177,7 +178,11 @@ TEST_F(PlacedPropsTest, EveryCatalogueKindLandsInTheTypedListsOfItsClass) {
   std::vector<KitchenProp*> counters;
   std::vector<KitchenProp*> crates;
   int seats = 0;
+  using Kind = PropController::SpawnedKind;
   for (PropController* prop : controller.InstantiatedPropsList) {
+    const bool dock = prop->spawnedKind == Kind::Bar || prop->spawnedKind == Kind::KitchenCounter ||
+                      prop->spawnedKind == Kind::ResearchDesk;
+    EXPECT_EQ(dock, dynamic_cast<IStaffDock*>(prop) != nullptr) << prop->PrefabId;
     if (auto* seat = dynamic_cast<SittingProp*>(prop))
       seats += static_cast<int>(seat->IndividualSeats().size());
     if (auto* table = dynamic_cast<TableProp*>(prop))
