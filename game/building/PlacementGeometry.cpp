@@ -176,6 +176,7 @@ void PlacementGeometry::CollectBounds(int firstLevel, int lastLevel,
   }
 
   const auto props = scene_->InstantiatedProps();
+  std::vector<Bounds> boxes;
   for (const PropController* prop : props) {
     if (!prop || prop->PropType == TavernData::PropType::Carpet || prop->ShouldBeNearWall ||
         prop->ShouldBeNearPillar)
@@ -185,7 +186,8 @@ void PlacementGeometry::CollectBounds(int firstLevel, int lastLevel,
     const int level = isStairs ? firstLevel : StructureModel::CalculateLevel(prop->transform().position().y);
     if (level < firstLevel || level > lastLevel) continue;
     const int padding = prop->GetBoundPadding();
-    const std::vector<Bounds> boxes = prop->GetAllColliderBounds();
+    boxes.clear();
+    prop->AppendColliderBounds(boxes);
     for (int l = level; l <= (isStairs ? lastLevel : level); ++l) {
       for (const Bounds& box : boxes)
         at(l).push_back({box, padding});

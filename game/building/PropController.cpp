@@ -11,16 +11,21 @@ bool PropController::IsFlippable() const {
 
 std::vector<engine::Bounds> PropController::GetAllColliderBounds() const {
   std::vector<engine::Bounds> boxes;
+  AppendColliderBounds(boxes);
+  return boxes;
+}
+
+void PropController::AppendColliderBounds(std::vector<engine::Bounds>& boxes) const {
   if (!colliders.empty()) {
-    boxes.reserve(colliders.size());
     for (const auto& collider : colliders) {
       if (collider) boxes.push_back(collider->bounds());
     }
-    return boxes;
+    return;
   }
-  for (const engine::Collider* collider : object().GetComponents<engine::Collider>())
-    boxes.push_back(collider->bounds());
-  return boxes;
+  for (const auto& component : object().components()) {
+    if (const auto* collider = dynamic_cast<const engine::Collider*>(component.get()))
+      boxes.push_back(collider->bounds());
+  }
 }
 
 int PropController::GetBoundPadding() const {
@@ -50,9 +55,9 @@ void PropController::DeactivateOutline() {
 void PropController::RefreshColor(FurnitureColor newColor) {
   // Looked up for both kinds of prop: it refuses a colour that has no material, None included.
   const auto& material = BuildingMaterials::GetColoredMaterial(newColor, usesAlphaMat);
-  if (colorModels) {
+  if (colorModels && colorModel) {
     const auto& mesh =
-        colorModels->Meshes(colorModelName, BuildingMaterials::FurnitureColorValue(newColor)).body;
+        colorModels->Meshes(colorModel->name, BuildingMaterials::FurnitureColorValue(newColor)).body;
     for (auto& renderer : coloredMeshes) {
       if (renderer) renderer->set_sharedMesh(mesh);
     }

@@ -5,6 +5,7 @@
 // finding and customers then work with it. No operation is virtual: the kinds of prop add data, not
 // behaviour that overrides this.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 
 namespace engine {
 class ModelLibrary;
+struct ModelDefinition;
 }  // namespace engine
 class GlowObject;
 class WiggleAddon;
@@ -40,10 +42,11 @@ class PropController : public engine::Component {
   // The renderers of the parts that take the furniture colour.
   std::vector<engine::Handle<engine::MeshRenderer>> coloredMeshes;
   bool usesAlphaMat = false;
-  // For a prop drawn from a composed model: the colour goes into the model's chosen-colour parts,
-  // whose meshes come from this library, instead of onto the renderers' material.
+  // For a prop drawn from a composed model: the colour goes into the chosen-colour parts of
+  // colorModel, whose meshes come from colorModels, instead of onto the renderers' material. The
+  // library owns the model (and keeps it at its address when it is replaced).
   engine::ModelLibrary* colorModels = nullptr;
-  std::string colorModelName;
+  const engine::ModelDefinition* colorModel = nullptr;
   engine::Handle<::WiggleAddon> WiggleAddon;
 
   // ---- Set by the scene from the saved state and the catalogue ---------------------------------
@@ -56,12 +59,33 @@ class PropController : public engine::Component {
   TavernData::PropType PropType = TavernData::PropType::Seat;
   bool IsFlipped = false;
 
+  // The class the tavern scene spawned the prop as, so that its typed lists are sorted without casts;
+  // Unknown for a prop made some other way, which is then sorted by its class as before.
+  enum class SpawnedKind : std::uint8_t {
+    Unknown,
+    Plain,
+    Bar,
+    KitchenCounter,
+    Kitchen,
+    ResearchDesk,
+    MusiciansPodium,
+    Seat,
+    Table,
+    Light,
+    Heating,
+    Carpet,
+    Stairs,
+  };
+  SpawnedKind spawnedKind = SpawnedKind::Unknown;
+
   // Only bars and spiral stairs can be mirrored.
   bool IsFlippable() const;
   bool CanChangeColor() const { return !coloredMeshes.empty(); }
 
   // The world box of every collider of `colliders` (or of the object, when that is empty), in order.
   std::vector<engine::Bounds> GetAllColliderBounds() const;
+  // The same boxes appended to `boxes`, for callers that reuse one list over many props.
+  void AppendColliderBounds(std::vector<engine::Bounds>& boxes) const;
   // The margin, in walkability cells, that path finding keeps around the prop's boxes: seats 0,
   // tables 2, everything else 1.
   int GetBoundPadding() const;

@@ -10,12 +10,17 @@ namespace PropTemplates {
 
 void ApplySeat(SittingProp& seat, const VisualSettings::PropInfo& info) {
   if (seat.individualSeats.empty()) {
-    for (engine::Transform* child : seat.transform().children()) {
-      if (child->object().name() == "seat") seat.individualSeats.emplace_back(&child->object());
+    const auto& children = seat.transform().children();
+    const auto isSeat = [](const engine::Transform* child) { return child->object().name() == "seat"; };
+    seat.individualSeats.reserve(
+        static_cast<std::size_t>(std::count_if(children.begin(), children.end(), isSeat)));
+    for (engine::Transform* child : children) {
+      if (isSeat(child)) seat.individualSeats.emplace_back(&child->object());
     }
   }
   if (seat.individualSeats.empty()) {
     // A model without anchors: one place in the middle per tile of the width.
+    seat.individualSeats.reserve(static_cast<std::size_t>(std::max(1, info.Width)));
     for (int i = 0; i < std::max(1, info.Width); ++i) {
       engine::Object& place = seat.runtime().CreateObject("seat", &seat.object());
       place.transform().set_localPosition(

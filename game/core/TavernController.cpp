@@ -413,41 +413,67 @@ void SetLayerRecursively(engine::Object& object, int layer) {
 }
 
 template <class T>
-PropController& AddKind(engine::Object& object) {
-  return object.AddComponent<T>();
+PropController& AddKind(engine::Object& object, PropController::SpawnedKind kind) {
+  PropController& prop = object.AddComponent<T>();
+  prop.spawnedKind = kind;
+  return prop;
 }
 
 PropController& AddPropKind(engine::Object& object, const VisualSettings::PropInfo& info) {
   using PropType = TavernData::PropType;
+  using Kind = PropController::SpawnedKind;
   switch (info.PropType) {
     case PropType::Bar:
-      return AddKind<BarController>(object);
+      return AddKind<BarController>(object, Kind::Bar);
     case PropType::KitchenProp: {
       const auto* kitchen = dynamic_cast<const VisualSettings::KitchenPropInfo*>(&info);
       if (kitchen && kitchen->KitchenPropType == TavernData::KitchenPropType::Counter)
-        return AddKind<KitchenCounterController>(object);
-      return AddKind<KitchenProp>(object);
+        return AddKind<KitchenCounterController>(object, Kind::KitchenCounter);
+      return AddKind<KitchenProp>(object, Kind::Kitchen);
     }
     case PropType::ResearchDesk:
-      return AddKind<ResearchTableController>(object);
+      return AddKind<ResearchTableController>(object, Kind::ResearchDesk);
     case PropType::MusiciansPodium:
-      return AddKind<MusiciansPodiumController>(object);
+      return AddKind<MusiciansPodiumController>(object, Kind::MusiciansPodium);
     case PropType::Seat:
-      return AddKind<SittingProp>(object);
+      return AddKind<SittingProp>(object, Kind::Seat);
     case PropType::Table:
-      return AddKind<TableProp>(object);
+      return AddKind<TableProp>(object, Kind::Table);
     case PropType::Light:
-      return AddKind<LightProp>(object);
+      return AddKind<LightProp>(object, Kind::Light);
     case PropType::Heating:
-      return AddKind<HeatingProp>(object);
+      return AddKind<HeatingProp>(object, Kind::Heating);
     case PropType::Carpet:
-      return AddKind<CarpetPropController>(object);
+      return AddKind<CarpetPropController>(object, Kind::Carpet);
     case PropType::Stairs:
     case PropType::SpiralStairs:
-      return AddKind<StairsController>(object);
+      return AddKind<StairsController>(object, Kind::Stairs);
     default:
-      return AddKind<PropController>(object);
+      return AddKind<PropController>(object, Kind::Plain);
   }
+}
+
+// The typed lists of a prop whose class the scene did not record: by its class, first match.
+void SortByClass(PropController* prop, TavernController& scene) {
+  if (auto* table = dynamic_cast<TableProp*>(prop))
+    scene.InstantiatedTables.push_back(table);
+  else if (auto* light = dynamic_cast<LightProp*>(prop))
+    scene.InstantiatedLights.push_back(light);
+  else if (auto* heating = dynamic_cast<HeatingProp*>(prop))
+    scene.InstantiatedHeating.push_back(heating);
+  else if (auto* carpet = dynamic_cast<CarpetPropController*>(prop))
+    scene.InstantiatedCarpets.push_back(carpet);
+  else if (auto* stairs = dynamic_cast<StairsController*>(prop))
+    scene.InstantiatedStairs.push_back(stairs);
+  else if (auto* bar = dynamic_cast<BarController*>(prop))
+    scene.InstantiatedBars.push_back(bar);
+  else if (auto* podium = dynamic_cast<MusiciansPodiumController*>(prop))
+    scene.InstantiatedMusicianPodiums.push_back(podium);
+  else if (auto* counter = dynamic_cast<KitchenCounterController*>(prop))
+    scene.InstantiatedCounters.push_back(counter);
+  else if (auto* kitchen = dynamic_cast<KitchenProp*>(prop);
+           kitchen && kitchen->Type == TavernData::KitchenPropType::Crate)
+    scene.InstantiatedCrates.push_back(kitchen);
 }
 
 }  // namespace
@@ -498,23 +524,37 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
     if (auto* body = object->GetComponent<engine::MeshRenderer>()) {
       prop.coloredMeshes.emplace_back(body);
       prop.colorModels = modelLibrary;
-      prop.colorModelName = std::string(model);
+      prop.colorModel = definition;
     }
   }
   if (state.Color != FurnitureColor::None && prop.CanChangeColor()) prop.RefreshColor(state.Color);
   InstantiatedPropsList.push_back(&prop);
-  if (auto* seat = dynamic_cast<SittingProp*>(&prop)) {
-    PropTemplates::ApplySeat(*seat, *info);
-    seat->Init();
-  }
-  if (auto* light = dynamic_cast<LightProp*>(&prop)) PropTemplates::ApplyLight(*light, *info);
-  if (auto* heating = dynamic_cast<HeatingProp*>(&prop)) PropTemplates::ApplyHeating(*heating, *info);
-  if (auto* bar = dynamic_cast<BarController*>(&prop)) {
-    bar->SetupTemplate(modelLibrary);
-    bar->ActivateBarrels();
-  }
-  if (auto* kitchen = dynamic_cast<KitchenProp*>(&prop)) {
-    kitchen->Init(state.PrefabId, customerSpawner.get());
+  using Kind = PropController::SpawnedKind;
+  switch (prop.spawnedKind) {
+    case Kind::Seat: {
+      auto& seat = static_cast<SittingProp&>(prop);
+      PropTemplates::ApplySeat(seat, *info);
+      seat.Init();
+      break;
+    }
+    case Kind::Light:
+      PropTemplates::ApplyLight(static_cast<LightProp&>(prop), *info);
+      break;
+    case Kind::Heating:
+      PropTemplates::ApplyHeating(static_cast<HeatingProp&>(prop), *info);
+      break;
+    case Kind::Bar: {
+      auto& bar = static_cast<BarController&>(prop);
+      bar.SetupTemplate(modelLibrary);
+      bar.ActivateBarrels();
+      break;
+    }
+    case Kind::KitchenCounter:
+    case Kind::Kitchen:
+      static_cast<KitchenProp&>(prop).Init(state.PrefabId, customerSpawner.get());
+      break;
+    default:
+      break;
   }
   return &prop;
 }
@@ -610,27 +650,45 @@ void TavernController::RefreshInstantiatedSpecificProps() {
   InstantiatedMusicianPodiums.clear();
   InstantiatedMusicianPodiums.reserve(4);
   InstantiatedAdventurerTable = nullptr;
+  using Kind = PropController::SpawnedKind;
   for (PropController* prop : InstantiatedPropsList) {
     if (!prop || prop->Id == TavernModel::FakePropId) continue;
-    if (auto* table = dynamic_cast<TableProp*>(prop))
-      InstantiatedTables.push_back(table);
-    else if (auto* light = dynamic_cast<LightProp*>(prop))
-      InstantiatedLights.push_back(light);
-    else if (auto* heating = dynamic_cast<HeatingProp*>(prop))
-      InstantiatedHeating.push_back(heating);
-    else if (auto* carpet = dynamic_cast<CarpetPropController*>(prop))
-      InstantiatedCarpets.push_back(carpet);
-    else if (auto* stairs = dynamic_cast<StairsController*>(prop))
-      InstantiatedStairs.push_back(stairs);
-    else if (auto* bar = dynamic_cast<BarController*>(prop))
-      InstantiatedBars.push_back(bar);
-    else if (auto* podium = dynamic_cast<MusiciansPodiumController*>(prop))
-      InstantiatedMusicianPodiums.push_back(podium);
-    else if (auto* counter = dynamic_cast<KitchenCounterController*>(prop))
-      InstantiatedCounters.push_back(counter);
-    else if (auto* kitchen = dynamic_cast<KitchenProp*>(prop);
-             kitchen && kitchen->Type == TavernData::KitchenPropType::Crate)
-      InstantiatedCrates.push_back(kitchen);
+    switch (prop->spawnedKind) {
+      case Kind::Table:
+        InstantiatedTables.push_back(static_cast<TableProp*>(prop));
+        break;
+      case Kind::Light:
+        InstantiatedLights.push_back(static_cast<LightProp*>(prop));
+        break;
+      case Kind::Heating:
+        InstantiatedHeating.push_back(static_cast<HeatingProp*>(prop));
+        break;
+      case Kind::Carpet:
+        InstantiatedCarpets.push_back(static_cast<CarpetPropController*>(prop));
+        break;
+      case Kind::Stairs:
+        InstantiatedStairs.push_back(static_cast<StairsController*>(prop));
+        break;
+      case Kind::Bar:
+        InstantiatedBars.push_back(static_cast<BarController*>(prop));
+        break;
+      case Kind::MusiciansPodium:
+        InstantiatedMusicianPodiums.push_back(static_cast<MusiciansPodiumController*>(prop));
+        break;
+      case Kind::KitchenCounter:
+        InstantiatedCounters.push_back(static_cast<KitchenCounterController*>(prop));
+        break;
+      case Kind::Kitchen:
+        if (auto* kitchen = static_cast<KitchenProp*>(prop);
+            kitchen->Type == TavernData::KitchenPropType::Crate)
+          InstantiatedCrates.push_back(kitchen);
+        break;
+      case Kind::Unknown:
+        SortByClass(prop, *this);
+        break;
+      default:
+        break;
+    }
   }
   ActivateBarrels();
 }
@@ -931,9 +989,12 @@ void TavernController::AbandonAllDrinksAndFood(int customerId) {
 
 int TavernController::CalculateTotalSeats() const {
   int seats = 0;
+  using Kind = PropController::SpawnedKind;
   for (const PropController* prop : InstantiatedPropsList) {
-    if (const auto* seat = dynamic_cast<const SittingProp*>(prop))
-      seats += static_cast<int>(seat->IndividualSeats().size());
+    if (!prop || (prop->spawnedKind != Kind::Seat && prop->spawnedKind != Kind::Unknown)) continue;
+    const auto* seat = prop->spawnedKind == Kind::Seat ? static_cast<const SittingProp*>(prop)
+                                                       : dynamic_cast<const SittingProp*>(prop);
+    if (seat) seats += static_cast<int>(seat->IndividualSeats().size());
   }
   return seats;
 }

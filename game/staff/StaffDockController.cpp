@@ -13,11 +13,14 @@
 #include "engine/render/figure/Figure.h"
 #include "game/building/PropController.h"
 #include "game/building/StructureModel.h"
+#include "game/characters/BarController.h"
 #include "game/characters/IStaffDock.h"
+#include "game/characters/KitchenCounterController.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
+#include "game/progression/ResearchTableController.h"
 #include "game/staff/StaffAgentFactory.h"
 #include "game/staff/StaffBase.h"
 #include "game/staff/StaffModel.h"
@@ -55,11 +58,29 @@ bool StaffDockController::IsFurnishing() const {
   return hub && hub->ActiveMode == TavernController::CameraMode::DinningRoom;
 }
 
+// The scene knows which props it spawned as docks; any other prop is asked by its class.
+static IStaffDock* DockOf(PropController* prop) {
+  using Kind = PropController::SpawnedKind;
+  if (!prop) return nullptr;
+  switch (prop->spawnedKind) {
+    case Kind::Bar:
+      return static_cast<BarController*>(prop);
+    case Kind::KitchenCounter:
+      return static_cast<KitchenCounterController*>(prop);
+    case Kind::ResearchDesk:
+      return static_cast<ResearchTableController*>(prop);
+    case Kind::Unknown:
+      return dynamic_cast<IStaffDock*>(prop);
+    default:
+      return nullptr;
+  }
+}
+
 template <class F>
 static void ForEachDock(TavernController* hub, F&& f) {
   if (!hub) return;
   for (PropController* prop : hub->InstantiatedPropsList) {
-    if (auto* dock = dynamic_cast<IStaffDock*>(prop)) f(*dock);
+    if (IStaffDock* dock = DockOf(prop)) f(*dock);
   }
 }
 

@@ -17,12 +17,14 @@ void Clear(PathfindingCells& cells) {
 
 PathfindingCore::PathfindingCore(int level)
     : level_(level),
-      cells_(std::make_unique<PathfindingCells>()),
+      cells_(std::make_unique_for_overwrite<PathfindingCells>()),  // Clear fills every cell
       colors_(G::Cells, 0),
       channel_(std::make_shared<PathfindingLayerChannel>()) {
   frame_.height = 4.0f * static_cast<float>(level_);
   Clear(*cells_);
-  Publish();
+  // Published when first asked for or at the end of the frame: the floor is usually enabled, and then
+  // rebuilt, before that.
+  dirty_ = true;
 }
 
 void PathfindingCore::OnEnable() {
@@ -31,7 +33,7 @@ void PathfindingCore::OnEnable() {
   frame_.height = 4.0f * static_cast<float>(level_);
   frame_.rootPosition = transform().position();
   Clear(*cells_);
-  Publish();
+  dirty_ = true;
 }
 
 void PathfindingCore::LateUpdate() {
@@ -39,7 +41,8 @@ void PathfindingCore::LateUpdate() {
 }
 
 void PathfindingCore::Publish() {
-  auto snapshot = std::make_shared<PathfindingLayerSnapshot>();
+  // Both members are assigned below.
+  auto snapshot = std::make_shared_for_overwrite<PathfindingLayerSnapshot>();
   snapshot->frame = frame_;
   snapshot->cells = *cells_;
   channel_->Publish(std::move(snapshot));
@@ -92,7 +95,6 @@ void PathfindingCore::SetNonWalkable(const engine::Bounds& box) {
 // before; a region's colour follows its first run in scan order, which holds its first cell.
 void PathfindingCore::UpdateColors() {
   if (dirty_) Publish();
-  std::fill(colors_.begin(), colors_.end(), 0);
   const PathfindingCells& cells = *cells_;
   runs_.clear();
   std::size_t previousBegin = 0, previousEnd = 0;
@@ -125,12 +127,17 @@ void PathfindingCore::UpdateColors() {
   }
   runColors_.assign(runs_.size(), 0);
   int color = 1;
+  // Each cell written once: the blocked ones between the runs get 0.
+  auto next = colors_.begin();
   for (std::size_t i = 0; i < runs_.size(); ++i) {
     const auto root = static_cast<std::size_t>(Root(static_cast<int>(i)));
     if (runColors_[root] == 0) runColors_[root] = color++;
     const Run& run = runs_[i];
-    std::fill_n(colors_.begin() + run.x * G::GridWidth + run.y0, run.y1 - run.y0 + 1, runColors_[root]);
+    const auto first = colors_.begin() + run.x * G::GridWidth + run.y0;
+    std::fill(next, first, 0);
+    next = std::fill_n(first, run.y1 - run.y0 + 1, runColors_[root]);
   }
+  std::fill(next, colors_.end(), 0);
 }
 
 int PathfindingCore::Root(int run) {

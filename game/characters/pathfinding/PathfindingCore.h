@@ -20,8 +20,9 @@ struct PathfindingObstacle {
 //
 // The main thread owns the layers: it rebuilds them, and its own queries read them directly. Searches
 // on the workers read only the snapshots this core publishes (see PathfindingLayerChannel): every
-// rebuild publishes at its end, single boxes marked with SetNonWalkable are published by the next
-// UpdateColors, the next search start or the end of the frame, whichever comes first.
+// rebuild publishes at its end; the cleared layers of a new or first enabled floor, and single boxes
+// marked with SetNonWalkable, are published by the next UpdateColors, the next GetLayers (every search
+// start) or the end of the frame, whichever comes first.
 class PathfindingCore : public engine::Component {
  public:
   static constexpr int GridWidth = PathfindingGeometry::GridWidth;

@@ -4,7 +4,19 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "game/building/CarpetPropController.h"
+#include "game/building/HeatingProp.h"
+#include "game/building/LightProp.h"
+#include "game/building/SittingProp.h"
+#include "game/building/StairsController.h"
+#include "game/building/TableProp.h"
+#include "game/characters/BarController.h"
+#include "game/characters/IStaffDock.h"
+#include "game/characters/KitchenCounterController.h"
+#include "game/characters/KitchenProp.h"
 #include "game/core/TavernController.h"
+#include "game/core/VisualSettings.h"
+#include "game/staff/MusiciansPodiumController.h"
 #include "tests/game/building/BuildingFixture.h"
 #include "tests/support/VecNear.h"
 
@@ -118,6 +130,97 @@ TEST_F(PlacedPropsTest, SellingRemovesTheSpawnedPropAndItsStateWithTheRefund) {
   EXPECT_EQ(TavernModel::I()->money, money + refund);
   controller.SellProp(table);  // already gone: nothing more
   EXPECT_EQ(TavernModel::I()->money, money + refund);
+}
+
+// The typed lists, sorted by the class each prop was spawned as, must be the lists that sorting by
+// the props' classes gives: for every entry of the catalogue, and for a prop made outside the scene.
+TEST_F(PlacedPropsTest, EveryCatalogueKindLandsInTheTypedListsOfItsClass) {
+  TavernController& controller = StartScene();
+  const VisualSettings& catalogue = *VisualSettings::I();
+  std::vector<const VisualSettings::PropInfo*> entries;
+  const auto add = [&](const auto& list) {
+    for (const auto& info : list)
+      entries.push_back(&info);
+  };
+  add(catalogue.SittingPropInfos);
+  add(catalogue.TablePropInfos);
+  add(catalogue.DecorationPropInfos);
+  add(catalogue.LightPropInfos);
+  add(catalogue.KitchenPropInfos);
+  add(catalogue.BarPropInfos);
+  add(catalogue.SpecialPropInfos);
+  add(catalogue.CarpetPropInfos);
+  add(catalogue.QuestPropInfos);
+  add(catalogue.StairsPropInfos);
+  int id = 5000;
+  for (const VisualSettings::PropInfo* info : entries) {
+    PropState state;
+    state.Id = id++;
+    state.PrefabId = info->PrefabId;
+    state.PropType = info->PropType;
+    state.Width = info->Width;
+    state.Height = info->Height;
+    ASSERT_NE(controller.InstantiateSingleProp(state), nullptr) << "catalogue entry " << info->PrefabId;
+  }
+  // Made by hand, not spawned by the scene.
+  auto& stray = s.rt.CreateObject("Stray").AddComponent<TableProp>();
+  stray.Id = id++;
+  controller.InstantiatedPropsList.push_back(&stray);
+  controller.RefreshInstantiatedSpecificProps();
+
+  std::vector<TableProp*> tables;
+  std::vector<LightProp*> lights;
+  std::vector<HeatingProp*> heating;
+  std::vector<CarpetPropController*> carpets;
+  std::vector<StairsController*> stairs;
+  std::vector<BarController*> bars;
+  std::vector<MusiciansPodiumController*> podiums;
+  std::vector<KitchenProp*> counters;
+  std::vector<KitchenProp*> crates;
+  int seats = 0;
+  using Kind = PropController::SpawnedKind;
+  for (PropController* prop : controller.InstantiatedPropsList) {
+    const bool dock = prop->spawnedKind == Kind::Bar || prop->spawnedKind == Kind::KitchenCounter ||
+                      prop->spawnedKind == Kind::ResearchDesk;
+    EXPECT_EQ(dock, dynamic_cast<IStaffDock*>(prop) != nullptr) << prop->PrefabId;
+    if (auto* seat = dynamic_cast<SittingProp*>(prop))
+      seats += static_cast<int>(seat->IndividualSeats().size());
+    if (auto* table = dynamic_cast<TableProp*>(prop))
+      tables.push_back(table);
+    else if (auto* light = dynamic_cast<LightProp*>(prop))
+      lights.push_back(light);
+    else if (auto* heater = dynamic_cast<HeatingProp*>(prop))
+      heating.push_back(heater);
+    else if (auto* carpet = dynamic_cast<CarpetPropController*>(prop))
+      carpets.push_back(carpet);
+    else if (auto* flight = dynamic_cast<StairsController*>(prop))
+      stairs.push_back(flight);
+    else if (auto* bar = dynamic_cast<BarController*>(prop))
+      bars.push_back(bar);
+    else if (auto* podium = dynamic_cast<MusiciansPodiumController*>(prop))
+      podiums.push_back(podium);
+    else if (auto* counter = dynamic_cast<KitchenCounterController*>(prop))
+      counters.push_back(counter);
+    else if (auto* kitchen = dynamic_cast<KitchenProp*>(prop);
+             kitchen && kitchen->Type == TavernData::KitchenPropType::Crate)
+      crates.push_back(kitchen);
+  }
+  EXPECT_EQ(controller.InstantiatedTables, tables);
+  EXPECT_EQ(controller.InstantiatedLights, lights);
+  EXPECT_EQ(controller.InstantiatedHeating, heating);
+  EXPECT_EQ(controller.InstantiatedCarpets, carpets);
+  EXPECT_EQ(controller.InstantiatedStairs, stairs);
+  EXPECT_EQ(controller.InstantiatedBars, bars);
+  EXPECT_EQ(controller.InstantiatedMusicianPodiums, podiums);
+  EXPECT_EQ(controller.InstantiatedCounters, counters);
+  EXPECT_EQ(controller.InstantiatedCrates, crates);
+  EXPECT_EQ(controller.CalculateTotalSeats(), seats);
+  // The catalogue has every kind, so each list was really compared.
+  for (std::size_t count : {tables.size(), lights.size(), heating.size(), carpets.size(), stairs.size(),
+                            bars.size(), podiums.size(), counters.size(), crates.size()})
+    EXPECT_GT(count, 0u);
+  EXPECT_GT(seats, 0);
+  EXPECT_EQ(controller.InstantiatedTables.back(), &stray);
 }
 
 }  // namespace
