@@ -123,15 +123,28 @@ void BuildableAreaController::DestroyAll() {
 void BuildableAreaController::MakePropGrid(int level, std::span<const int> propsInUse,
                                            std::span<engine::Object* const> pillars,
                                            std::span<engine::Object* const> floorTiles, bool showViewedGrid) {
+  if (!masterGridController) return;
+  std::vector<Vec3> centres;
+  centres.reserve(createdTiles_.size());
+  for (const auto& marker : createdTiles_) {
+    if (marker) centres.push_back(marker->transform().position());
+  }
+  MakePropGridOnTiles(level, centres, propsInUse, pillars, floorTiles, showViewedGrid);
+}
+
+void BuildableAreaController::MakePropGridOnTiles(int level, std::span<const Vec3> tileCentres,
+                                                  std::span<const int> propsInUse,
+                                                  std::span<engine::Object* const> pillars,
+                                                  std::span<engine::Object* const> floorTiles,
+                                                  bool showViewedGrid) {
   MasterGridController* master = masterGridController.get();
   if (!master) return;
   master->DestroyAllAtLevel(level);
   std::vector<PropGridTileController*> blocks;
   std::vector<bool> visible;
-  blocks.reserve(createdTiles_.size());
-  for (const auto& marker : createdTiles_) {
-    if (!marker) continue;
-    const Vec3 centre = marker->transform().position();
+  blocks.reserve(tileCentres.size());
+  visible.reserve(tileCentres.size());
+  for (const Vec3& centre : tileCentres) {
     auto& block = runtime().InstantiateAs<PropGridTileController>(
         propGridTileTemplate, centre + Vec3(0.0f, kRaise, 0.0f), propGridTileRotation, &object());
     bool hasFloor = level == 0;

@@ -248,13 +248,13 @@ void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
   if (BuildableAreaController* area = buildableAreaController.get()) {
     for (int level = 0; level <= maxLevel; ++level) {
       // The viewed storey's tiles and grid are made by OnLevelChanged below.
+      // The others need only their grids: their tiles are worked out without marker objects.
       if (level == ViewedLevel()) continue;
-      if (level == 0) {
-        area->BuildTileMap(std::nullopt, Size, 0);
-      } else {
-        area->BuildTileMap(GetBuiltWallsAtLevel(level - 1), Size, level);
-      }
-      MakePropGrid(level);
+      const std::vector<Vec3> tiles =
+          level == 0 ? area->GetTilesToMake(std::nullopt, Size, 0)
+                     : area->GetTilesToMake(GetBuiltWallsAtLevel(level - 1), Size, level);
+      area->MakePropGridOnTiles(level, tiles, {}, GetBuiltPillarsAtLevel(level), GetBuiltFloorsAtLevel(level),
+                                false);
     }
   }
   hasStarted_ = true;
@@ -283,7 +283,8 @@ void WallEditorController::RebuildFromModel() {
 void WallEditorController::MakePropGrid(int level) {
   BuildableAreaController* area = buildableAreaController.get();
   if (!area || !HasStorey(level)) return;
-  const std::vector<int> inUse = kitchenPropsInUse ? kitchenPropsInUse() : std::vector<int>{};
+  // The props in use only colour the grid that is shown, which the start does not do.
+  const std::vector<int> inUse = kitchenPropsInUse && !starting_ ? kitchenPropsInUse() : std::vector<int>{};
   area->MakePropGrid(level, inUse, GetBuiltPillarsAtLevel(level), GetBuiltFloorsAtLevel(level), !starting_);
 }
 
@@ -806,11 +807,12 @@ Object* WallEditorController::Face(Object& segment, int index) {
   return &children[static_cast<std::size_t>(index)]->object();
 }
 
-Object& WallEditorController::MakeFace(Object& segment, const std::string& name, float yaw) {
+Object& WallEditorController::MakeFace(Object& segment, const std::string& name, float yaw, bool isArch) {
   Object& face = runtime().CreateObject(name.empty() ? "Face" : name, &segment);
   face.transform().set_localEulerAngles(Vec3(0.0f, yaw, 0.0f));
-  // The renderer sits on a child, so an arch face can stand at its own height with the look unmoved.
-  Object& look = runtime().CreateObject("Look", &face);
+  // An arch face's renderer sits on a child, so the face can stand at its own height with the look
+  // unmoved. Other faces never move and draw from the face itself (segments never turn into arches).
+  Object& look = isArch ? runtime().CreateObject("Look", &face) : face;
   auto& renderer = look.AddComponent<engine::MeshRenderer>();
   if (modelLibrary) renderer.set_sharedMaterial(modelLibrary->bodyMaterial());
   return face;
@@ -828,21 +830,22 @@ Object& WallEditorController::CreateWall(StructureType kind, const Vec3& positio
   segment.set_layer(EnsureLayer(rt.physics(), BlocksLight(kind) ? "Obstacle" : "ObstacleNotBlockingLight"));
   segment.transform().set_position(position);
   segment.transform().set_eulerAngles(Vec3(0.0f, static_cast<float>(rotation), 0.0f));
-  for (int i = 0; i < 3; ++i)
-    segment.AddComponent<engine::BoxCollider>();
+  std::array<engine::BoxCollider*, 3> boxes{};
+  for (engine::BoxCollider*& box : boxes)
+    box = &segment.AddComponent<engine::BoxCollider>();
 
   Object& frame = rt.CreateObject("Frame", &segment);
   if (const char* model = FrameModel(kind); model && modelLibrary && modelLibrary->Find(model)) {
     Object& look = modelLibrary->Instantiate(rt, model, &frame);
     look.transform().set_localPosition(Vec3(0.0f));
   }
-  MakeFace(segment, "", 0.0f);
-  MakeFace(segment, "", 180.0f);
+  Object& face0 = MakeFace(segment, "", 0.0f, IsArch(kind));
+  Object& face1 = MakeFace(segment, "", 180.0f, IsArch(kind));
   if (WallData::CanBePaintedImpl(kind)) {
-    ChangeWallPaint(false, *Face(segment, 1), GetMeshToUse(kind, paint0), segment, kind, paint0, true);
-    ChangeWallPaint(false, *Face(segment, 2), GetMeshToUse(kind, paint1), segment, kind, paint1, false);
+    ChangeWallPaint(false, face0, GetMeshToUse(kind, paint0), segment, kind, paint0, true);
+    ChangeWallPaint(false, face1, GetMeshToUse(kind, paint1), segment, kind, paint1, false);
   }
-  SetWallCollider(segment, kind);
+  SetWallBoxes(boxes, kind);
   if (HasStorey(level)) builtWalls_[static_cast<std::size_t>(level)].push_back(&segment);
   return segment;
 }
@@ -850,6 +853,10 @@ Object& WallEditorController::CreateWall(StructureType kind, const Vec3& positio
 void WallEditorController::SetWallCollider(Object& segment, StructureType kind) {
   const std::vector<engine::BoxCollider*> boxes = segment.GetComponents<engine::BoxCollider>();
   if (boxes.size() < 3) return;
+  SetWallBoxes(std::span<engine::BoxCollider* const, 3>(boxes.data(), 3), kind);
+}
+
+void WallEditorController::SetWallBoxes(std::span<engine::BoxCollider* const, 3> boxes, StructureType kind) {
   const float t = kWallThickness;
   auto set = [&](std::size_t i, Vec3 size, Vec3 centre, bool on) {
     boxes[i]->set_size(size);

@@ -29,6 +29,7 @@
 #include "game/core/TavernData.h"
 
 namespace engine {
+class BoxCollider;
 class Material;
 class ModelLibrary;
 class Object;
@@ -232,7 +233,9 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   int ViewedLevel() const;
   static int StoreyOf(float height);
   bool HasStorey(int level) const { return level >= 0 && level < StoreyCount; }
-  engine::Object& MakeFace(engine::Object& segment, const std::string& name, float yaw);
+  engine::Object& MakeFace(engine::Object& segment, const std::string& name, float yaw, bool isArch);
+  // The three boxes of a segment, in their order, sized for its kind.
+  static void SetWallBoxes(std::span<engine::BoxCollider* const, 3> boxes, TavernData::StructureType kind);
 
   std::function<void()> onTavernLayoutChanged_;
   MasterGridController* masterGridController_ = nullptr;
