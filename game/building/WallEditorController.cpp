@@ -157,6 +157,10 @@ int WallEditorController::ViewedLevel() const {
   return std::clamp(level, 0, StoreyCount - 1);
 }
 
+bool WallEditorController::StartsHidden(int level) const {
+  return starting_ && level > ViewedLevel();
+}
+
 int WallEditorController::StoreyOf(float height) {
   return engine::Mathf::RoundToInt(height / BuildableAreaController::LevelHeight);
 }
@@ -291,6 +295,7 @@ void WallEditorController::MakePropGrid(int level) {
 Object& WallEditorController::CreateFloorTile(const Vec3& tile, int level, FloorType floorType) {
   engine::Runtime& rt = runtime();
   Object& square = rt.CreateObject("FloorTile", floorsContainer_.get());
+  if (StartsHidden(level)) square.SetActive(false);
   square.transform().set_position(
       Vec3(tile.x, BuildableAreaController::LevelHeight * static_cast<float>(level), tile.z));
   auto& filter = square.AddComponent<engine::MeshFilter>();
@@ -807,8 +812,10 @@ Object* WallEditorController::Face(Object& segment, int index) {
   return &children[static_cast<std::size_t>(index)]->object();
 }
 
-Object& WallEditorController::MakeFace(Object& segment, const std::string& name, float yaw, bool isArch) {
+Object& WallEditorController::MakeFace(Object& segment, const std::string& name, float yaw, bool isArch,
+                                       bool hidden) {
   Object& face = runtime().CreateObject(name.empty() ? "Face" : name, &segment);
+  if (hidden) face.SetActive(false);
   face.transform().set_localEulerAngles(Vec3(0.0f, yaw, 0.0f));
   // An arch face's renderer sits on a child, so the face can stand at its own height with the look
   // unmoved. Other faces never move and draw from the face itself (segments never turn into arches).
@@ -839,8 +846,9 @@ Object& WallEditorController::CreateWall(StructureType kind, const Vec3& positio
     Object& look = modelLibrary->Instantiate(rt, model, &frame);
     look.transform().set_localPosition(Vec3(0.0f));
   }
-  Object& face0 = MakeFace(segment, "", 0.0f, IsArch(kind));
-  Object& face1 = MakeFace(segment, "", 180.0f, IsArch(kind));
+  const bool hidden = StartsHidden(level);
+  Object& face0 = MakeFace(segment, "", 0.0f, IsArch(kind), hidden);
+  Object& face1 = MakeFace(segment, "", 180.0f, IsArch(kind), hidden);
   if (WallData::CanBePaintedImpl(kind)) {
     ChangeWallPaint(false, face0, GetMeshToUse(kind, paint0), segment, kind, paint0, true);
     ChangeWallPaint(false, face1, GetMeshToUse(kind, paint1), segment, kind, paint1, false);
@@ -971,6 +979,7 @@ void WallEditorController::BuildPillarIfNecessary(int rotation, const Vec3& posi
 Object& WallEditorController::CreatePillar(const Vec3& position, int level) {
   engine::Runtime& rt = runtime();
   Object& pillar = rt.CreateObject("Pillar", pillarsContainer_.get());
+  if (StartsHidden(level)) pillar.SetActive(false);
   pillar.set_layer(EnsureLayer(rt.physics(), "BlockLight"));
   pillar.set_tag("Pillar");
   pillar.transform().set_position(position);

@@ -233,7 +233,11 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   int ViewedLevel() const;
   static int StoreyOf(float height);
   bool HasStorey(int level) const { return level >= 0 && level < StoreyCount; }
-  engine::Object& MakeFace(engine::Object& segment, const std::string& name, float yaw, bool isArch);
+  engine::Object& MakeFace(engine::Object& segment, const std::string& name, float yaw, bool isArch,
+                           bool hidden);
+  // At the start the storeys above the viewed one are made hidden, rather than shown and then hidden
+  // again by ActivateProperLevels.
+  bool StartsHidden(int level) const;
   // The three boxes of a segment, in their order, sized for its kind.
   static void SetWallBoxes(std::span<engine::BoxCollider* const, 3> boxes, TavernData::StructureType kind);
 
