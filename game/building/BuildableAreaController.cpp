@@ -1,5 +1,7 @@
 #include "game/building/BuildableAreaController.h"
 
+#include <algorithm>
+
 #include "engine/math/Mathf.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PropGridTileController.h"
@@ -144,15 +146,20 @@ void BuildableAreaController::MakePropGridOnTiles(int level, std::span<const Vec
   std::vector<bool> visible;
   blocks.reserve(tileCentres.size());
   visible.reserve(tileCentres.size());
+  // The floor tiles' positions once, not once per buildable tile.
+  std::vector<Vec3> floors;
+  if (level != 0) {
+    floors.reserve(floorTiles.size());
+    for (const engine::Object* floor : floorTiles) {
+      if (floor) floors.push_back(floor->transform().position());
+    }
+  }
   for (const Vec3& centre : tileCentres) {
     auto& block = runtime().InstantiateAs<PropGridTileController>(
         propGridTileTemplate, centre + Vec3(0.0f, kRaise, 0.0f), propGridTileRotation, &object());
-    bool hasFloor = level == 0;
-    for (std::size_t i = 0; i < floorTiles.size() && !hasFloor; ++i) {
-      if (floorTiles[i] && StructureModel::AreClose(floorTiles[i]->transform().position(), centre,
-                                                    StructureModel::MatchDistance))
-        hasFloor = true;
-    }
+    const bool hasFloor = level == 0 || std::any_of(floors.begin(), floors.end(), [&](const Vec3& floor) {
+                            return StructureModel::AreClose(floor, centre, StructureModel::MatchDistance);
+                          });
     blocks.push_back(&block);
     visible.push_back(hasFloor);
   }

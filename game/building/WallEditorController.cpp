@@ -994,12 +994,18 @@ Object& WallEditorController::CreatePillar(const Vec3& position, int level) {
 
 void WallEditorController::CheckPillarTypes(int level) {
   if (!HasStorey(level) || !StructureModel::I()) return;
+  // Each segment's position and record once, not once per pillar beside it.
+  const auto& segments = builtWalls_[static_cast<std::size_t>(level)];
+  segmentScratch_.clear();
+  for (Object* segment : segments) {
+    const Vec3 position = segment->transform().position();
+    segmentScratch_.emplace_back(position, Model().GetWallData(position));
+  }
   for (Object* pillar : builtPillars_[static_cast<std::size_t>(level)]) {
     const Vec3 p = pillar->transform().position();
     bool tall = false, wooden = false, shortNotFence = false;
-    for (Object* segment : builtWalls_[static_cast<std::size_t>(level)]) {
-      if (!StructureModel::AreClose(segment->transform().position(), p, kPillarReach)) continue;
-      const WallData* record = Model().GetWallData(segment->transform().position());
+    for (const auto& [position, record] : segmentScratch_) {
+      if (!StructureModel::AreClose(position, p, kPillarReach)) continue;
       if (!record) continue;
       if (!record->IsShort()) {
         tall = true;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -258,6 +259,8 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   engine::Vec3 cameraPosition_{0.0f};
   // Reused by the drag each frame.
   std::vector<engine::Vec3> pathScratch_;
+  // Reused by CheckPillarTypes: each segment's position and record.
+  std::vector<std::pair<engine::Vec3, const TavernData::WallData*>> segmentScratch_;
 
   engine::Handle<engine::Object> wallsContainer_;
   engine::Handle<engine::Object> pillarsContainer_;
