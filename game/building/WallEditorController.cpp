@@ -264,6 +264,7 @@ void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
   hasStarted_ = true;
   OnLevelChanged(ViewedLevel(), true);
   starting_ = false;
+  startMeshes_.clear();
   if (onTavernLayoutChanged_) onTavernLayoutChanged_();
 }
 
@@ -927,7 +928,7 @@ void WallEditorController::ChangeWallPaint(bool shouldSave, Object& face, const 
   if (!mesh.empty()) {
     face.set_name(mesh);
     if (engine::MeshRenderer* renderer = FaceRenderer(face)) {
-      if (modelLibrary && modelLibrary->Find(mesh)) renderer->set_sharedMesh(modelLibrary->Meshes(mesh).body);
+      if (const std::shared_ptr<engine::Mesh>* body = BodyMesh(mesh)) renderer->set_sharedMesh(*body);
     }
   }
   if (IsArch(kind)) {
@@ -960,6 +961,21 @@ void WallEditorController::ConvertToDoorOrWindow(Object& segment, StructureType 
   SetWallCollider(segment, kind);
   CheckPillarTypes(ViewedLevel());
   Play(Sound::DoorOrWindow);
+}
+
+const std::shared_ptr<engine::Mesh>* WallEditorController::BodyMesh(std::string_view model) {
+  if (!modelLibrary) return nullptr;
+  if (!starting_) return modelLibrary->Find(model) ? &modelLibrary->Meshes(model).body : nullptr;
+  // The start shows the same few models on every segment and pillar; each is looked up once. The
+  // library does not change while the editor starts.
+  for (const StartMesh& known : startMeshes_) {
+    if (known.model == model) return known.found ? &known.body : nullptr;
+  }
+  StartMesh& added = startMeshes_.emplace_back();
+  added.model = model;
+  added.found = modelLibrary->Find(model) != nullptr;
+  if (added.found) added.body = modelLibrary->Meshes(model).body;
+  return added.found ? &added.body : nullptr;
 }
 
 // ---- Pillars --------------------------------------------------------------------------------------
@@ -1024,9 +1040,8 @@ void WallEditorController::CheckPillarTypes(int level) {
       box->set_size(tall ? Vec3(0.45f, 4.0f, 0.45f) : Vec3(0.3f, 2.0f, 0.3f));
       box->set_center(tall ? Vec3(0.0f, 2.0f, 0.0f) : Vec3(0.0f, 1.0f, 0.0f));
     }
-    if (auto* renderer = pillar->GetComponent<engine::MeshRenderer>();
-        renderer && modelLibrary && modelLibrary->Find(mesh)) {
-      renderer->set_sharedMesh(modelLibrary->Meshes(mesh).body);
+    if (auto* renderer = pillar->GetComponent<engine::MeshRenderer>(); renderer && modelLibrary) {
+      if (const std::shared_ptr<engine::Mesh>* body = BodyMesh(mesh)) renderer->set_sharedMesh(*body);
     }
   }
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@
 namespace engine {
 class BoxCollider;
 class Material;
+class Mesh;
 class ModelLibrary;
 class Object;
 }  // namespace engine
@@ -259,6 +261,15 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   engine::Vec3 cameraPosition_{0.0f};
   // Reused by the drag each frame.
   std::vector<engine::Vec3> pathScratch_;
+  // The body mesh of a model of the library; none without one.
+  const std::shared_ptr<engine::Mesh>* BodyMesh(std::string_view model);
+  // The models' meshes looked up while starting.
+  struct StartMesh {
+    std::string model;
+    bool found = false;
+    std::shared_ptr<engine::Mesh> body;
+  };
+  std::vector<StartMesh> startMeshes_;
   // Reused by CheckPillarTypes: each segment's position and record.
   std::vector<std::pair<engine::Vec3, const TavernData::WallData*>> segmentScratch_;
 
