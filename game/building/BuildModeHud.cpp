@@ -1,5 +1,7 @@
 #include "game/building/BuildModeHud.h"
 
+#include <algorithm>
+
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderScene.h"
@@ -56,8 +58,13 @@ BuildModeHud& BuildModeHud::Create(engine::UiContext& ui, engine::Object& canvas
                                    WallEditorController& editor, TavernController& tavern) {
   engine::Runtime& rt = canvas.runtime();
   // The play area, behind every other element of the canvas; one only, since a second one would count
-  // as interface under the pointer.
-  if (!rt.FindObjectOfType<DragAreaButton>(true)) {
+  // as interface under the pointer. The scene's drag area is always one of its canvas's own children,
+  // so only those are looked at, not every object of the scene.
+  const auto& children = canvas.transform().children();
+  const bool hasDragArea = std::any_of(children.begin(), children.end(), [](const engine::Transform* child) {
+    return child->object().GetComponent<DragAreaButton>() != nullptr;
+  });
+  if (!hasDragArea) {
     engine::Object& dragArea = rt.CreateObject("DragArea", &canvas);
     dragArea.set_tag("DragArea");
     auto& area = dragArea.AddComponent<engine::Image>();

@@ -310,7 +310,17 @@ void BuildModeIconsController::LateTick() {
 void BuildModeIconsController::HandleTooltip() {
   engine::RectTransform* box = tooltipBox.get();
   if (!box) return;
-  engine::EventSystem* events = runtime().FindObjectOfType<engine::EventSystem>();
+  // Only this controller's icons are tagged "SeatIcon": without any there is nothing to hover, and the
+  // interface need not be searched.
+  if (seatIcons.empty() && bedIcons.empty()) {
+    box->object().SetActive(false);
+    return;
+  }
+  engine::EventSystem* events = events_.get();
+  if (!events || events->object().destroyRequested() || !events->object().activeInHierarchy()) {
+    events = runtime().FindObjectOfType<engine::EventSystem>();
+    events_ = events;
+  }
   const engine::Input& input = runtime().input();
   const engine::Vec3 mouse = input.mousePosition();
   const engine::UiRaycastResult* best = nullptr;

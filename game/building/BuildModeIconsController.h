@@ -16,6 +16,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 class Camera;
@@ -101,4 +102,6 @@ class BuildModeIconsController : public engine::Component {
   std::vector<TableLabel> tableLabels_;
   // The interface under the pointer, kept between frames.
   std::vector<engine::UiRaycastResult> hits_;
+  // The scene's event system, found once rather than every frame.
+  engine::Handle<engine::EventSystem> events_;
 };

@@ -1,5 +1,7 @@
 #include "game/building/BuildableAreaController.h"
 
+#include <algorithm>
+
 #include "engine/math/Mathf.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PropGridTileController.h"
@@ -123,23 +125,41 @@ void BuildableAreaController::DestroyAll() {
 void BuildableAreaController::MakePropGrid(int level, std::span<const int> propsInUse,
                                            std::span<engine::Object* const> pillars,
                                            std::span<engine::Object* const> floorTiles, bool showViewedGrid) {
+  if (!masterGridController) return;
+  std::vector<Vec3> centres;
+  centres.reserve(createdTiles_.size());
+  for (const auto& marker : createdTiles_) {
+    if (marker) centres.push_back(marker->transform().position());
+  }
+  MakePropGridOnTiles(level, centres, propsInUse, pillars, floorTiles, showViewedGrid);
+}
+
+void BuildableAreaController::MakePropGridOnTiles(int level, std::span<const Vec3> tileCentres,
+                                                  std::span<const int> propsInUse,
+                                                  std::span<engine::Object* const> pillars,
+                                                  std::span<engine::Object* const> floorTiles,
+                                                  bool showViewedGrid) {
   MasterGridController* master = masterGridController.get();
   if (!master) return;
   master->DestroyAllAtLevel(level);
   std::vector<PropGridTileController*> blocks;
   std::vector<bool> visible;
-  blocks.reserve(createdTiles_.size());
-  for (const auto& marker : createdTiles_) {
-    if (!marker) continue;
-    const Vec3 centre = marker->transform().position();
+  blocks.reserve(tileCentres.size());
+  visible.reserve(tileCentres.size());
+  // The floor tiles' positions once, not once per buildable tile.
+  std::vector<Vec3> floors;
+  if (level != 0) {
+    floors.reserve(floorTiles.size());
+    for (const engine::Object* floor : floorTiles) {
+      if (floor) floors.push_back(floor->transform().position());
+    }
+  }
+  for (const Vec3& centre : tileCentres) {
     auto& block = runtime().InstantiateAs<PropGridTileController>(
         propGridTileTemplate, centre + Vec3(0.0f, kRaise, 0.0f), propGridTileRotation, &object());
-    bool hasFloor = level == 0;
-    for (std::size_t i = 0; i < floorTiles.size() && !hasFloor; ++i) {
-      if (floorTiles[i] && StructureModel::AreClose(floorTiles[i]->transform().position(), centre,
-                                                    StructureModel::MatchDistance))
-        hasFloor = true;
-    }
+    const bool hasFloor = level == 0 || std::any_of(floors.begin(), floors.end(), [&](const Vec3& floor) {
+                            return StructureModel::AreClose(floor, centre, StructureModel::MatchDistance);
+                          });
     blocks.push_back(&block);
     visible.push_back(hasFloor);
   }

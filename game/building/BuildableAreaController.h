@@ -52,6 +52,10 @@ class BuildableAreaController : public engine::Component {
   // to (the wall editor's start, after which the hub shows grids only in its edit modes).
   void MakePropGrid(int level, std::span<const int> propsInUse, std::span<engine::Object* const> pillars,
                     std::span<engine::Object* const> floorTiles, bool showViewedGrid = true);
+  // The same on the tiles centred there, without markers (storeys that are not viewed).
+  void MakePropGridOnTiles(int level, std::span<const engine::Vec3> tileCentres,
+                           std::span<const int> propsInUse, std::span<engine::Object* const> pillars,
+                           std::span<engine::Object* const> floorTiles, bool showViewedGrid = true);
   // For storeys 1 to TechTreeModel::MaxLevel, every 4 x 4 cell from one ring outside the outermost
   // tile centres inwards without a covered floor record is made not walkable.
   void HandleFloatingColliders(PathfindingMaster& pathfindingMaster, float minX, float maxX, float minZ,

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include <glm/mat4x4.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Format.h"
@@ -176,6 +178,10 @@ void GridController::LoadTiles() {
   tilesInUsePositions.clear();
   tileMaterials.clear();
   tileIdsListCounter = tilesXCounter = tilesYCounter = tilesInUsePositionsCounter = 0;
+  // A block's place is read once for its 16 tiles, not once per tile.
+  const PropGridTileController* lastBlock = nullptr;
+  Vec3 blockLocal(0.0f);
+  glm::mat4 blockToWorld(1.0f);
   for (std::size_t s = 0; s < tilesInUse.size(); ++s) {
     int x = kNoCoordinate;
     int y = kNoCoordinate;
@@ -188,12 +194,17 @@ void GridController::LoadTiles() {
       y = engine::Mathf::RoundToInt(inArea.z - 0.5f);
       position = tile->transform().position();
     } else if (block && !block->TilesMade()) {
+      if (block != lastBlock) {
+        lastBlock = block;
+        blockLocal = block->transform().localPosition();
+        blockToWorld = block->transform().localToWorldMatrix();
+      }
       // Where the tile object will stand once made.
       const Vec3 offset = PropGridTileController::TileOffset(tileInBlock_[s]);
-      const Vec3 inArea = offset + block->transform().localPosition();
+      const Vec3 inArea = offset + blockLocal;
       x = engine::Mathf::RoundToInt(inArea.x - 0.5f);
       y = engine::Mathf::RoundToInt(inArea.z - 0.5f);
-      position = block->transform().TransformPoint(offset);
+      position = Vec3(blockToWorld * glm::vec4(offset, 1.0f));
     }
     tilesX.push_back(x);
     tilesY.push_back(y);

@@ -157,6 +157,10 @@ int WallEditorController::ViewedLevel() const {
   return std::clamp(level, 0, StoreyCount - 1);
 }
 
+bool WallEditorController::StartsHidden(int level) const {
+  return starting_ && level > ViewedLevel();
+}
+
 int WallEditorController::StoreyOf(float height) {
   return engine::Mathf::RoundToInt(height / BuildableAreaController::LevelHeight);
 }
@@ -248,18 +252,19 @@ void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
   if (BuildableAreaController* area = buildableAreaController.get()) {
     for (int level = 0; level <= maxLevel; ++level) {
       // The viewed storey's tiles and grid are made by OnLevelChanged below.
+      // The others need only their grids: their tiles are worked out without marker objects.
       if (level == ViewedLevel()) continue;
-      if (level == 0) {
-        area->BuildTileMap(std::nullopt, Size, 0);
-      } else {
-        area->BuildTileMap(GetBuiltWallsAtLevel(level - 1), Size, level);
-      }
-      MakePropGrid(level);
+      const std::vector<Vec3> tiles =
+          level == 0 ? area->GetTilesToMake(std::nullopt, Size, 0)
+                     : area->GetTilesToMake(GetBuiltWallsAtLevel(level - 1), Size, level);
+      area->MakePropGridOnTiles(level, tiles, {}, GetBuiltPillarsAtLevel(level), GetBuiltFloorsAtLevel(level),
+                                false);
     }
   }
   hasStarted_ = true;
   OnLevelChanged(ViewedLevel(), true);
   starting_ = false;
+  startMeshes_.clear();
   if (onTavernLayoutChanged_) onTavernLayoutChanged_();
 }
 
@@ -283,13 +288,15 @@ void WallEditorController::RebuildFromModel() {
 void WallEditorController::MakePropGrid(int level) {
   BuildableAreaController* area = buildableAreaController.get();
   if (!area || !HasStorey(level)) return;
-  const std::vector<int> inUse = kitchenPropsInUse ? kitchenPropsInUse() : std::vector<int>{};
+  // The props in use only colour the grid that is shown, which the start does not do.
+  const std::vector<int> inUse = kitchenPropsInUse && !starting_ ? kitchenPropsInUse() : std::vector<int>{};
   area->MakePropGrid(level, inUse, GetBuiltPillarsAtLevel(level), GetBuiltFloorsAtLevel(level), !starting_);
 }
 
 Object& WallEditorController::CreateFloorTile(const Vec3& tile, int level, FloorType floorType) {
   engine::Runtime& rt = runtime();
   Object& square = rt.CreateObject("FloorTile", floorsContainer_.get());
+  if (StartsHidden(level)) square.SetActive(false);
   square.transform().set_position(
       Vec3(tile.x, BuildableAreaController::LevelHeight * static_cast<float>(level), tile.z));
   auto& filter = square.AddComponent<engine::MeshFilter>();
@@ -806,11 +813,14 @@ Object* WallEditorController::Face(Object& segment, int index) {
   return &children[static_cast<std::size_t>(index)]->object();
 }
 
-Object& WallEditorController::MakeFace(Object& segment, const std::string& name, float yaw) {
+Object& WallEditorController::MakeFace(Object& segment, const std::string& name, float yaw, bool isArch,
+                                       bool hidden) {
   Object& face = runtime().CreateObject(name.empty() ? "Face" : name, &segment);
+  if (hidden) face.SetActive(false);
   face.transform().set_localEulerAngles(Vec3(0.0f, yaw, 0.0f));
-  // The renderer sits on a child, so an arch face can stand at its own height with the look unmoved.
-  Object& look = runtime().CreateObject("Look", &face);
+  // An arch face's renderer sits on a child, so the face can stand at its own height with the look
+  // unmoved. Other faces never move and draw from the face itself (segments never turn into arches).
+  Object& look = isArch ? runtime().CreateObject("Look", &face) : face;
   auto& renderer = look.AddComponent<engine::MeshRenderer>();
   if (modelLibrary) renderer.set_sharedMaterial(modelLibrary->bodyMaterial());
   return face;
@@ -828,21 +838,23 @@ Object& WallEditorController::CreateWall(StructureType kind, const Vec3& positio
   segment.set_layer(EnsureLayer(rt.physics(), BlocksLight(kind) ? "Obstacle" : "ObstacleNotBlockingLight"));
   segment.transform().set_position(position);
   segment.transform().set_eulerAngles(Vec3(0.0f, static_cast<float>(rotation), 0.0f));
-  for (int i = 0; i < 3; ++i)
-    segment.AddComponent<engine::BoxCollider>();
+  std::array<engine::BoxCollider*, 3> boxes{};
+  for (engine::BoxCollider*& box : boxes)
+    box = &segment.AddComponent<engine::BoxCollider>();
 
   Object& frame = rt.CreateObject("Frame", &segment);
   if (const char* model = FrameModel(kind); model && modelLibrary && modelLibrary->Find(model)) {
     Object& look = modelLibrary->Instantiate(rt, model, &frame);
     look.transform().set_localPosition(Vec3(0.0f));
   }
-  MakeFace(segment, "", 0.0f);
-  MakeFace(segment, "", 180.0f);
+  const bool hidden = StartsHidden(level);
+  Object& face0 = MakeFace(segment, "", 0.0f, IsArch(kind), hidden);
+  Object& face1 = MakeFace(segment, "", 180.0f, IsArch(kind), hidden);
   if (WallData::CanBePaintedImpl(kind)) {
-    ChangeWallPaint(false, *Face(segment, 1), GetMeshToUse(kind, paint0), segment, kind, paint0, true);
-    ChangeWallPaint(false, *Face(segment, 2), GetMeshToUse(kind, paint1), segment, kind, paint1, false);
+    ChangeWallPaint(false, face0, GetMeshToUse(kind, paint0), segment, kind, paint0, true);
+    ChangeWallPaint(false, face1, GetMeshToUse(kind, paint1), segment, kind, paint1, false);
   }
-  SetWallCollider(segment, kind);
+  SetWallBoxes(boxes, kind);
   if (HasStorey(level)) builtWalls_[static_cast<std::size_t>(level)].push_back(&segment);
   return segment;
 }
@@ -850,6 +862,10 @@ Object& WallEditorController::CreateWall(StructureType kind, const Vec3& positio
 void WallEditorController::SetWallCollider(Object& segment, StructureType kind) {
   const std::vector<engine::BoxCollider*> boxes = segment.GetComponents<engine::BoxCollider>();
   if (boxes.size() < 3) return;
+  SetWallBoxes(std::span<engine::BoxCollider* const, 3>(boxes.data(), 3), kind);
+}
+
+void WallEditorController::SetWallBoxes(std::span<engine::BoxCollider* const, 3> boxes, StructureType kind) {
   const float t = kWallThickness;
   auto set = [&](std::size_t i, Vec3 size, Vec3 centre, bool on) {
     boxes[i]->set_size(size);
@@ -912,7 +928,7 @@ void WallEditorController::ChangeWallPaint(bool shouldSave, Object& face, const 
   if (!mesh.empty()) {
     face.set_name(mesh);
     if (engine::MeshRenderer* renderer = FaceRenderer(face)) {
-      if (modelLibrary && modelLibrary->Find(mesh)) renderer->set_sharedMesh(modelLibrary->Meshes(mesh).body);
+      if (const std::shared_ptr<engine::Mesh>* body = BodyMesh(mesh)) renderer->set_sharedMesh(*body);
     }
   }
   if (IsArch(kind)) {
@@ -947,6 +963,21 @@ void WallEditorController::ConvertToDoorOrWindow(Object& segment, StructureType 
   Play(Sound::DoorOrWindow);
 }
 
+const std::shared_ptr<engine::Mesh>* WallEditorController::BodyMesh(std::string_view model) {
+  if (!modelLibrary) return nullptr;
+  if (!starting_) return modelLibrary->Find(model) ? &modelLibrary->Meshes(model).body : nullptr;
+  // The start shows the same few models on every segment and pillar; each is looked up once. The
+  // library does not change while the editor starts.
+  for (const StartMesh& known : startMeshes_) {
+    if (known.model == model) return known.found ? &known.body : nullptr;
+  }
+  StartMesh& added = startMeshes_.emplace_back();
+  added.model = model;
+  added.found = modelLibrary->Find(model) != nullptr;
+  if (added.found) added.body = modelLibrary->Meshes(model).body;
+  return added.found ? &added.body : nullptr;
+}
+
 // ---- Pillars --------------------------------------------------------------------------------------
 
 void WallEditorController::BuildPillarIfNecessary(int rotation, const Vec3& position, int level) {
@@ -964,6 +995,7 @@ void WallEditorController::BuildPillarIfNecessary(int rotation, const Vec3& posi
 Object& WallEditorController::CreatePillar(const Vec3& position, int level) {
   engine::Runtime& rt = runtime();
   Object& pillar = rt.CreateObject("Pillar", pillarsContainer_.get());
+  if (StartsHidden(level)) pillar.SetActive(false);
   pillar.set_layer(EnsureLayer(rt.physics(), "BlockLight"));
   pillar.set_tag("Pillar");
   pillar.transform().set_position(position);
@@ -978,12 +1010,18 @@ Object& WallEditorController::CreatePillar(const Vec3& position, int level) {
 
 void WallEditorController::CheckPillarTypes(int level) {
   if (!HasStorey(level) || !StructureModel::I()) return;
+  // Each segment's position and record once, not once per pillar beside it.
+  const auto& segments = builtWalls_[static_cast<std::size_t>(level)];
+  segmentScratch_.clear();
+  for (Object* segment : segments) {
+    const Vec3 position = segment->transform().position();
+    segmentScratch_.emplace_back(position, Model().GetWallData(position));
+  }
   for (Object* pillar : builtPillars_[static_cast<std::size_t>(level)]) {
     const Vec3 p = pillar->transform().position();
     bool tall = false, wooden = false, shortNotFence = false;
-    for (Object* segment : builtWalls_[static_cast<std::size_t>(level)]) {
-      if (!StructureModel::AreClose(segment->transform().position(), p, kPillarReach)) continue;
-      const WallData* record = Model().GetWallData(segment->transform().position());
+    for (const auto& [position, record] : segmentScratch_) {
+      if (!StructureModel::AreClose(position, p, kPillarReach)) continue;
       if (!record) continue;
       if (!record->IsShort()) {
         tall = true;
@@ -1002,9 +1040,8 @@ void WallEditorController::CheckPillarTypes(int level) {
       box->set_size(tall ? Vec3(0.45f, 4.0f, 0.45f) : Vec3(0.3f, 2.0f, 0.3f));
       box->set_center(tall ? Vec3(0.0f, 2.0f, 0.0f) : Vec3(0.0f, 1.0f, 0.0f));
     }
-    if (auto* renderer = pillar->GetComponent<engine::MeshRenderer>();
-        renderer && modelLibrary && modelLibrary->Find(mesh)) {
-      renderer->set_sharedMesh(modelLibrary->Meshes(mesh).body);
+    if (auto* renderer = pillar->GetComponent<engine::MeshRenderer>(); renderer && modelLibrary) {
+      if (const std::shared_ptr<engine::Mesh>* body = BodyMesh(mesh)) renderer->set_sharedMesh(*body);
     }
   }
 }

@@ -16,6 +16,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -29,7 +31,9 @@
 #include "game/core/TavernData.h"
 
 namespace engine {
+class BoxCollider;
 class Material;
+class Mesh;
 class ModelLibrary;
 class Object;
 }  // namespace engine
@@ -232,7 +236,13 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   int ViewedLevel() const;
   static int StoreyOf(float height);
   bool HasStorey(int level) const { return level >= 0 && level < StoreyCount; }
-  engine::Object& MakeFace(engine::Object& segment, const std::string& name, float yaw);
+  engine::Object& MakeFace(engine::Object& segment, const std::string& name, float yaw, bool isArch,
+                           bool hidden);
+  // At the start the storeys above the viewed one are made hidden, rather than shown and then hidden
+  // again by ActivateProperLevels.
+  bool StartsHidden(int level) const;
+  // The three boxes of a segment, in their order, sized for its kind.
+  static void SetWallBoxes(std::span<engine::BoxCollider* const, 3> boxes, TavernData::StructureType kind);
 
   std::function<void()> onTavernLayoutChanged_;
   MasterGridController* masterGridController_ = nullptr;
@@ -251,6 +261,17 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   engine::Vec3 cameraPosition_{0.0f};
   // Reused by the drag each frame.
   std::vector<engine::Vec3> pathScratch_;
+  // The body mesh of a model of the library; none without one.
+  const std::shared_ptr<engine::Mesh>* BodyMesh(std::string_view model);
+  // The models' meshes looked up while starting.
+  struct StartMesh {
+    std::string model;
+    bool found = false;
+    std::shared_ptr<engine::Mesh> body;
+  };
+  std::vector<StartMesh> startMeshes_;
+  // Reused by CheckPillarTypes: each segment's position and record.
+  std::vector<std::pair<engine::Vec3, const TavernData::WallData*>> segmentScratch_;
 
   engine::Handle<engine::Object> wallsContainer_;
   engine::Handle<engine::Object> pillarsContainer_;

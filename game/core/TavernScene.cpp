@@ -106,10 +106,12 @@ class SunFollowsClock : public engine::Component {
   }
 };
 
-engine::Object* Place(engine::Runtime& runtime, engine::ModelLibrary& library, const std::string& model,
-                      const Vec3& position, float yaw, engine::Object* parent) {
-  if (!library.Find(model)) return nullptr;
-  engine::Object& o = library.Instantiate(runtime, model, parent);
+// The model as found once in the library; none places nothing.
+engine::Object* Place(engine::Runtime& runtime, engine::ModelLibrary& library,
+                      const engine::ModelDefinition* model, const Vec3& position, float yaw,
+                      engine::Object* parent) {
+  if (!model) return nullptr;
+  engine::Object& o = library.Instantiate(runtime, *model, parent);
   o.transform().set_position(position);
   o.transform().set_eulerAngles(Vec3(0.0f, yaw, 0.0f));
   return &o;
@@ -158,17 +160,20 @@ void BuildTavernScene(engine::Runtime& runtime) {
   // On the floor squares' own grid, with the road three squares in front of the front wall.
   const Vec3 lotOrigin(minX, 0.0f, minZ);
   const int roadRow = static_cast<int>(std::lround((maxZ - minZ) / tile)) + 3;
+  const engine::ModelDefinition* roadModel = library.Find("road");
+  const engine::ModelDefinition* groundModel = library.Find("groundTile");
   for (int i = -6; i <= 9; ++i) {
     for (int j = -6; j <= roadRow + 2; ++j) {
       const Vec3 p = lotOrigin + Vec3(tile * static_cast<float>(i), 0.0f, tile * static_cast<float>(j));
       // A little below the floor tiles, which come and go as the player builds.
-      Place(runtime, library, j == roadRow ? "road" : "groundTile", p + Vec3(0.0f, -0.03f, 0.0f), 0.0f, &lot);
+      Place(runtime, library, j == roadRow ? roadModel : groundModel, p + Vec3(0.0f, -0.03f, 0.0f), 0.0f,
+            &lot);
     }
   }
   const Vec3 trees[] = {{-19, 0, -10}, {-22, 0, 2},  {20, 0, -12}, {21, 0, 6}, {-24, 0, -18},
                         {22, 0, -20},  {-12, 0, 25}, {14, 0, 26},  {0, 0, -19}};
   for (std::size_t i = 0; i < std::size(trees); ++i)
-    Place(runtime, library, i % 3 == 1 ? "pineTree" : "tree", centre + trees[i],
+    Place(runtime, library, library.Find(i % 3 == 1 ? "pineTree" : "tree"), centre + trees[i],
           static_cast<float>(i) * 47.0f, &lot);
 
   constexpr int kStoreys = TechTreeModel::MaxPossibleLevel + 1;

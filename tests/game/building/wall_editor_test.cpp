@@ -1,10 +1,12 @@
 // The wall editor in the tavern scene of a new game, driven by a scripted pointer over the ground.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 #include "engine/input/KeyCode.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderBatch.h"
 #include "engine/render/RenderScene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -56,6 +60,7 @@ class WallEditorTest : public testsupport::SceneTest {
     for (int i = 0; i < extraStoreys; ++i)
       TechTreeModel::I()->ResearchedTechs.push_back(floors[i]);
     TutorialModel::I()->IsFinished = tutorialFinished;
+    if (furnish) furnish();
     runtime.LoadSceneNow(SceneIndices::Tavern);
     Frames(2);
     tavern = TavernController::tavernController.get();
@@ -143,6 +148,8 @@ class WallEditorTest : public testsupport::SceneTest {
     Frame();
   }
 
+  // Adds to the new game's save before the scene loads.
+  std::function<void()> furnish;
   TavernController* tavern = nullptr;
   WallEditorController* editor = nullptr;
   StructureModel* model = nullptr;
@@ -412,6 +419,70 @@ TEST_F(WallEditorTest, StoreysShowTheTilesTheWallsBelowEncloseAndMoveTheGround) 
   EXPECT_FALSE(editor->GetBuiltFloorsAtLevel(1)[0]->activeSelf());
   EXPECT_FALSE(WallEditorController::Face(*editor->GetBuiltWallsAtLevel(1)[0], 1)->activeSelf());
   EXPECT_TRUE(WallEditorController::Face(*editor->GetBuiltWallsAtLevel(1)[0], 0)->activeSelf());
+}
+
+// A saved upper storey starts hidden under the viewed ground floor; viewing it shows and draws its
+// faces, pillars and floor tiles and brings its pillars into the pointer's picking.
+TEST_F(WallEditorTest, ASavedUpperStoreyStartsHiddenAndIsDrawnAndPickedOnceViewed) {
+  furnish = [] {
+    StructureModel& structure = *StructureModel::I();
+    TavernData::WallData wall;
+    wall.StructureType = StructureType::Wall;
+    wall.Position = Vec3(-24, 4, -6);
+    wall.Level = 1;
+    structure.WallDataList.push_back(wall);
+    for (float x : {-24.0f, -20.0f}) {
+      TavernData::FloorData floor;
+      floor.Position = Vec3(x, 4.02f, 0);
+      floor.FloorType = FloorType::Wood;
+      structure.FloorDataList.push_back(floor);
+    }
+  };
+  Load(1);
+  ASSERT_EQ(editor->GetBuiltWallsAtLevel(1).size(), 1u);
+  ASSERT_EQ(editor->GetBuiltPillarsAtLevel(1).size(), 2u);
+  ASSERT_EQ(editor->GetBuiltFloorsAtLevel(1).size(), 2u);
+  engine::Object& segment = *editor->GetBuiltWallsAtLevel(1)[0];
+  // Viewing a storey makes its floor tiles anew.
+  auto looksOfStorey1 = [&] {
+    std::vector<engine::Object*> looks = {WallEditorController::Face(segment, 1),
+                                          WallEditorController::Face(segment, 2)};
+    for (auto level : {editor->GetBuiltPillarsAtLevel(1), editor->GetBuiltFloorsAtLevel(1)})
+      looks.insert(looks.end(), level.begin(), level.end());
+    return looks;
+  };
+  auto drawn = [&](engine::Object& look) {
+    for (const auto& batch : runtime.renderScene().batches()) {
+      for (const engine::MeshRenderer* r : batch->renderers()) {
+        if (&r->object() == &look || r->object().parent() == &look) return true;
+      }
+    }
+    return false;
+  };
+  for (engine::Object* look : looksOfStorey1()) {
+    EXPECT_FALSE(look->activeSelf()) << look->name();
+    EXPECT_FALSE(drawn(*look)) << look->name();
+  }
+  EXPECT_TRUE(WallEditorController::Face(segment, 0)->activeSelf());
+  editor->SelectMode(Mode::WallsAdd, StructureType::Wall);
+  AimAtSegment(Vec3(-26, 4, -6), 90);
+  EXPECT_EQ(editor->GetClosestPillarFromRaycast().object, nullptr);
+
+  ViewStorey(1);
+  ASSERT_EQ(editor->GetBuiltFloorsAtLevel(1).size(), 2u);
+  for (engine::Object* look : looksOfStorey1()) {
+    EXPECT_TRUE(look->activeInHierarchy()) << look->name();
+    EXPECT_TRUE(drawn(*look)) << look->name();
+  }
+  EXPECT_EQ(WallEditorController::Face(segment, 1)->name(), "wallFaceNormalStone");
+  AimAtSegment(Vec3(-26, 4, -6), 90);
+  const auto pillars = editor->GetBuiltPillarsAtLevel(1);
+  EXPECT_NE(std::find(pillars.begin(), pillars.end(), editor->GetClosestPillarFromRaycast().object),
+            pillars.end());
+
+  ViewStorey(0);
+  for (engine::Object* look : looksOfStorey1())
+    EXPECT_FALSE(drawn(*look)) << look->name();
 }
 
 TEST_F(WallEditorTest, DeletingAWallThatAnUpperWallStandsOnIsRefusedWithItsMessage) {
