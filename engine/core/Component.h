@@ -104,8 +104,9 @@ class Component : public Tracked {
   bool destroyRequested_ = false;
   bool destroyed_ = false;
   Object* object_;
-  const void* type_ = nullptr;  // the type it was made as (see Object::As)
-  int routineCount_ = 0;        // started by this component and not yet cleaned up
+  const void* type_ = nullptr;    // the type it was made as (see Object::As)
+  const void* family_ = nullptr;  // and the family of types it belongs to, if any
+  int routineCount_ = 0;          // started by this component and not yet cleaned up
   std::uint32_t registryIndex_ = 0;
   std::uint32_t updateIndex_ = kNotListed;        // in the runtime's Update list, when it overrides Update
   std::uint32_t lateUpdateIndex_ = kNotListed;    // likewise for LateUpdate

@@ -75,9 +75,11 @@ void Object::RefreshHierarchy() {
     children[i]->object().RefreshHierarchy();
 }
 
-void Object::Attach(std::unique_ptr<Component> component, unsigned callbacks, const void* type) {
+void Object::Attach(std::unique_ptr<Component> component, unsigned callbacks, const void* type,
+                    const void* family) {
   Component& c = *component;
   c.type_ = type;
+  c.family_ = family;
   components_.push_back(std::move(component));
   c.RefreshTakesPart();
   runtime_->Register(c, callbacks);

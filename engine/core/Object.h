@@ -25,6 +25,15 @@ Object*& ConstructingObject();
 // compares addresses instead of walking the type's bases.
 template <class T>
 inline constexpr char kComponentType = 0;
+// A base that many component types derive from and that is looked up often (colliders) names
+// itself: `using ComponentFamily = Collider;`. No type may belong to two families.
+template <class T>
+constexpr const void* FamilyOf() {
+  if constexpr (requires { typename T::ComponentFamily; })
+    return &kComponentType<typename T::ComponentFamily>;
+  else
+    return nullptr;
+}
 }  // namespace detail
 
 // A node of the scene tree: name, tag, layer, activity, a Transform and components.
@@ -76,7 +85,7 @@ class Object final : public Tracked {
     }
     slot = previous;
     T& ref = *component;
-    Attach(std::move(component), OverriddenCallbacks<T>(), &detail::kComponentType<T>);
+    Attach(std::move(component), OverriddenCallbacks<T>(), &detail::kComponentType<T>, detail::FamilyOf<T>());
     return ref;
   }
 
@@ -130,9 +139,14 @@ class Object final : public Tracked {
   // The component as a T, or none. C is Component: named late so that it may be incomplete here.
   template <class T, class C = Component>
   static T* As(C* c) {
+    using Made = std::remove_const_t<T>;
     if constexpr (std::is_base_of_v<C, T>) {
-      if (c->type_ == &detail::kComponentType<T>) return static_cast<T*>(c);
+      if (c->type_ == &detail::kComponentType<Made>) return static_cast<T*>(c);
       if constexpr (std::is_final_v<T>) return nullptr;
+      if constexpr (requires { typename Made::ComponentFamily; }) {
+        if constexpr (std::is_same_v<Made, typename Made::ComponentFamily>)
+          return c->family_ == &detail::kComponentType<Made> ? static_cast<T*>(c) : nullptr;
+      }
     }
     return dynamic_cast<T*>(c);
   }
@@ -168,7 +182,7 @@ class Object final : public Tracked {
     return callbacks;
   }
 
-  void Attach(std::unique_ptr<Component> component, unsigned callbacks, const void* type);
+  void Attach(std::unique_ptr<Component> component, unsigned callbacks, const void* type, const void* family);
 
   void OnParentChanged();
   // Recomputes activeInHierarchy down the subtree and tells the components that changed.

@@ -20,6 +20,7 @@ class PhysicsWorld;
 // world's broad phase follows it.
 class Collider : public Component, private TransformWatcher {
  public:
+  using ComponentFamily = Collider;  // looked up among a prop's components often
   ~Collider() override;
 
   bool isTrigger() const { return isTrigger_; }

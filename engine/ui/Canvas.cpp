@@ -8,8 +8,10 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 
 namespace engine {
@@ -173,7 +175,19 @@ Canvas::Node& Canvas::NodeOf(Object& o) {
   for (const auto& c : comps) {
     Component* comp = c.get();
     n.components.push_back(comp);
-    if (auto* r = dynamic_cast<RectTransform*>(comp)) n.rect = r;
+    // Most nodes hold a rect and a graphic, whose exact types are final: nothing else to ask of them.
+    if (auto* r = Object::As<RectTransform>(comp)) {
+      n.rect = r;
+      continue;
+    }
+    if (Graphic* g = Object::As<Image>(comp)) {
+      n.graphics.push_back(g);
+      continue;
+    }
+    if (Graphic* g = Object::As<Text>(comp)) {
+      n.graphics.push_back(g);
+      continue;
+    }
     if (auto* g = dynamic_cast<CanvasGroup*>(comp)) n.group = g;
     if (auto* m = dynamic_cast<RectMask2D*>(comp)) n.mask = m;
     if (auto* cv = dynamic_cast<Canvas*>(comp)) n.canvas = cv;

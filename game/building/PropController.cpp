@@ -23,7 +23,7 @@ void PropController::AppendColliderBounds(std::vector<engine::Bounds>& boxes) co
     return;
   }
   for (const auto& component : object().components()) {
-    if (const auto* collider = dynamic_cast<const engine::Collider*>(component.get()))
+    if (const auto* collider = engine::Object::As<const engine::Collider>(component.get()))
       boxes.push_back(collider->bounds());
   }
 }

@@ -62,7 +62,8 @@ void ModelLibrary::Add(ModelDefinition model) {
   for (auto it = meshes_.begin(); it != meshes_.end();)
     it = it->first.name == model.name ? meshes_.erase(it) : std::next(it);
   std::string name = model.name;
-  models_.insert_or_assign(std::move(name), std::move(model));
+  auto [it, added] = models_.insert_or_assign(std::move(name), std::move(model));
+  if (added) index_.emplace(it->first, &it->second);
 }
 
 void ModelLibrary::SetPalette(const ModelPalette& palette) {
@@ -72,8 +73,8 @@ void ModelLibrary::SetPalette(const ModelPalette& palette) {
 }
 
 const ModelDefinition* ModelLibrary::Find(std::string_view name) const {
-  auto it = models_.find(name);
-  return it == models_.end() ? nullptr : &it->second;
+  auto it = index_.find(name);
+  return it == index_.end() ? nullptr : it->second;
 }
 
 const ModelDefinition& ModelLibrary::Get(std::string_view name) const {

@@ -93,7 +93,13 @@ class ModelLibrary {
   const ModelMeshes& MeshesOf(const ModelDefinition& model, const Color& chosen);
   Object& Build(Runtime& runtime, const ModelDefinition& model, const Color& chosen, Object* parent);
 
+  // Kept in name order (names()); found through the index, as every prop spawned looks its model up.
   std::map<std::string, ModelDefinition, std::less<>> models_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  std::unordered_map<std::string_view, const ModelDefinition*, NameHash, std::equal_to<>> index_;
   std::map<Key, ModelMeshes, KeyLess> meshes_;
   std::unordered_map<ModelKey, const ModelMeshes*, ModelKeyHash> meshesByModel_;
   ModelPalette palette_;

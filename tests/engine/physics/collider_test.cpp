@@ -6,6 +6,9 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace engine {
 namespace {
@@ -19,6 +22,28 @@ struct TakePart {
   const char* name;
   std::function<void(Runtime&, Object&parent, Object&object, BoxCollider&)> leave, rejoin;
 };
+
+// Lookups by a final type, by the collider family and by a base outside any family must all find
+// exactly what a cast would.
+TEST_F(PhysicsTest, ComponentLookupsFindEveryColliderKindAndNothingElse) {
+  Object& o = rt.CreateObject("o");
+  auto& renderer = o.AddComponent<MeshRenderer>();
+  auto& box = o.AddComponent<BoxCollider>();
+  auto& sphere = o.AddComponent<SphereCollider>();
+  auto& capsule = o.AddComponent<CapsuleCollider>();
+  EXPECT_EQ(o.GetComponents<Collider>(), (std::vector<Collider*>{&box, &sphere, &capsule}));
+  EXPECT_EQ(o.GetComponent<SphereCollider>(), &sphere);
+  EXPECT_EQ(o.GetComponent<BoxCollider>(), &box);
+  EXPECT_EQ(o.GetComponent<MeshRenderer>(), &renderer);
+  EXPECT_EQ(Object::As<const Collider>(o.components()[0].get()), nullptr);
+  EXPECT_EQ(Object::As<const Collider>(o.components()[3].get()), &capsule);
+  EXPECT_EQ(o.GetComponents<Component>().size(), 4u);
+
+  Object& plain = rt.CreateObject("plain");
+  plain.AddComponent<MeshRenderer>();
+  EXPECT_EQ(plain.GetComponent<Collider>(), nullptr);
+  EXPECT_EQ(plain.GetComponent<BoxCollider>(), nullptr);
+}
 
 // Each way of leaving the queries, and of coming back.
 TEST_F(PhysicsTest, CollidersLeaveQueriesWhenDisabledOrDeactivated) {
