@@ -6,15 +6,16 @@
 
 namespace engine {
 
-// The memory of one runtime's components (and its objects). The frame loop calls every component each frame;
-// drawn from a few dense blocks instead of anywhere on the heap, they share cache lines and pages, and a
-// component made after another tends to lie after it, as the loop visits them.
+// The memory of one runtime's objects and components. The frame loop calls every component each
+// frame; drawn from a few dense blocks instead of anywhere on the heap, they share cache lines and
+// pages, and one made after another tends to lie after it, as the loop visits them. A scene being
+// built writes thousands into memory the last scene left cold, so handing a slot out never reads it.
 //
 // Sizes up to kLargestSlot come from blocks of slots of one size (16-byte aligned), reused when
 // freed; larger ones from the heap. Blocks go back to the heap only with the pool, which must
-// outlive its components (the runtime destroys them all first). Main thread only. Builds with
-// AddressSanitizer take every component from the heap, so that a component used after it was
-// freed is still reported.
+// outlive what it holds (the runtime destroys it all first). Main thread only. Builds with
+// AddressSanitizer take everything from the heap, so that memory used after it was freed is still
+// reported.
 class ComponentPool {
  public:
   static constexpr std::size_t kLargestSlot = 512;
