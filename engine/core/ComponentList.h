@@ -8,7 +8,7 @@ namespace engine {
 
 class Component;
 
-// The components an object owns, in the order added. Most objects have one or two: those are kept
+// The components an object owns, in the order added. Most objects have up to three: those are kept
 // in the object itself, so that making one takes no allocation of its own for the list.
 class ComponentList {
  public:
@@ -33,7 +33,7 @@ class ComponentList {
   void erase(Owned* at);
 
  private:
-  static constexpr std::uint32_t kInline = 2;
+  static constexpr std::uint32_t kInline = 3;
 
   void Grow();
 

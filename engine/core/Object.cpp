@@ -66,7 +66,7 @@ void Object::RefreshHierarchy() {
   std::vector<Transform*> many;
   Transform** children = few.data();
   if (n > few.size()) {
-    many = transform_.children_;
+    many.assign(transform_.children_.begin(), transform_.children_.end());
     children = many.data();
   } else {
     std::copy(transform_.children_.begin(), transform_.children_.end(), few.begin());

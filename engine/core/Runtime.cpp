@@ -67,7 +67,8 @@ void Runtime::ReportException(const Component* where, const char* callback, cons
 
 Object& Runtime::NewObject(std::string name, Object* parent) {
   int scene = parent ? parent->sceneHandle() : scenes_.activeScene().handle;
-  auto object = std::unique_ptr<Object>(new (componentPool_) Object(*this, nextObjectId_++, std::move(name), scene));
+  auto object =
+      std::unique_ptr<Object>(new (componentPool_) Object(*this, nextObjectId_++, std::move(name), scene));
   Object& ref = *object;
   ref.registryIndex_ = objects_.size();
   objects_.push_back(std::move(object));
@@ -138,6 +139,9 @@ void Runtime::EndDeferAwake() {
   for (Component* c : pending) {
     if (!c->destroyed_ && c->object().activeInHierarchy()) Awaken(*c);
   }
+  // Hand the storage back, so that the next prefab's components are listed without growing a list.
+  pending.clear();
+  if (pendingAwake_.empty() && pendingAwake_.capacity() < pending.capacity()) pendingAwake_.swap(pending);
 }
 
 void Runtime::Awaken(Component& c) {
@@ -217,7 +221,8 @@ void Runtime::ForgetPendingStart(Component& c) {
 }
 
 void Runtime::DestroyAllChildren(Object& parent) {
-  std::vector<Transform*> children = parent.transform().children();
+  const auto list = parent.transform().children();
+  const std::vector<Transform*> children(list.begin(), list.end());
   for (Transform* child : children)
     Destroy(child->object());
 }

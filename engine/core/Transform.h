@@ -2,12 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+
+#include "engine/core/SmallList.h"
 
 namespace engine {
 
@@ -88,7 +91,7 @@ class Transform {
   Transform& root();
   std::size_t childCount() const { return children_.size(); }
   Transform& GetChild(std::size_t index) const;  // throws std::out_of_range
-  const std::vector<Transform*>& children() const { return children_; }
+  std::span<Transform* const> children() const { return children_.span(); }
   // A direct child by name, or a path of names joined by '/'.
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& ancestor) const;  // true for itself too
@@ -110,8 +113,8 @@ class Transform {
 
   Object* object_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
-  std::vector<TransformWatcher*> watchers_;
+  SmallList<Transform*, 2> children_;
+  SmallList<TransformWatcher*, 1> watchers_;
   glm::vec3 localPosition_{0, 0, 0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1, 1, 1};

@@ -91,7 +91,8 @@ void SaveFileButton::OnClick() {
 std::vector<SaveFileButton*> FillSaveList(engine::Object& container, const engine::Prefab& saveButtonPrefab,
                                           const SaveFileButton::ClickCallback& onClick) {
   engine::Runtime& runtime = container.runtime();
-  for (engine::Transform* child : std::vector<engine::Transform*>(container.transform().children()))
+  const auto listed = container.transform().children();
+  for (engine::Transform* child : std::vector<engine::Transform*>(listed.begin(), listed.end()))
     runtime.DestroyImmediate(child->object());
   std::vector<SaveFileButton*> rows;
   for (const std::string& name : AllSavableModels::GetAllSaveFiles()) {

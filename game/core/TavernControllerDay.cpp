@@ -24,12 +24,12 @@
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/HotelController.h"
 #include "game/core/TavernController.h"
-#include "game/staff/StaffBase.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
 #include "game/progression/AdventuresModel.h"
 #include "game/progression/QuestsModel.h"
+#include "game/staff/StaffBase.h"
 #include "game/staff/StaffModel.h"
 #include "game/ui/LocalizationModel.h"
 #include "game/ui/PopupOpener.h"
@@ -145,20 +145,12 @@ void TavernController::ResetState() {
       } else if (kitchen->Type == TavernData::KitchenPropType::Counter) {
         if (FoodsReadyStation* station = kitchen->FoodReadyStation()) station->Clear();
       } else if (kitchen->Type == TavernData::KitchenPropType::Stove) {
-        if (engine::Object* food = kitchen->FoodParent()) {
-          const std::vector<engine::Transform*> children = food->transform().children();
-          for (engine::Transform* child : children)
-            runtime().Destroy(child->object());
-        }
+        if (engine::Object* food = kitchen->FoodParent()) runtime().DestroyAllChildren(*food);
       }
     }
     // Beds are made here (BedPropController::MakeBed) with the hotel's beds.
   }
-  if (engine::Object* parent = drinkAndFoodParent.get()) {
-    const std::vector<engine::Transform*> children = parent->transform().children();
-    for (engine::Transform* child : children)
-      runtime().Destroy(child->object());
-  }
+  if (engine::Object* parent = drinkAndFoodParent.get()) runtime().DestroyAllChildren(*parent);
 }
 
 void TavernController::AutoRefillBarsAndCrates() {

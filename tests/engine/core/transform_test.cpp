@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,36 @@ TEST(Transform, ChildrenByIndexNameAndSiblingOrder) {
   EXPECT_EQ(&root.transform().GetChild(0), &y.transform());
   EXPECT_EQ(x.transform().GetSiblingIndex(), 1u);
   EXPECT_THROW(root.transform().GetChild(2), std::out_of_range);
+}
+
+// The first children are kept in the transform itself and the rest elsewhere: order must hold as
+// the list grows past them and shrinks back.
+TEST(Transform, SiblingOrderHoldsAcrossManyChildren) {
+  Runtime rt;
+  Object& root = rt.CreateObject("root");
+  std::vector<Object*> made;
+  for (const char* name : {"a", "b", "c", "d", "e", "f"})
+    made.push_back(&rt.CreateObject(name, &root));
+  auto names = [&root] {
+    std::string out;
+    for (Transform* child : root.transform().children())
+      out += child->object().name();
+    return out;
+  };
+  EXPECT_EQ(names(), "abcdef");
+  made[4]->transform().SetAsFirstSibling();
+  EXPECT_EQ(names(), "eabcdf");
+  made[0]->transform().SetSiblingIndex(99);
+  EXPECT_EQ(names(), "ebcdfa");
+  made[2]->transform().SetParent(nullptr);
+  made[5]->transform().SetParent(nullptr);
+  EXPECT_EQ(names(), "ebda");
+  made[5]->transform().SetParent(&root.transform());
+  EXPECT_EQ(names(), "ebdaf");
+  EXPECT_EQ(made[0]->transform().GetSiblingIndex(), 3u);
+  root.transform().DetachChildren();
+  EXPECT_EQ(names(), "");
+  EXPECT_EQ(root.transform().childCount(), 0u);
 }
 
 }  // namespace
