@@ -82,11 +82,19 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::set_position(const glm::vec3& p) {
-  if (parent_) {
-    set_localPosition(glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1)));
-  } else {
+  if (!parent_) {
     set_localPosition(p);
+    return;
   }
+  const glm::mat4& toWorld = parent_->localToWorldMatrix();
+  // Most parents are only moved (storeys, holders): then the inverse is the opposite move, and
+  // p - t is what the inverse matrix would give, to the bit.
+  if (toWorld[0] == glm::vec4(1, 0, 0, 0) && toWorld[1] == glm::vec4(0, 1, 0, 0) &&
+      toWorld[2] == glm::vec4(0, 0, 1, 0)) {
+    set_localPosition(p - glm::vec3(toWorld[3]));
+    return;
+  }
+  set_localPosition(glm::vec3(glm::inverse(toWorld) * glm::vec4(p, 1)));
 }
 
 glm::quat Transform::rotation() const {

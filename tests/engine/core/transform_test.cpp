@@ -28,6 +28,34 @@ TEST(Transform, ChildPoseFollowsItsParent) {
   EXPECT_TRUE(testsupport::VecNear(parent.transform().TransformPoint({1, 0, 0}), {10, 0, 1}, 1e-4f));
 }
 
+// A world position given under a parent reads back, whether the parent is only moved (the common
+// case, solved by subtraction) or also turned and scaled.
+TEST(Transform, WorldPositionUnderAParentReadsBack) {
+  struct Case {
+    const char* name;
+    glm::vec3 at, euler, scale;
+  };
+  const Case cases[] = {
+      {"moved", {-32.5f, 8, 16.25f}, {0, 0, 0}, {1, 1, 1}},
+      {"turned", {3, 4, 5}, {0, 90, 0}, {1, 1, 1}},
+      {"turned and flipped", {3, 4, 5}, {10, 270, 0}, {-1, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    Runtime rt;
+    Object& parent = rt.CreateObject("parent");
+    Object& child = rt.CreateObject("child", &parent);
+    parent.transform().set_position(c.at);
+    parent.transform().set_eulerAngles(c.euler);
+    parent.transform().set_localScale(c.scale);
+    const glm::vec3 target(-7.3f, 0.02f, 11.9f);
+    child.transform().set_position(target);
+    EXPECT_TRUE(testsupport::VecNear(child.transform().position(), target, 1e-4f)) << c.name;
+    EXPECT_TRUE(testsupport::VecNear(child.transform().localPosition(),
+                                     parent.transform().InverseTransformPoint(target), 1e-4f))
+        << c.name;
+  }
+}
+
 // The world rotation and the matrix are brought up to date apart; reading one must never leave the
 // other stale, whichever is read first and however often the chain changes in between.
 TEST(Transform, WorldRotationAndMatrixStayTrueWhicheverIsReadFirst) {
