@@ -59,7 +59,9 @@ class Event {
  public:
   using Handler = std::function<void(Args...)>;
 
-  Event() : core_(std::make_shared<Core>()) {}
+  // Most events are never subscribed to (every button has several): the core is made by the first
+  // subscription.
+  Event() = default;
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
   // Moving keeps the subscriptions with the moved-to event.
@@ -67,12 +69,14 @@ class Event {
   Event& operator=(Event&&) noexcept = default;
 
   [[nodiscard]] Subscription Subscribe(Handler handler) {
+    if (!core_) core_ = std::make_shared<Core>();
     std::uint64_t id = ++core_->nextId;
     core_->entries.push_back({id, std::move(handler)});
     return Subscription(std::weak_ptr<detail::EventCoreBase>(core_), id);
   }
 
   void Invoke(Args... args) const {
+    if (!core_) return;
     Core& core = *core_;
     // Hold the core: a handler may destroy the object that owns this event.
     std::shared_ptr<Core> keep = core_;
@@ -94,6 +98,7 @@ class Event {
   void operator()(Args... args) const { Invoke(std::forward<Args>(args)...); }
 
   std::size_t size() const {
+    if (!core_) return 0;
     std::size_t n = 0;
     for (auto& e : core_->entries)
       n += e.id != 0 ? 1 : 0;
@@ -103,6 +108,7 @@ class Event {
 
   // Drops every handler; existing Subscriptions stay harmless.
   void Clear() {
+    if (!core_) return;
     for (auto& e : core_->entries)
       e.id = 0;
     core_->dirty = true;

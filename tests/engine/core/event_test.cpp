@@ -26,6 +26,26 @@ TEST(Event, HandlersRunInOrderUntilUnsubscribed) {
   EXPECT_EQ(e.size(), 1u);
 }
 
+// Events nobody has subscribed to yet, and events moved from, answer as empty and take subscribers.
+TEST(Event, UnsubscribedAndMovedFromEventsStayUsable) {
+  Event<int> fresh;
+  fresh.Invoke(1);
+  fresh.Clear();
+  EXPECT_TRUE(fresh.empty());
+
+  std::vector<int> seen;
+  Subscription kept = fresh.Subscribe([&](int v) { seen.push_back(v); });
+  Event<int> moved(std::move(fresh));
+  moved.Invoke(2);
+  EXPECT_TRUE(kept.active());
+  EXPECT_EQ(moved.size(), 1u);
+
+  Subscription again = fresh.Subscribe([&](int v) { seen.push_back(-v); });
+  fresh.Invoke(3);
+  moved.Invoke(4);
+  EXPECT_EQ(seen, (std::vector<int>{2, -3, 4}));
+}
+
 TEST(Event, ChangesDuringAnInvokeTakeEffectSafely) {
   Event<> e;
   std::vector<int> seen;
