@@ -18,7 +18,21 @@ namespace engine {
 
 namespace {
 const std::string kNoTag;
+
+// std::floor is a library call on this target. This gives its result for every float but -0, which a
+// sum with +0.5 never is; big values and NaN come back as they are, as from floor.
+float Floor(float v) {
+  if (!(std::abs(v) < 8388608.0f)) return v;  // 2^23: from here on every float is whole
+  const auto t = static_cast<float>(static_cast<std::int32_t>(v));
+  return t > v ? t - 1.0f : t;
 }
+
+// Room for `size` elements without reallocating on every graphic: the list doubles as it grows.
+template <class T>
+void Grow(std::vector<T>& v, std::size_t size) {
+  if (v.capacity() < size) v.reserve(std::max(size, 2 * v.capacity()));
+}
+}  // namespace
 
 const std::string& UiRaycastResult::tag() const {
   Object* o = object.get();
@@ -244,8 +258,7 @@ void Canvas::Emit(Graphic& g, float alpha, const Clip& clip, bool blocks) {
   const float m00 = m[0][0], m01 = m[0][1], m02 = m[0][2], m10 = m[1][0], m11 = m[1][1], m12 = m[1][2];
   const float m30 = m[3][0], m31 = m[3][1], m32 = m[3][2];
   const std::size_t count = mesh.vertices.size();
-  list_.vertices.resize(base + count);
-  UiVertex* out = list_.vertices.data() + base;
+  Grow(list_.vertices, base + count);
   const bool plain = tr == 1.0f && tg == 1.0f && tb == 1.0f && ta == 1.0f;
   for (std::size_t i = 0; i < count; ++i) {
     const UiVertex& v = mesh.vertices[i];
@@ -253,16 +266,15 @@ void Canvas::Emit(Graphic& g, float alpha, const Clip& clip, bool blocks) {
     float y = m01 * v.position.x + m11 * v.position.y + m31;
     const float z = screen ? 0.0f : m02 * v.position.x + m12 * v.position.y + m32;
     if (snap) {
-      x = std::floor(x + 0.5f);
-      y = std::floor(y + 0.5f);
+      x = Floor(x + 0.5f);
+      y = Floor(y + 0.5f);
     }
-    out[i].position = glm::vec3(x, y, z);
-    out[i].uv = v.uv;
-    out[i].color = plain ? v.color
-                         : glm::u8vec4(static_cast<std::uint8_t>(v.color.x * tr + 0.5f),
-                                       static_cast<std::uint8_t>(v.color.y * tg + 0.5f),
-                                       static_cast<std::uint8_t>(v.color.z * tb + 0.5f),
-                                       static_cast<std::uint8_t>(v.color.w * ta + 0.5f));
+    list_.vertices.push_back({glm::vec3(x, y, z), v.uv,
+                              plain ? v.color
+                                    : glm::u8vec4(static_cast<std::uint8_t>(v.color.x * tr + 0.5f),
+                                                  static_cast<std::uint8_t>(v.color.y * tg + 0.5f),
+                                                  static_cast<std::uint8_t>(v.color.z * tb + 0.5f),
+                                                  static_cast<std::uint8_t>(v.color.w * ta + 0.5f))});
   }
   glm::ivec4 clipBox(0, 0, -1, -1);
   if (clip.active && screen) {
@@ -275,11 +287,10 @@ void Canvas::Emit(Graphic& g, float alpha, const Clip& clip, bool blocks) {
   for (const MeshPart& part : mesh.parts) {
     if (part.indexCount == 0) continue;
     const auto first = static_cast<std::uint32_t>(list_.indices.size());
-    list_.indices.resize(first + part.indexCount);
-    std::uint32_t* dst = list_.indices.data() + first;
+    Grow(list_.indices, first + part.indexCount);
     const std::uint32_t* src = mesh.indices.data() + part.firstIndex;
     for (std::uint32_t i = 0; i < part.indexCount; ++i)
-      dst[i] = base + src[i];
+      list_.indices.push_back(base + src[i]);
     if (!list_.commands.empty()) {
       UiDrawCommand& last = list_.commands.back();
       if (last.image == part.image && last.renderTexture == part.renderTexture && last.clip == clipBox &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -110,16 +111,45 @@ class Canvas final : public Component, public UiLayerSource {
     Clip clip;
     bool blocks;
   };
+  // A few pointers kept in the node itself, the rest on the heap: nearly every object of an
+  // interface holds a handful of components and one graphic, and a heap block each would cost more
+  // than sorting them out.
+  template <class T, std::size_t N>
+  class SmallList {
+   public:
+    void clear() {
+      size_ = 0;
+      heap_.clear();
+    }
+    void push_back(T v) {
+      if (size_ < N) {
+        inline_[size_] = v;
+      } else {
+        if (heap_.empty()) heap_.assign(inline_, inline_ + N);
+        heap_.push_back(v);
+      }
+      ++size_;
+    }
+    std::size_t size() const { return size_; }
+    const T* begin() const { return heap_.empty() ? inline_ : heap_.data(); }
+    const T* end() const { return begin() + size_; }
+    T operator[](std::size_t i) const { return begin()[i]; }
+
+   private:
+    T inline_[N] = {};
+    std::vector<T> heap_;  // all of them once there are more than N
+    std::size_t size_ = 0;
+  };
   // What an object of the tree holds, sorted out once and kept while its components stay the same
   // (casting every component every frame would cost more than drawing).
   struct Node {
-    std::vector<const Component*> components;  // as last seen, to notice changes
+    SmallList<const Component*, 6> components;  // as last seen, to notice changes
     RectTransform* rect = nullptr;
     CanvasGroup* group = nullptr;
     RectMask2D* mask = nullptr;
     Canvas* canvas = nullptr;
-    std::vector<Graphic*> graphics;
-    std::vector<Selectable*> selectables;
+    SmallList<Graphic*, 2> graphics;
+    SmallList<Selectable*, 2> selectables;
     std::vector<LayoutRebuilder::Entry> layout;  // fitters first, then groups
     std::uint64_t seen = 0;
   };

@@ -132,6 +132,7 @@ void Image::Sliced(UiMesh& mesh, const Image2D* image, Rect r, Color32 c) const 
     b *= k;
     t *= k;
   }
+  mesh.Reserve(9);
   const float tw = static_cast<float>(std::max(1, image->width)),
               th = static_cast<float>(std::max(1, image->height));
   const float xs[4] = {r.xMin(), r.xMin() + l, r.xMax() - rt, r.xMax()};

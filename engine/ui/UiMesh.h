@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +33,11 @@ struct UiMesh {
     parts.clear();
   }
   bool empty() const { return indices.empty(); }
+  // Room for this many more quads, so that a new graphic's buffers are allocated once.
+  void Reserve(std::size_t quads) {
+    if (vertices.capacity() < vertices.size() + 4 * quads) vertices.reserve(vertices.size() + 4 * quads);
+    if (indices.capacity() < indices.size() + 6 * quads) indices.reserve(indices.size() + 6 * quads);
+  }
 
   // Starts a new part unless the texture is the current one.
   void Use(const Image2D* image, const RenderTexture* renderTexture = nullptr) {
@@ -53,6 +60,11 @@ struct UiMesh {
   }
   // An axis-aligned quad; uv is u0, v0, u1, v1 for the lower-left and upper-right corners.
   void AddQuad(const Image2D* image, float x0, float y0, float x1, float y1, glm::vec4 uv, Color32 c) {
+    // Most graphics are a quad or a few: room for the first at once, then doubling.
+    if (vertices.capacity() < vertices.size() + 4) {
+      vertices.reserve(std::max(vertices.size() + 4, 2 * vertices.capacity()));
+      indices.reserve(std::max(indices.size() + 6, 2 * indices.capacity()));
+    }
     Use(image);
     const std::uint32_t a = AddVertex(x0, y0, uv.x, uv.y, c);
     AddVertex(x1, y0, uv.z, uv.y, c);

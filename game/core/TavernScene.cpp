@@ -106,14 +106,15 @@ class SunFollowsClock : public engine::Component {
   }
 };
 
-// The model as found once in the library; none places nothing.
+// The model as found once in the library; none places nothing. The lot lies at the origin unturned,
+// so a pose on it is the pose in the world and needs no conversion.
 engine::Object* Place(engine::Runtime& runtime, engine::ModelLibrary& library,
                       const engine::ModelDefinition* model, const Vec3& position, float yaw,
-                      engine::Object* parent) {
+                      engine::Object& lot) {
   if (!model) return nullptr;
-  engine::Object& o = library.Instantiate(runtime, *model, parent);
-  o.transform().set_position(position);
-  o.transform().set_eulerAngles(Vec3(0.0f, yaw, 0.0f));
+  engine::Object& o = library.Instantiate(runtime, *model, &lot);
+  o.transform().set_localPosition(position);
+  if (yaw != 0.0f) o.transform().set_localEulerAngles(Vec3(0.0f, yaw, 0.0f));
   return &o;
 }
 
@@ -167,14 +168,14 @@ void BuildTavernScene(engine::Runtime& runtime) {
       const Vec3 p = lotOrigin + Vec3(tile * static_cast<float>(i), 0.0f, tile * static_cast<float>(j));
       // A little below the floor tiles, which come and go as the player builds.
       Place(runtime, library, j == roadRow ? roadModel : groundModel, p + Vec3(0.0f, -0.03f, 0.0f), 0.0f,
-            &lot);
+            lot);
     }
   }
   const Vec3 trees[] = {{-19, 0, -10}, {-22, 0, 2},  {20, 0, -12}, {21, 0, 6}, {-24, 0, -18},
                         {22, 0, -20},  {-12, 0, 25}, {14, 0, 26},  {0, 0, -19}};
   for (std::size_t i = 0; i < std::size(trees); ++i)
     Place(runtime, library, library.Find(i % 3 == 1 ? "pineTree" : "tree"), centre + trees[i],
-          static_cast<float>(i) * 47.0f, &lot);
+          static_cast<float>(i) * 47.0f, lot);
 
   constexpr int kStoreys = TechTreeModel::MaxPossibleLevel + 1;
   // One placement grid per storey on the buildable area, before the controller spawns the props.

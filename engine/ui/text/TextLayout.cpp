@@ -78,6 +78,8 @@ std::string_view Attribute(std::string_view attrs, std::string_view key) {
 
 void TextLayout::Parse(std::string_view text, bool rich, SpriteTable* sprites) {
   elements_.clear();
+  // A character takes at least one byte of the text: one block for the elements.
+  elements_.reserve(text.size());
   colorStack_.clear();
   sizeStack_.clear();
   std::vector<Style>& colorStack = colorStack_;
@@ -232,6 +234,8 @@ void TextLayout::Shape(const TextSettings& s, TextBoundaries& boundaries) {
   const bool baseItalic = s.fontStyle == FontStyle::Italic || s.fontStyle == FontStyle::BoldAndItalic;
   plain_.clear();
   plainToElement_.clear();
+  plain_.reserve(elements_.size());  // exact for ASCII; wider characters grow it
+  plainToElement_.reserve(elements_.size() + 1);
   for (std::size_t k = 0; k < elements_.size(); ++k) {
     Element& e = elements_[k];
     e.bold = e.bold || baseBold;
@@ -411,10 +415,11 @@ void TextLayout::Layout(std::string_view text, const TextSettings& settings, Tex
   Shape(settings, boundaries);
   if (settings.bestFit && settings.horizontalOverflow == HorizontalWrapMode::Wrap && settings.extents.x > 0 &&
       settings.extents.y > 0) {
-    int lo = std::max(1, settings.minSize), hi = std::max(lo, settings.maxSize), best = lo;
+    int lo = std::max(1, settings.minSize), hi = std::max(lo, settings.maxSize), best = lo, broken = 0;
     while (lo <= hi) {
       const int mid = (lo + hi) / 2;
       Break(settings, static_cast<float>(mid));
+      broken = mid;
       if (fits()) {
         best = mid;
         lo = mid + 1;
@@ -422,7 +427,8 @@ void TextLayout::Layout(std::string_view text, const TextSettings& settings, Tex
         hi = mid - 1;
       }
     }
-    Break(settings, static_cast<float>(best));
+    // The lines are those of the size last tried, often the one chosen.
+    if (broken != best) Break(settings, static_cast<float>(best));
   } else {
     Break(settings, settings.fontSize);
   }
@@ -510,6 +516,10 @@ void TextLayout::BuildMesh(GlyphCache& glyphs, const Image2D* white, Vec2 whiteU
     quad(white, x0, y0, x1, y1, whiteQuad, c);
   };
 
+  std::size_t quads = 0;
+  for (std::size_t li = 0; li < visibleLines_; ++li)
+    quads += lines_[li].count;
+  out.Reserve(quads);
   for (std::size_t li = 0; li < visibleLines_; ++li) {
     const Line& l = lines_[li];
     for (std::uint32_t k = l.first; k < l.first + l.count; ++k) {

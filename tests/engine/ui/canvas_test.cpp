@@ -85,6 +85,43 @@ TEST_F(CanvasTest, CanvasesRegisterTheirListsAndGroupsFadeAndTintsCrossFade) {
   EXPECT_TRUE(runtime.renderScene().PrepareUi().lists().empty());
 }
 
+TEST_F(CanvasTest, SnappedGraphicsLandOnTheNearestWholePixelOnEitherSideOfTheOrigin) {
+  // Halves, quarters and offsets past the screen's lower left corner, where rounding down and
+  // truncating differ.
+  const float offsets[] = {0.0f, 0.25f, 0.5f, 0.75f, -0.25f, -0.5f, -0.75f, -960.4f, -960.5f, -961.5f, 3.5f};
+  Image& img = Square(root(), {10.3f, 7.7f});
+  img.set_pixelSnap(true);
+  for (const float d : offsets) {
+    SCOPED_TRACE(d);
+    img.rectTransform().set_anchoredPosition(Vec2(d, d * 0.5f));
+    canvas->Refresh();
+    const UiDrawList& list = canvas->drawList();
+    ASSERT_EQ(list.vertices.size(), 4u);
+    ASSERT_EQ(img.mesh().vertices.size(), 4u);
+    const glm::mat4& m = img.transform().localToWorldMatrix();
+    for (std::size_t i = 0; i < list.vertices.size(); ++i) {
+      const glm::vec4 exact = m * glm::vec4(img.mesh().vertices[i].position, 1);
+      EXPECT_EQ(list.vertices[i].position.x, std::floor(exact.x + 0.5f));
+      EXPECT_EQ(list.vertices[i].position.y, std::floor(exact.y + 0.5f));
+    }
+  }
+}
+
+TEST_F(CanvasTest, AnObjectWithManyComponentsStillDrawsAndNoticesItsGraphicGoing) {
+  // More parts than a node keeps in itself: the graphic comes last.
+  Object& o = Child(root(), "crowded");
+  for (int i = 0; i < 8; ++i)
+    o.AddComponent<CanvasGroup>();
+  auto& img = o.AddComponent<Image>();
+  img.rectTransform().set_sizeDelta(Vec2(20, 20));
+  canvas->Refresh();
+  EXPECT_EQ(canvas->drawList().vertices.size(), 4u);
+  EXPECT_EQ(img.depth(), 0);
+  runtime.DestroyImmediate(img);
+  canvas->Refresh();
+  EXPECT_TRUE(canvas->drawList().vertices.empty());
+}
+
 TEST_F(CanvasTest, NestedCanvasesDrawTheirOwnListsInSortingOrder) {
   Square(root());
   Object& inner = Child(root(), "popup canvas");
