@@ -15,15 +15,26 @@ using engine::Vec3;
 
 constexpr float kRaise = 0.02f;
 
-bool SupportsAbove(std::span<engine::Object* const> segments, float x, float z) {
+// The positions of the segments that carry a storey above: every kind but ShortWallShortPillar, with
+// a record.
+std::vector<Vec3> SupportingPositions(std::span<engine::Object* const> segments) {
+  std::vector<Vec3> positions;
   StructureModel* structure = StructureModel::I();
-  if (!structure) return false;
+  if (!structure) return positions;
+  positions.reserve(segments.size());
   for (engine::Object* segment : segments) {
     if (!segment) continue;
     const Vec3 p = segment->transform().position();
-    if (!StructureModel::AreCloseXZ(x, z, p, StructureModel::MatchDistance)) continue;
     const WallData* record = structure->GetWallData(p);
-    if (record && record->StructureType != TavernData::StructureType::ShortWallShortPillar) return true;
+    if (record && record->StructureType != TavernData::StructureType::ShortWallShortPillar)
+      positions.push_back(p);
+  }
+  return positions;
+}
+
+bool SupportsAbove(std::span<const Vec3> supporting, float x, float z) {
+  for (const Vec3& p : supporting) {
+    if (StructureModel::AreCloseXZ(x, z, p, StructureModel::MatchDistance)) return true;
   }
   return false;
 }
@@ -55,6 +66,8 @@ std::vector<Vec3> BuildableAreaController::GetTilesToMake(SegmentsBelow segments
     return tiles;
   }
   const float height = LevelHeight * static_cast<float>(level) + kRaise;
+  // Each segment's place and record once, not once per point of the outline searched.
+  const std::vector<Vec3> supporting = SupportingPositions(*segments);
   const float fx = static_cast<float>(sx);
   const float fy = static_cast<float>(sy);
 
@@ -63,11 +76,11 @@ std::vector<Vec3> BuildableAreaController::GetTilesToMake(SegmentsBelow segments
     std::optional<float> left, right;
     for (int i = 0; i <= sx && !left; ++i) {
       const float x = p.x - 2.0f * fx + TileSize * static_cast<float>(i);
-      if (SupportsAbove(*segments, x, z)) left = x;
+      if (SupportsAbove(supporting, x, z)) left = x;
     }
     for (int i = 0; i <= sx && !right; ++i) {
       const float x = p.x + 2.0f * fx - TileSize * static_cast<float>(i);
-      if (SupportsAbove(*segments, x, z)) right = x;
+      if (SupportsAbove(supporting, x, z)) right = x;
     }
     if (!left || !right) continue;
     const int count = TilesBetween(*left, *right);
@@ -80,11 +93,11 @@ std::vector<Vec3> BuildableAreaController::GetTilesToMake(SegmentsBelow segments
     std::optional<float> bottom, top;
     for (int i = 0; i <= sy && !bottom; ++i) {
       const float z = p.z - 2.0f * fy + TileSize * static_cast<float>(i);
-      if (SupportsAbove(*segments, x, z)) bottom = z;
+      if (SupportsAbove(supporting, x, z)) bottom = z;
     }
     for (int i = 0; i <= sy && !top; ++i) {
       const float z = p.z + 2.0f * fy - TileSize * static_cast<float>(i);
-      if (SupportsAbove(*segments, x, z)) top = z;
+      if (SupportsAbove(supporting, x, z)) top = z;
     }
     if (!bottom || !top) continue;
     const int count = TilesBetween(*bottom, *top);

@@ -15,7 +15,7 @@
 #include "engine/math/Vector.h"
 #include "engine/render/MeshRenderer.h"
 
-class PropGridTileController : public engine::Component {
+class PropGridTileController final : public engine::Component {
  public:
   static constexpr int TilesPerBlock = 16;
 

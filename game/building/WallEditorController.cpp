@@ -165,6 +165,31 @@ int WallEditorController::StoreyOf(float height) {
   return engine::Mathf::RoundToInt(height / BuildableAreaController::LevelHeight);
 }
 
+int WallEditorController::Layer(std::string_view name) {
+  if (!starting_) return EnsureLayer(runtime().physics(), name);
+  for (const auto& [known, layer] : startLayers_) {
+    if (known == name) return layer;
+  }
+  const int layer = EnsureLayer(runtime().physics(), name);
+  startLayers_.emplace_back(name, layer);
+  return layer;
+}
+
+void WallEditorController::PlaceIn(Object& object, Object* container, const Vec3& position) {
+  if (!starting_ || !container || object.parent() != container) {
+    object.transform().set_position(position);
+    return;
+  }
+  // The containers stay where they are while the editor starts: each one's inverse is taken once.
+  const StartFrame* frame = nullptr;
+  for (const StartFrame& known : startFrames_) {
+    if (known.container == container) frame = &known;
+  }
+  if (!frame)
+    frame = &startFrames_.emplace_back(StartFrame{container, container->transform().worldToLocalMatrix()});
+  object.transform().set_localPosition(Vec3(frame->worldToLocal * glm::vec4(position, 1.0f)));
+}
+
 // ---- Start ----------------------------------------------------------------------------------------
 
 void WallEditorController::CreateSceneObjects() {
@@ -242,6 +267,8 @@ void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
     for (auto& list : *lists)
       list.clear();
   }
+  for (auto& list : startPillarPositions_)
+    list.clear();
   if (StructureModel::I()) {
     RebuildFromModel();
     Model().OnStructureUpdated.Invoke();
@@ -265,6 +292,10 @@ void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
   OnLevelChanged(ViewedLevel(), true);
   starting_ = false;
   startMeshes_.clear();
+  startLayers_.clear();
+  startFrames_.clear();
+  for (auto& list : startPillarPositions_)
+    list.clear();
   if (onTavernLayoutChanged_) onTavernLayoutChanged_();
 }
 
@@ -297,8 +328,8 @@ Object& WallEditorController::CreateFloorTile(const Vec3& tile, int level, Floor
   engine::Runtime& rt = runtime();
   Object& square = rt.CreateObject("FloorTile", floorsContainer_.get());
   if (StartsHidden(level)) square.SetActive(false);
-  square.transform().set_position(
-      Vec3(tile.x, BuildableAreaController::LevelHeight * static_cast<float>(level), tile.z));
+  PlaceIn(square, floorsContainer_.get(),
+          Vec3(tile.x, BuildableAreaController::LevelHeight * static_cast<float>(level), tile.z));
   auto& filter = square.AddComponent<engine::MeshFilter>();
   auto& renderer = square.AddComponent<engine::MeshRenderer>();
   renderer.set_sharedMaterial(FloorMaterial(floorMaterials_, floorType));
@@ -454,10 +485,14 @@ std::span<Object* const> WallEditorController::GetBuiltFloorsAtLevel(int level) 
 }
 
 std::vector<Bounds> WallEditorController::GetAllWallBounds(int level) const {
+  const std::span<Object* const> segments = GetBuiltWallsAtLevel(level);
   std::vector<Bounds> boxes;
-  for (Object* segment : GetBuiltWallsAtLevel(level)) {
-    for (engine::BoxCollider* box : segment->GetComponents<engine::BoxCollider>()) {
-      if (box->enabled()) boxes.push_back(box->bounds());
+  // Each segment has three boxes; read in place rather than listed per segment.
+  boxes.reserve(3 * segments.size());
+  for (Object* segment : segments) {
+    for (const auto& component : segment->components()) {
+      const engine::BoxCollider* box = Object::As<engine::BoxCollider>(component.get());
+      if (box && box->enabled()) boxes.push_back(box->bounds());
     }
   }
   return boxes;
@@ -815,7 +850,7 @@ Object* WallEditorController::Face(Object& segment, int index) {
 
 Object& WallEditorController::MakeFace(Object& segment, const std::string& name, float yaw, bool isArch,
                                        bool hidden) {
-  Object& face = runtime().CreateObject(name.empty() ? "Face" : name, &segment);
+  Object& face = runtime().CreateObject(name.empty() ? std::string("Face") : name, &segment);
   if (hidden) face.SetActive(false);
   face.transform().set_localEulerAngles(Vec3(0.0f, yaw, 0.0f));
   // An arch face's renderer sits on a child, so the face can stand at its own height with the look
@@ -835,8 +870,8 @@ Object& WallEditorController::CreateWall(StructureType kind, const Vec3& positio
   engine::Runtime& rt = runtime();
   Object& segment = rt.CreateObject(std::string(engine::EnumName(kind)), wallsContainer_.get());
   segment.set_tag("Wall");
-  segment.set_layer(EnsureLayer(rt.physics(), BlocksLight(kind) ? "Obstacle" : "ObstacleNotBlockingLight"));
-  segment.transform().set_position(position);
+  segment.set_layer(Layer(BlocksLight(kind) ? "Obstacle" : "ObstacleNotBlockingLight"));
+  PlaceIn(segment, wallsContainer_.get(), position);
   segment.transform().set_eulerAngles(Vec3(0.0f, static_cast<float>(rotation), 0.0f));
   std::array<engine::BoxCollider*, 3> boxes{};
   for (engine::BoxCollider*& box : boxes)
@@ -848,11 +883,15 @@ Object& WallEditorController::CreateWall(StructureType kind, const Vec3& positio
     look.transform().set_localPosition(Vec3(0.0f));
   }
   const bool hidden = StartsHidden(level);
-  Object& face0 = MakeFace(segment, "", 0.0f, IsArch(kind), hidden);
-  Object& face1 = MakeFace(segment, "", 180.0f, IsArch(kind), hidden);
-  if (WallData::CanBePaintedImpl(kind)) {
-    ChangeWallPaint(false, face0, GetMeshToUse(kind, paint0), segment, kind, paint0, true);
-    ChangeWallPaint(false, face1, GetMeshToUse(kind, paint1), segment, kind, paint1, false);
+  // A painted face is made with the name of its look, which the paint below then keeps.
+  const bool painted = WallData::CanBePaintedImpl(kind);
+  const std::string& mesh0 = painted ? MeshToUse(kind, paint0) : NoMesh();
+  const std::string& mesh1 = painted ? MeshToUse(kind, paint1) : NoMesh();
+  Object& face0 = MakeFace(segment, mesh0, 0.0f, IsArch(kind), hidden);
+  Object& face1 = MakeFace(segment, mesh1, 180.0f, IsArch(kind), hidden);
+  if (painted) {
+    ChangeWallPaint(false, face0, mesh0, segment, kind, paint0, true);
+    ChangeWallPaint(false, face1, mesh1, segment, kind, paint1, false);
   }
   SetWallBoxes(boxes, kind);
   if (HasStorey(level)) builtWalls_[static_cast<std::size_t>(level)].push_back(&segment);
@@ -918,6 +957,18 @@ std::string WallEditorController::GetMeshToUse(StructureType kind, WallType pain
   }
 }
 
+const std::string& WallEditorController::MeshToUse(StructureType kind, WallType paint) {
+  for (const FaceLook& known : faceLooks_) {
+    if (known.kind == kind && known.paint == paint) return known.mesh;
+  }
+  return faceLooks_.emplace_back(FaceLook{kind, paint, GetMeshToUse(kind, paint)}).mesh;
+}
+
+const std::string& WallEditorController::NoMesh() {
+  static const std::string none;
+  return none;
+}
+
 float WallEditorController::ArchFaceHeight(WallType paint) {
   return paint == WallType::NormalBeam || paint == WallType::Stone ? 4.0f : 3.0f;
 }
@@ -926,7 +977,7 @@ void WallEditorController::ChangeWallPaint(bool shouldSave, Object& face, const 
                                            Object& segment, StructureType kind, WallType paint,
                                            bool isSide0) {
   if (!mesh.empty()) {
-    face.set_name(mesh);
+    if (face.name() != mesh) face.set_name(mesh);
     if (engine::MeshRenderer* renderer = FaceRenderer(face)) {
       if (const std::shared_ptr<engine::Mesh>* body = BodyMesh(mesh)) renderer->set_sharedMesh(*body);
     }
@@ -983,11 +1034,19 @@ const std::shared_ptr<engine::Mesh>* WallEditorController::BodyMesh(std::string_
 void WallEditorController::BuildPillarIfNecessary(int rotation, const Vec3& position, int level) {
   if (!HasStorey(level)) return;
   const Vec3 along = rotation == 0 ? Vec3(2.0f, 0.0f, 0.0f) : Vec3(0.0f, 0.0f, 2.0f);
+  const auto l = static_cast<std::size_t>(level);
   for (const Vec3& end : {position + along, position - along}) {
-    const auto& pillars = builtPillars_[static_cast<std::size_t>(level)];
-    const bool exists = std::any_of(pillars.begin(), pillars.end(), [&](Object* p) {
-      return StructureModel::AreClose(p->transform().position(), end, kSame);
-    });
+    bool exists = false;
+    if (starting_) {
+      const auto& known = startPillarPositions_[l];
+      exists = std::any_of(known.begin(), known.end(),
+                           [&](const Vec3& p) { return StructureModel::AreClose(p, end, kSame); });
+    } else {
+      const auto& pillars = builtPillars_[l];
+      exists = std::any_of(pillars.begin(), pillars.end(), [&](Object* p) {
+        return StructureModel::AreClose(p->transform().position(), end, kSame);
+      });
+    }
     if (!exists) CreatePillar(end, level);
   }
 }
@@ -996,9 +1055,11 @@ Object& WallEditorController::CreatePillar(const Vec3& position, int level) {
   engine::Runtime& rt = runtime();
   Object& pillar = rt.CreateObject("Pillar", pillarsContainer_.get());
   if (StartsHidden(level)) pillar.SetActive(false);
-  pillar.set_layer(EnsureLayer(rt.physics(), "BlockLight"));
+  pillar.set_layer(Layer("BlockLight"));
   pillar.set_tag("Pillar");
-  pillar.transform().set_position(position);
+  PlaceIn(pillar, pillarsContainer_.get(), position);
+  if (starting_)
+    startPillarPositions_[static_cast<std::size_t>(level)].push_back(pillar.transform().position());
   auto& box = pillar.AddComponent<engine::BoxCollider>();
   box.set_size(Vec3(0.45f, 4.0f, 0.45f));
   box.set_center(Vec3(0.0f, 2.0f, 0.0f));
@@ -1017,8 +1078,12 @@ void WallEditorController::CheckPillarTypes(int level) {
     const Vec3 position = segment->transform().position();
     segmentScratch_.emplace_back(position, Model().GetWallData(position));
   }
-  for (Object* pillar : builtPillars_[static_cast<std::size_t>(level)]) {
-    const Vec3 p = pillar->transform().position();
+  const auto& pillars = builtPillars_[static_cast<std::size_t>(level)];
+  const auto& startPositions = startPillarPositions_[static_cast<std::size_t>(level)];
+  const bool knowsPositions = starting_ && startPositions.size() == pillars.size();
+  for (std::size_t i = 0; i < pillars.size(); ++i) {
+    Object* pillar = pillars[i];
+    const Vec3 p = knowsPositions ? startPositions[i] : pillar->transform().position();
     bool tall = false, wooden = false, shortNotFence = false;
     for (const auto& [position, record] : segmentScratch_) {
       if (!StructureModel::AreClose(position, p, kPillarReach)) continue;
@@ -1034,8 +1099,9 @@ void WallEditorController::CheckPillarTypes(int level) {
                        : shortNotFence ? VisualSettings::ShortWoodenPillar
                        : wooden        ? VisualSettings::ShortThinWoodenPillar
                                        : VisualSettings::ShortNicePillar;
-    pillar->set_tag(tall ? "Pillar" : "ShortPillar");
-    pillar->set_name(mesh);
+    const char* tag = tall ? "Pillar" : "ShortPillar";
+    if (!pillar->CompareTag(tag)) pillar->set_tag(tag);
+    if (pillar->name() != mesh) pillar->set_name(mesh);
     if (auto* box = pillar->GetComponent<engine::BoxCollider>()) {
       box->set_size(tall ? Vec3(0.45f, 4.0f, 0.45f) : Vec3(0.3f, 2.0f, 0.3f));
       box->set_center(tall ? Vec3(0.0f, 2.0f, 0.0f) : Vec3(0.0f, 1.0f, 0.0f));
