@@ -184,6 +184,7 @@ void GridController::LoadTiles() {
   tilesInUsePositions.clear();
   tileMaterials.clear();
   tileIdsListCounter = tilesXCounter = tilesYCounter = tilesInUsePositionsCounter = 0;
+  pillarsFound_ = false;
   // A block's place is read once for its 16 tiles, not once per tile.
   const PropGridTileController* lastBlock = nullptr;
   Vec3 blockLocal(0.0f);
@@ -296,15 +297,19 @@ void GridController::BuildIndex() {
 }
 
 void GridController::FindTilesCloseToPillars(std::span<engine::Object* const> generatedPillars) {
-  tilesCloseToPillars.clear();
-  closeToPillarFlags.assign(static_cast<std::size_t>(tileIdsListCounter), false);
-  tilesCloseToPillarsCounter = 0;
   // The pillars' positions once, not once per tile.
   scratchPillars_.clear();
   for (const engine::Object* pillar : generatedPillars) {
     if (pillar && !pillar->CompareTag("ShortPillar"))
       scratchPillars_.push_back(pillar->transform().position());
   }
+  // The same tall pillars over the same tiles give the same answer; the start asks twice.
+  if (pillarsFound_ && scratchPillars_ == foundPillars_) return;
+  foundPillars_ = scratchPillars_;
+  pillarsFound_ = true;
+  tilesCloseToPillars.clear();
+  closeToPillarFlags.assign(static_cast<std::size_t>(tileIdsListCounter), false);
+  tilesCloseToPillarsCounter = 0;
   if (indexValid_ && positionsOnLattice_ && uniqueCoordinates_ && tileIdsListCounter > 0) {
     // On a lattice each pillar can only reach the few tiles around it; the list stays in slot order.
     const std::size_t f = static_cast<std::size_t>(firstSlot_);
@@ -527,6 +532,7 @@ void GridController::DestroyAllTiles() {
   tileMaterials.clear();
   tilesCloseToPillars.clear();
   closeToPillarFlags.clear();
+  pillarsFound_ = false;
   tilesInUseCounter = tilesInUsePositionsCounter = tileIdsListCounter = tilesXCounter = tilesYCounter = 0;
   tilesVisibilityCounter = tilesCloseToPillarsCounter = 0;
   BuildIndex();

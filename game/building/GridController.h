@@ -244,5 +244,8 @@ class GridController final : public engine::Component {
   std::vector<std::pair<int, bool>> scratchKinds_;
   std::vector<int> scratchCandidates_;
   std::vector<engine::Vec3> scratchPillars_;
+  // The tall pillars the tiles next to pillars were last found for, while the tiles stay loaded.
+  std::vector<engine::Vec3> foundPillars_;
+  bool pillarsFound_ = false;
   std::vector<bool> scratchListed_;
 };

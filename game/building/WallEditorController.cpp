@@ -175,6 +175,16 @@ int WallEditorController::Layer(std::string_view name) {
   return layer;
 }
 
+engine::Quat WallEditorController::Yaw(float degrees) {
+  for (const auto& [known, turn] : yaws_) {
+    if (known == degrees) return turn;
+  }
+  const engine::Quat turn = engine::Quaternion::Euler(0.0f, degrees, 0.0f);
+  // Segments and faces take a handful of turns.
+  if (yaws_.size() < 8) yaws_.emplace_back(degrees, turn);
+  return turn;
+}
+
 void WallEditorController::PlaceIn(Object& object, Object* container, const Vec3& position) {
   if (!starting_ || !container || object.parent() != container) {
     object.transform().set_position(position);
@@ -208,18 +218,18 @@ void WallEditorController::CreateSceneObjects() {
   Object& node = rt.CreateObject("NodeMarker", &object());
   Object& disc = rt.CreateObject("Coloured", &node);
   disc.transform().set_localScale(Vec3(0.6f, 0.6f, 0.05f));
+  // The markers' meshes are made when a marker is first shown.
   auto& discRenderer = disc.AddComponent<engine::MeshRenderer>();
-  discRenderer.set_sharedMesh(
-      engine::ModelMeshBuilder::BuildShape(engine::PartShape::Cylinder, Vec3(1.0f, 1.0f, 1.0f), 16));
   discRenderer.set_sharedMaterial(markerMaterial_);
+  nodeMarkerRenderer_ = &discRenderer;
+  markerMeshesMade_ = false;
   disc.transform().set_localEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
   node.SetActive(false);
   nodeMarker_ = node.handle();
 
   Object& tile = rt.CreateObject("TileMarker", &object());
   auto& tileRenderer = tile.AddComponent<engine::MeshRenderer>();
-  tileRenderer.set_sharedMesh(
-      engine::ModelMeshBuilder::BuildShape(engine::PartShape::Box, Vec3(3.8f, 0.04f, 3.8f)));
+  tileMarkerRenderer_ = &tileRenderer;
   tileRenderer.set_sharedMaterial(std::make_shared<engine::Material>("TileMarker", engine::Color::white));
   tile.SetActive(false);
   tileMarker_ = tile.handle();
@@ -618,6 +628,7 @@ void WallEditorController::UpdateMarkers(const Pointer& pointer) {
   if (node) {
     const bool wantsNode = ActiveMode == Mode::WallsAdd || ActiveMode == Mode::WallsDelete;
     const NodeResult closest = FindClosestNode(pointer.worldPos);
+    if (wantsNode && closest.found) MakeMarkerMeshes();
     node->SetActive(wantsNode && closest.found);
     if (wantsNode && closest.found) {
       node->transform().set_position(closest.position + Vec3(0.0f, kMarkerRaise, 0.0f));
@@ -634,6 +645,7 @@ void WallEditorController::UpdateMarkers(const Pointer& pointer) {
   if (tile) {
     const std::optional<Vec3> closest =
         ActiveMode == Mode::FloorAdd ? FindClosestTileToPointer(pointer.worldPos) : std::nullopt;
+    if (closest) MakeMarkerMeshes();
     tile->SetActive(closest.has_value());
     if (closest) {
       tile->transform().set_position(*closest + Vec3(0.0f, kMarkerRaise, 0.0f));
@@ -642,6 +654,19 @@ void WallEditorController::UpdateMarkers(const Pointer& pointer) {
                                                                             : catalogue->UpgradeGreen);
       }
     }
+  }
+}
+
+void WallEditorController::MakeMarkerMeshes() {
+  if (markerMeshesMade_) return;
+  markerMeshesMade_ = true;
+  if (engine::MeshRenderer* disc = nodeMarkerRenderer_.get()) {
+    disc->set_sharedMesh(
+        engine::ModelMeshBuilder::BuildShape(engine::PartShape::Cylinder, Vec3(1.0f, 1.0f, 1.0f), 16));
+  }
+  if (engine::MeshRenderer* square = tileMarkerRenderer_.get()) {
+    square->set_sharedMesh(
+        engine::ModelMeshBuilder::BuildShape(engine::PartShape::Box, Vec3(3.8f, 0.04f, 3.8f)));
   }
 }
 
@@ -852,7 +877,7 @@ Object& WallEditorController::MakeFace(Object& segment, const std::string& name,
                                        bool hidden) {
   Object& face = runtime().CreateObject(name.empty() ? std::string("Face") : name, &segment);
   if (hidden) face.SetActive(false);
-  face.transform().set_localEulerAngles(Vec3(0.0f, yaw, 0.0f));
+  face.transform().set_localRotation(Yaw(yaw));
   // An arch face's renderer sits on a child, so the face can stand at its own height with the look
   // unmoved. Other faces never move and draw from the face itself (segments never turn into arches).
   Object& look = isArch ? runtime().CreateObject("Look", &face) : face;
@@ -872,7 +897,7 @@ Object& WallEditorController::CreateWall(StructureType kind, const Vec3& positio
   segment.set_tag("Wall");
   segment.set_layer(Layer(BlocksLight(kind) ? "Obstacle" : "ObstacleNotBlockingLight"));
   PlaceIn(segment, wallsContainer_.get(), position);
-  segment.transform().set_eulerAngles(Vec3(0.0f, static_cast<float>(rotation), 0.0f));
+  segment.transform().set_rotation(Yaw(static_cast<float>(rotation)));
   std::array<engine::BoxCollider*, 3> boxes{};
   for (engine::BoxCollider*& box : boxes)
     box = &segment.AddComponent<engine::BoxCollider>();

@@ -36,6 +36,7 @@ namespace engine {
 class BoxCollider;
 class Material;
 class Mesh;
+class MeshRenderer;
 class ModelLibrary;
 class Object;
 }  // namespace engine
@@ -292,6 +293,9 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   std::vector<StartFrame> startFrames_;
   std::array<std::vector<engine::Vec3>, StoreyCount> startPillarPositions_;
   int Layer(std::string_view name);
+  // Quaternion::Euler(0, degrees, 0) of the turns met so far.
+  std::vector<std::pair<float, engine::Quat>> yaws_;
+  engine::Quat Yaw(float degrees);
   // Transform::set_position under the container.
   void PlaceIn(engine::Object& object, engine::Object* container, const engine::Vec3& position);
   // Reused by CheckPillarTypes: each segment's position and record.
@@ -304,6 +308,11 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   engine::Handle<engine::Object> tileMarker_;
   engine::Handle<engine::Object> groundCollider_;
   std::shared_ptr<engine::Material> markerMaterial_;
+  // The markers' looks, given their meshes when a marker is first shown.
+  engine::Handle<engine::MeshRenderer> nodeMarkerRenderer_;
+  engine::Handle<engine::MeshRenderer> tileMarkerRenderer_;
+  bool markerMeshesMade_ = false;
+  void MakeMarkerMeshes();
   std::array<std::shared_ptr<engine::Material>, 7> floorMaterials_;
   bool hasStarted_ = false;
   bool starting_ = false;
