@@ -1,6 +1,7 @@
 #include "game/building/BuildableAreaController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/math/Mathf.h"
 #include "game/building/MasterGridController.h"
@@ -159,20 +160,32 @@ void BuildableAreaController::MakePropGridOnTiles(int level, std::span<const Vec
   std::vector<bool> visible;
   blocks.reserve(tileCentres.size());
   visible.reserve(tileCentres.size());
-  // The floor tiles' positions once, not once per buildable tile.
+  // The floor tiles' positions once, not once per buildable tile, in x order: a tile looks only at
+  // those within reach in x. Positions that are not finite are never close to anything.
   std::vector<Vec3> floors;
   if (level != 0) {
     floors.reserve(floorTiles.size());
     for (const engine::Object* floor : floorTiles) {
-      if (floor) floors.push_back(floor->transform().position());
+      if (!floor) continue;
+      const Vec3 p = floor->transform().position();
+      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) floors.push_back(p);
     }
+    std::sort(floors.begin(), floors.end(), [](const Vec3& a, const Vec3& b) { return a.x < b.x; });
   }
+  auto hasFloorAt = [&](const Vec3& centre) {
+    // Twice the match distance, so rounding at the window's edge never leaves a match out.
+    constexpr float kWindow = 2.0f * StructureModel::MatchDistance;
+    auto it = std::lower_bound(floors.begin(), floors.end(), centre.x - kWindow,
+                               [](const Vec3& floor, float x) { return floor.x < x; });
+    for (; it != floors.end() && it->x <= centre.x + kWindow; ++it) {
+      if (StructureModel::AreClose(*it, centre, StructureModel::MatchDistance)) return true;
+    }
+    return false;
+  };
   for (const Vec3& centre : tileCentres) {
     auto& block = runtime().InstantiateAs<PropGridTileController>(
         propGridTileTemplate, centre + Vec3(0.0f, kRaise, 0.0f), propGridTileRotation, &object());
-    const bool hasFloor = level == 0 || std::any_of(floors.begin(), floors.end(), [&](const Vec3& floor) {
-                            return StructureModel::AreClose(floor, centre, StructureModel::MatchDistance);
-                          });
+    const bool hasFloor = level == 0 || hasFloorAt(centre);
     blocks.push_back(&block);
     visible.push_back(hasFloor);
   }
