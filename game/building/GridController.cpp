@@ -121,6 +121,26 @@ void GridController::Initialize(std::span<PropGridTileController* const> propGri
         made ? tiles.size() : static_cast<std::size_t>(PropGridTileController::TilesPerBlock);
     const auto blockIndex = static_cast<std::uint16_t>(blocks_.size());
     if (count > 0) blocks_.emplace_back(block);
+    if (!made) {
+      // Placeholders for the 16 tiles, as many as there is room for.
+      const std::size_t room = static_cast<std::size_t>(MaxNumberOfTiles - tilesInUseCounter);
+      const std::size_t taken = std::min(count, room);
+      const std::size_t at = tilesInUse.size();
+      tilesInUse.resize(at + taken);
+      tileRenderers.resize(at + taken);
+      tileBlock_.resize(at + taken, blockIndex);
+      for (std::size_t t = 0; t < taken; ++t)
+        tileInBlock_.push_back(static_cast<std::uint8_t>(t));
+      tilesVisibility.resize(at + taken, visible);
+      tilesInUseCounter += static_cast<int>(taken);
+      tilesVisibilityCounter += static_cast<int>(taken);
+      if (taken < count) {
+        engine::Log::Error(engine::Format(
+            "Floor {0} has more than {1} placement tiles; the rest are left out", level_, MaxNumberOfTiles));
+        full = true;
+      }
+      continue;
+    }
     for (std::size_t t = 0; t < count; ++t) {
       if (tilesInUseCounter >= MaxNumberOfTiles) {
         engine::Log::Error(engine::Format(
@@ -128,17 +148,12 @@ void GridController::Initialize(std::span<PropGridTileController* const> propGri
         full = true;
         break;
       }
-      if (made) {
-        const auto& tile = tiles[t];
-        tilesInUse.push_back(tile);
-        if (knowsRenderers && tile)
-          tileRenderers.push_back(renderers[t]);
-        else
-          tileRenderers.emplace_back(tile ? tile->GetComponent<engine::MeshRenderer>() : nullptr);
-      } else {
-        tilesInUse.emplace_back();
-        tileRenderers.emplace_back();
-      }
+      const auto& tile = tiles[t];
+      tilesInUse.push_back(tile);
+      if (knowsRenderers && tile)
+        tileRenderers.push_back(renderers[t]);
+      else
+        tileRenderers.emplace_back(tile ? tile->GetComponent<engine::MeshRenderer>() : nullptr);
       tileBlock_.push_back(blockIndex);
       tileInBlock_.push_back(static_cast<std::uint8_t>(t));
       tilesVisibility.push_back(visible);
@@ -178,12 +193,14 @@ engine::Object* GridController::TileObject(int slot) const {
 }
 
 void GridController::LoadTiles() {
-  tileIdsList.clear();
-  tilesX.clear();
-  tilesY.clear();
-  tilesInUsePositions.clear();
-  tileMaterials.clear();
-  tileIdsListCounter = tilesXCounter = tilesYCounter = tilesInUsePositionsCounter = 0;
+  // Every tile gets its values in place: the lists are sized once, within the room kept for them.
+  const std::size_t n = tilesInUse.size();
+  tilesX.resize(n);
+  tilesY.resize(n);
+  tilesInUsePositions.resize(n);
+  tileIdsList.assign(n, 0);
+  tileMaterials.assign(n, GridMaterial::GridEmptyMaterial);
+  tileIdsListCounter = tilesXCounter = tilesYCounter = tilesInUsePositionsCounter = static_cast<int>(n);
   pillarsFound_ = false;
   // A block's place is read once for its 16 tiles, not once per tile.
   const PropGridTileController* lastBlock = nullptr;
@@ -193,7 +210,7 @@ void GridController::LoadTiles() {
   int columns[4] = {};
   int rows[4] = {};
   Vec3 placed[PropGridTileController::TilesPerBlock];
-  for (std::size_t s = 0; s < tilesInUse.size(); ++s) {
+  for (std::size_t s = 0; s < n; ++s) {
     int x = kNoCoordinate;
     int y = kNoCoordinate;
     Vec3 position(0.0f);
@@ -225,15 +242,9 @@ void GridController::LoadTiles() {
       y = rows[k / 4];
       position = placed[k];
     }
-    tilesX.push_back(x);
-    tilesY.push_back(y);
-    tilesInUsePositions.push_back(position);
-    tileIdsList.push_back(0);
-    tileMaterials.push_back(GridMaterial::GridEmptyMaterial);
-    ++tilesXCounter;
-    ++tilesYCounter;
-    ++tilesInUsePositionsCounter;
-    ++tileIdsListCounter;
+    tilesX[s] = x;
+    tilesY[s] = y;
+    tilesInUsePositions[s] = position;
   }
   BuildIndex();
 }

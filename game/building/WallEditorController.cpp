@@ -311,6 +311,14 @@ void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
 
 void WallEditorController::RebuildFromModel() {
   StructureModel& model = Model();
+  // The records by x while the walls are rebuilt: each segment's record is found among the few near it.
+  wallsByX_.clear();
+  for (std::size_t i = 0; i < model.WallDataList.size(); ++i) {
+    const Vec3& p = model.WallDataList[i].Position;
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+      wallsByX_.emplace_back(p.x, static_cast<int>(i));
+  }
+  std::sort(wallsByX_.begin(), wallsByX_.end());
   for (const WallData& wall : model.WallDataList) {
     const int level = StoreyOf(wall.Position.y);
     if (!HasStorey(level)) continue;
@@ -319,6 +327,7 @@ void WallEditorController::RebuildFromModel() {
   }
   for (int level = 0; level < StoreyCount; ++level)
     CheckPillarTypes(level);
+  wallsByX_.clear();
   for (const TavernData::FloorData& floor : model.FloorDataList) {
     const int level = StoreyOf(floor.Position.y);
     if (!HasStorey(level)) continue;
@@ -1101,7 +1110,7 @@ void WallEditorController::CheckPillarTypes(int level) {
   segmentScratch_.clear();
   for (Object* segment : segments) {
     const Vec3 position = segment->transform().position();
-    segmentScratch_.emplace_back(position, Model().GetWallData(position));
+    segmentScratch_.emplace_back(position, FindWallData(position));
   }
   const auto& pillars = builtPillars_[static_cast<std::size_t>(level)];
   const auto& startPositions = startPillarPositions_[static_cast<std::size_t>(level)];
@@ -1135,6 +1144,23 @@ void WallEditorController::CheckPillarTypes(int level) {
       if (const std::shared_ptr<engine::Mesh>* body = BodyMesh(mesh)) renderer->set_sharedMesh(*body);
     }
   }
+}
+
+const WallData* WallEditorController::FindWallData(const Vec3& position) {
+  if (wallsByX_.empty()) return Model().GetWallData(position);
+  // StructureModel::GetWallData: the first record in list order that is close. Twice the match
+  // distance in x, so rounding at the window's edge never leaves a record out.
+  const auto& list = Model().WallDataList;
+  constexpr float kWindow = 2.0f * kSame;
+  auto it = std::lower_bound(wallsByX_.begin(), wallsByX_.end(), position.x - kWindow,
+                             [](const std::pair<float, int>& wall, float x) { return wall.first < x; });
+  int first = -1;
+  for (; it != wallsByX_.end() && it->first <= position.x + kWindow; ++it) {
+    if ((first < 0 || it->second < first) &&
+        StructureModel::AreClose(list[static_cast<std::size_t>(it->second)].Position, position, kSame))
+      first = it->second;
+  }
+  return first >= 0 ? &list[static_cast<std::size_t>(first)] : nullptr;
 }
 
 void WallEditorController::DestroyLonePillars() {

@@ -298,6 +298,9 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   engine::Quat Yaw(float degrees);
   // Transform::set_position under the container.
   void PlaceIn(engine::Object& object, engine::Object* container, const engine::Vec3& position);
+  // While the walls are rebuilt from the model: its finite records' x and place in the list, by x.
+  std::vector<std::pair<float, int>> wallsByX_;
+  const TavernData::WallData* FindWallData(const engine::Vec3& position);
   // Reused by CheckPillarTypes: each segment's position and record.
   std::vector<std::pair<engine::Vec3, const TavernData::WallData*>> segmentScratch_;
 
