@@ -1,10 +1,10 @@
 #include "game/building/BuildableAreaController.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/math/Mathf.h"
 #include "game/building/MasterGridController.h"
+#include "game/building/NearbyPoints.h"
 #include "game/building/PropGridTileController.h"
 #include "game/building/StructureModel.h"
 #include "game/characters/pathfinding/PathfindingMaster.h"
@@ -89,6 +89,11 @@ std::vector<Vec3> BuildableAreaController::GetTilesToMake(SegmentsBelow segments
       tiles.push_back(Vec3(*left + 2.0f + TileSize * static_cast<float>(t), height, z));
   }
 
+  // The tiles so far, for the columns to leave out the ones the rows made.
+  NearbyPoints made;
+  made.reserve(2 * tiles.size());
+  for (const Vec3& tile : tiles)
+    made.Add(tile);
   for (int c = 0; c < sx; ++c) {
     const float x = p.x - 2.0f * (fx - 1.0f) + TileSize * static_cast<float>(c);
     std::optional<float> bottom, top;
@@ -104,14 +109,9 @@ std::vector<Vec3> BuildableAreaController::GetTilesToMake(SegmentsBelow segments
     const int count = TilesBetween(*bottom, *top);
     for (int t = 0; t < count; ++t) {
       const Vec3 tile(x, height, *bottom + 2.0f + TileSize * static_cast<float>(t));
-      bool known = false;
-      for (const Vec3& other : tiles) {
-        if (StructureModel::AreClose(other, tile, StructureModel::MatchDistance)) {
-          known = true;
-          break;
-        }
-      }
-      if (!known) tiles.push_back(tile);
+      if (made.AnyClose(tile, StructureModel::MatchDistance)) continue;
+      tiles.push_back(tile);
+      made.Add(tile);
     }
   }
   return tiles;
@@ -160,32 +160,18 @@ void BuildableAreaController::MakePropGridOnTiles(int level, std::span<const Vec
   std::vector<bool> visible;
   blocks.reserve(tileCentres.size());
   visible.reserve(tileCentres.size());
-  // The floor tiles' positions once, not once per buildable tile, in x order: a tile looks only at
-  // those within reach in x. Positions that are not finite are never close to anything.
-  std::vector<Vec3> floors;
+  // The floor tiles' positions once, not once per buildable tile.
+  NearbyPoints floors;
   if (level != 0) {
     floors.reserve(floorTiles.size());
     for (const engine::Object* floor : floorTiles) {
-      if (!floor) continue;
-      const Vec3 p = floor->transform().position();
-      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) floors.push_back(p);
+      if (floor) floors.Add(floor->transform().position());
     }
-    std::sort(floors.begin(), floors.end(), [](const Vec3& a, const Vec3& b) { return a.x < b.x; });
   }
-  auto hasFloorAt = [&](const Vec3& centre) {
-    // Twice the match distance, so rounding at the window's edge never leaves a match out.
-    constexpr float kWindow = 2.0f * StructureModel::MatchDistance;
-    auto it = std::lower_bound(floors.begin(), floors.end(), centre.x - kWindow,
-                               [](const Vec3& floor, float x) { return floor.x < x; });
-    for (; it != floors.end() && it->x <= centre.x + kWindow; ++it) {
-      if (StructureModel::AreClose(*it, centre, StructureModel::MatchDistance)) return true;
-    }
-    return false;
-  };
   for (const Vec3& centre : tileCentres) {
     auto& block = runtime().InstantiateAs<PropGridTileController>(
         propGridTileTemplate, centre + Vec3(0.0f, kRaise, 0.0f), propGridTileRotation, &object());
-    const bool hasFloor = level == 0 || hasFloorAt(centre);
+    const bool hasFloor = level == 0 || floors.AnyClose(centre, StructureModel::MatchDistance);
     blocks.push_back(&block);
     visible.push_back(hasFloor);
   }

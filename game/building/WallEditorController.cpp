@@ -21,6 +21,7 @@
 #include "game/building/DragAreaButton.h"
 #include "game/building/ITavernScene.h"
 #include "game/building/MasterGridController.h"
+#include "game/building/NearbyPoints.h"
 #include "game/building/PlacementGeometry.h"
 #include "game/building/QuadMeshCreator.h"
 #include "game/building/StructureModel.h"
@@ -382,6 +383,8 @@ void WallEditorController::OnLevelChanged(int previousLevel, bool shouldHideAllT
   nodes_.clear();
   tiles_.clear();
   if (area) {
+    // The corners found so far, for each tile's corners shared with a neighbour to be listed once.
+    NearbyPoints known;
     for (const auto& marker : area->CreatedTiles()) {
       if (!marker) continue;
       const Vec3 c = marker->transform().position();
@@ -389,10 +392,9 @@ void WallEditorController::OnLevelChanged(int previousLevel, bool shouldHideAllT
       const float h = BuildableAreaController::LevelHeight * static_cast<float>(v);
       for (const Vec3& corner : {Vec3(c.x - 2.0f, h, c.z - 2.0f), Vec3(c.x + 2.0f, h, c.z - 2.0f),
                                  Vec3(c.x - 2.0f, h, c.z + 2.0f), Vec3(c.x + 2.0f, h, c.z + 2.0f)}) {
-        const bool known = std::any_of(nodes_.begin(), nodes_.end(), [&](const Vec3& n) {
-          return StructureModel::AreClose(n, corner, kSame);
-        });
-        if (!known) nodes_.push_back(corner);
+        if (known.AnyClose(corner, kSame)) continue;
+        nodes_.push_back(corner);
+        known.Add(corner);
       }
     }
   }
