@@ -4,6 +4,7 @@
 
 #include "engine/math/Mathf.h"
 #include "game/building/MasterGridController.h"
+#include "game/building/NearbyPoints.h"
 #include "game/building/PropGridTileController.h"
 #include "game/building/StructureModel.h"
 #include "game/characters/pathfinding/PathfindingMaster.h"
@@ -15,15 +16,26 @@ using engine::Vec3;
 
 constexpr float kRaise = 0.02f;
 
-bool SupportsAbove(std::span<engine::Object* const> segments, float x, float z) {
+// The positions of the segments that carry a storey above: every kind but ShortWallShortPillar, with
+// a record.
+std::vector<Vec3> SupportingPositions(std::span<engine::Object* const> segments) {
+  std::vector<Vec3> positions;
   StructureModel* structure = StructureModel::I();
-  if (!structure) return false;
+  if (!structure) return positions;
+  positions.reserve(segments.size());
   for (engine::Object* segment : segments) {
     if (!segment) continue;
     const Vec3 p = segment->transform().position();
-    if (!StructureModel::AreCloseXZ(x, z, p, StructureModel::MatchDistance)) continue;
     const WallData* record = structure->GetWallData(p);
-    if (record && record->StructureType != TavernData::StructureType::ShortWallShortPillar) return true;
+    if (record && record->StructureType != TavernData::StructureType::ShortWallShortPillar)
+      positions.push_back(p);
+  }
+  return positions;
+}
+
+bool SupportsAbove(std::span<const Vec3> supporting, float x, float z) {
+  for (const Vec3& p : supporting) {
+    if (StructureModel::AreCloseXZ(x, z, p, StructureModel::MatchDistance)) return true;
   }
   return false;
 }
@@ -55,6 +67,8 @@ std::vector<Vec3> BuildableAreaController::GetTilesToMake(SegmentsBelow segments
     return tiles;
   }
   const float height = LevelHeight * static_cast<float>(level) + kRaise;
+  // Each segment's place and record once, not once per point of the outline searched.
+  const std::vector<Vec3> supporting = SupportingPositions(*segments);
   const float fx = static_cast<float>(sx);
   const float fy = static_cast<float>(sy);
 
@@ -63,11 +77,11 @@ std::vector<Vec3> BuildableAreaController::GetTilesToMake(SegmentsBelow segments
     std::optional<float> left, right;
     for (int i = 0; i <= sx && !left; ++i) {
       const float x = p.x - 2.0f * fx + TileSize * static_cast<float>(i);
-      if (SupportsAbove(*segments, x, z)) left = x;
+      if (SupportsAbove(supporting, x, z)) left = x;
     }
     for (int i = 0; i <= sx && !right; ++i) {
       const float x = p.x + 2.0f * fx - TileSize * static_cast<float>(i);
-      if (SupportsAbove(*segments, x, z)) right = x;
+      if (SupportsAbove(supporting, x, z)) right = x;
     }
     if (!left || !right) continue;
     const int count = TilesBetween(*left, *right);
@@ -75,29 +89,29 @@ std::vector<Vec3> BuildableAreaController::GetTilesToMake(SegmentsBelow segments
       tiles.push_back(Vec3(*left + 2.0f + TileSize * static_cast<float>(t), height, z));
   }
 
+  // The tiles so far, for the columns to leave out the ones the rows made.
+  NearbyPoints made;
+  made.reserve(2 * tiles.size());
+  for (const Vec3& tile : tiles)
+    made.Add(tile);
   for (int c = 0; c < sx; ++c) {
     const float x = p.x - 2.0f * (fx - 1.0f) + TileSize * static_cast<float>(c);
     std::optional<float> bottom, top;
     for (int i = 0; i <= sy && !bottom; ++i) {
       const float z = p.z - 2.0f * fy + TileSize * static_cast<float>(i);
-      if (SupportsAbove(*segments, x, z)) bottom = z;
+      if (SupportsAbove(supporting, x, z)) bottom = z;
     }
     for (int i = 0; i <= sy && !top; ++i) {
       const float z = p.z + 2.0f * fy - TileSize * static_cast<float>(i);
-      if (SupportsAbove(*segments, x, z)) top = z;
+      if (SupportsAbove(supporting, x, z)) top = z;
     }
     if (!bottom || !top) continue;
     const int count = TilesBetween(*bottom, *top);
     for (int t = 0; t < count; ++t) {
       const Vec3 tile(x, height, *bottom + 2.0f + TileSize * static_cast<float>(t));
-      bool known = false;
-      for (const Vec3& other : tiles) {
-        if (StructureModel::AreClose(other, tile, StructureModel::MatchDistance)) {
-          known = true;
-          break;
-        }
-      }
-      if (!known) tiles.push_back(tile);
+      if (made.AnyClose(tile, StructureModel::MatchDistance)) continue;
+      tiles.push_back(tile);
+      made.Add(tile);
     }
   }
   return tiles;
@@ -147,19 +161,17 @@ void BuildableAreaController::MakePropGridOnTiles(int level, std::span<const Vec
   blocks.reserve(tileCentres.size());
   visible.reserve(tileCentres.size());
   // The floor tiles' positions once, not once per buildable tile.
-  std::vector<Vec3> floors;
+  NearbyPoints floors;
   if (level != 0) {
     floors.reserve(floorTiles.size());
     for (const engine::Object* floor : floorTiles) {
-      if (floor) floors.push_back(floor->transform().position());
+      if (floor) floors.Add(floor->transform().position());
     }
   }
   for (const Vec3& centre : tileCentres) {
     auto& block = runtime().InstantiateAs<PropGridTileController>(
         propGridTileTemplate, centre + Vec3(0.0f, kRaise, 0.0f), propGridTileRotation, &object());
-    const bool hasFloor = level == 0 || std::any_of(floors.begin(), floors.end(), [&](const Vec3& floor) {
-                            return StructureModel::AreClose(floor, centre, StructureModel::MatchDistance);
-                          });
+    const bool hasFloor = level == 0 || floors.AnyClose(centre, StructureModel::MatchDistance);
     blocks.push_back(&block);
     visible.push_back(hasFloor);
   }

@@ -28,6 +28,8 @@ using engine::Vec3;
 constexpr int kNoCoordinate = std::numeric_limits<int>::min();
 constexpr float kPillarDistance = 1.5f;
 constexpr float kFloorTileReach = 2.1f;
+// Kinds of prop remembered per pass over the props; a tavern has few.
+constexpr std::size_t kKindsKept = 64;
 
 bool Contains(std::span<const int> list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
@@ -75,7 +77,8 @@ GridController::GridController() {
   const auto n = static_cast<std::size_t>(MaxNumberOfTiles);
   tilesInUse.reserve(n);
   tileRenderers.reserve(n);
-  tileBlocks_.reserve(n);
+  blocks_.reserve(n / PropGridTileController::TilesPerBlock);
+  tileBlock_.reserve(n);
   tileInBlock_.reserve(n);
   tilesInUsePositions.reserve(n);
   tileIdsList.reserve(n);
@@ -97,7 +100,8 @@ void GridController::Initialize(std::span<PropGridTileController* const> propGri
                                 const std::vector<bool>& isVisiblePropGrids) {
   tilesInUse.clear();
   tileRenderers.clear();
-  tileBlocks_.clear();
+  blocks_.clear();
+  tileBlock_.clear();
   tileInBlock_.clear();
   tilesVisibility.clear();
   tilesInUseCounter = 0;
@@ -115,6 +119,28 @@ void GridController::Initialize(std::span<PropGridTileController* const> propGri
     const bool knowsRenderers = renderers.size() == tiles.size();
     const std::size_t count =
         made ? tiles.size() : static_cast<std::size_t>(PropGridTileController::TilesPerBlock);
+    const auto blockIndex = static_cast<std::uint16_t>(blocks_.size());
+    if (count > 0) blocks_.emplace_back(block);
+    if (!made) {
+      // Placeholders for the 16 tiles, as many as there is room for.
+      const std::size_t room = static_cast<std::size_t>(MaxNumberOfTiles - tilesInUseCounter);
+      const std::size_t taken = std::min(count, room);
+      const std::size_t at = tilesInUse.size();
+      tilesInUse.resize(at + taken);
+      tileRenderers.resize(at + taken);
+      tileBlock_.resize(at + taken, blockIndex);
+      for (std::size_t t = 0; t < taken; ++t)
+        tileInBlock_.push_back(static_cast<std::uint8_t>(t));
+      tilesVisibility.resize(at + taken, visible);
+      tilesInUseCounter += static_cast<int>(taken);
+      tilesVisibilityCounter += static_cast<int>(taken);
+      if (taken < count) {
+        engine::Log::Error(engine::Format(
+            "Floor {0} has more than {1} placement tiles; the rest are left out", level_, MaxNumberOfTiles));
+        full = true;
+      }
+      continue;
+    }
     for (std::size_t t = 0; t < count; ++t) {
       if (tilesInUseCounter >= MaxNumberOfTiles) {
         engine::Log::Error(engine::Format(
@@ -122,18 +148,13 @@ void GridController::Initialize(std::span<PropGridTileController* const> propGri
         full = true;
         break;
       }
-      if (made) {
-        const auto& tile = tiles[t];
-        tilesInUse.push_back(tile);
-        if (knowsRenderers && tile)
-          tileRenderers.push_back(renderers[t]);
-        else
-          tileRenderers.emplace_back(tile ? tile->GetComponent<engine::MeshRenderer>() : nullptr);
-      } else {
-        tilesInUse.emplace_back();
-        tileRenderers.emplace_back();
-      }
-      tileBlocks_.emplace_back(block);
+      const auto& tile = tiles[t];
+      tilesInUse.push_back(tile);
+      if (knowsRenderers && tile)
+        tileRenderers.push_back(renderers[t]);
+      else
+        tileRenderers.emplace_back(tile ? tile->GetComponent<engine::MeshRenderer>() : nullptr);
+      tileBlock_.push_back(blockIndex);
       tileInBlock_.push_back(static_cast<std::uint8_t>(t));
       tilesVisibility.push_back(visible);
       ++tilesInUseCounter;
@@ -152,11 +173,11 @@ void GridController::MakeTileObjects() {
   tileObjectsMade_ = true;
   for (std::size_t s = 0; s < tilesInUse.size(); ++s) {
     if (tilesInUse[s]) continue;
-    PropGridTileController* block = s < tileBlocks_.size() ? tileBlocks_[s].get() : nullptr;
+    PropGridTileController* block = BlockOf(s);
     if (!block || block->TilesMade()) continue;
     block->MakeTiles();
     // Every slot of the block at once, each taking the material it has had so far.
-    for (std::size_t t = s; t < tilesInUse.size() && tileBlocks_[t].get() == block; ++t) {
+    for (std::size_t t = s; t < tilesInUse.size() && BlockOf(t) == block; ++t) {
       const std::size_t k = tileInBlock_[t];
       if (k >= block->SmallTiles().size()) continue;
       tilesInUse[t] = block->SmallTiles()[k];
@@ -172,21 +193,28 @@ engine::Object* GridController::TileObject(int slot) const {
 }
 
 void GridController::LoadTiles() {
-  tileIdsList.clear();
-  tilesX.clear();
-  tilesY.clear();
-  tilesInUsePositions.clear();
-  tileMaterials.clear();
-  tileIdsListCounter = tilesXCounter = tilesYCounter = tilesInUsePositionsCounter = 0;
+  // Every tile gets its values in place: the lists are sized once, within the room kept for them.
+  const std::size_t n = tilesInUse.size();
+  tilesX.resize(n);
+  tilesY.resize(n);
+  tilesInUsePositions.resize(n);
+  tileIdsList.assign(n, 0);
+  tileMaterials.assign(n, GridMaterial::GridEmptyMaterial);
+  tileIdsListCounter = tilesXCounter = tilesYCounter = tilesInUsePositionsCounter = static_cast<int>(n);
+  pillarsFound_ = false;
   // A block's place is read once for its 16 tiles, not once per tile.
   const PropGridTileController* lastBlock = nullptr;
   Vec3 blockLocal(0.0f);
   glm::mat4 blockToWorld(1.0f);
-  for (std::size_t s = 0; s < tilesInUse.size(); ++s) {
+  // The coordinates of the block's four columns and four rows, and its tiles' world positions.
+  int columns[4] = {};
+  int rows[4] = {};
+  Vec3 placed[PropGridTileController::TilesPerBlock];
+  for (std::size_t s = 0; s < n; ++s) {
     int x = kNoCoordinate;
     int y = kNoCoordinate;
     Vec3 position(0.0f);
-    const PropGridTileController* block = s < tileBlocks_.size() ? tileBlocks_[s].get() : nullptr;
+    const PropGridTileController* block = BlockOf(s);
     if (const engine::Object* tile = tilesInUse[s].get()) {
       Vec3 inArea = tile->transform().localPosition();
       if (const engine::Object* parent = tile->parent()) inArea += parent->transform().localPosition();
@@ -198,23 +226,25 @@ void GridController::LoadTiles() {
         lastBlock = block;
         blockLocal = block->transform().localPosition();
         blockToWorld = block->transform().localToWorldMatrix();
+        for (int i = 0; i < 4; ++i) {
+          // Tile k of the block lies in column k % 4 and row k / 4.
+          const Vec3 inArea = PropGridTileController::TileOffset(i) + blockLocal;
+          const Vec3 inAreaRow = PropGridTileController::TileOffset(4 * i) + blockLocal;
+          columns[i] = engine::Mathf::RoundToInt(inArea.x - 0.5f);
+          rows[i] = engine::Mathf::RoundToInt(inAreaRow.z - 0.5f);
+        }
+        for (int k = 0; k < PropGridTileController::TilesPerBlock; ++k)
+          placed[k] = Vec3(blockToWorld * glm::vec4(PropGridTileController::TileOffset(k), 1.0f));
       }
       // Where the tile object will stand once made.
-      const Vec3 offset = PropGridTileController::TileOffset(tileInBlock_[s]);
-      const Vec3 inArea = offset + blockLocal;
-      x = engine::Mathf::RoundToInt(inArea.x - 0.5f);
-      y = engine::Mathf::RoundToInt(inArea.z - 0.5f);
-      position = Vec3(blockToWorld * glm::vec4(offset, 1.0f));
+      const int k = tileInBlock_[s] % PropGridTileController::TilesPerBlock;
+      x = columns[k % 4];
+      y = rows[k / 4];
+      position = placed[k];
     }
-    tilesX.push_back(x);
-    tilesY.push_back(y);
-    tilesInUsePositions.push_back(position);
-    tileIdsList.push_back(0);
-    tileMaterials.push_back(GridMaterial::GridEmptyMaterial);
-    ++tilesXCounter;
-    ++tilesYCounter;
-    ++tilesInUsePositionsCounter;
-    ++tileIdsListCounter;
+    tilesX[s] = x;
+    tilesY[s] = y;
+    tilesInUsePositions[s] = position;
   }
   BuildIndex();
 }
@@ -223,14 +253,31 @@ void GridController::BuildIndex() {
   minX_ = minY_ = std::numeric_limits<int>::max();
   maxX_ = maxY_ = std::numeric_limits<int>::min();
   int first = -1;
+  // The bounding box and, in the same pass, whether every tile lies on the first one's lattice.
+  bool onLattice = true;
+  Vec3 origin(0.0f);
   for (int i = 0; i < tileIdsListCounter; ++i) {
     const auto s = static_cast<std::size_t>(i);
-    if (tilesX[s] == kNoCoordinate) continue;
-    if (first < 0) first = i;
-    minX_ = std::min(minX_, tilesX[s]);
-    maxX_ = std::max(maxX_, tilesX[s]);
-    minY_ = std::min(minY_, tilesY[s]);
-    maxY_ = std::max(maxY_, tilesY[s]);
+    const int tx = tilesX[s];
+    const int ty = tilesY[s];
+    if (tx == kNoCoordinate) {
+      onLattice = false;
+      continue;
+    }
+    if (first < 0) {
+      first = i;
+      origin = tilesInUsePositions[s];
+    } else if (onLattice) {
+      const auto f = static_cast<std::size_t>(first);
+      const float ex = origin.x + static_cast<float>(tx - tilesX[f]);
+      const float ez = origin.z + static_cast<float>(ty - tilesY[f]);
+      if (std::abs(tilesInUsePositions[s].x - ex) > 1e-3f || std::abs(tilesInUsePositions[s].z - ez) > 1e-3f)
+        onLattice = false;
+    }
+    minX_ = std::min(minX_, tx);
+    maxX_ = std::max(maxX_, tx);
+    minY_ = std::min(minY_, ty);
+    maxY_ = std::max(maxY_, ty);
   }
   index_.clear();
   indexValid_ = false;
@@ -257,32 +304,23 @@ void GridController::BuildIndex() {
     }
     indexValid_ = true;
   }
-  const auto f = static_cast<std::size_t>(first);
-  const Vec3 origin = tilesInUsePositions[f];
-  positionsOnLattice_ = true;
-  for (int i = 0; i < tileIdsListCounter && positionsOnLattice_; ++i) {
-    const auto s = static_cast<std::size_t>(i);
-    if (tilesX[s] == kNoCoordinate) {
-      positionsOnLattice_ = false;
-      break;
-    }
-    const float ex = origin.x + static_cast<float>(tilesX[s] - tilesX[f]);
-    const float ez = origin.z + static_cast<float>(tilesY[s] - tilesY[f]);
-    if (std::abs(tilesInUsePositions[s].x - ex) > 1e-3f || std::abs(tilesInUsePositions[s].z - ez) > 1e-3f)
-      positionsOnLattice_ = false;
-  }
+  positionsOnLattice_ = onLattice;
 }
 
 void GridController::FindTilesCloseToPillars(std::span<engine::Object* const> generatedPillars) {
-  tilesCloseToPillars.clear();
-  closeToPillarFlags.assign(static_cast<std::size_t>(tileIdsListCounter), false);
-  tilesCloseToPillarsCounter = 0;
   // The pillars' positions once, not once per tile.
   scratchPillars_.clear();
   for (const engine::Object* pillar : generatedPillars) {
     if (pillar && !pillar->CompareTag("ShortPillar"))
       scratchPillars_.push_back(pillar->transform().position());
   }
+  // The same tall pillars over the same tiles give the same answer; the start asks twice.
+  if (pillarsFound_ && scratchPillars_ == foundPillars_) return;
+  foundPillars_ = scratchPillars_;
+  pillarsFound_ = true;
+  tilesCloseToPillars.clear();
+  closeToPillarFlags.assign(static_cast<std::size_t>(tileIdsListCounter), false);
+  tilesCloseToPillarsCounter = 0;
   if (indexValid_ && positionsOnLattice_ && uniqueCoordinates_ && tileIdsListCounter > 0) {
     // On a lattice each pillar can only reach the few tiles around it; the list stays in slot order.
     const std::size_t f = static_cast<std::size_t>(firstSlot_);
@@ -362,16 +400,26 @@ void GridController::UpdateIds(bool shouldSkipFakeProp) {
 
   const VisualSettings& catalogue = *VisualSettings::I();
   const bool carpets = CurrentGridMode() == TemporaryModel::GridModeEnum::Carpets;
+  // Whether the grid leaves a kind of prop out, asked of the catalogue once per kind in this pass.
+  scratchKinds_.clear();
+  auto leftOut = [&](int prefabId) {
+    for (const auto& [known, out] : scratchKinds_) {
+      if (known == prefabId) return out;
+    }
+    const VisualSettings::PropInfo* info = catalogue.FindPropInfo(prefabId);
+    const bool out = (info && info->IsHighProp && (info->IsPlacedNearPillars || info->IsPlacedNearWalls)) ||
+                     carpets != catalogue.IsCarpet(prefabId);
+    if (scratchKinds_.size() < kKindsKept) scratchKinds_.emplace_back(prefabId, out);
+    return out;
+  };
   for (const PropState& state : tavern->PropStates) {
     if (shouldSkipFakeProp && state.Id == TavernModel::FakePropId) continue;
+    // Stairs also stand on the floor above theirs.
+    const bool onItsFloor = level_ == state.Level;
+    if (!onItsFloor && std::int64_t{level_} != std::int64_t{state.Level} + 1) continue;
     const bool isStairs = UtilExtensionMethods::IsStairs(state.PropType);
-    const bool onThisFloor =
-        isStairs ? (level_ == state.Level || std::int64_t{level_} == std::int64_t{state.Level} + 1)
-                 : level_ == state.Level;
-    if (!onThisFloor) continue;
-    const VisualSettings::PropInfo* info = catalogue.FindPropInfo(state.PrefabId);
-    if (info && info->IsHighProp && (info->IsPlacedNearPillars || info->IsPlacedNearWalls)) continue;
-    if (carpets != catalogue.IsCarpet(state.PrefabId)) continue;
+    if (!onItsFloor && !isStairs) continue;
+    if (leftOut(state.PrefabId)) continue;
     const bool isTopOfStairs = isStairs && level_ != state.Level;
     ForEachFootprintTile(state.X, state.Y, state.WorldWidth(), state.WorldHeight(), [&](int slot) {
       int& id = tileIdsList[static_cast<std::size_t>(slot)];
@@ -401,8 +449,15 @@ void GridController::GatherPillarBoundIds(std::vector<int>& ids) const {
 
 void GridController::UpdateColors(std::span<const int> idsInUse, const PropController* propBeingMoved,
                                   bool shouldHaveArrows, std::span<const int> secondaryMovementData) {
-  GatherPillarBoundIds(scratchIds_);
-  const std::span<const int> pillarBound(scratchIds_);
+  // The pillar-bound props are gathered when the first tile holding a prop asks.
+  bool gathered = false;
+  auto isPillarBound = [&](int id) {
+    if (!gathered) {
+      GatherPillarBoundIds(scratchIds_);
+      gathered = true;
+    }
+    return Contains(scratchIds_, id);
+  };
   const int movedId = propBeingMoved ? propBeingMoved->Id : 0;
   for (int i = 0; i < tileIdsListCounter; ++i) {
     const auto s = static_cast<std::size_t>(i);
@@ -416,7 +471,7 @@ void GridController::UpdateColors(std::span<const int> idsInUse, const PropContr
       material = GridMaterial::GridTakenMaterial;
     } else if (id == TavernModel::RemovableObjectId || Contains(idsInUse, id)) {
       material = GridMaterial::GridInUseMaterial;
-    } else if (Contains(pillarBound, id) && !closeToPillarFlags[s]) {
+    } else if (isPillarBound(id) && !closeToPillarFlags[s]) {
       material = GridMaterial::GridFreeHalfMaterial;
     } else if (propBeingMoved && id == movedId && shouldHaveArrows) {
       material = GridMaterial::GridFreeArrowMaterial;
@@ -461,7 +516,7 @@ void GridController::HideAll() {
 void GridController::DestroyAllTiles() {
   for (std::size_t s = 0; s < tilesInUse.size(); ++s) {
     // The block goes with its tiles, so rebuilt floors leave no empty blocks behind.
-    if (PropGridTileController* owner = s < tileBlocks_.size() ? tileBlocks_[s].get() : nullptr) {
+    if (PropGridTileController* owner = BlockOf(s)) {
       if (!owner->object().destroyRequested()) runtime().Destroy(owner->object());
       continue;
     }
@@ -476,7 +531,8 @@ void GridController::DestroyAllTiles() {
   }
   tilesInUse.clear();
   tileRenderers.clear();
-  tileBlocks_.clear();
+  blocks_.clear();
+  tileBlock_.clear();
   tileInBlock_.clear();
   tileObjectsMade_ = false;
   tilesInUsePositions.clear();
@@ -487,6 +543,7 @@ void GridController::DestroyAllTiles() {
   tileMaterials.clear();
   tilesCloseToPillars.clear();
   closeToPillarFlags.clear();
+  pillarsFound_ = false;
   tilesInUseCounter = tilesInUsePositionsCounter = tileIdsListCounter = tilesXCounter = tilesYCounter = 0;
   tilesVisibilityCounter = tilesCloseToPillarsCounter = 0;
   BuildIndex();

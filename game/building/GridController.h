@@ -58,7 +58,7 @@ struct SeatTableMatching {
   const std::vector<int>& capacities;
 };
 
-class GridController : public engine::Component {
+class GridController final : public engine::Component {
  public:
   static constexpr int MaxNumberOfTiles = 2304;
 
@@ -195,9 +195,14 @@ class GridController : public engine::Component {
   // Parallel per-tile arrays, one slot per tile.
   std::vector<engine::Handle<engine::Object>> tilesInUse;
   std::vector<engine::Handle<engine::MeshRenderer>> tileRenderers;
-  // The block of each tile and the tile's place in it.
-  std::vector<engine::Handle<PropGridTileController>> tileBlocks_;
+  // The blocks loaded, in their order; the block of each tile (its place in blocks_) and the tile's
+  // place in the block.
+  std::vector<engine::Handle<PropGridTileController>> blocks_;
+  std::vector<std::uint16_t> tileBlock_;
   std::vector<std::uint8_t> tileInBlock_;
+  PropGridTileController* BlockOf(std::size_t slot) const {
+    return slot < tileBlock_.size() ? blocks_[tileBlock_[slot]].get() : nullptr;
+  }
   bool tileObjectsMade_ = false;
   std::vector<engine::Vec3> tilesInUsePositions;
   std::vector<int> tileIdsList;
@@ -236,7 +241,11 @@ class GridController : public engine::Component {
   // Scratch lists, reused.
   mutable std::vector<int> scratchIds_;
   mutable std::vector<int> scratchPrefabs_;
+  std::vector<std::pair<int, bool>> scratchKinds_;
   std::vector<int> scratchCandidates_;
   std::vector<engine::Vec3> scratchPillars_;
+  // The tall pillars the tiles next to pillars were last found for, while the tiles stay loaded.
+  std::vector<engine::Vec3> foundPillars_;
+  bool pillarsFound_ = false;
   std::vector<bool> scratchListed_;
 };

@@ -16,7 +16,7 @@
 
 class IWallEditorQueries;
 
-class MasterGridController : public engine::Component {
+class MasterGridController final : public engine::Component {
  public:
   // Set in the scene.
   std::vector<engine::Handle<GridController>> gridControllers;

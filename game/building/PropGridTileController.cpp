@@ -3,16 +3,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/building/BuildingMaterials.h"
 
-namespace {
-
-constexpr float kTileOffsets[] = {-1.5f, -0.5f, 0.5f, 1.5f};
-
-}  // namespace
-
-engine::Vec3 PropGridTileController::TileOffset(int i) {
-  return engine::Vec3(kTileOffsets[i % 4], 0.0f, kTileOffsets[(i / 4) % 4]);
-}
-
 engine::Prefab PropGridTileController::Template() {
   return engine::Prefab{"PropGridTile",
                         [](engine::Object& root) { root.AddComponent<PropGridTileController>(); }};

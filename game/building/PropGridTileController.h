@@ -15,7 +15,7 @@
 #include "engine/math/Vector.h"
 #include "engine/render/MeshRenderer.h"
 
-class PropGridTileController : public engine::Component {
+class PropGridTileController final : public engine::Component {
  public:
   static constexpr int TilesPerBlock = 16;
 
@@ -29,7 +29,10 @@ class PropGridTileController : public engine::Component {
   // Makes the 16 tile objects, hidden, unless they were made already.
   void MakeTiles();
   // Where tile i of the block lies in the block's frame.
-  static engine::Vec3 TileOffset(int i);
+  static engine::Vec3 TileOffset(int i) {
+    constexpr float kOffsets[] = {-1.5f, -0.5f, 0.5f, 1.5f};
+    return engine::Vec3(kOffsets[i % 4], 0.0f, kOffsets[(i / 4) % 4]);
+  }
 
   // The block's template: 16 tile objects named "Tile", row by row along z, each row along x, each
   // showing the grid's tile square in the empty tile's material.

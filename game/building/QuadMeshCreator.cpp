@@ -82,18 +82,25 @@ const std::shared_ptr<engine::Mesh>& QuadMeshCreator::Mesh() const {
 
 void QuadMeshCreator::Init(TavernData::FloorType covering) {
   floorType = covering;
+  showsShared_ = false;
 }
 
 void QuadMeshCreator::MakeDefaultQuad() {
   IsDefault = true;
-  auto shared = SharedQuad(floorType);
-  if (!shared || !meshFilter) return;
+  if (!IsCovering(floorType)) return;
+  engine::MeshFilter* filter = meshFilter.get();
+  if (!filter) return;
+  // Shown again on every storey change; a tile that already shows its square keeps it.
+  const std::shared_ptr<engine::Mesh>& slot = SharedSlot(floorType);
+  if (showsShared_ && slot && filter->sharedMesh() == slot) return;
   // The shared squares are never changed; the filter holds them as any other mesh.
-  meshFilter->set_sharedMesh(std::const_pointer_cast<engine::Mesh>(shared));
+  filter->set_sharedMesh(std::const_pointer_cast<engine::Mesh>(SharedQuad(floorType)));
+  showsShared_ = true;
 }
 
 void QuadMeshCreator::CreateCustomQuad(const CoveredSubSquares& covered) {
   IsDefault = false;
+  showsShared_ = false;
   const AtlasCell c = IsCovering(floorType) ? CutCell(floorType) : AtlasCell{0.0f, 0.0f, 0.0f, 0.0f};
   std::vector<Vec3> vertices(64);
   std::vector<Vec2> uv(64);

@@ -14,7 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/core/TavernData.h"
 
-class QuadMeshCreator : public engine::Component {
+class QuadMeshCreator final : public engine::Component {
  public:
   // The atlas cell of a covering.
   struct AtlasCell {
@@ -48,4 +48,8 @@ class QuadMeshCreator : public engine::Component {
 
  protected:
   void Awake() override;
+
+ private:
+  // The filter was given the covering's shared square by MakeDefaultQuad and nothing since.
+  bool showsShared_ = false;
 };

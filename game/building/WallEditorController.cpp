@@ -21,6 +21,7 @@
 #include "game/building/DragAreaButton.h"
 #include "game/building/ITavernScene.h"
 #include "game/building/MasterGridController.h"
+#include "game/building/NearbyPoints.h"
 #include "game/building/PlacementGeometry.h"
 #include "game/building/QuadMeshCreator.h"
 #include "game/building/StructureModel.h"
@@ -165,6 +166,41 @@ int WallEditorController::StoreyOf(float height) {
   return engine::Mathf::RoundToInt(height / BuildableAreaController::LevelHeight);
 }
 
+int WallEditorController::Layer(std::string_view name) {
+  if (!starting_) return EnsureLayer(runtime().physics(), name);
+  for (const auto& [known, layer] : startLayers_) {
+    if (known == name) return layer;
+  }
+  const int layer = EnsureLayer(runtime().physics(), name);
+  startLayers_.emplace_back(name, layer);
+  return layer;
+}
+
+engine::Quat WallEditorController::Yaw(float degrees) {
+  for (const auto& [known, turn] : yaws_) {
+    if (known == degrees) return turn;
+  }
+  const engine::Quat turn = engine::Quaternion::Euler(0.0f, degrees, 0.0f);
+  // Segments and faces take a handful of turns.
+  if (yaws_.size() < 8) yaws_.emplace_back(degrees, turn);
+  return turn;
+}
+
+void WallEditorController::PlaceIn(Object& object, Object* container, const Vec3& position) {
+  if (!starting_ || !container || object.parent() != container) {
+    object.transform().set_position(position);
+    return;
+  }
+  // The containers stay where they are while the editor starts: each one's inverse is taken once.
+  const StartFrame* frame = nullptr;
+  for (const StartFrame& known : startFrames_) {
+    if (known.container == container) frame = &known;
+  }
+  if (!frame)
+    frame = &startFrames_.emplace_back(StartFrame{container, container->transform().worldToLocalMatrix()});
+  object.transform().set_localPosition(Vec3(frame->worldToLocal * glm::vec4(position, 1.0f)));
+}
+
 // ---- Start ----------------------------------------------------------------------------------------
 
 void WallEditorController::CreateSceneObjects() {
@@ -183,18 +219,18 @@ void WallEditorController::CreateSceneObjects() {
   Object& node = rt.CreateObject("NodeMarker", &object());
   Object& disc = rt.CreateObject("Coloured", &node);
   disc.transform().set_localScale(Vec3(0.6f, 0.6f, 0.05f));
+  // The markers' meshes are made when a marker is first shown.
   auto& discRenderer = disc.AddComponent<engine::MeshRenderer>();
-  discRenderer.set_sharedMesh(
-      engine::ModelMeshBuilder::BuildShape(engine::PartShape::Cylinder, Vec3(1.0f, 1.0f, 1.0f), 16));
   discRenderer.set_sharedMaterial(markerMaterial_);
+  nodeMarkerRenderer_ = &discRenderer;
+  markerMeshesMade_ = false;
   disc.transform().set_localEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
   node.SetActive(false);
   nodeMarker_ = node.handle();
 
   Object& tile = rt.CreateObject("TileMarker", &object());
   auto& tileRenderer = tile.AddComponent<engine::MeshRenderer>();
-  tileRenderer.set_sharedMesh(
-      engine::ModelMeshBuilder::BuildShape(engine::PartShape::Box, Vec3(3.8f, 0.04f, 3.8f)));
+  tileMarkerRenderer_ = &tileRenderer;
   tileRenderer.set_sharedMaterial(std::make_shared<engine::Material>("TileMarker", engine::Color::white));
   tile.SetActive(false);
   tileMarker_ = tile.handle();
@@ -242,6 +278,8 @@ void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
     for (auto& list : *lists)
       list.clear();
   }
+  for (auto& list : startPillarPositions_)
+    list.clear();
   if (StructureModel::I()) {
     RebuildFromModel();
     Model().OnStructureUpdated.Invoke();
@@ -265,11 +303,23 @@ void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
   OnLevelChanged(ViewedLevel(), true);
   starting_ = false;
   startMeshes_.clear();
+  startLayers_.clear();
+  startFrames_.clear();
+  for (auto& list : startPillarPositions_)
+    list.clear();
   if (onTavernLayoutChanged_) onTavernLayoutChanged_();
 }
 
 void WallEditorController::RebuildFromModel() {
   StructureModel& model = Model();
+  // The records by x while the walls are rebuilt: each segment's record is found among the few near it.
+  wallsByX_.clear();
+  for (std::size_t i = 0; i < model.WallDataList.size(); ++i) {
+    const Vec3& p = model.WallDataList[i].Position;
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+      wallsByX_.emplace_back(p.x, static_cast<int>(i));
+  }
+  std::sort(wallsByX_.begin(), wallsByX_.end());
   for (const WallData& wall : model.WallDataList) {
     const int level = StoreyOf(wall.Position.y);
     if (!HasStorey(level)) continue;
@@ -278,6 +328,7 @@ void WallEditorController::RebuildFromModel() {
   }
   for (int level = 0; level < StoreyCount; ++level)
     CheckPillarTypes(level);
+  wallsByX_.clear();
   for (const TavernData::FloorData& floor : model.FloorDataList) {
     const int level = StoreyOf(floor.Position.y);
     if (!HasStorey(level)) continue;
@@ -297,8 +348,8 @@ Object& WallEditorController::CreateFloorTile(const Vec3& tile, int level, Floor
   engine::Runtime& rt = runtime();
   Object& square = rt.CreateObject("FloorTile", floorsContainer_.get());
   if (StartsHidden(level)) square.SetActive(false);
-  square.transform().set_position(
-      Vec3(tile.x, BuildableAreaController::LevelHeight * static_cast<float>(level), tile.z));
+  PlaceIn(square, floorsContainer_.get(),
+          Vec3(tile.x, BuildableAreaController::LevelHeight * static_cast<float>(level), tile.z));
   auto& filter = square.AddComponent<engine::MeshFilter>();
   auto& renderer = square.AddComponent<engine::MeshRenderer>();
   renderer.set_sharedMaterial(FloorMaterial(floorMaterials_, floorType));
@@ -332,6 +383,8 @@ void WallEditorController::OnLevelChanged(int previousLevel, bool shouldHideAllT
   nodes_.clear();
   tiles_.clear();
   if (area) {
+    // The corners found so far, for each tile's corners shared with a neighbour to be listed once.
+    NearbyPoints known;
     for (const auto& marker : area->CreatedTiles()) {
       if (!marker) continue;
       const Vec3 c = marker->transform().position();
@@ -339,10 +392,9 @@ void WallEditorController::OnLevelChanged(int previousLevel, bool shouldHideAllT
       const float h = BuildableAreaController::LevelHeight * static_cast<float>(v);
       for (const Vec3& corner : {Vec3(c.x - 2.0f, h, c.z - 2.0f), Vec3(c.x + 2.0f, h, c.z - 2.0f),
                                  Vec3(c.x - 2.0f, h, c.z + 2.0f), Vec3(c.x + 2.0f, h, c.z + 2.0f)}) {
-        const bool known = std::any_of(nodes_.begin(), nodes_.end(), [&](const Vec3& n) {
-          return StructureModel::AreClose(n, corner, kSame);
-        });
-        if (!known) nodes_.push_back(corner);
+        if (known.AnyClose(corner, kSame)) continue;
+        nodes_.push_back(corner);
+        known.Add(corner);
       }
     }
   }
@@ -454,10 +506,14 @@ std::span<Object* const> WallEditorController::GetBuiltFloorsAtLevel(int level) 
 }
 
 std::vector<Bounds> WallEditorController::GetAllWallBounds(int level) const {
+  const std::span<Object* const> segments = GetBuiltWallsAtLevel(level);
   std::vector<Bounds> boxes;
-  for (Object* segment : GetBuiltWallsAtLevel(level)) {
-    for (engine::BoxCollider* box : segment->GetComponents<engine::BoxCollider>()) {
-      if (box->enabled()) boxes.push_back(box->bounds());
+  // Each segment has three boxes; read in place rather than listed per segment.
+  boxes.reserve(3 * segments.size());
+  for (Object* segment : segments) {
+    for (const auto& component : segment->components()) {
+      const engine::BoxCollider* box = Object::As<engine::BoxCollider>(component.get());
+      if (box && box->enabled()) boxes.push_back(box->bounds());
     }
   }
   return boxes;
@@ -583,6 +639,7 @@ void WallEditorController::UpdateMarkers(const Pointer& pointer) {
   if (node) {
     const bool wantsNode = ActiveMode == Mode::WallsAdd || ActiveMode == Mode::WallsDelete;
     const NodeResult closest = FindClosestNode(pointer.worldPos);
+    if (wantsNode && closest.found) MakeMarkerMeshes();
     node->SetActive(wantsNode && closest.found);
     if (wantsNode && closest.found) {
       node->transform().set_position(closest.position + Vec3(0.0f, kMarkerRaise, 0.0f));
@@ -599,6 +656,7 @@ void WallEditorController::UpdateMarkers(const Pointer& pointer) {
   if (tile) {
     const std::optional<Vec3> closest =
         ActiveMode == Mode::FloorAdd ? FindClosestTileToPointer(pointer.worldPos) : std::nullopt;
+    if (closest) MakeMarkerMeshes();
     tile->SetActive(closest.has_value());
     if (closest) {
       tile->transform().set_position(*closest + Vec3(0.0f, kMarkerRaise, 0.0f));
@@ -607,6 +665,19 @@ void WallEditorController::UpdateMarkers(const Pointer& pointer) {
                                                                             : catalogue->UpgradeGreen);
       }
     }
+  }
+}
+
+void WallEditorController::MakeMarkerMeshes() {
+  if (markerMeshesMade_) return;
+  markerMeshesMade_ = true;
+  if (engine::MeshRenderer* disc = nodeMarkerRenderer_.get()) {
+    disc->set_sharedMesh(
+        engine::ModelMeshBuilder::BuildShape(engine::PartShape::Cylinder, Vec3(1.0f, 1.0f, 1.0f), 16));
+  }
+  if (engine::MeshRenderer* square = tileMarkerRenderer_.get()) {
+    square->set_sharedMesh(
+        engine::ModelMeshBuilder::BuildShape(engine::PartShape::Box, Vec3(3.8f, 0.04f, 3.8f)));
   }
 }
 
@@ -815,9 +886,9 @@ Object* WallEditorController::Face(Object& segment, int index) {
 
 Object& WallEditorController::MakeFace(Object& segment, const std::string& name, float yaw, bool isArch,
                                        bool hidden) {
-  Object& face = runtime().CreateObject(name.empty() ? "Face" : name, &segment);
+  Object& face = runtime().CreateObject(name.empty() ? std::string("Face") : name, &segment);
   if (hidden) face.SetActive(false);
-  face.transform().set_localEulerAngles(Vec3(0.0f, yaw, 0.0f));
+  face.transform().set_localRotation(Yaw(yaw));
   // An arch face's renderer sits on a child, so the face can stand at its own height with the look
   // unmoved. Other faces never move and draw from the face itself (segments never turn into arches).
   Object& look = isArch ? runtime().CreateObject("Look", &face) : face;
@@ -835,9 +906,9 @@ Object& WallEditorController::CreateWall(StructureType kind, const Vec3& positio
   engine::Runtime& rt = runtime();
   Object& segment = rt.CreateObject(std::string(engine::EnumName(kind)), wallsContainer_.get());
   segment.set_tag("Wall");
-  segment.set_layer(EnsureLayer(rt.physics(), BlocksLight(kind) ? "Obstacle" : "ObstacleNotBlockingLight"));
-  segment.transform().set_position(position);
-  segment.transform().set_eulerAngles(Vec3(0.0f, static_cast<float>(rotation), 0.0f));
+  segment.set_layer(Layer(BlocksLight(kind) ? "Obstacle" : "ObstacleNotBlockingLight"));
+  PlaceIn(segment, wallsContainer_.get(), position);
+  segment.transform().set_rotation(Yaw(static_cast<float>(rotation)));
   std::array<engine::BoxCollider*, 3> boxes{};
   for (engine::BoxCollider*& box : boxes)
     box = &segment.AddComponent<engine::BoxCollider>();
@@ -848,11 +919,15 @@ Object& WallEditorController::CreateWall(StructureType kind, const Vec3& positio
     look.transform().set_localPosition(Vec3(0.0f));
   }
   const bool hidden = StartsHidden(level);
-  Object& face0 = MakeFace(segment, "", 0.0f, IsArch(kind), hidden);
-  Object& face1 = MakeFace(segment, "", 180.0f, IsArch(kind), hidden);
-  if (WallData::CanBePaintedImpl(kind)) {
-    ChangeWallPaint(false, face0, GetMeshToUse(kind, paint0), segment, kind, paint0, true);
-    ChangeWallPaint(false, face1, GetMeshToUse(kind, paint1), segment, kind, paint1, false);
+  // A painted face is made with the name of its look, which the paint below then keeps.
+  const bool painted = WallData::CanBePaintedImpl(kind);
+  const std::string& mesh0 = painted ? MeshToUse(kind, paint0) : NoMesh();
+  const std::string& mesh1 = painted ? MeshToUse(kind, paint1) : NoMesh();
+  Object& face0 = MakeFace(segment, mesh0, 0.0f, IsArch(kind), hidden);
+  Object& face1 = MakeFace(segment, mesh1, 180.0f, IsArch(kind), hidden);
+  if (painted) {
+    ChangeWallPaint(false, face0, mesh0, segment, kind, paint0, true);
+    ChangeWallPaint(false, face1, mesh1, segment, kind, paint1, false);
   }
   SetWallBoxes(boxes, kind);
   if (HasStorey(level)) builtWalls_[static_cast<std::size_t>(level)].push_back(&segment);
@@ -918,6 +993,18 @@ std::string WallEditorController::GetMeshToUse(StructureType kind, WallType pain
   }
 }
 
+const std::string& WallEditorController::MeshToUse(StructureType kind, WallType paint) {
+  for (const FaceLook& known : faceLooks_) {
+    if (known.kind == kind && known.paint == paint) return known.mesh;
+  }
+  return faceLooks_.emplace_back(FaceLook{kind, paint, GetMeshToUse(kind, paint)}).mesh;
+}
+
+const std::string& WallEditorController::NoMesh() {
+  static const std::string none;
+  return none;
+}
+
 float WallEditorController::ArchFaceHeight(WallType paint) {
   return paint == WallType::NormalBeam || paint == WallType::Stone ? 4.0f : 3.0f;
 }
@@ -926,7 +1013,7 @@ void WallEditorController::ChangeWallPaint(bool shouldSave, Object& face, const 
                                            Object& segment, StructureType kind, WallType paint,
                                            bool isSide0) {
   if (!mesh.empty()) {
-    face.set_name(mesh);
+    if (face.name() != mesh) face.set_name(mesh);
     if (engine::MeshRenderer* renderer = FaceRenderer(face)) {
       if (const std::shared_ptr<engine::Mesh>* body = BodyMesh(mesh)) renderer->set_sharedMesh(*body);
     }
@@ -983,11 +1070,19 @@ const std::shared_ptr<engine::Mesh>* WallEditorController::BodyMesh(std::string_
 void WallEditorController::BuildPillarIfNecessary(int rotation, const Vec3& position, int level) {
   if (!HasStorey(level)) return;
   const Vec3 along = rotation == 0 ? Vec3(2.0f, 0.0f, 0.0f) : Vec3(0.0f, 0.0f, 2.0f);
+  const auto l = static_cast<std::size_t>(level);
   for (const Vec3& end : {position + along, position - along}) {
-    const auto& pillars = builtPillars_[static_cast<std::size_t>(level)];
-    const bool exists = std::any_of(pillars.begin(), pillars.end(), [&](Object* p) {
-      return StructureModel::AreClose(p->transform().position(), end, kSame);
-    });
+    bool exists = false;
+    if (starting_) {
+      const auto& known = startPillarPositions_[l];
+      exists = std::any_of(known.begin(), known.end(),
+                           [&](const Vec3& p) { return StructureModel::AreClose(p, end, kSame); });
+    } else {
+      const auto& pillars = builtPillars_[l];
+      exists = std::any_of(pillars.begin(), pillars.end(), [&](Object* p) {
+        return StructureModel::AreClose(p->transform().position(), end, kSame);
+      });
+    }
     if (!exists) CreatePillar(end, level);
   }
 }
@@ -996,9 +1091,11 @@ Object& WallEditorController::CreatePillar(const Vec3& position, int level) {
   engine::Runtime& rt = runtime();
   Object& pillar = rt.CreateObject("Pillar", pillarsContainer_.get());
   if (StartsHidden(level)) pillar.SetActive(false);
-  pillar.set_layer(EnsureLayer(rt.physics(), "BlockLight"));
+  pillar.set_layer(Layer("BlockLight"));
   pillar.set_tag("Pillar");
-  pillar.transform().set_position(position);
+  PlaceIn(pillar, pillarsContainer_.get(), position);
+  if (starting_)
+    startPillarPositions_[static_cast<std::size_t>(level)].push_back(pillar.transform().position());
   auto& box = pillar.AddComponent<engine::BoxCollider>();
   box.set_size(Vec3(0.45f, 4.0f, 0.45f));
   box.set_center(Vec3(0.0f, 2.0f, 0.0f));
@@ -1015,10 +1112,14 @@ void WallEditorController::CheckPillarTypes(int level) {
   segmentScratch_.clear();
   for (Object* segment : segments) {
     const Vec3 position = segment->transform().position();
-    segmentScratch_.emplace_back(position, Model().GetWallData(position));
+    segmentScratch_.emplace_back(position, FindWallData(position));
   }
-  for (Object* pillar : builtPillars_[static_cast<std::size_t>(level)]) {
-    const Vec3 p = pillar->transform().position();
+  const auto& pillars = builtPillars_[static_cast<std::size_t>(level)];
+  const auto& startPositions = startPillarPositions_[static_cast<std::size_t>(level)];
+  const bool knowsPositions = starting_ && startPositions.size() == pillars.size();
+  for (std::size_t i = 0; i < pillars.size(); ++i) {
+    Object* pillar = pillars[i];
+    const Vec3 p = knowsPositions ? startPositions[i] : pillar->transform().position();
     bool tall = false, wooden = false, shortNotFence = false;
     for (const auto& [position, record] : segmentScratch_) {
       if (!StructureModel::AreClose(position, p, kPillarReach)) continue;
@@ -1034,8 +1135,9 @@ void WallEditorController::CheckPillarTypes(int level) {
                        : shortNotFence ? VisualSettings::ShortWoodenPillar
                        : wooden        ? VisualSettings::ShortThinWoodenPillar
                                        : VisualSettings::ShortNicePillar;
-    pillar->set_tag(tall ? "Pillar" : "ShortPillar");
-    pillar->set_name(mesh);
+    const char* tag = tall ? "Pillar" : "ShortPillar";
+    if (!pillar->CompareTag(tag)) pillar->set_tag(tag);
+    if (pillar->name() != mesh) pillar->set_name(mesh);
     if (auto* box = pillar->GetComponent<engine::BoxCollider>()) {
       box->set_size(tall ? Vec3(0.45f, 4.0f, 0.45f) : Vec3(0.3f, 2.0f, 0.3f));
       box->set_center(tall ? Vec3(0.0f, 2.0f, 0.0f) : Vec3(0.0f, 1.0f, 0.0f));
@@ -1044,6 +1146,23 @@ void WallEditorController::CheckPillarTypes(int level) {
       if (const std::shared_ptr<engine::Mesh>* body = BodyMesh(mesh)) renderer->set_sharedMesh(*body);
     }
   }
+}
+
+const WallData* WallEditorController::FindWallData(const Vec3& position) {
+  if (wallsByX_.empty()) return Model().GetWallData(position);
+  // StructureModel::GetWallData: the first record in list order that is close. Twice the match
+  // distance in x, so rounding at the window's edge never leaves a record out.
+  const auto& list = Model().WallDataList;
+  constexpr float kWindow = 2.0f * kSame;
+  auto it = std::lower_bound(wallsByX_.begin(), wallsByX_.end(), position.x - kWindow,
+                             [](const std::pair<float, int>& wall, float x) { return wall.first < x; });
+  int first = -1;
+  for (; it != wallsByX_.end() && it->first <= position.x + kWindow; ++it) {
+    if ((first < 0 || it->second < first) &&
+        StructureModel::AreClose(list[static_cast<std::size_t>(it->second)].Position, position, kSame))
+      first = it->second;
+  }
+  return first >= 0 ? &list[static_cast<std::size_t>(first)] : nullptr;
 }
 
 void WallEditorController::DestroyLonePillars() {

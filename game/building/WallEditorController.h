@@ -11,6 +11,7 @@
 // face of side 1 (turned half round). Faces and pillars are named after the model they show.
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
@@ -34,6 +36,7 @@ namespace engine {
 class BoxCollider;
 class Material;
 class Mesh;
+class MeshRenderer;
 class ModelLibrary;
 class Object;
 }  // namespace engine
@@ -270,6 +273,34 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
     std::shared_ptr<engine::Mesh> body;
   };
   std::vector<StartMesh> startMeshes_;
+  // GetMeshToUse of each kind and paint asked for, kept: the same few looks go on every segment. A
+  // deque, so the names handed out stay where they are while more are added.
+  struct FaceLook {
+    TavernData::StructureType kind;
+    TavernData::WallType paint;
+    std::string mesh;
+  };
+  std::deque<FaceLook> faceLooks_;
+  const std::string& MeshToUse(TavernData::StructureType kind, TavernData::WallType paint);
+  static const std::string& NoMesh();
+  // While starting: layers by name, the containers' world-to-local matrices, and each storey's pillar
+  // positions in the order of builtPillars_, each worked out once.
+  struct StartFrame {
+    engine::Object* container;
+    glm::mat4 worldToLocal;
+  };
+  std::vector<std::pair<std::string_view, int>> startLayers_;
+  std::vector<StartFrame> startFrames_;
+  std::array<std::vector<engine::Vec3>, StoreyCount> startPillarPositions_;
+  int Layer(std::string_view name);
+  // Quaternion::Euler(0, degrees, 0) of the turns met so far.
+  std::vector<std::pair<float, engine::Quat>> yaws_;
+  engine::Quat Yaw(float degrees);
+  // Transform::set_position under the container.
+  void PlaceIn(engine::Object& object, engine::Object* container, const engine::Vec3& position);
+  // While the walls are rebuilt from the model: its finite records' x and place in the list, by x.
+  std::vector<std::pair<float, int>> wallsByX_;
+  const TavernData::WallData* FindWallData(const engine::Vec3& position);
   // Reused by CheckPillarTypes: each segment's position and record.
   std::vector<std::pair<engine::Vec3, const TavernData::WallData*>> segmentScratch_;
 
@@ -280,6 +311,11 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   engine::Handle<engine::Object> tileMarker_;
   engine::Handle<engine::Object> groundCollider_;
   std::shared_ptr<engine::Material> markerMaterial_;
+  // The markers' looks, given their meshes when a marker is first shown.
+  engine::Handle<engine::MeshRenderer> nodeMarkerRenderer_;
+  engine::Handle<engine::MeshRenderer> tileMarkerRenderer_;
+  bool markerMeshesMade_ = false;
+  void MakeMarkerMeshes();
   std::array<std::shared_ptr<engine::Material>, 7> floorMaterials_;
   bool hasStarted_ = false;
   bool starting_ = false;
