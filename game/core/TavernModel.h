@@ -8,6 +8,7 @@
 // StartNewDay and ChangeMoney in DayCycle.cpp; PeoplePerMinute and its texts, the musicians' bonuses
 // and the buy limits (GetMaximumQuantityForPrefabId, CanBuyMoreProps) in GuestRate.cpp.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,26 @@
 
 // The hotel's catalogue entry (game/core/HotelSettings.h).
 struct HotelPropInfo;
+class TavernModel;
+
+// IsKitchenPropOwned for several types in a row, with one look over the props at the first question.
+// For one pass of a caller: props added or removed afterwards are not seen.
+class KitchenPropsOwned {
+ public:
+  explicit KitchenPropsOwned(const TavernModel& tavern) : tavern_(&tavern) {}
+  // As tavern.IsKitchenPropOwned(type), a type missing from the catalogue included.
+  bool Has(TavernData::KitchenPropType type);
+
+ private:
+  static constexpr int kTypes = 16;
+  void Look();
+
+  const TavernModel* tavern_;
+  bool looked_ = false;
+  // Bits by type: in the catalogue, and owned.
+  std::uint32_t known_ = 0;
+  std::uint32_t owned_ = 0;
+};
 
 class TavernModel {
  public:

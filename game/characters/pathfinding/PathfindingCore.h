@@ -79,17 +79,23 @@ class PathfindingCore : public engine::Component {
   int Root(int run);
   void Join(int a, int b);
 
+  void Clear();
+
   int level_;
   bool everEnabled_ = false;
   bool dirty_ = false;
+  // The layers are as Clear leaves them: nothing marked since.
+  bool cleared_ = false;
   PathfindingFrame frame_;
   std::unique_ptr<PathfindingCells> cells_;
-  std::vector<int> colors_;  // 200 x 200, row-major by x
+  // 200 x 200, row-major by x; made by the first UpdateColors, every cell reads 0 before. A floor has
+  // at most 100 x 100 regions, as two of them never touch, not even at a corner.
+  std::unique_ptr<std::uint16_t[]> colors_;
   // Walkable runs of a row (x, columns y0 to y1) and their union-find parents, reused by UpdateColors.
   struct Run {
     int x, y0, y1, parent;
   };
   std::vector<Run> runs_;
-  std::vector<int> runColors_;
+  std::vector<std::uint16_t> runColors_;
   std::shared_ptr<PathfindingLayerChannel> channel_;
 };
