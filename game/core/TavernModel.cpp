@@ -1,7 +1,6 @@
 #include "game/core/TavernModel.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_set>
@@ -286,31 +285,15 @@ bool TavernModel::IsKitchenPropOwned(KitchenPropType type) const {
                      [prefabId](const PropState& s) { return s.PrefabId == prefabId; });
 }
 
-void KitchenPropsOwned::Look() {
-  looked_ = true;
-  // The first catalogue entry of each type, as GetKitchenPropInfo finds it.
-  int prefabIds[kTypes] = {};
-  for (const auto& info : VisualSettings::I()->KitchenPropInfos) {
-    const auto t = static_cast<unsigned>(info.KitchenPropType);
-    if (t >= kTypes || (known_ >> t & 1u)) continue;
-    known_ |= 1u << t;
-    prefabIds[t] = info.PrefabId;
-  }
-  for (const PropState& state : tavern_->PropStates) {
-    for (std::uint32_t left = known_ & ~owned_; left != 0; left &= left - 1) {
-      const int t = std::countr_zero(left);
-      if (prefabIds[t] == state.PrefabId) owned_ |= 1u << t;
-    }
-    if (owned_ == known_) return;
-  }
-}
-
 bool KitchenPropsOwned::Has(KitchenPropType type) {
-  if (!looked_) Look();
   const auto t = static_cast<unsigned>(type);
-  // A type without an entry fails as the single question does.
-  if (t >= kTypes || !(known_ >> t & 1u)) return tavern_->IsKitchenPropOwned(type);
-  return owned_ >> t & 1u;
+  if (t >= 32) return tavern_->IsKitchenPropOwned(type);
+  const std::uint32_t bit = 1u << t;
+  if (!(asked_ & bit)) {
+    if (tavern_->IsKitchenPropOwned(type)) owned_ |= bit;
+    asked_ |= bit;
+  }
+  return owned_ & bit;
 }
 
 int TavernModel::GetCountForPrefabId(int prefabId) const {

@@ -27,22 +27,18 @@
 struct HotelPropInfo;
 class TavernModel;
 
-// IsKitchenPropOwned for several types in a row, with one look over the props at the first question.
-// For one pass of a caller: props added or removed afterwards are not seen.
+// IsKitchenPropOwned for several types in a row, each type looked up once. For one pass of a caller:
+// props added or removed afterwards are not seen.
 class KitchenPropsOwned {
  public:
   explicit KitchenPropsOwned(const TavernModel& tavern) : tavern_(&tavern) {}
-  // As tavern.IsKitchenPropOwned(type), a type missing from the catalogue included.
+  // As tavern.IsKitchenPropOwned(type), errors included.
   bool Has(TavernData::KitchenPropType type);
 
  private:
-  static constexpr int kTypes = 16;
-  void Look();
-
   const TavernModel* tavern_;
-  bool looked_ = false;
-  // Bits by type: in the catalogue, and owned.
-  std::uint32_t known_ = 0;
+  // Bits by type: looked up, and owned.
+  std::uint32_t asked_ = 0;
   std::uint32_t owned_ = 0;
 };
 

@@ -134,10 +134,12 @@ void PathfindingCore::UpdateColors() {
   if (dirty_) Publish();
   const PathfindingCells& cells = *cells_;
   runs_.clear();
+  rowStarts_.resize(G::GridHeight + 1);
   std::size_t previousBegin = 0, previousEnd = 0;
   for (int x = 0; x < G::GridHeight; ++x) {
     const std::uint8_t* row = cells.data() + G::Index(x, 0);
     const std::size_t begin = runs_.size();
+    rowStarts_[static_cast<std::size_t>(x)] = static_cast<int>(begin);
     for (int y = NextWalkable(row, 0); y < G::GridWidth; y = NextWalkable(row, y)) {
       const int y0 = y;
       y = NextBlocked(row, y);
@@ -157,21 +159,14 @@ void PathfindingCore::UpdateColors() {
     previousBegin = begin;
     previousEnd = runs_.size();
   }
-  runColors_.assign(runs_.size(), 0);
+  rowStarts_[G::GridHeight] = static_cast<int>(runs_.size());
+  runColors_.resize(runs_.size());
   std::uint16_t color = 1;
-  // Each cell written once: the blocked ones between the runs get 0.
-  if (!colors_) colors_ = std::make_unique_for_overwrite<std::uint16_t[]>(G::Cells);
-  std::uint16_t* const colors = colors_.get();
-  std::uint16_t* next = colors;
+  // A root is the first run of its region, so it comes before the others.
   for (std::size_t i = 0; i < runs_.size(); ++i) {
     const auto root = static_cast<std::size_t>(Root(static_cast<int>(i)));
-    if (runColors_[root] == 0) runColors_[root] = color++;
-    const Run& run = runs_[i];
-    std::uint16_t* const first = colors + run.x * G::GridWidth + run.y0;
-    std::fill(next, first, std::uint16_t{0});
-    next = std::fill_n(first, run.y1 - run.y0 + 1, runColors_[root]);
+    runColors_[i] = root == i ? color++ : runColors_[root];
   }
-  std::fill(next, colors + G::Cells, std::uint16_t{0});
 }
 
 int PathfindingCore::Root(int run) {
@@ -202,8 +197,14 @@ std::uint8_t PathfindingCore::Bits(int x, int y) const {
 }
 
 int PathfindingCore::GetColor(int x, int y) const {
-  if (x < 0 || y < 0 || x >= G::GridHeight || y >= G::GridWidth || !colors_) return 0;
-  return colors_[static_cast<std::size_t>(x * G::GridWidth + y)];
+  if (x < 0 || y < 0 || x >= G::GridHeight || y >= G::GridWidth || rowStarts_.empty()) return 0;
+  const auto first = runs_.begin() + rowStarts_[static_cast<std::size_t>(x)];
+  const auto last = runs_.begin() + rowStarts_[static_cast<std::size_t>(x) + 1];
+  // The last run of the row starting at or before y.
+  const auto after =
+      std::upper_bound(first, last, y, [](int column, const Run& run) { return column < run.y0; });
+  if (after == first || std::prev(after)->y1 < y) return 0;
+  return runColors_[static_cast<std::size_t>(std::prev(after) - runs_.begin())];
 }
 
 PathfindingCell PathfindingCore::FindClosestWalkableNodeIndex(const engine::Vec3& p) const {

@@ -88,14 +88,15 @@ class PathfindingCore : public engine::Component {
   bool cleared_ = false;
   PathfindingFrame frame_;
   std::unique_ptr<PathfindingCells> cells_;
-  // 200 x 200, row-major by x; made by the first UpdateColors, every cell reads 0 before. A floor has
-  // at most 100 x 100 regions, as two of them never touch, not even at a corner.
-  std::unique_ptr<std::uint16_t[]> colors_;
-  // Walkable runs of a row (x, columns y0 to y1) and their union-find parents, reused by UpdateColors.
+  // The regions are kept as the walkable runs of the last UpdateColors, not per cell: a row's runs
+  // (x, columns y0 to y1, in column order) start at rowStarts_[x], with their union-find parents and
+  // their colours. Every cell reads 0 before the first UpdateColors. A floor has at most 100 x 100
+  // regions, as two of them never touch, not even at a corner.
   struct Run {
     int x, y0, y1, parent;
   };
   std::vector<Run> runs_;
   std::vector<std::uint16_t> runColors_;
+  std::vector<int> rowStarts_;
   std::shared_ptr<PathfindingLayerChannel> channel_;
 };
