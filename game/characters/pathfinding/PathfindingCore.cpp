@@ -20,8 +20,8 @@ std::uint64_t EightCells(const std::uint8_t* cells) {
   return word;
 }
 
-// The first blocked cell of a row from column y on; the row's blocked border ends every search. Reads
-// at most into the next row's border, or the grid's last border row.
+// The first blocked cell of a row from column y on; the row's blocked border ends every search. The
+// eight cells read may reach into the next row, or the grid's bottom border row, never beyond.
 int NextBlocked(const std::uint8_t* row, int y) {
   for (;; y += 8) {
     if (const std::uint64_t bits = EightCells(row + y) & kBlockedBits) return y + std::countr_zero(bits) / 8;
