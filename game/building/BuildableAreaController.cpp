@@ -1,6 +1,7 @@
 #include "game/building/BuildableAreaController.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/math/Mathf.h"
 #include "game/building/MasterGridController.h"
@@ -184,12 +185,16 @@ void BuildableAreaController::HandleFloatingColliders(PathfindingMaster& pathfin
   const TechTreeModel* research = TechTreeModel::I();
   StructureModel* structure = StructureModel::I();
   const int maxLevel = research ? research->MaxLevel() : 0;
+  if (maxLevel < 1) return;
+  // Every tile of every storey looks for its floor record: sorted once here, not scanned per tile.
+  const std::optional<FloorLookup> floors =
+      structure ? std::optional<FloorLookup>(std::in_place, structure->FloorDataList) : std::nullopt;
   for (int level = 1; level <= maxLevel; ++level) {
     const float height = LevelHeight * static_cast<float>(level);
     for (float x = minX - TileSize; x < maxX + 4.1f; x += TileSize) {
       for (float z = minZ - TileSize; z < maxZ + 4.1f; z += TileSize) {
         const Vec3 centre(x, height, z);
-        const FloorData* floor = structure ? structure->GetFloorData(centre) : nullptr;
+        const FloorData* floor = floors ? floors->Find(centre) : nullptr;
         if (!floor || floor->FloorType == TavernData::FloorType::None)
           pathfindingMaster.SetNonWalkable(level, engine::Bounds(centre, Vec3(TileSize, 1.0f, TileSize)));
       }

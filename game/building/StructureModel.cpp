@@ -1,5 +1,6 @@
 #include "game/building/StructureModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -36,6 +37,24 @@ void RemoveFirstMatch(std::vector<Record>& list, const engine::Vec3& position) {
 
 bool IsFinite(const engine::Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// FloorLookup's cells: 2 units wide, for coordinates below kCellReach (not NaN).
+constexpr float kCellReach = 1e9f;
+// Far more than the match distance plus any rounding of the coordinates, so that a point looks in
+// every cell a close record can lie in.
+constexpr float kCellMargin = 0.1f;
+
+bool HasCell(float x, float z) {
+  return std::fabs(x) < kCellReach && std::fabs(z) < kCellReach;
+}
+
+std::int64_t CellOf(float v) {
+  return static_cast<std::int64_t>(std::floor(v * 0.5f));
+}
+
+std::uint64_t CellKey(std::int64_t cx, std::int64_t cz) {
+  return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cz);
 }
 
 }  // namespace
@@ -156,4 +175,58 @@ void StructureModel::ValidateLoaded() {
            level > kHighestStorey;
   });
   repairs.Report();
+}
+
+FloorLookup::FloorLookup(const std::vector<TavernData::FloorData>& floors) : floors_(&floors) {
+  entries_.reserve(floors.size());
+  for (std::size_t i = 0; i < floors.size(); ++i) {
+    const engine::Vec3& p = floors[i].Position;
+    const auto index = static_cast<std::uint32_t>(i);
+    if (HasCell(p.x, p.z))
+      entries_.push_back({CellKey(CellOf(p.x), CellOf(p.z)), index});
+    else
+      unsorted_.push_back(index);
+  }
+  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+    return a.cell != b.cell ? a.cell < b.cell : a.index < b.index;
+  });
+}
+
+const TavernData::FloorData* FloorLookup::Scan(const engine::Vec3& position) const {
+  for (const auto& record : *floors_) {
+    if (StructureModel::AreClose(record.Position, position, StructureModel::MatchDistance)) return &record;
+  }
+  return nullptr;
+}
+
+const TavernData::FloorData* FloorLookup::Find(const engine::Vec3& position) const {
+  if (!HasCell(position.x, position.z)) return Scan(position);
+  const auto& floors = *floors_;
+  std::uint32_t best = UINT32_MAX;
+  const auto close = [&](std::uint32_t i) {
+    return StructureModel::AreClose(floors[i].Position, position, StructureModel::MatchDistance);
+  };
+  const std::int64_t x0 = CellOf(position.x - kCellMargin), x1 = CellOf(position.x + kCellMargin);
+  const std::int64_t z0 = CellOf(position.z - kCellMargin), z1 = CellOf(position.z + kCellMargin);
+  for (std::int64_t cx = x0; cx <= x1; ++cx) {
+    for (std::int64_t cz = z0; cz <= z1; ++cz) {
+      const std::uint64_t key = CellKey(cx, cz);
+      auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                 [](const Entry& e, std::uint64_t k) { return e.cell < k; });
+      for (; it != entries_.end() && it->cell == key && it->index < best; ++it) {
+        if (close(it->index)) {
+          best = it->index;
+          break;
+        }
+      }
+    }
+  }
+  for (const std::uint32_t i : unsorted_) {
+    if (i >= best) break;
+    if (close(i)) {
+      best = i;
+      break;
+    }
+  }
+  return best == UINT32_MAX ? nullptr : &floors[best];
 }

@@ -3,6 +3,7 @@
 // The saved building of one tavern: every wall-like segment and every covered floor tile. Storeys
 // stand 4 units apart; CalculateLevel maps a height to a storey for the whole game.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,4 +60,26 @@ class StructureModel {
   void ValidateLoaded();
 
   BRIMWOLD_FIELDS(StructureModel, WallDataList, FloorDataList)
+};
+
+// GetFloorData for many points against a floor list that does not change meanwhile: the records are
+// sorted into 2 x 2 cells once, so that a point tries only the few records of the cells around it.
+// The lists are edited in place, so make one per pass and drop it after.
+class FloorLookup {
+ public:
+  explicit FloorLookup(const std::vector<TavernData::FloorData>& floors);
+  // The record GetFloorData returns: the first in list order close to the point, or nullptr.
+  const TavernData::FloorData* Find(const engine::Vec3& position) const;
+
+ private:
+  struct Entry {
+    std::uint64_t cell;
+    std::uint32_t index;
+  };
+  const TavernData::FloorData* Scan(const engine::Vec3& position) const;
+
+  const std::vector<TavernData::FloorData>* floors_;
+  std::vector<Entry> entries_;  // by cell, then list order
+  // Records too far out (or not finite) to have a cell, in list order: tried by every point.
+  std::vector<std::uint32_t> unsorted_;
 };

@@ -280,8 +280,9 @@ void FoodsModel::AddMissingFood() {
 
 void FoodsModel::RefreshNumberOfFoodUnlocked(TavernModel& tavernModel, QuestsModel& questsModel) {
   int count = 0;
+  KitchenPropsOwned owned(tavernModel);
   for (FoodType food : engine::EnumValues<FoodType>()) {
-    if (IsDish(food) && !IsFoodTypeLocked(food, tavernModel, questsModel)) ++count;
+    if (IsUnlockedNow(food, owned, questsModel)) ++count;
   }
   UnlockedFoodCount = count;
 }
@@ -396,9 +397,14 @@ double FoodsModel::GetChanceForRoyalGuest() const {
 // ---- Locks and menu --------------------------------------------------------------------------------
 
 bool FoodsModel::IsFoodTypeLocked(FoodType food, TavernModel& tavernModel, QuestsModel& questsModel) {
+  KitchenPropsOwned owned(tavernModel);
+  return IsFoodTypeLocked(food, owned, questsModel);
+}
+
+bool FoodsModel::IsFoodTypeLocked(FoodType food, KitchenPropsOwned& kitchen, QuestsModel& questsModel) {
   if (questsModel.IsFoodLocked(food)) return true;
   if (food == FoodType::None) throw std::runtime_error("You cannot check if food type None is unlocked");
-  const auto owned = [&tavernModel](KitchenPropType type) { return tavernModel.IsKitchenPropOwned(type); };
+  const auto owned = [&kitchen](KitchenPropType type) { return kitchen.Has(type); };
   if (UtilExtensionMethods::IsSoup(food))
     return !(owned(KitchenPropType::Crate) && owned(KitchenPropType::Basin) &&
              owned(KitchenPropType::SpicesShelf) && owned(KitchenPropType::Cauldron));
@@ -414,12 +420,29 @@ bool FoodsModel::IsUnlockedNow(FoodType food, TavernModel* tavernModel, QuestsMo
   return !IsFoodTypeLocked(food, *tavernModel, *questsModel);
 }
 
+bool FoodsModel::IsUnlockedNow(FoodType food, KitchenPropsOwned& owned, QuestsModel& questsModel) {
+  return IsDish(food) && !IsFoodTypeLocked(food, owned, questsModel);
+}
+
+template <class Foods, class Test>
+bool FoodsModel::AnyUnlocked(const Foods& foods, Test test) {
+  TavernModel* tavern = TavernModel::I();
+  QuestsModel* quests = QuestsModel::I();
+  if (!tavern || !quests) return false;
+  KitchenPropsOwned owned(*tavern);
+  return std::any_of(foods.begin(), foods.end(),
+                     [&](FoodType f) { return test(f) && IsUnlockedNow(f, owned, *quests); });
+}
+
 ::FoodType FoodsModel::GetRandomUnlockedFood() const {
   TavernModel* tavern = TavernModel::I();
   QuestsModel* quests = QuestsModel::I();
   std::vector<FoodType> unlocked;
-  for (FoodType food : AllFoodTypes) {
-    if (IsUnlockedNow(food, tavern, quests)) unlocked.push_back(food);
+  if (tavern && quests) {
+    KitchenPropsOwned owned(*tavern);
+    for (FoodType food : AllFoodTypes) {
+      if (IsUnlockedNow(food, owned, *quests)) unlocked.push_back(food);
+    }
   }
   if (unlocked.empty()) return FoodType::None;
   const int index = GameServices::Random().Range(0, static_cast<int>(unlocked.size()));
@@ -427,41 +450,29 @@ bool FoodsModel::IsUnlockedNow(FoodType food, TavernModel* tavernModel, QuestsMo
 }
 
 bool FoodsModel::IsAnyDessertUnlocked() const {
-  TavernModel* tavern = TavernModel::I();
-  QuestsModel* quests = QuestsModel::I();
-  return std::any_of(AllFoodTypes.begin(), AllFoodTypes.end(), [&](FoodType f) {
-    return UtilExtensionMethods::IsDessert(f) && IsUnlockedNow(f, tavern, quests);
-  });
+  return AnyUnlocked(AllFoodTypes, [](FoodType f) { return UtilExtensionMethods::IsDessert(f); });
 }
 
 bool FoodsModel::IsAnyMainCourseUnlocked() const {
-  TavernModel* tavern = TavernModel::I();
-  QuestsModel* quests = QuestsModel::I();
-  return std::any_of(AllFoodTypes.begin(), AllFoodTypes.end(), [&](FoodType f) {
-    return UtilExtensionMethods::IsMainCourse(f) && IsUnlockedNow(f, tavern, quests);
-  });
+  return AnyUnlocked(AllFoodTypes, [](FoodType f) { return UtilExtensionMethods::IsMainCourse(f); });
 }
 
 bool FoodsModel::IsAnySoupUnlocked() const {
-  TavernModel* tavern = TavernModel::I();
-  QuestsModel* quests = QuestsModel::I();
-  return std::any_of(AllFoodTypes.begin(), AllFoodTypes.end(), [&](FoodType f) {
-    return UtilExtensionMethods::IsSoup(f) && IsUnlockedNow(f, tavern, quests);
-  });
+  return AnyUnlocked(AllFoodTypes, [](FoodType f) { return UtilExtensionMethods::IsSoup(f); });
 }
 
 bool FoodsModel::IsAnyFoodSelectedInMenu() const {
-  TavernModel* tavern = TavernModel::I();
-  QuestsModel* quests = QuestsModel::I();
-  return std::any_of(FoodSelected.begin(), FoodSelected.end(),
-                     [&](FoodType f) { return IsUnlockedNow(f, tavern, quests); });
+  return AnyUnlocked(FoodSelected, [](FoodType) { return true; });
 }
 
 int FoodsModel::GetSelectedUnlockedFoodCount() const {
   TavernModel* tavern = TavernModel::I();
   QuestsModel* quests = QuestsModel::I();
+  if (!tavern || !quests) return 0;
+  // Every frame, for the guest rate: the kitchen props are looked up once, not per food and prop type.
+  KitchenPropsOwned owned(*tavern);
   return static_cast<int>(std::count_if(FoodSelected.begin(), FoodSelected.end(),
-                                        [&](FoodType f) { return IsUnlockedNow(f, tavern, quests); }));
+                                        [&](FoodType f) { return IsUnlockedNow(f, owned, *quests); }));
 }
 
 float FoodsModel::GetBonusGuestsPerDayFromSelectedFood() const {

@@ -12,6 +12,7 @@
 #include "game/characters/FoodTypes.h"
 
 class TavernModel;
+class KitchenPropsOwned;
 class QuestsModel;
 class EventsModel;
 struct AdventureData;
@@ -109,6 +110,8 @@ class FoodsModel {
 
   // Locks and menu. The forms without models use the current save root's.
   static bool IsFoodTypeLocked(FoodType food, TavernModel& tavernModel, QuestsModel& questsModel);
+  // The same with the kitchen props owned taken once for a pass over several foods.
+  static bool IsFoodTypeLocked(FoodType food, KitchenPropsOwned& owned, QuestsModel& questsModel);
   FoodType GetRandomUnlockedFood() const;
   bool IsAnyDessertUnlocked() const;
   bool IsAnyMainCourseUnlocked() const;
@@ -169,6 +172,11 @@ class FoodsModel {
   int IndexOfXp(FoodType food) const;
   // Not locked in the given tavern and quests; false without either.
   static bool IsUnlockedNow(FoodType food, TavernModel* tavernModel, QuestsModel* questsModel);
+  static bool IsUnlockedNow(FoodType food, KitchenPropsOwned& owned, QuestsModel& questsModel);
+  // Whether any food of the list passes the test, the kitchen props owned taken once; false without
+  // a tavern or quests.
+  template <class Foods, class Test>
+  static bool AnyUnlocked(const Foods& foods, Test test);
   void AppendDish(FoodType food);
   void ValidateLoaded();
 };

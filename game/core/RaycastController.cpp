@@ -174,10 +174,10 @@ void RaycastController::SetCursorTexture() {
       if (picked->layer() == props) {
         if (auto* prop = picked->GetComponentInParent<PropController>()) {
           if (picked->CompareTag("RemovableObject")) {
-            prop->ActivateOutline();
+            Outline(*prop);
             hoverRemovablePropId = prop->Id;
           } else if (mode == Mode::Normal) {
-            prop->ActivateOutline();
+            Outline(*prop);
             hoverPropId = prop->Id;
           }
         }
@@ -185,7 +185,21 @@ void RaycastController::SetCursorTexture() {
     }
   }
   if (!tavern) return;
-  for (PropController* prop : tavern->InstantiatedPropsList) {
-    if (prop && prop->Id != hoverPropId && prop->Id != hoverRemovablePropId) prop->DeactivateOutline();
-  }
+  // Every placed prop but the hovered ones goes dark; a lit one not (or no longer) placed stays as it is.
+  const std::vector<PropController*>& placed = tavern->InstantiatedPropsList;
+  std::erase_if(outlined_, [&](const engine::Handle<PropController>& handle) {
+    PropController* prop = handle.get();
+    if (!prop) return true;
+    if (prop->Id == hoverPropId || prop->Id == hoverRemovablePropId) return false;
+    if (std::find(placed.begin(), placed.end(), prop) == placed.end()) return false;
+    prop->DeactivateOutline();
+    return true;
+  });
+}
+
+void RaycastController::Outline(PropController& prop) {
+  prop.ActivateOutline();
+  if (std::none_of(outlined_.begin(), outlined_.end(),
+                   [&](const engine::Handle<PropController>& h) { return h.get() == &prop; }))
+    outlined_.emplace_back(&prop);
 }

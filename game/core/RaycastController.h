@@ -3,7 +3,10 @@
 // What lies under the pointer in the tavern scene: picking on the viewed floor, short clicks turned
 // into actions, and the hover feedback (outlines of the hovered prop or removable object).
 
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -11,6 +14,7 @@ class Camera;
 struct Image2D;
 class Object;
 }  // namespace engine
+class PropController;
 class TavernController;
 
 class RaycastController : public engine::Component {
@@ -45,5 +49,9 @@ class RaycastController : public engine::Component {
   void ClickActions();
   // The HUD's glow pre-pass camera.
   void SetGlowCamera(bool on);
+  void Outline(PropController& prop);
   bool clickThisFrame_ = false;
+  // The props whose outline this controller lit and has not put out yet. Nothing else lights a prop's
+  // outline, so only these need putting out, not every prop every frame.
+  std::vector<engine::Handle<PropController>> outlined_;
 };

@@ -285,6 +285,17 @@ bool TavernModel::IsKitchenPropOwned(KitchenPropType type) const {
                      [prefabId](const PropState& s) { return s.PrefabId == prefabId; });
 }
 
+bool KitchenPropsOwned::Has(KitchenPropType type) {
+  const auto t = static_cast<unsigned>(type);
+  if (t >= 32) return tavern_->IsKitchenPropOwned(type);
+  const std::uint32_t bit = 1u << t;
+  if (!(asked_ & bit)) {
+    if (tavern_->IsKitchenPropOwned(type)) owned_ |= bit;
+    asked_ |= bit;
+  }
+  return owned_ & bit;
+}
+
 int TavernModel::GetCountForPrefabId(int prefabId) const {
   return static_cast<int>(std::count_if(PropStates.begin(), PropStates.end(), [prefabId](const PropState& s) {
     return s.Id != FakePropId && s.PrefabId == prefabId;

@@ -8,6 +8,7 @@
 // StartNewDay and ChangeMoney in DayCycle.cpp; PeoplePerMinute and its texts, the musicians' bonuses
 // and the buy limits (GetMaximumQuantityForPrefabId, CanBuyMoreProps) in GuestRate.cpp.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,22 @@
 
 // The hotel's catalogue entry (game/core/HotelSettings.h).
 struct HotelPropInfo;
+class TavernModel;
+
+// IsKitchenPropOwned for several types in a row, each type looked up once. For one pass of a caller:
+// props added or removed afterwards are not seen.
+class KitchenPropsOwned {
+ public:
+  explicit KitchenPropsOwned(const TavernModel& tavern) : tavern_(&tavern) {}
+  // As tavern.IsKitchenPropOwned(type), errors included.
+  bool Has(TavernData::KitchenPropType type);
+
+ private:
+  const TavernModel* tavern_;
+  // Bits by type: looked up, and owned.
+  std::uint32_t asked_ = 0;
+  std::uint32_t owned_ = 0;
+};
 
 class TavernModel {
  public:

@@ -1,27 +1,50 @@
 #include "game/characters/pathfinding/PathfindingCore.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "engine/core/Transform.h"
 
 namespace {
 using G = PathfindingGeometry;
 
-// A cleared layer set: everything walkable inside, the border blocked.
-void Clear(PathfindingCells& cells) {
-  cells.fill(G::kBlocked);
-  for (int x = 0; x < G::GridHeight; ++x)
-    std::fill_n(cells.begin() + G::Index(x, 0), G::GridWidth, std::uint8_t{0});
+// UpdateColors reads a row eight cells at a time: the blocked bit of each byte.
+static_assert(std::endian::native == std::endian::little);
+static_assert(G::kBlocked == 1);
+constexpr std::uint64_t kBlockedBits = 0x0101010101010101ull;
+
+std::uint64_t EightCells(const std::uint8_t* cells) {
+  std::uint64_t word;
+  std::memcpy(&word, cells, sizeof word);
+  return word;
 }
+
+// The first blocked cell of a row from column y on; the row's blocked border ends every search. The
+// eight cells read may reach into the next row, or the grid's bottom border row, never beyond.
+int NextBlocked(const std::uint8_t* row, int y) {
+  for (;; y += 8) {
+    if (const std::uint64_t bits = EightCells(row + y) & kBlockedBits) return y + std::countr_zero(bits) / 8;
+  }
+}
+
+// The first walkable cell of a row from column y on, or GridWidth.
+int NextWalkable(const std::uint8_t* row, int y) {
+  for (; y < G::GridWidth; y += 8) {
+    if (const std::uint64_t bits = ~EightCells(row + y) & kBlockedBits)
+      return std::min(y + std::countr_zero(bits) / 8, G::GridWidth);
+  }
+  return G::GridWidth;
+}
+
 }  // namespace
 
 PathfindingCore::PathfindingCore(int level)
     : level_(level),
       cells_(std::make_unique_for_overwrite<PathfindingCells>()),  // Clear fills every cell
-      colors_(G::Cells, 0),
       channel_(std::make_shared<PathfindingLayerChannel>()) {
   frame_.height = 4.0f * static_cast<float>(level_);
-  Clear(*cells_);
+  Clear();
   // Published when first asked for or at the end of the frame: the floor is usually enabled, and then
   // rebuilt, before that.
   dirty_ = true;
@@ -32,8 +55,21 @@ void PathfindingCore::OnEnable() {
   everEnabled_ = true;
   frame_.height = 4.0f * static_cast<float>(level_);
   frame_.rootPosition = transform().position();
-  Clear(*cells_);
+  if (!cleared_) Clear();
   dirty_ = true;
+}
+
+// Everything walkable inside, the border blocked.
+void PathfindingCore::Clear() {
+  PathfindingCells& cells = *cells_;
+  // The rows' ends and the border rows; the inside of each row is cleared below.
+  std::fill_n(cells.begin(), G::Stride + 1, G::kBlocked);
+  for (int x = 0; x < G::GridHeight; ++x) {
+    std::fill_n(cells.begin() + G::Index(x, 0), G::GridWidth, std::uint8_t{0});
+    std::fill_n(cells.begin() + G::Index(x, G::GridWidth), 2, G::kBlocked);
+  }
+  std::fill(cells.begin() + G::Index(G::GridHeight, 0), cells.end(), G::kBlocked);
+  cleared_ = true;
 }
 
 void PathfindingCore::LateUpdate() {
@@ -59,6 +95,7 @@ bool PathfindingCore::SpansFloor(const engine::Bounds& box) const {
 }
 
 void PathfindingCore::MarkBlocked(const engine::Bounds& box) {
+  cleared_ = false;
   const PathfindingCell a = FindClosestNodeIndex(box.min());
   const PathfindingCell b = FindClosestNodeIndex(box.max());
   for (int x = a.x; x <= b.x; ++x) {
@@ -68,7 +105,7 @@ void PathfindingCore::MarkBlocked(const engine::Bounds& box) {
 }
 
 void PathfindingCore::UpdateGrid(std::span<const PathfindingObstacle> obstacles) {
-  Clear(*cells_);
+  if (!cleared_) Clear();
   for (const PathfindingObstacle& o : obstacles) {
     if (!SpansFloor(o.box)) continue;
     MarkBlocked(o.box);
@@ -97,18 +134,15 @@ void PathfindingCore::UpdateColors() {
   if (dirty_) Publish();
   const PathfindingCells& cells = *cells_;
   runs_.clear();
+  rowStarts_.resize(G::GridHeight + 1);
   std::size_t previousBegin = 0, previousEnd = 0;
   for (int x = 0; x < G::GridHeight; ++x) {
     const std::uint8_t* row = cells.data() + G::Index(x, 0);
     const std::size_t begin = runs_.size();
-    for (int y = 0; y < G::GridWidth;) {
-      if (row[y] & G::kBlocked) {
-        ++y;
-        continue;
-      }
+    rowStarts_[static_cast<std::size_t>(x)] = static_cast<int>(begin);
+    for (int y = NextWalkable(row, 0); y < G::GridWidth; y = NextWalkable(row, y)) {
       const int y0 = y;
-      while (y < G::GridWidth && !(row[y] & G::kBlocked))
-        ++y;
+      y = NextBlocked(row, y);
       const int self = static_cast<int>(runs_.size());
       runs_.push_back(Run{x, y0, y - 1, self});
       // The runs before are sorted along the row, so the ones touching this run lie together.
@@ -125,19 +159,14 @@ void PathfindingCore::UpdateColors() {
     previousBegin = begin;
     previousEnd = runs_.size();
   }
-  runColors_.assign(runs_.size(), 0);
-  int color = 1;
-  // Each cell written once: the blocked ones between the runs get 0.
-  auto next = colors_.begin();
+  rowStarts_[G::GridHeight] = static_cast<int>(runs_.size());
+  runColors_.resize(runs_.size());
+  std::uint16_t color = 1;
+  // A root is the first run of its region, so it comes before the others.
   for (std::size_t i = 0; i < runs_.size(); ++i) {
     const auto root = static_cast<std::size_t>(Root(static_cast<int>(i)));
-    if (runColors_[root] == 0) runColors_[root] = color++;
-    const Run& run = runs_[i];
-    const auto first = colors_.begin() + run.x * G::GridWidth + run.y0;
-    std::fill(next, first, 0);
-    next = std::fill_n(first, run.y1 - run.y0 + 1, runColors_[root]);
+    runColors_[i] = root == i ? color++ : runColors_[root];
   }
-  std::fill(next, colors_.end(), 0);
 }
 
 int PathfindingCore::Root(int run) {
@@ -168,8 +197,14 @@ std::uint8_t PathfindingCore::Bits(int x, int y) const {
 }
 
 int PathfindingCore::GetColor(int x, int y) const {
-  if (x < 0 || y < 0 || x >= G::GridHeight || y >= G::GridWidth) return 0;
-  return colors_[x * G::GridWidth + y];
+  if (x < 0 || y < 0 || x >= G::GridHeight || y >= G::GridWidth || rowStarts_.empty()) return 0;
+  const auto first = runs_.begin() + rowStarts_[static_cast<std::size_t>(x)];
+  const auto last = runs_.begin() + rowStarts_[static_cast<std::size_t>(x) + 1];
+  // The last run of the row starting at or before y.
+  const auto after =
+      std::upper_bound(first, last, y, [](int column, const Run& run) { return column < run.y0; });
+  if (after == first || std::prev(after)->y1 < y) return 0;
+  return runColors_[static_cast<std::size_t>(std::prev(after) - runs_.begin())];
 }
 
 PathfindingCell PathfindingCore::FindClosestWalkableNodeIndex(const engine::Vec3& p) const {

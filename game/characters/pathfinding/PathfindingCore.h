@@ -79,17 +79,24 @@ class PathfindingCore : public engine::Component {
   int Root(int run);
   void Join(int a, int b);
 
+  void Clear();
+
   int level_;
   bool everEnabled_ = false;
   bool dirty_ = false;
+  // The layers are as Clear leaves them: nothing marked since.
+  bool cleared_ = false;
   PathfindingFrame frame_;
   std::unique_ptr<PathfindingCells> cells_;
-  std::vector<int> colors_;  // 200 x 200, row-major by x
-  // Walkable runs of a row (x, columns y0 to y1) and their union-find parents, reused by UpdateColors.
+  // The regions are kept as the walkable runs of the last UpdateColors, not per cell: a row's runs
+  // (x, columns y0 to y1, in column order) start at rowStarts_[x], with their union-find parents and
+  // their colours. Every cell reads 0 before the first UpdateColors. A floor has at most 100 x 100
+  // regions, as two of them never touch, not even at a corner.
   struct Run {
     int x, y0, y1, parent;
   };
   std::vector<Run> runs_;
-  std::vector<int> runColors_;
+  std::vector<std::uint16_t> runColors_;
+  std::vector<int> rowStarts_;
   std::shared_ptr<PathfindingLayerChannel> channel_;
 };

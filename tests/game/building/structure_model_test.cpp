@@ -106,6 +106,60 @@ TEST_F(Structure, FloorTilesMatchAtTheirStorey) {
   EXPECT_EQ(model.FloorDataList[0].Level(), 1);
 }
 
+TEST_F(Structure, TheFloorLookupFindsWhatTheScanFinds) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Close pairs across cell edges (every 2 units) in both list orders, a tile without a covering in
+  // front of a covered one, other storeys, and records too far out or not finite to sort.
+  const struct {
+    Vec3 position;
+    FloorType type;
+  } records[] = {
+      {{2.004f, 4.02f, 6}, FloorType::Boards},       {{1.995f, 4.02f, 6}, FloorType::Stone2},
+      {{-0.004f, 4.02f, 0}, FloorType::Boards},      {{0.004f, 4.5f, 0}, FloorType::Stone2},
+      {{-8, 8.02f, -12}, FloorType::None},           {{-8, 8.02f, -12.005f}, FloorType::Boards},
+      {{-8, 12.02f, -12}, FloorType::Boards},        {{-8, 3.5f, -12}, FloorType::Stone2},
+      {{3.999f, 4.02f, -2.001f}, FloorType::Boards}, {{2e9f, 4.02f, 0}, FloorType::Boards},
+      {{nan, 4.02f, 0}, FloorType::Boards},          {{inf, 4.02f, 0}, FloorType::Stone2},
+      {{0, 4.02f, -3e9f}, FloorType::Boards},        {{1e9f - 64.0f, 4.02f, 0}, FloorType::Boards},
+  };
+  for (const auto& r : records)
+    model.AddFloor(r.position, r.type);
+  const FloorLookup lookup(model.FloorDataList);
+
+  // The lookup's own picks where cells and list order disagree.
+  EXPECT_EQ(lookup.Find({2, 4, 6}), &model.FloorDataList[0]) << "the first in the list, in the later cell";
+  EXPECT_EQ(lookup.Find({0, 4, 0}), &model.FloorDataList[2]);
+  EXPECT_EQ(lookup.Find({-8, 8, -12}), &model.FloorDataList[4]) << "a record without covering still wins";
+  EXPECT_EQ(lookup.Find({-8, 8, -12.013f}), &model.FloorDataList[5]);
+  EXPECT_EQ(lookup.Find({2e9f, 4, 0}), &model.FloorDataList[9]);
+  EXPECT_EQ(lookup.Find({0, 4, -3e9f}), &model.FloorDataList[12]);
+  EXPECT_EQ(lookup.Find({nan, 4, 0}), nullptr);
+
+  // Around every record, on the match distance's edges and across storeys, as GetFloorData answers.
+  const float offsets[] = {-0.011f, -0.01f, -0.0099f, -0.005f, 0.0f, 0.005f, 0.0099f, 0.01f, 0.011f};
+  const float heights[] = {0.0f, 0.97f, -0.97f, 0.99f, 1.0f, -1.0f, 4.0f};
+  int checked = 0;
+  for (const auto& r : records) {
+    for (float dx : offsets) {
+      for (float dz : offsets) {
+        for (float dy : heights) {
+          const Vec3 p = r.position + Vec3(dx, dy, dz);
+          ASSERT_EQ(lookup.Find(p), model.GetFloorData(p)) << p.x << ", " << p.y << ", " << p.z;
+          ++checked;
+        }
+      }
+    }
+  }
+  for (const Vec3& p :
+       {Vec3{inf, 4, 0}, Vec3{-inf, 4, 0}, Vec3{0, nan, 0}, Vec3{1e9f, 4, 0}, Vec3{50, 4, 50}})
+    EXPECT_EQ(lookup.Find(p), model.GetFloorData(p)) << p.x << ", " << p.y << ", " << p.z;
+  EXPECT_EQ(checked, 14 * 9 * 9 * 7);
+
+  const std::vector<FloorData> none;
+  EXPECT_EQ(FloorLookup(none).Find({0, 0, 0}), nullptr);
+}
+
 TEST(StartingLayout, IsTheRoomOfElevenWallsAndTwelveTiles) {
   testsupport::GameTestServices services;
   const StructureModel model = StructureModel::CreateInitialModel(true);

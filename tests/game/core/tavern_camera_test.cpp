@@ -3,11 +3,13 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/building/PropController.h"
 #include "game/building/StructureModel.h"
 #include "game/core/CameraRotate.h"
 #include "game/core/RaycastController.h"
 #include "game/core/SceneLayers.h"
 #include "game/core/TavernCameraController.h"
+#include "game/ui/GlowObject.h"
 #include "tests/game/building/BuildModeFixture.h"
 
 namespace buildmode {
@@ -167,6 +169,40 @@ TEST_F(PickingTest, APressIsAClickUntilItWandersFivePercentOfTheScreenHeight) {
     EXPECT_EQ(raycast->WasClickThisFrame(), c.click) << c.wander << (c.back ? " and back" : "");
     Frames(2);
   }
+}
+
+TEST_F(PickingTest, OnlyTheHoveredPropIsOutlined) {
+  ASSERT_GE(tavern->InstantiatedPropsList.size(), 2u);
+  PropController& a = *tavern->InstantiatedPropsList[0];
+  PropController& b = *tavern->InstantiatedPropsList[1];
+  for (PropController* p : {&a, &b})
+    p->outline = &p->object().AddComponent<GlowObject>();
+  const auto lit = [](const PropController& p) { return p.outline->TargetColor() == p.outline->GlowColor; };
+  // A clickable box under the pointer, nearer the camera than any of the props, on one prop or another.
+  engine::Object& box = Box("Hover", 2.5f, 0.4f);
+  box.set_tag("Bar");
+  const auto hover = [&](PropController* p) {
+    box.SetActive(p != nullptr);
+    if (p) box.transform().SetParent(&p->transform());
+    Frames(2);
+  };
+
+  hover(&a);
+  EXPECT_EQ(raycast->hoverPropId, a.Id);
+  EXPECT_TRUE(lit(a));
+  EXPECT_FALSE(lit(b));
+  hover(&b);
+  EXPECT_FALSE(lit(a)) << "put out once the pointer left it";
+  EXPECT_TRUE(lit(b));
+  hover(&b);
+  EXPECT_TRUE(lit(b)) << "still lit while hovered";
+  hover(&a);
+  EXPECT_TRUE(lit(a));
+  EXPECT_FALSE(lit(b));
+  hover(nullptr);
+  EXPECT_EQ(raycast->hoverPropId, -1);
+  for (PropController* p : {&a, &b})
+    EXPECT_FALSE(lit(*p));
 }
 
 }  // namespace

@@ -180,6 +180,40 @@ TEST_F(TavernModelTest, CountsLeaveThePreviewOutExceptBarsAndKitchenProps) {
   EXPECT_THROW(tavern.IsKitchenPropOwned(KitchenPropType::Oven), std::runtime_error);
 }
 
+TEST_F(TavernModelTest, KitchenPropsOwnedAnswersAsTheSingleQuestion) {
+  const auto& infos = VisualSettings::I()->KitchenPropInfos;
+  ASSERT_GE(infos.size(), 3u);
+  // Which catalogue entries get a prop, by bit: none, all, every other one, only the last.
+  const unsigned all = (1u << infos.size()) - 1u;
+  const unsigned cases[] = {0u, all, all & 0x55u, all & 0xAAu, 1u << (infos.size() - 1)};
+  int nextId = 500;
+  for (const unsigned placed : cases) {
+    SCOPED_TRACE(placed);
+    for (int i = static_cast<int>(tavern.PropStates.size()) - 1; i >= 0; --i) {
+      if (tavern.PropStates[static_cast<std::size_t>(i)].Id >= 500) tavern.RemovePropState(i);
+    }
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+      // The preview prop counts as owned.
+      const int id = i == 0 ? TavernModel::FakePropId : nextId++;
+      if (placed >> i & 1u) {
+        ASSERT_TRUE(tavern.AddNewPropState(Prop(id, infos[i].PrefabId, PropType::KitchenProp)));
+      }
+    }
+    KitchenPropsOwned owned(tavern);
+    for (const KitchenPropType type : engine::EnumValues<KitchenPropType>()) {
+      bool expected = false;
+      try {
+        expected = tavern.IsKitchenPropOwned(type);
+      } catch (const std::runtime_error&) {
+        EXPECT_THROW(owned.Has(type), std::runtime_error)
+            << engine::EnumName(type) << " is not in the catalogue";
+        continue;
+      }
+      EXPECT_EQ(owned.Has(type), expected) << engine::EnumName(type);
+    }
+  }
+}
+
 TEST_F(TavernModelTest, PropChangesKeepTheIdMapAndQualityInStep) {
   const int quality = tavern.Quality();
   const int fireplaceQuality = VisualSettings::I()->GetPropInfo(1104).Quality;

@@ -73,7 +73,7 @@ TEST(PathfindingAgent, SearchArraysComeWithTheFirstSearch) {
 }
 
 TEST(PathfindingAgent, SearchesFromItsAgentAndPublishesWhenPolled) {
-  PathfindingScene scene;
+  PathfindingScene scene(1, 1);
   scene.Rebuild(0, Tavern());
   engine::Object& body = scene.rt.CreateObject("Customer");
   body.transform().set_position(Vec3(1.0f, 0.0f, 1.0f));
@@ -81,9 +81,16 @@ TEST(PathfindingAgent, SearchesFromItsAgentAndPublishesWhenPolled) {
   PathfindingAgent agent;
   agent.Agent = &body.AddComponent<Walker>();
   agent.Destination = Vec3(30.0f, 0.0f, 35.0f);
+  // The one worker is held, so that the search cannot be done before the first poll.
+  Blocker blocker;
+  scene.master->GetWorkers()->Submit(blocker);
+  while (!blocker.started)
+    std::this_thread::yield();
   agent.SearchPath();
   EXPECT_EQ(agent.currentPosition(), Vec3(1.0f, 0.0f, 1.0f));
   EXPECT_TRUE(agent.PathPending()) << "pending from the start of the search";
+  blocker.release = true;
+  scene.master->GetWorkers()->Wait(blocker);
   ASSERT_TRUE(WaitForPath(agent));
   const std::vector<Vec3> expected = Expected(scene, Vec3(1.0f, 0.0f, 1.0f), Vec3(30.0f, 0.0f, 35.0f));
   ASSERT_FALSE(expected.empty());
