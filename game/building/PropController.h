@@ -96,6 +96,9 @@ class PropController : public engine::Component {
   // part, or for a composed model its meshes built in that colour. Throws "Couldn't find material for color
   // {0}" for a value that has no material (None included: callers skip it).
   void RefreshColor(FurnitureColor newColor);
+  // What RefreshColor(color) leaves on a prop drawn from a composed model that was built in that colour
+  // already, without building or looking its meshes up again. Only for a colour RefreshColor accepts.
+  void ShowBuiltColor(FurnitureColor color) { coloredMaterial_ = ColoredMaterial{color, usesAlphaMat}; }
   // The colour the coloured parts show; none until RefreshColor ran.
   const std::optional<ColoredMaterial>& CurrentColoredMaterial() const { return coloredMaterial_; }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "game/building/PropController.h"
+#include "game/building/SeatFlags.h"
 
 class SittingProp : public PropController {
  public:
@@ -19,8 +20,8 @@ class SittingProp : public PropController {
   bool canSitRight = false;
   std::vector<engine::Handle<engine::Object>> individualSeats;
   // One per place: the side from which a customer walks onto it.
-  std::vector<bool> individualSeatApproachFromRight;
-  std::vector<bool> individualSeatApproachFromForward;
+  SeatFlags individualSeatApproachFromRight;
+  SeatFlags individualSeatApproachFromForward;
 
   // Every place free again; the scene calls it right after creating the prop.
   void Init();
@@ -30,14 +31,12 @@ class SittingProp : public PropController {
   bool CanSitLeft() const { return canSitLeft; }
   bool CanSitRight() const { return canSitRight; }
   const std::vector<engine::Handle<engine::Object>>& IndividualSeats() const { return individualSeats; }
-  const std::vector<bool>& IndividualSeatApproachFromRight() const { return individualSeatApproachFromRight; }
-  const std::vector<bool>& IndividualSeatApproachFromForward() const {
-    return individualSeatApproachFromForward;
-  }
+  const SeatFlags& IndividualSeatApproachFromRight() const { return individualSeatApproachFromRight; }
+  const SeatFlags& IndividualSeatApproachFromForward() const { return individualSeatApproachFromForward; }
   // The live list, one per place, that the customer side changes.
-  std::vector<bool>& IsSeatFree() { return isSeatFree; }
-  const std::vector<bool>& IsSeatFree() const { return isSeatFree; }
+  SeatFlags& IsSeatFree() { return isSeatFree; }
+  const SeatFlags& IsSeatFree() const { return isSeatFree; }
 
  private:
-  std::vector<bool> isSeatFree;
+  SeatFlags isSeatFree;
 };

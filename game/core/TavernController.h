@@ -28,6 +28,7 @@
 namespace engine {
 class Light;
 class ModelLibrary;
+struct ModelDefinition;
 class Object;
 class Transform;
 }  // namespace engine
@@ -204,6 +205,14 @@ class TavernController : public engine::Component,
   void GenerateInitialProps();
   // Nullptr when the state cannot be spawned.
   PropController* InstantiateSingleProp(const PropState& state);
+  // A catalogue entry and its model (none without one), found once for every saved prop of the entry.
+  struct PropLook {
+    const VisualSettings::PropInfo* info = nullptr;
+    const engine::ModelDefinition* model = nullptr;
+  };
+  PropLook FindPropLook(int prefabId) const;
+  // The same for a state whose look was found already; look.info must not be null.
+  PropController* InstantiateSingleProp(const PropState& state, const PropLook& look);
   void RefreshInstantiatedSpecificProps();
   void RefreshPropsFlippedState();
   void PutPropInAppropriateLevel(PropController& prop);
