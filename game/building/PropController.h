@@ -15,6 +15,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/building/InlineList.h"
 #include "game/core/TavernData.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ class PropController : public engine::Component {
   // The hover and selection glow; may be none.
   engine::Handle<GlowObject> outline;
   // The renderers of the parts that take the furniture colour.
-  std::vector<engine::Handle<engine::MeshRenderer>> coloredMeshes;
+  InlineList<engine::Handle<engine::MeshRenderer>, 1> coloredMeshes;
   bool usesAlphaMat = false;
   // For a prop drawn from a composed model: the colour goes into the chosen-colour parts of
   // colorModel, whose meshes come from colorModels, instead of onto the renderers' material. The

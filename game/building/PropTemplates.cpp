@@ -11,8 +11,6 @@ namespace PropTemplates {
 void ApplySeat(SittingProp& seat, const VisualSettings::PropInfo& info) {
   if (seat.individualSeats.empty()) {
     const auto& children = seat.transform().children();
-    // Room for every child at once: a seat model has few children besides its places.
-    seat.individualSeats.reserve(children.size());
     for (engine::Transform* child : children) {
       if (child->object().name() == "seat") seat.individualSeats.emplace_back(&child->object());
     }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "game/building/InlineList.h"
 #include "game/building/PropController.h"
 #include "game/building/SeatFlags.h"
 
@@ -18,7 +19,7 @@ class SittingProp : public PropController {
   bool canSitBack = false;
   bool canSitLeft = false;
   bool canSitRight = false;
-  std::vector<engine::Handle<engine::Object>> individualSeats;
+  InlineList<engine::Handle<engine::Object>, 4> individualSeats;
   // One per place: the side from which a customer walks onto it.
   SeatFlags individualSeatApproachFromRight;
   SeatFlags individualSeatApproachFromForward;
@@ -30,7 +31,7 @@ class SittingProp : public PropController {
   bool CanSitBack() const { return canSitBack; }
   bool CanSitLeft() const { return canSitLeft; }
   bool CanSitRight() const { return canSitRight; }
-  const std::vector<engine::Handle<engine::Object>>& IndividualSeats() const { return individualSeats; }
+  const InlineList<engine::Handle<engine::Object>, 4>& IndividualSeats() const { return individualSeats; }
   const SeatFlags& IndividualSeatApproachFromRight() const { return individualSeatApproachFromRight; }
   const SeatFlags& IndividualSeatApproachFromForward() const { return individualSeatApproachFromForward; }
   // The live list, one per place, that the customer side changes.

@@ -492,17 +492,18 @@ void SortByClass(PropController* prop, TavernController& scene) {
 TavernController::PropLook TavernController::FindPropLook(int prefabId) const {
   PropLook look;
   look.info = VisualSettings::I()->FindPropInfo(prefabId);
+  if (!look.info) return look;
   // The catalogue names a prop's look by its path ("props/bar"); the model file is named by its last part.
-  if (look.info && modelLibrary) look.model = modelLibrary->Find(PropModelName(look.info->Prefab));
+  if (modelLibrary) look.model = modelLibrary->Find(PropModelName(look.info->Prefab));
   return look;
 }
 
 PropController* TavernController::InstantiateSingleProp(const PropState& state) {
-  const PropLook look = FindPropLook(state.PrefabId);
+  PropLook look = FindPropLook(state.PrefabId);
   return look.info ? InstantiateSingleProp(state, look) : nullptr;
 }
 
-PropController* TavernController::InstantiateSingleProp(const PropState& state, const PropLook& look) {
+PropController* TavernController::InstantiateSingleProp(const PropState& state, PropLook& look) {
   const VisualSettings::PropInfo* info = look.info;
   const bool isFake = state.Id == TavernModel::FakePropId;
   if (!isFake && (state.Level < 0 || state.Level > TechTreeModel::MaxPossibleLevel)) return nullptr;
@@ -529,10 +530,12 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state, 
   }
   PoseNewProp(object->transform(), GetPropWorldPos(state), static_cast<float>(state.Rotation));
 
-  SetLayerRecursively(
-      *object, SceneLayers::Ensure(runtime().physics().layers(),
-                                   info->PropType == TavernData::PropType::Carpet ? SceneLayers::PropsWalkable
-                                                                                  : SceneLayers::Props));
+  if (!look.layer) {
+    look.layer = SceneLayers::Ensure(
+        runtime().physics().layers(),
+        info->PropType == TavernData::PropType::Carpet ? SceneLayers::PropsWalkable : SceneLayers::Props);
+  }
+  SetLayerRecursively(*object, *look.layer);
   PropController& prop = AddPropKind(*object, *info);
   prop.Id = state.Id;
   prop.PrefabId = state.PrefabId;
@@ -601,15 +604,15 @@ void TavernController::GenerateInitialProps() {
     PropLook look;
   };
   std::vector<KnownLook> looks;
-  const auto lookOf = [&](int prefabId) -> const PropLook& {
-    for (const KnownLook& known : looks) {
+  const auto lookOf = [&](int prefabId) -> PropLook& {
+    for (KnownLook& known : looks) {
       if (known.prefabId == prefabId) return known.look;
     }
     return looks.emplace_back(KnownLook{prefabId, FindPropLook(prefabId)}).look;
   };
   for (const PropState& state : TavernModel::I()->PropStates) {
     const char* reason = nullptr;
-    const PropLook& look = lookOf(state.PrefabId);
+    PropLook& look = lookOf(state.PrefabId);
     const VisualSettings::PropInfo* info = look.info;
     if (!info) reason = "it has no catalogue entry";
     if (!reason && (state.Level < 0 || state.Level > builtLevels)) reason = "its storey is not built";

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "game/building/InlineList.h"
 #include "game/building/SeatFlags.h"
 
 namespace {
@@ -56,6 +59,66 @@ TEST(SeatFlags, EqualOnlyToTheSameFlagsOfTheSameLength) {
   EXPECT_EQ(flags, std::vector<bool>(2, false));
   flags.assign(70, false);
   EXPECT_EQ(flags, std::vector<bool>(70, false));
+}
+
+// Items with a life of their own (as handles are), so that a lost, doubled or stale item shows.
+using Item = std::shared_ptr<int>;
+
+std::vector<int> Values(const InlineList<Item, 2>& list) {
+  std::vector<int> values;
+  for (const Item& item : list)
+    values.push_back(item ? *item : -1);
+  return values;
+}
+
+TEST(InlineList, KeepsItsItemsInOrderWithinTheObjectAndBeyondIt) {
+  for (const int count : {0, 1, 2, 3, 7}) {
+    SCOPED_TRACE(testing::Message() << count << " items");
+    InlineList<Item, 2> list;
+    std::vector<int> expected;
+    for (int i = 0; i < count; ++i) {
+      list.emplace_back(std::make_shared<int>(i));
+      expected.push_back(i);
+    }
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(list.empty(), count == 0);
+    EXPECT_EQ(Values(list), expected);
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(*list[static_cast<std::size_t>(i)], i);
+
+    if (count > 0) {
+      list.emplace_back(list[0]);  // an item of the list itself, even when that makes it spill over
+      expected.push_back(0);
+      EXPECT_EQ(Values(list), expected);
+      EXPECT_EQ(list[0].use_count(), 2) << "held by the list twice and by nothing else";
+    }
+
+    const InlineList<Item, 2> copy = list;
+    ASSERT_EQ(copy.size(), list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+      EXPECT_EQ(copy[i], list[i]) << "a copy holds the same items";
+
+    InlineList<Item, 2> moved = std::move(list);
+    EXPECT_EQ(moved.size(), expected.size());
+    EXPECT_TRUE(list.empty()) << "the list moved from is left empty";
+    list.emplace_back(std::make_shared<int>(42));
+    EXPECT_EQ(Values(list), std::vector<int>{42});
+
+    moved.clear();
+    EXPECT_TRUE(moved.empty());
+    if (count > 0) {
+      EXPECT_EQ(copy[0].use_count(), 2) << "cleared items are let go";
+    }
+  }
+}
+
+TEST(InlineList, TakesTheItemsOfAListOfValues) {
+  InlineList<Item, 2> list = {std::make_shared<int>(1), std::make_shared<int>(2), std::make_shared<int>(3)};
+  EXPECT_EQ(Values(list), (std::vector<int>{1, 2, 3}));
+  list = {std::make_shared<int>(4)};
+  EXPECT_EQ(Values(list), std::vector<int>{4});
+  list = {};
+  EXPECT_TRUE(list.empty());
 }
 
 }  // namespace
