@@ -350,18 +350,52 @@ int OccupancyLayer(const VisualSettings::PropInfo& info) {
 }
 
 // The cells the props of a save claim while the scene places them, by occupancy set (storey and
-// layer, never negative) and cell, in an open-addressed table sized for every cell of the save's props.
-// A slot whose set is -1 is free.
+// layer, from 0 to sets - 1) and cell. A save's props lie on its floors, a small box of cells: a bit per
+// cell of the box and set, which stays in the cache. Props strewn further (a scene without floors to
+// check them against) are kept in an open-addressed table instead.
 class TakenCells {
  public:
-  explicit TakenCells(std::size_t cells) {
+  TakenCells(const std::vector<PropState>& states, int sets) {
+    std::int64_t minX = 0, maxX = -1, minY = 0, maxY = -1, cells = 0;
+    for (const PropState& state : states) {
+      const int width = state.WorldWidth(), height = state.WorldHeight();
+      if (width <= 0 || height <= 0) continue;
+      const std::int64_t x1 = std::int64_t{state.X} + width - 1, y1 = std::int64_t{state.Y} + height - 1;
+      if (maxX < minX) {
+        minX = state.X, maxX = x1, minY = state.Y, maxY = y1;
+      } else {
+        minX = std::min<std::int64_t>(minX, state.X), maxX = std::max(maxX, x1);
+        minY = std::min<std::int64_t>(minY, state.Y), maxY = std::max(maxY, y1);
+      }
+      cells += std::int64_t{width} * height;
+    }
+    constexpr std::int64_t kMaxBoxBits = std::int64_t{1} << 20;
+    const std::int64_t spanX = maxX - minX + 1, spanY = maxY - minY + 1;
+    if (cells > 0 && spanX <= kMaxBoxBits && spanY <= kMaxBoxBits && spanX * spanY <= kMaxBoxBits / sets) {
+      minX_ = minX, minY_ = minY, spanX_ = spanX, spanY_ = spanY;
+      box_.assign(static_cast<std::size_t>((spanX * spanY * sets + 63) / 64), 0);
+      return;
+    }
+    // Sized for every cell, though not beyond four a prop: a bad save may name huge props.
+    const auto expected = static_cast<std::size_t>(std::min<std::int64_t>(cells, 4 * std::ssize(states)));
     std::size_t size = 64;
-    while (size < 2 * cells)
+    while (size < 2 * expected)
       size *= 2;
     keys_.assign(size, Cell{});
   }
-  bool Contains(int set, int x, int y) const { return keys_[Find(Key(set, x, y))].set >= 0; }
+  bool Contains(int set, int x, int y) const {
+    if (!box_.empty()) {
+      const std::size_t bit = BoxBit(set, x, y);
+      return (box_[bit / 64] >> (bit % 64) & 1) != 0;
+    }
+    return keys_[Find(Key(set, x, y))].set >= 0;
+  }
   void Insert(int set, int x, int y) {
+    if (!box_.empty()) {
+      const std::size_t bit = BoxBit(set, x, y);
+      box_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+      return;
+    }
     if (2 * (count_ + 1) > keys_.size()) Grow();
     const Cell key = Key(set, x, y);
     Cell& slot = keys_[Find(key)];
@@ -371,9 +405,14 @@ class TakenCells {
   }
 
  private:
+  // Every cell asked about is one of a state's cells, so inside the box.
+  std::size_t BoxBit(int set, int x, int y) const {
+    return static_cast<std::size_t>((set * spanY_ + (y - minY_)) * spanX_ + (x - minX_));
+  }
+
   struct Cell {
     std::uint64_t xy = 0;
-    int set = -1;
+    int set = -1;  // -1: a free slot
     bool operator==(const Cell&) const = default;
   };
   static Cell Key(int set, int x, int y) {
@@ -396,6 +435,8 @@ class TakenCells {
     }
   }
 
+  std::int64_t minX_ = 0, minY_ = 0, spanX_ = 0, spanY_ = 0;
+  std::vector<std::uint64_t> box_;
   std::vector<Cell> keys_;
   std::size_t count_ = 0;
 };
@@ -592,12 +633,12 @@ void TavernController::GenerateInitialProps() {
   UnplacedPropIds.clear();
   // Cells taken so far, per storey and occupancy layer.
   constexpr int kLayers = 3;
-  TakenCells taken(TavernModel::I()->PropStates.size() * 2);
+  const int builtLevels = TechTreeModel::I()->MaxLevel();
+  TakenCells taken(TavernModel::I()->PropStates, (std::max(builtLevels, 0) + 1) * kLayers);
   struct Claim {
     int set, x, y;
   };
   std::vector<Claim> cells;
-  const int builtLevels = TechTreeModel::I()->MaxLevel();
   // A save repeats a few catalogue entries many times: each entry's look is found once.
   struct KnownLook {
     int prefabId;

@@ -103,6 +103,34 @@ TEST_F(PlacedPropsTest, ABadSaveLoadsWhatFitsLogsEachLeftPropOnceAndKeepsItInThe
   EXPECT_EQ(capture.Count(engine::LogType::Warning), 4u) << "each left prop is logged once";
 }
 
+// Overlaps are told apart by storey and layer and found as well for props saved far from one
+// another, which only a scene without floors to check them against spawns.
+TEST_F(PlacedPropsTest, OverlapsAreFoundByStoreyAndLayerWhereverThePropsLie) {
+  s.ResearchFloors(1);
+  for (const int far : {0, 1'000'000, -1'000'000}) {
+    SCOPED_TRACE(testing::Message() << "the last props " << far << " cells away");
+    while (!TavernModel::I()->PropStates.empty())
+      TavernModel::I()->RemovePropState(0);
+    const int table = s.AddState(Prefab::SmallTable, 0, 0).Id;
+    const int onTable = s.AddState(Prefab::Stool, 1, 1).Id;
+    const int carpet = s.AddState(Prefab::Carpet, 1, 1).Id;
+    const int upstairs = s.AddState(Prefab::Stool, 1, 1, 0, 1).Id;
+    const int beside = s.AddState(Prefab::Stool, 2, 0).Id;
+    const int away = s.AddState(Prefab::Stool, far + 5, far).Id;
+    const int onAway = s.AddState(Prefab::Stool, far + 5, far).Id;
+    const int nextToAway = s.AddState(Prefab::Stool, far + 5, far + 1).Id;
+
+    engine::Object& holder = s.rt.CreateObject("Tavern");
+    TavernController& controller = holder.AddComponent<TavernController>();
+    s.rt.Frame(1.0 / 60.0);
+
+    EXPECT_EQ(Ids(controller.InstantiatedProps()),
+              (std::vector<int>{table, carpet, upstairs, beside, away, nextToAway}));
+    EXPECT_EQ(controller.UnplacedPropIds, (std::vector<int>{onTable, onAway}));
+    s.rt.DestroyImmediate(holder);
+  }
+}
+
 TEST_F(PlacedPropsTest, SpawnedStairsAreTheRoutesStairsWithTheirStorey) {
   s.ResearchFloors(1);
   const int stairs = s.AddState(Prefab::Stairs, 0, 0).Id;
