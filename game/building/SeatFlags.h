@@ -4,11 +4,14 @@
 // flags). A seat has a handful of places and a big save thousands of seats, so up to 64 flags are
 // kept in the object itself; only a longer list takes memory from the heap.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class SeatFlags {
@@ -70,19 +73,37 @@ class SeatFlags {
     for (bool value : values)
       (*this)[i++] = value;
   }
+  SeatFlags(const SeatFlags& other) { *this = other; }
+  SeatFlags& operator=(const SeatFlags& other) {
+    if (this == &other) return *this;
+    assign(other.size_, false);
+    std::copy(other.words(), other.words() + Words(size_), words());
+    return *this;
+  }
+  // The flags moved from are left empty.
+  SeatFlags(SeatFlags&& other) noexcept { *this = std::move(other); }
+  SeatFlags& operator=(SeatFlags&& other) noexcept {
+    if (this == &other) return *this;
+    size_ = other.size_;
+    inline_ = other.inline_;
+    spill_ = std::move(other.spill_);
+    other.size_ = 0;
+    return *this;
+  }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
   void assign(std::size_t count, bool value) {
-    size_ = count;
     const std::uint64_t fill = value ? ~std::uint64_t{0} : 0;
     if (count <= kInline) {
+      spill_.reset();
       inline_ = fill;
-      spill_.clear();
     } else {
-      spill_.assign((count + kInline - 1) / kInline, fill);
+      if (Words(count) != Words(size_) || !spill_) spill_ = std::make_unique<std::uint64_t[]>(Words(count));
+      std::fill(spill_.get(), spill_.get() + Words(count), fill);
     }
+    size_ = count;
   }
 
   bool operator[](std::size_t i) const { return (words()[i / kInline] >> (i % kInline) & 1) != 0; }
@@ -110,11 +131,12 @@ class SeatFlags {
 
  private:
   static constexpr std::size_t kInline = 64;
-  const std::uint64_t* words() const { return size_ <= kInline ? &inline_ : spill_.data(); }
-  std::uint64_t* words() { return size_ <= kInline ? &inline_ : spill_.data(); }
+  static std::size_t Words(std::size_t count) { return (count + kInline - 1) / kInline; }
+  const std::uint64_t* words() const { return size_ <= kInline ? &inline_ : spill_.get(); }
+  std::uint64_t* words() { return size_ <= kInline ? &inline_ : spill_.get(); }
 
   std::size_t size_ = 0;
   std::uint64_t inline_ = 0;
-  // The words of a list longer than kInline; empty otherwise.
-  std::vector<std::uint64_t> spill_;
+  // The words of a list longer than kInline; none otherwise.
+  std::unique_ptr<std::uint64_t[]> spill_;
 };

@@ -19,7 +19,7 @@ class SittingProp : public PropController {
   bool canSitBack = false;
   bool canSitLeft = false;
   bool canSitRight = false;
-  InlineList<engine::Handle<engine::Object>, 4> individualSeats;
+  InlineList<engine::Handle<engine::Object>, 3> individualSeats;
   // One per place: the side from which a customer walks onto it.
   SeatFlags individualSeatApproachFromRight;
   SeatFlags individualSeatApproachFromForward;
@@ -31,7 +31,7 @@ class SittingProp : public PropController {
   bool CanSitBack() const { return canSitBack; }
   bool CanSitLeft() const { return canSitLeft; }
   bool CanSitRight() const { return canSitRight; }
-  const InlineList<engine::Handle<engine::Object>, 4>& IndividualSeats() const { return individualSeats; }
+  const InlineList<engine::Handle<engine::Object>, 3>& IndividualSeats() const { return individualSeats; }
   const SeatFlags& IndividualSeatApproachFromRight() const { return individualSeatApproachFromRight; }
   const SeatFlags& IndividualSeatApproachFromForward() const { return individualSeatApproachFromForward; }
   // The live list, one per place, that the customer side changes.
