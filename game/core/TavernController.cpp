@@ -639,6 +639,7 @@ void TavernController::GenerateInitialProps() {
     int set, x, y;
   };
   std::vector<Claim> cells;
+  InstantiatedPropsList.reserve(InstantiatedPropsList.size() + TavernModel::I()->PropStates.size());
   // A save repeats a few catalogue entries many times: each entry's look is found once.
   struct KnownLook {
     int prefabId;

@@ -103,6 +103,25 @@ TEST_F(PlacedPropsTest, ABadSaveLoadsWhatFitsLogsEachLeftPropOnceAndKeepsItInThe
   EXPECT_EQ(capture.Count(engine::LogType::Warning), 4u) << "each left prop is logged once";
 }
 
+// A saved prop's place and turn are the world's, wherever the scene's own object stands.
+TEST_F(PlacedPropsTest, SavedPropsStandAtTheirWorldPlaceUnderAMovedScene) {
+  const int bench = s.AddState(Prefab::SimpleBench, 1, 2, 270).Id;
+  engine::Object& holder = s.rt.CreateObject("Tavern");
+  holder.transform().set_position(engine::Vec3(7.0f, 0.0f, -3.0f));
+  holder.transform().set_eulerAngles(engine::Vec3(0.0f, 90.0f, 0.0f));
+  TavernController& controller = holder.AddComponent<TavernController>();
+  controller.masterGridController = s.master;
+  controller.propMovementController = s.movement;
+  s.rt.Frame(1.0 / 60.0);
+
+  ASSERT_EQ(Ids(controller.InstantiatedProps()), std::vector<int>{bench});
+  const PropController& prop = *controller.InstantiatedProps()[0];
+  EXPECT_TRUE(testsupport::VecNear(prop.transform().position(),
+                                   s.movement->GetPropWorldPos(*TavernModel::I()->GetPropState(bench)),
+                                   1e-4f));
+  EXPECT_NEAR(prop.transform().eulerAngles().y, 270.0f, 0.01f);
+}
+
 // Overlaps are told apart by storey and layer and found as well for props saved far from one
 // another, which only a scene without floors to check them against spawns.
 TEST_F(PlacedPropsTest, OverlapsAreFoundByStoreyAndLayerWhereverThePropsLie) {
