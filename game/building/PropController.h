@@ -15,6 +15,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/building/InlineList.h"
 #include "game/core/TavernData.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ class PropController : public engine::Component {
   // The hover and selection glow; may be none.
   engine::Handle<GlowObject> outline;
   // The renderers of the parts that take the furniture colour.
-  std::vector<engine::Handle<engine::MeshRenderer>> coloredMeshes;
+  InlineList<engine::Handle<engine::MeshRenderer>, 1> coloredMeshes;
   bool usesAlphaMat = false;
   // For a prop drawn from a composed model: the colour goes into the chosen-colour parts of
   // colorModel, whose meshes come from colorModels, instead of onto the renderers' material. The
@@ -96,6 +97,9 @@ class PropController : public engine::Component {
   // part, or for a composed model its meshes built in that colour. Throws "Couldn't find material for color
   // {0}" for a value that has no material (None included: callers skip it).
   void RefreshColor(FurnitureColor newColor);
+  // What RefreshColor(color) leaves on a prop drawn from a composed model that was built in that colour
+  // already, without building or looking its meshes up again. Only for a colour RefreshColor accepts.
+  void ShowBuiltColor(FurnitureColor color) { coloredMaterial_ = ColoredMaterial{color, usesAlphaMat}; }
   // The colour the coloured parts show; none until RefreshColor ran.
   const std::optional<ColoredMaterial>& CurrentColoredMaterial() const { return coloredMaterial_; }
 

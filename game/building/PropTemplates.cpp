@@ -11,11 +11,8 @@ namespace PropTemplates {
 void ApplySeat(SittingProp& seat, const VisualSettings::PropInfo& info) {
   if (seat.individualSeats.empty()) {
     const auto& children = seat.transform().children();
-    const auto isSeat = [](const engine::Transform* child) { return child->object().name() == "seat"; };
-    seat.individualSeats.reserve(
-        static_cast<std::size_t>(std::count_if(children.begin(), children.end(), isSeat)));
     for (engine::Transform* child : children) {
-      if (isSeat(child)) seat.individualSeats.emplace_back(&child->object());
+      if (child->object().name() == "seat") seat.individualSeats.emplace_back(&child->object());
     }
   }
   if (seat.individualSeats.empty()) {

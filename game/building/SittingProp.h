@@ -8,7 +8,9 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "game/building/InlineList.h"
 #include "game/building/PropController.h"
+#include "game/building/SeatFlags.h"
 
 class SittingProp : public PropController {
  public:
@@ -17,10 +19,10 @@ class SittingProp : public PropController {
   bool canSitBack = false;
   bool canSitLeft = false;
   bool canSitRight = false;
-  std::vector<engine::Handle<engine::Object>> individualSeats;
+  InlineList<engine::Handle<engine::Object>, 3> individualSeats;
   // One per place: the side from which a customer walks onto it.
-  std::vector<bool> individualSeatApproachFromRight;
-  std::vector<bool> individualSeatApproachFromForward;
+  SeatFlags individualSeatApproachFromRight;
+  SeatFlags individualSeatApproachFromForward;
 
   // Every place free again; the scene calls it right after creating the prop.
   void Init();
@@ -29,15 +31,13 @@ class SittingProp : public PropController {
   bool CanSitBack() const { return canSitBack; }
   bool CanSitLeft() const { return canSitLeft; }
   bool CanSitRight() const { return canSitRight; }
-  const std::vector<engine::Handle<engine::Object>>& IndividualSeats() const { return individualSeats; }
-  const std::vector<bool>& IndividualSeatApproachFromRight() const { return individualSeatApproachFromRight; }
-  const std::vector<bool>& IndividualSeatApproachFromForward() const {
-    return individualSeatApproachFromForward;
-  }
+  const InlineList<engine::Handle<engine::Object>, 3>& IndividualSeats() const { return individualSeats; }
+  const SeatFlags& IndividualSeatApproachFromRight() const { return individualSeatApproachFromRight; }
+  const SeatFlags& IndividualSeatApproachFromForward() const { return individualSeatApproachFromForward; }
   // The live list, one per place, that the customer side changes.
-  std::vector<bool>& IsSeatFree() { return isSeatFree; }
-  const std::vector<bool>& IsSeatFree() const { return isSeatFree; }
+  SeatFlags& IsSeatFree() { return isSeatFree; }
+  const SeatFlags& IsSeatFree() const { return isSeatFree; }
 
  private:
-  std::vector<bool> isSeatFree;
+  SeatFlags isSeatFree;
 };

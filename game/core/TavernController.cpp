@@ -8,16 +8,19 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/io/Format.h"
+#include "engine/math/Vector.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Light.h"
 #include "engine/render/models/ModelLibrary.h"
+#include "game/building/BuildingMaterials.h"
 #include "game/building/CarpetPropController.h"
 #include "game/building/DynamicOcclusion.h"
 #include "game/building/FieldOfView.h"
@@ -347,31 +350,69 @@ int OccupancyLayer(const VisualSettings::PropInfo& info) {
 }
 
 // The cells the props of a save claim while the scene places them, by occupancy set (storey and
-// layer) and cell, in an open-addressed table sized for every cell of the save's props.
+// layer, from 0 to sets - 1) and cell. A save's props lie on its floors, a small box of cells: a bit per
+// cell of the box and set, which stays in the cache. Props strewn further (a scene without floors to
+// check them against) are kept in an open-addressed table instead.
 class TakenCells {
  public:
-  explicit TakenCells(std::size_t cells) {
+  TakenCells(const std::vector<PropState>& states, int sets) {
+    std::int64_t minX = 0, maxX = -1, minY = 0, maxY = -1, cells = 0;
+    for (const PropState& state : states) {
+      const int width = state.WorldWidth(), height = state.WorldHeight();
+      if (width <= 0 || height <= 0) continue;
+      const std::int64_t x1 = std::int64_t{state.X} + width - 1, y1 = std::int64_t{state.Y} + height - 1;
+      if (maxX < minX) {
+        minX = state.X, maxX = x1, minY = state.Y, maxY = y1;
+      } else {
+        minX = std::min<std::int64_t>(minX, state.X), maxX = std::max(maxX, x1);
+        minY = std::min<std::int64_t>(minY, state.Y), maxY = std::max(maxY, y1);
+      }
+      cells += std::int64_t{width} * height;
+    }
+    constexpr std::int64_t kMaxBoxBits = std::int64_t{1} << 20;
+    const std::int64_t spanX = maxX - minX + 1, spanY = maxY - minY + 1;
+    if (cells > 0 && spanX <= kMaxBoxBits && spanY <= kMaxBoxBits && spanX * spanY <= kMaxBoxBits / sets) {
+      minX_ = minX, minY_ = minY, spanX_ = spanX, spanY_ = spanY;
+      box_.assign(static_cast<std::size_t>((spanX * spanY * sets + 63) / 64), 0);
+      return;
+    }
+    // Sized for every cell, though not beyond four a prop: a bad save may name huge props.
+    const auto expected = static_cast<std::size_t>(std::min<std::int64_t>(cells, 4 * std::ssize(states)));
     std::size_t size = 64;
-    while (size < 2 * cells)
+    while (size < 2 * expected)
       size *= 2;
     keys_.assign(size, Cell{});
-    used_.assign(size, false);
   }
-  bool Contains(int set, int x, int y) const { return used_[Find(Key(set, x, y))]; }
+  bool Contains(int set, int x, int y) const {
+    if (!box_.empty()) {
+      const std::size_t bit = BoxBit(set, x, y);
+      return (box_[bit / 64] >> (bit % 64) & 1) != 0;
+    }
+    return keys_[Find(Key(set, x, y))].set >= 0;
+  }
   void Insert(int set, int x, int y) {
+    if (!box_.empty()) {
+      const std::size_t bit = BoxBit(set, x, y);
+      box_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+      return;
+    }
     if (2 * (count_ + 1) > keys_.size()) Grow();
     const Cell key = Key(set, x, y);
-    const std::size_t slot = Find(key);
-    if (used_[slot]) return;
-    used_[slot] = true;
-    keys_[slot] = key;
+    Cell& slot = keys_[Find(key)];
+    if (slot.set >= 0) return;
+    slot = key;
     ++count_;
   }
 
  private:
+  // Every cell asked about is one of a state's cells, so inside the box.
+  std::size_t BoxBit(int set, int x, int y) const {
+    return static_cast<std::size_t>((set * spanY_ + (y - minY_)) * spanX_ + (x - minX_));
+  }
+
   struct Cell {
     std::uint64_t xy = 0;
-    int set = -1;
+    int set = -1;  // -1: a free slot
     bool operator==(const Cell&) const = default;
   };
   static Cell Key(int set, int x, int y) {
@@ -382,25 +423,21 @@ class TakenCells {
     const std::uint64_t h =
         (key.xy ^ std::uint64_t{static_cast<std::uint32_t>(key.set)} << 20) * 0x9E3779B97F4A7C15ull;
     std::size_t slot = static_cast<std::size_t>(h >> 40) & mask;
-    while (used_[slot] && !(keys_[slot] == key))
+    while (keys_[slot].set >= 0 && !(keys_[slot] == key))
       slot = (slot + 1) & mask;
     return slot;
   }
   void Grow() {
     std::vector<Cell> keys(keys_.size() * 2);
-    std::vector<bool> used(keys_.size() * 2, false);
     keys.swap(keys_);
-    used.swap(used_);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (!used[i]) continue;
-      const std::size_t slot = Find(keys[i]);
-      used_[slot] = true;
-      keys_[slot] = keys[i];
+    for (const Cell& key : keys) {
+      if (key.set >= 0) keys_[Find(key)] = key;
     }
   }
 
+  std::int64_t minX_ = 0, minY_ = 0, spanX_ = 0, spanY_ = 0;
+  std::vector<std::uint64_t> box_;
   std::vector<Cell> keys_;
-  std::vector<bool> used_;
   std::size_t count_ = 0;
 };
 
@@ -453,6 +490,21 @@ PropController& AddPropKind(engine::Object& object, const VisualSettings::PropIn
   }
 }
 
+// A new prop's place and turn. Under a parent at the origin and unturned (a storey's props parent)
+// the world values are the local ones, and the parent's pose need not be inverted.
+void PoseNewProp(engine::Transform& transform, const engine::Vec3& position, float rotation) {
+  const engine::Quat turn = engine::Quaternion::Euler(0.0f, rotation, 0.0f);
+  const engine::Transform* parent = transform.parent();
+  if (!parent || (parent->localToWorldMatrix() == engine::Mat4(1.0f) &&
+                  parent->rotation() == engine::Quaternion::Identity())) {
+    transform.set_localPosition(position);
+    transform.set_localRotation(turn);
+  } else {
+    transform.set_position(position);
+    transform.set_rotation(turn);
+  }
+}
+
 // The typed lists of a prop whose class the scene did not record: by its class, first match.
 void SortByClass(PropController* prop, TavernController& scene) {
   if (auto* table = dynamic_cast<TableProp*>(prop))
@@ -478,22 +530,37 @@ void SortByClass(PropController* prop, TavernController& scene) {
 
 }  // namespace
 
+TavernController::PropLook TavernController::FindPropLook(int prefabId) const {
+  PropLook look;
+  look.info = VisualSettings::I()->FindPropInfo(prefabId);
+  if (!look.info) return look;
+  // The catalogue names a prop's look by its path ("props/bar"); the model file is named by its last part.
+  if (modelLibrary) look.model = modelLibrary->Find(PropModelName(look.info->Prefab));
+  return look;
+}
+
 PropController* TavernController::InstantiateSingleProp(const PropState& state) {
-  const VisualSettings::PropInfo* info = nullptr;
-  try {
-    info = &VisualSettings::I()->GetPropInfo(state.PrefabId);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
+  PropLook look = FindPropLook(state.PrefabId);
+  return look.info ? InstantiateSingleProp(state, look) : nullptr;
+}
+
+PropController* TavernController::InstantiateSingleProp(const PropState& state, PropLook& look) {
+  const VisualSettings::PropInfo* info = look.info;
   const bool isFake = state.Id == TavernModel::FakePropId;
   if (!isFake && (state.Level < 0 || state.Level > TechTreeModel::MaxPossibleLevel)) return nullptr;
   engine::Object* parent = isFake ? nullptr : propsParents[static_cast<std::size_t>(state.Level)];
 
   engine::Object* object = nullptr;
-  // The catalogue names a prop's look by its path ("props/bar"); the model file is named by its last part.
-  const std::string_view model = PropModelName(info->Prefab);
-  const engine::ModelDefinition* definition = modelLibrary ? modelLibrary->Find(model) : nullptr;
-  if (definition) {
+  const engine::ModelDefinition* definition = modelLibrary ? look.model : nullptr;
+  // Props the player may recolour (those with a catalogue colour) show it on their model's
+  // chosen-colour parts; a saved colour that has a material is built in straight away.
+  const bool recolourable = definition && info->DefaultColor != FurnitureColor::None;
+  const bool builtInColor =
+      recolourable && state.Color != FurnitureColor::None && engine::IsValidEnum(state.Color);
+  if (builtInColor) {
+    object = &modelLibrary->Instantiate(runtime(), *definition,
+                                        BuildingMaterials::FurnitureColorValue(state.Color), parent);
+  } else if (definition) {
     object = &modelLibrary->Instantiate(runtime(), *definition, parent);
   } else {
     object = &runtime().CreateObject(info->Prefab.empty() ? "Prop" : info->Prefab, parent);
@@ -502,13 +569,14 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
     box.set_size(engine::Vec3(static_cast<float>(info->Width), 1.0f, static_cast<float>(info->Height)));
     box.set_center(engine::Vec3(0.0f, 0.5f, 0.0f));
   }
-  object->transform().set_position(GetPropWorldPos(state));
-  object->transform().set_eulerAngles(engine::Vec3(0.0f, static_cast<float>(state.Rotation), 0.0f));
+  PoseNewProp(object->transform(), GetPropWorldPos(state), static_cast<float>(state.Rotation));
 
-  SetLayerRecursively(
-      *object, SceneLayers::Ensure(runtime().physics().layers(),
-                                   info->PropType == TavernData::PropType::Carpet ? SceneLayers::PropsWalkable
-                                                                                  : SceneLayers::Props));
+  if (!look.layer) {
+    look.layer = SceneLayers::Ensure(
+        runtime().physics().layers(),
+        info->PropType == TavernData::PropType::Carpet ? SceneLayers::PropsWalkable : SceneLayers::Props);
+  }
+  SetLayerRecursively(*object, *look.layer);
   PropController& prop = AddPropKind(*object, *info);
   prop.Id = state.Id;
   prop.PrefabId = state.PrefabId;
@@ -518,16 +586,18 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
   prop.IsHighProp = info->IsHighProp;
   prop.PropType = info->PropType;
   prop.IsFlipped = state.IsFlipped;
-  // Props the player may recolour (those with a catalogue colour) show it on their model's
-  // chosen-colour parts.
-  if (definition && info->DefaultColor != FurnitureColor::None) {
+  if (recolourable) {
     if (auto* body = object->GetComponent<engine::MeshRenderer>()) {
       prop.coloredMeshes.emplace_back(body);
       prop.colorModels = modelLibrary;
       prop.colorModel = definition;
     }
   }
-  if (state.Color != FurnitureColor::None && prop.CanChangeColor()) prop.RefreshColor(state.Color);
+  if (builtInColor && prop.CanChangeColor()) {
+    prop.ShowBuiltColor(state.Color);
+  } else if (state.Color != FurnitureColor::None && prop.CanChangeColor()) {
+    prop.RefreshColor(state.Color);
+  }
   InstantiatedPropsList.push_back(&prop);
   using Kind = PropController::SpawnedKind;
   switch (prop.spawnedKind) {
@@ -563,20 +633,30 @@ void TavernController::GenerateInitialProps() {
   UnplacedPropIds.clear();
   // Cells taken so far, per storey and occupancy layer.
   constexpr int kLayers = 3;
-  TakenCells taken(TavernModel::I()->PropStates.size() * 4);
+  const int builtLevels = TechTreeModel::I()->MaxLevel();
+  TakenCells taken(TavernModel::I()->PropStates, (std::max(builtLevels, 0) + 1) * kLayers);
   struct Claim {
     int set, x, y;
   };
   std::vector<Claim> cells;
-  const int builtLevels = TechTreeModel::I()->MaxLevel();
+  InstantiatedPropsList.reserve(InstantiatedPropsList.size() + TavernModel::I()->PropStates.size());
+  // A save repeats a few catalogue entries many times: each entry's look is found once.
+  struct KnownLook {
+    int prefabId;
+    PropLook look;
+  };
+  std::vector<KnownLook> looks;
+  const auto lookOf = [&](int prefabId) -> PropLook& {
+    for (KnownLook& known : looks) {
+      if (known.prefabId == prefabId) return known.look;
+    }
+    return looks.emplace_back(KnownLook{prefabId, FindPropLook(prefabId)}).look;
+  };
   for (const PropState& state : TavernModel::I()->PropStates) {
     const char* reason = nullptr;
-    const VisualSettings::PropInfo* info = nullptr;
-    try {
-      info = &VisualSettings::I()->GetPropInfo(state.PrefabId);
-    } catch (const std::exception&) {
-      reason = "it has no catalogue entry";
-    }
+    PropLook& look = lookOf(state.PrefabId);
+    const VisualSettings::PropInfo* info = look.info;
+    if (!info) reason = "it has no catalogue entry";
     if (!reason && (state.Level < 0 || state.Level > builtLevels)) reason = "its storey is not built";
     if (!reason && masterGridController) {
       const GridController* grid = masterGridController->GetGrid(state.Level);
@@ -596,7 +676,7 @@ void TavernController::GenerateInitialProps() {
         }
       }
     }
-    if (!reason && !InstantiateSingleProp(state)) reason = "it could not be spawned";
+    if (!reason && !InstantiateSingleProp(state, look)) reason = "it could not be spawned";
     if (reason) {
       UnplacedPropIds.push_back(state.Id);
       engine::Log::Warning(engine::Format("Prop {0} (catalogue entry {1}) was left in the save unplaced: {2}",

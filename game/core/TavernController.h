@@ -28,6 +28,7 @@
 namespace engine {
 class Light;
 class ModelLibrary;
+struct ModelDefinition;
 class Object;
 class Transform;
 }  // namespace engine
@@ -204,6 +205,16 @@ class TavernController : public engine::Component,
   void GenerateInitialProps();
   // Nullptr when the state cannot be spawned.
   PropController* InstantiateSingleProp(const PropState& state);
+  // A catalogue entry, its model (none without one) and the layer its props are picked on (found when
+  // the first of them is spawned), found once for every saved prop of the entry.
+  struct PropLook {
+    const VisualSettings::PropInfo* info = nullptr;
+    const engine::ModelDefinition* model = nullptr;
+    std::optional<int> layer;
+  };
+  PropLook FindPropLook(int prefabId) const;
+  // The same for a state whose look was found already; look.info must not be null.
+  PropController* InstantiateSingleProp(const PropState& state, PropLook& look);
   void RefreshInstantiatedSpecificProps();
   void RefreshPropsFlippedState();
   void PutPropInAppropriateLevel(PropController& prop);

@@ -122,6 +122,11 @@ Object& ModelLibrary::Instantiate(Runtime& runtime, const ModelDefinition& model
   return Build(runtime, model, model.defaultColor, parent);
 }
 
+Object& ModelLibrary::Instantiate(Runtime& runtime, const ModelDefinition& model, const Color& chosen,
+                                  Object* parent) {
+  return Build(runtime, model, chosen, parent);
+}
+
 Object& ModelLibrary::Instantiate(Runtime& runtime, std::string_view name, const Color& chosen,
                                   Object* parent) {
   return Build(runtime, Get(name), chosen, parent);

@@ -55,9 +55,11 @@ class ModelLibrary {
   // anchor (named as the anchor) and a "Light" child per light. Throws ModelError for an unknown model.
   Object& Instantiate(Runtime& runtime, std::string_view name, const Color& chosen, Object* parent = nullptr);
   Object& Instantiate(Runtime& runtime, std::string_view name, Object* parent = nullptr);
-  // The same for a model this library's Find returned, in its default colour, without looking it up
-  // again.
+  // The same for a model this library's Find returned, in its default colour or a chosen one, without
+  // looking it up again.
   Object& Instantiate(Runtime& runtime, const ModelDefinition& model, Object* parent = nullptr);
+  Object& Instantiate(Runtime& runtime, const ModelDefinition& model, const Color& chosen,
+                      Object* parent = nullptr);
 
  private:
   struct Key {

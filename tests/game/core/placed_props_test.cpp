@@ -103,6 +103,53 @@ TEST_F(PlacedPropsTest, ABadSaveLoadsWhatFitsLogsEachLeftPropOnceAndKeepsItInThe
   EXPECT_EQ(capture.Count(engine::LogType::Warning), 4u) << "each left prop is logged once";
 }
 
+// A saved prop's place and turn are the world's, wherever the scene's own object stands.
+TEST_F(PlacedPropsTest, SavedPropsStandAtTheirWorldPlaceUnderAMovedScene) {
+  const int bench = s.AddState(Prefab::SimpleBench, 1, 2, 270).Id;
+  engine::Object& holder = s.rt.CreateObject("Tavern");
+  holder.transform().set_position(engine::Vec3(7.0f, 0.0f, -3.0f));
+  holder.transform().set_eulerAngles(engine::Vec3(0.0f, 90.0f, 0.0f));
+  TavernController& controller = holder.AddComponent<TavernController>();
+  controller.masterGridController = s.master;
+  controller.propMovementController = s.movement;
+  s.rt.Frame(1.0 / 60.0);
+
+  ASSERT_EQ(Ids(controller.InstantiatedProps()), std::vector<int>{bench});
+  const PropController& prop = *controller.InstantiatedProps()[0];
+  EXPECT_TRUE(testsupport::VecNear(prop.transform().position(),
+                                   s.movement->GetPropWorldPos(*TavernModel::I()->GetPropState(bench)),
+                                   1e-4f));
+  EXPECT_NEAR(prop.transform().eulerAngles().y, 270.0f, 0.01f);
+}
+
+// Overlaps are told apart by storey and layer and found as well for props saved far from one
+// another, which only a scene without floors to check them against spawns.
+TEST_F(PlacedPropsTest, OverlapsAreFoundByStoreyAndLayerWhereverThePropsLie) {
+  s.ResearchFloors(1);
+  for (const int far : {0, 1'000'000, -1'000'000}) {
+    SCOPED_TRACE(testing::Message() << "the last props " << far << " cells away");
+    while (!TavernModel::I()->PropStates.empty())
+      TavernModel::I()->RemovePropState(0);
+    const int table = s.AddState(Prefab::SmallTable, 0, 0).Id;
+    const int onTable = s.AddState(Prefab::Stool, 1, 1).Id;
+    const int carpet = s.AddState(Prefab::Carpet, 1, 1).Id;
+    const int upstairs = s.AddState(Prefab::Stool, 1, 1, 0, 1).Id;
+    const int beside = s.AddState(Prefab::Stool, 2, 0).Id;
+    const int away = s.AddState(Prefab::Stool, far + 5, far).Id;
+    const int onAway = s.AddState(Prefab::Stool, far + 5, far).Id;
+    const int nextToAway = s.AddState(Prefab::Stool, far + 5, far + 1).Id;
+
+    engine::Object& holder = s.rt.CreateObject("Tavern");
+    TavernController& controller = holder.AddComponent<TavernController>();
+    s.rt.Frame(1.0 / 60.0);
+
+    EXPECT_EQ(Ids(controller.InstantiatedProps()),
+              (std::vector<int>{table, carpet, upstairs, beside, away, nextToAway}));
+    EXPECT_EQ(controller.UnplacedPropIds, (std::vector<int>{onTable, onAway}));
+    s.rt.DestroyImmediate(holder);
+  }
+}
+
 TEST_F(PlacedPropsTest, SpawnedStairsAreTheRoutesStairsWithTheirStorey) {
   s.ResearchFloors(1);
   const int stairs = s.AddState(Prefab::Stairs, 0, 0).Id;
