@@ -1,6 +1,7 @@
 #include "engine/render/models/ModelLibrary.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -94,11 +95,13 @@ const ModelMeshes& ModelLibrary::Meshes(std::string_view name, const Color& chos
 }
 
 const ModelMeshes& ModelLibrary::MeshesOf(const ModelDefinition& model, const Color& chosen) {
+  // Found by the colour's exact values first: every prop of a model and colour repeats them, and
+  // turning them into bytes costs more than the lookup.
+  const ModelKey byModel{&model, std::bit_cast<std::array<std::uint32_t, 4>>(chosen)};
+  if (auto known = meshesByModel_.find(byModel); known != meshesByModel_.end()) return *known->second;
   const Color32 c = Color32::FromColor(chosen);
   const std::uint32_t packed =
       std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 | std::uint32_t{c.b} << 8 | c.a;
-  const ModelKey byModel{&model, packed};
-  if (auto known = meshesByModel_.find(byModel); known != meshesByModel_.end()) return *known->second;
   auto it = meshes_.find(KeyView{model.name, packed});
   if (it == meshes_.end())
     it =
@@ -149,7 +152,8 @@ Object& ModelLibrary::Build(Runtime& runtime, const ModelDefinition& model, cons
   for (const ModelAnchor& anchor : model.anchors) {
     Object& a = runtime.CreateObject(anchor.name, &root);
     a.transform().set_localPosition(anchor.position);
-    a.transform().set_localEulerAngles(anchor.rotation);
+    // An unturned anchor keeps the identity it was made with.
+    if (anchor.rotation != Vec3(0.0f)) a.transform().set_localEulerAngles(anchor.rotation);
   }
   for (const ModelLight& light : model.lights) {
     Object& o = runtime.CreateObject("Light", &root);

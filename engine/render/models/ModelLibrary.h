@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -83,12 +84,15 @@ class ModelLibrary {
   // The same meshes looked up by the model's address, which every instance of a model repeats.
   struct ModelKey {
     const ModelDefinition* model;
-    std::uint32_t color;
+    std::array<std::uint32_t, 4> color;  // the bits of the chosen colour's channels
     bool operator==(const ModelKey&) const = default;
   };
   struct ModelKeyHash {
     std::size_t operator()(const ModelKey& k) const {
-      return std::hash<const void*>()(k.model) ^ (std::size_t{k.color} * 0x9E3779B97F4A7C15ull);
+      std::size_t h = std::hash<const void*>()(k.model);
+      for (std::uint32_t channel : k.color)
+        h = (h ^ channel) * 0x9E3779B97F4A7C15ull;
+      return h;
     }
   };
 
