@@ -1,6 +1,8 @@
 #include "engine/core/ComponentPool.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <new>
 
 namespace engine {
@@ -51,6 +53,14 @@ void ComponentPool::Free(void* p, std::size_t size) noexcept {
   // Never grows: Refill reserved room for every slot of the class.
   pool.free_[ClassOf(size)].push_back(p);
   --pool.liveSlots_;
+  ++pool.freedSinceTidy_;
+}
+
+void ComponentPool::Tidy() {
+  if (freedSinceTidy_ < kTidyAfter) return;
+  freedSinceTidy_ = 0;
+  for (std::vector<void*>& free : free_)
+    std::sort(free.begin(), free.end(), std::greater<>());
 }
 
 void ComponentPool::Refill(std::size_t sizeClass) {

@@ -29,6 +29,10 @@ class ComponentPool {
   // With the size given to Allocate; the pool is found from the address.
   static void Free(void* p, std::size_t size) noexcept;
 
+  // Puts each size's free slots in address order, lowest handed out first, once many have come back
+  // since the last time: a scene made after another then fills its memory front to back.
+  void Tidy();
+
   // Slots handed out and not freed (heap-sized components not counted).
   std::size_t liveSlots() const { return liveSlots_; }
 
@@ -37,6 +41,7 @@ class ComponentPool {
   static constexpr std::size_t kClasses = kLargestSlot / kGranule;
   static constexpr std::size_t kBlockSize = 16384;  // also its alignment: the header is found by masking
   static constexpr std::size_t kHeaderSize = 64;
+  static constexpr std::size_t kTidyAfter = 1024;
 
   struct BlockHeader {
     ComponentPool* pool;
@@ -52,6 +57,7 @@ class ComponentPool {
   std::array<std::size_t, kClasses> slotCount_{};
   std::vector<void*> blocks_;
   std::size_t liveSlots_ = 0;
+  std::size_t freedSinceTidy_ = 0;
 };
 
 }  // namespace engine

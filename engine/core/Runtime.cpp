@@ -362,6 +362,7 @@ void Runtime::Frame(double realDeltaSeconds) {
   }
   graveyard_.clear();
   componentGraveyard_.clear();
+  componentPool_.Tidy();
   Compact();
 }
 

@@ -1,9 +1,12 @@
 // The frame loop keeps lists of the components that override Update and LateUpdate, a cached
 // taking-part flag per component, and the routines' waits in one array. These cases change those
 // while a frame runs over them.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -429,6 +432,31 @@ TEST(ComponentPool, SlotsAreReusedAndReturnedWhenConstructionFails) {
   o.AddComponent<Host>();
   EXPECT_EQ(o.components().size(), 1u);
   EXPECT_THROW(std::make_unique<Host>(), std::logic_error) << "components are made with AddComponent";
+}
+
+// After a scene is dropped, the next one should fill the pool's memory front to back, whatever
+// order the last one was freed in.
+TEST(ComponentPool, AfterManyFreesSlotsAreHandedOutInAddressOrder) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitized builds take everything from the heap";
+#endif
+  ComponentPool pool;
+  std::vector<void*> slots;
+  for (int i = 0; i < 3000; ++i)
+    slots.push_back(pool.Allocate(96));
+  std::mt19937 shuffle(5);
+  std::shuffle(slots.begin(), slots.end(), shuffle);
+  for (void* p : slots)
+    ComponentPool::Free(p, 96);
+  pool.Tidy();
+  std::vector<std::uintptr_t> again;
+  for (int i = 0; i < 3000; ++i)
+    again.push_back(reinterpret_cast<std::uintptr_t>(pool.Allocate(96)));
+  EXPECT_TRUE(std::is_sorted(again.begin(), again.end()));
+  EXPECT_EQ(std::set<std::uintptr_t>(again.begin(), again.end()).size(), again.size());
+  for (std::uintptr_t p : again)
+    ComponentPool::Free(reinterpret_cast<void*>(p), 96);
+  EXPECT_EQ(pool.liveSlots(), 0u);
 }
 
 // An object keeps its first components in itself and the rest elsewhere; lookups, the order and
