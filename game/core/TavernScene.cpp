@@ -163,13 +163,20 @@ void BuildTavernScene(engine::Runtime& runtime) {
   const int roadRow = static_cast<int>(std::lround((maxZ - minZ) / tile)) + 3;
   const engine::ModelDefinition* roadModel = library.Find("road");
   const engine::ModelDefinition* groundModel = library.Find("groundTile");
-  for (int i = -6; i <= 9; ++i) {
-    for (int j = -6; j <= roadRow + 2; ++j) {
-      const Vec3 p = lotOrigin + Vec3(tile * static_cast<float>(i), 0.0f, tile * static_cast<float>(j));
-      // A little below the floor tiles, which come and go as the player builds.
-      Place(runtime, library, j == roadRow ? roadModel : groundModel, p + Vec3(0.0f, -0.03f, 0.0f), 0.0f,
-            lot);
-    }
+  // Squares -6 to 9 across and from -6 to two past the road deep, in three strips: grass, road, grass.
+  // Each strip is one object: nothing picks or moves a square of the lot.
+  constexpr int kFirstColumn = -6, kColumns = 16, kFirstRow = -6;
+  const struct {
+    const engine::ModelDefinition* model;
+    int firstRow, rows;
+  } strips[] = {
+      {groundModel, kFirstRow, roadRow - kFirstRow}, {roadModel, roadRow, 1}, {groundModel, roadRow + 1, 2}};
+  for (const auto& strip : strips) {
+    if (!strip.model) continue;
+    engine::Object& o = library.InstantiateTiled(runtime, *strip.model, kColumns, strip.rows, tile, &lot);
+    // A little below the floor tiles, which come and go as the player builds.
+    o.transform().set_localPosition(lotOrigin + Vec3(tile * static_cast<float>(kFirstColumn), -0.03f,
+                                                     tile * static_cast<float>(strip.firstRow)));
   }
   const Vec3 trees[] = {{-19, 0, -10}, {-22, 0, 2},  {20, 0, -12}, {21, 0, 6}, {-24, 0, -18},
                         {22, 0, -20},  {-12, 0, 25}, {14, 0, 26},  {0, 0, -19}};

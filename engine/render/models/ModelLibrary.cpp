@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Files.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/models/ModelLoader.h"
 
@@ -15,6 +18,40 @@ namespace engine {
 
 namespace {
 constexpr const char* kPaletteFile = "palette.json";
+
+std::shared_ptr<Mesh> Repeat(const Mesh& tile, int columns, int rows, float spacing) {
+  const std::size_t copies = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+  const std::size_t n = tile.vertexCount();
+  std::vector<Vec3> vertices, normals;
+  std::vector<Vec2> uv;
+  std::vector<Color> colors;
+  std::vector<std::uint32_t> triangles;
+  vertices.reserve(n * copies);
+  normals.reserve(tile.normals().size() * copies);
+  uv.reserve(tile.uv().size() * copies);
+  colors.reserve(tile.colors().size() * copies);
+  triangles.reserve(tile.triangles().size() * copies);
+  for (int i = 0; i < columns; ++i) {
+    for (int j = 0; j < rows; ++j) {
+      const Vec3 offset(spacing * static_cast<float>(i), 0.0f, spacing * static_cast<float>(j));
+      const auto base = static_cast<std::uint32_t>(vertices.size());
+      for (const Vec3& v : tile.vertices())
+        vertices.push_back(v + offset);
+      normals.insert(normals.end(), tile.normals().begin(), tile.normals().end());
+      uv.insert(uv.end(), tile.uv().begin(), tile.uv().end());
+      colors.insert(colors.end(), tile.colors().begin(), tile.colors().end());
+      for (std::uint32_t index : tile.triangles())
+        triangles.push_back(base + index);
+    }
+  }
+  auto mesh = std::make_shared<Mesh>(tile.name() + " x" + std::to_string(copies));
+  mesh->SetVertices(vertices);
+  mesh->SetNormals(normals);
+  mesh->SetUVs(uv);
+  mesh->SetColors(colors);
+  mesh->SetTriangles(std::span<const std::uint32_t>(triangles));
+  return mesh;
+}
 }  // namespace
 
 ModelLibrary::ModelLibrary()
@@ -58,6 +95,8 @@ std::vector<std::string> ModelLibrary::LoadFolder(const std::filesystem::path& f
 }
 
 void ModelLibrary::Add(ModelDefinition model) {
+  for (auto it = tiled_.begin(); it != tiled_.end();)
+    it = it->first.model->name == model.name ? tiled_.erase(it) : std::next(it);
   for (auto it = meshesByModel_.begin(); it != meshesByModel_.end();)
     it = it->first.model->name == model.name ? meshesByModel_.erase(it) : std::next(it);
   for (auto it = meshes_.begin(); it != meshes_.end();)
@@ -69,6 +108,7 @@ void ModelLibrary::Add(ModelDefinition model) {
 
 void ModelLibrary::SetPalette(const ModelPalette& palette) {
   palette_ = palette;
+  tiled_.clear();
   meshesByModel_.clear();
   meshes_.clear();
 }
@@ -133,6 +173,36 @@ Object& ModelLibrary::Instantiate(Runtime& runtime, const ModelDefinition& model
 Object& ModelLibrary::Instantiate(Runtime& runtime, std::string_view name, const Color& chosen,
                                   Object* parent) {
   return Build(runtime, Get(name), chosen, parent);
+}
+
+const ModelMeshes& ModelLibrary::TiledMeshes(const ModelDefinition& model, int columns, int rows,
+                                             float spacing) {
+  columns = std::max(columns, 0);
+  rows = std::max(rows, 0);
+  const TiledKey key{&model, columns, rows, spacing};
+  if (auto known = tiled_.find(key); known != tiled_.end()) return known->second;
+  const ModelMeshes& tile = MeshesOf(model, model.defaultColor);
+  ModelMeshes repeated;
+  if (tile.body) repeated.body = Repeat(*tile.body, columns, rows, spacing);
+  if (tile.glow) repeated.glow = Repeat(*tile.glow, columns, rows, spacing);
+  return tiled_.emplace(key, std::move(repeated)).first->second;
+}
+
+Object& ModelLibrary::InstantiateTiled(Runtime& runtime, const ModelDefinition& model, int columns, int rows,
+                                       float spacing, Object* parent) {
+  const ModelMeshes& meshes = TiledMeshes(model, columns, rows, spacing);
+  Object& root = runtime.CreateObject(model.name, parent);
+  auto& body = root.AddComponent<MeshRenderer>();
+  body.set_sharedMaterial(bodyMaterial_);
+  body.set_sharedMesh(meshes.body);
+  if (meshes.glow) {
+    Object& glow = runtime.CreateObject("Glow", &root);
+    auto& r = glow.AddComponent<MeshRenderer>();
+    r.set_shadowCastingMode(ShadowCastingMode::Off);
+    r.set_sharedMaterial(glowMaterial_);
+    r.set_sharedMesh(meshes.glow);
+  }
+  return root;
 }
 
 Object& ModelLibrary::Build(Runtime& runtime, const ModelDefinition& model, const Color& chosen,

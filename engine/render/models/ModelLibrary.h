@@ -62,6 +62,14 @@ class ModelLibrary {
   Object& Instantiate(Runtime& runtime, const ModelDefinition& model, const Color& chosen,
                       Object* parent = nullptr);
 
+  // The model in its default colour repeated over columns x rows, `spacing` apart on x and z from the
+  // object's origin, drawn as one mesh per material: ground that is never picked or moved builds and
+  // draws as one object instead of hundreds. Anchors and lights are left out. Built once per model
+  // and grid.
+  const ModelMeshes& TiledMeshes(const ModelDefinition& model, int columns, int rows, float spacing);
+  Object& InstantiateTiled(Runtime& runtime, const ModelDefinition& model, int columns, int rows,
+                           float spacing, Object* parent = nullptr);
+
  private:
   struct Key {
     std::string name;
@@ -96,6 +104,14 @@ class ModelLibrary {
     }
   };
 
+  struct TiledKey {
+    const ModelDefinition* model;
+    int columns;
+    int rows;
+    float spacing;
+    auto operator<=>(const TiledKey&) const = default;
+  };
+
   const ModelMeshes& MeshesOf(const ModelDefinition& model, const Color& chosen);
   Object& Build(Runtime& runtime, const ModelDefinition& model, const Color& chosen, Object* parent);
 
@@ -108,6 +124,7 @@ class ModelLibrary {
   std::unordered_map<std::string_view, const ModelDefinition*, NameHash, std::equal_to<>> index_;
   std::map<Key, ModelMeshes, KeyLess> meshes_;
   std::unordered_map<ModelKey, const ModelMeshes*, ModelKeyHash> meshesByModel_;
+  std::map<TiledKey, ModelMeshes> tiled_;
   ModelPalette palette_;
   std::shared_ptr<Material> bodyMaterial_;
   std::shared_ptr<Material> glowMaterial_;

@@ -225,5 +225,46 @@ TEST(ModelLibrary, AnInstantiatedLampHasItsBodyGlowAnchorAndLight) {
   EXPECT_THROW(library.Instantiate(rt, "dragon"), ModelError);
 }
 
+// A tiled model is the same triangles as one copy per square, moved to its square; lamps keep their
+// glow apart and lose their anchors and lights.
+TEST(ModelLibrary, ATiledModelRepeatsTheTileOverItsGridAsOneMeshPerMaterial) {
+  ModelLibrary library;
+  library.LoadFolder(DataFolder() / "models");
+  const ModelDefinition& lampModel = library.Get("lamp");
+  const ModelMeshes& one = library.Meshes("lamp");
+  const ModelMeshes& tiled = library.TiledMeshes(lampModel, 3, 2, 4.0f);
+  ASSERT_NE(tiled.body, nullptr);
+  ASSERT_NE(tiled.glow, nullptr);
+  const std::size_t n = one.body->vertexCount();
+  ASSERT_EQ(tiled.body->vertexCount(), 6 * n);
+  ASSERT_EQ(tiled.body->triangles().size(), 6 * one.body->triangles().size());
+  EXPECT_EQ(tiled.glow->vertexCount(), 6 * one.glow->vertexCount());
+  // Columns along x first, then rows along z: copy 5 is column 2, row 1.
+  const std::size_t copy = 5;
+  const Vec3 offset(8.0f, 0.0f, 4.0f);
+  for (std::size_t t = 0; t < one.body->triangles().size(); ++t) {
+    const std::uint32_t index = tiled.body->triangles()[copy * one.body->triangles().size() + t];
+    ASSERT_EQ(index, copy * n + one.body->triangles()[t]);
+    ASSERT_TRUE(VecNear(tiled.body->vertices()[index],
+                        one.body->vertices()[one.body->triangles()[t]] + offset, 1e-5f));
+    ASSERT_EQ(tiled.body->colors()[index], one.body->colors()[one.body->triangles()[t]]);
+  }
+  EXPECT_TRUE(VecNear(tiled.body->bounds().max(), one.body->bounds().max() + offset, 1e-4f));
+  EXPECT_EQ(library.TiledMeshes(lampModel, 3, 2, 4.0f).body, tiled.body) << "built once";
+  EXPECT_EQ(library.TiledMeshes(lampModel, 0, 2, 4.0f).body->vertexCount(), 0u);
+
+  Runtime rt;
+  Object& lamps = library.InstantiateTiled(rt, lampModel, 3, 2, 4.0f);
+  EXPECT_EQ(lamps.GetComponent<MeshRenderer>()->sharedMesh(), tiled.body);
+  ASSERT_NE(lamps.transform().Find("Glow"), nullptr);
+  EXPECT_EQ(lamps.transform().Find("Light"), nullptr);
+  EXPECT_EQ(lamps.transform().Find("fire"), nullptr);
+
+  // Replacing the model drops its tiles too.
+  const std::shared_ptr<Mesh> before = tiled.body;
+  library.Add(library.Get("lamp"));
+  EXPECT_NE(library.TiledMeshes(library.Get("lamp"), 3, 2, 4.0f).body, before);
+}
+
 }  // namespace
 }  // namespace engine
