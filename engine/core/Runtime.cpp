@@ -66,7 +66,8 @@ void Runtime::ReportException(const Component* where, const char* callback, cons
 // Objects
 
 Object& Runtime::NewObject(std::string name, Object* parent) {
-  int scene = parent ? parent->sceneHandle() : scenes_.activeScene().handle;
+  // A child takes its root's scene when it leaves its parent (Transform::SetParent).
+  int scene = parent ? parent->scene_ : scenes_.activeScene().handle;
   auto object =
       std::unique_ptr<Object>(new (componentPool_) Object(*this, nextObjectId_++, std::move(name), scene));
   Object& ref = *object;

@@ -223,7 +223,8 @@ void Transform::Detach() {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
-  if (parent && parent->IsChildOf(*this)) {
+  // A transform without children is no one's ancestor but its own: new objects skip the walk up.
+  if (parent && (parent == this || (!children_.empty() && parent->IsChildOf(*this)))) {
     throw std::invalid_argument("Cannot make '" + object_->name() + "' a child of its own descendant");
   }
   glm::vec3 worldPos(0.0f), worldScale(1.0f);
@@ -234,6 +235,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     worldScale = lossyScale();
   }
 
+  // A child's scene is its root's; one that becomes a root stays in it.
+  if (parent_ && !parent) object_->scene_ = object_->sceneHandle();
   Detach();
   if (parent) {
     parent_ = parent;

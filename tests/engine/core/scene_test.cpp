@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,29 @@ TEST_F(ScenesTest, PersistentObjectsSurviveLoads) {
   rt.LoadSceneNow(0);
   EXPECT_EQ(rt.Find("music/note"), &note);
   EXPECT_EQ(note.sceneHandle(), kPersistentScene);
+}
+
+// A child that leaves its parent stays in its root's scene as it is then, not as it was when the
+// child was made.
+TEST_F(ScenesTest, AChildTakenOffItsParentStaysInItsRootsScene) {
+  rt.LoadSceneNow(0);
+  Object& music = rt.CreateObject("music");
+  Object& kept = rt.CreateObject("kept", &music);
+  rt.CreateObject("dropped", &rt.CreateObject("level"));
+  rt.DontDestroyOnLoad(music);
+  rt.LoadSceneNow("MainMenu");
+  kept.transform().SetParent(nullptr);
+  EXPECT_EQ(kept.sceneHandle(), kPersistentScene);
+  rt.LoadSceneNow(0);
+  EXPECT_EQ(rt.Find("kept"), &kept);
+  EXPECT_EQ(rt.Find("dropped"), nullptr) << "went with its scene";
+
+  Object& loose = rt.CreateObject("loose", &rt.CreateObject("holder"));
+  loose.transform().SetParent(nullptr);
+  EXPECT_EQ(loose.sceneHandle(), rt.scenes().activeScene().handle);
+  EXPECT_THROW(loose.transform().SetParent(&loose.transform()), std::invalid_argument);
+  rt.LoadSceneNow("MainMenu");
+  EXPECT_EQ(rt.Find("loose"), nullptr);
 }
 
 TEST_F(ScenesTest, UnknownSceneIsAnErrorAndChangesNothing) {
