@@ -80,6 +80,9 @@ void Object::Attach(std::unique_ptr<Component> component, unsigned callbacks, co
   Component& c = *component;
   c.type_ = type;
   c.family_ = family;
+  // Nothing can tell whether a component without Start, Update or LateUpdate has started: it need
+  // not wait in the list of those to start.
+  if (!(callbacks & (kUpdate | kLateUpdate | kStart))) c.started_ = true;
   components_.push_back(std::move(component));
   c.RefreshTakesPart();
   runtime_->Register(c, callbacks);

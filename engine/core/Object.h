@@ -158,9 +158,11 @@ class Object final : public Tracked {
   friend class Component;
   Object(Runtime& runtime, std::uint64_t id, std::string name, int scene);
 
-  // Per-frame callbacks a component type overrides; the frame loop lists only those components.
+  // Per-frame callbacks (and Start) a component type overrides; the frame loop lists only those
+  // components, and one with none of the three is started as it is made.
   static constexpr unsigned kUpdate = 1;
   static constexpr unsigned kLateUpdate = 2;
+  static constexpr unsigned kStart = 4;
   // &T::Update names Component's own function exactly when no class from Component down to T
   // declares one. An override that is protected or private cannot be named here (Object is a friend
   // of Component only), which fails the requires-expression: such a type overrides too. Anything
@@ -178,6 +180,11 @@ class Object final : public Tracked {
         callbacks |= kLateUpdate;
     } else {
       callbacks |= kLateUpdate;
+    }
+    if constexpr (requires { &T::Start; }) {
+      if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) callbacks |= kStart;
+    } else {
+      callbacks |= kStart;
     }
     return callbacks;
   }
