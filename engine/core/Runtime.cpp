@@ -425,6 +425,8 @@ void Runtime::DoLoad(int registration) {
   for (Object* root : roots)
     DestroyNow(*root);
   ProcessDestroyQueue();
+  // Before the new scene is built, so that closing the gaps renumbers only what is left of the old.
+  Compact();
   if (old.handle != 0) scenes_.sceneUnloaded.Invoke(old);
 
   auto& reg = scenes_.registrations_[static_cast<std::size_t>(registration)];
