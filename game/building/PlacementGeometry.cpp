@@ -209,14 +209,16 @@ void PlacementGeometry::CollectBounds(int firstLevel, int lastLevel,
     if (!prop || prop->PropType == TavernData::PropType::Carpet || prop->ShouldBeNearWall ||
         prop->ShouldBeNearPillar)
       continue;
+    // Boxes first: most props drawn from a model have none, and their floor need not be found.
+    boxes.clear();
+    prop->AppendColliderBounds(boxes);
+    if (boxes.empty()) continue;
     // Stairs stand in the way on every floor.
     const bool isStairs = UtilExtensionMethods::IsStairs(prop->PropType);
     const int level =
         isStairs ? firstLevel : StructureModel::CalculateLevel(parents.WorldHeight(prop->transform()));
     if (level < firstLevel || level > lastLevel) continue;
     const int padding = prop->GetBoundPadding();
-    boxes.clear();
-    prop->AppendColliderBounds(boxes);
     for (int l = level; l <= (isStairs ? lastLevel : level); ++l) {
       for (const Bounds& box : boxes)
         at(l).push_back({box, padding});

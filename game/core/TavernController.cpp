@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <optional>
 #include <utility>
 #include "engine/core/EnumInfo.h"
@@ -564,11 +565,18 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state, 
   const bool recolourable = definition && info->DefaultColor != FurnitureColor::None;
   const bool builtInColor =
       recolourable && state.Color != FurnitureColor::None && engine::IsValidEnum(state.Color);
-  if (builtInColor) {
-    object = &modelLibrary->Instantiate(runtime(), *definition,
-                                        BuildingMaterials::FurnitureColorValue(state.Color), parent);
-  } else if (definition) {
-    object = &modelLibrary->Instantiate(runtime(), *definition, parent);
+  if (definition) {
+    const engine::Color chosen =
+        builtInColor ? BuildingMaterials::FurnitureColorValue(state.Color) : definition->defaultColor;
+    const auto bits = std::bit_cast<std::array<std::uint32_t, 4>>(chosen);
+    const engine::ModelMeshes* meshes = nullptr;
+    for (const PropLook::Built& known : look.built) {
+      if (known.color == bits) meshes = known.meshes;
+    }
+    if (!meshes)
+      meshes = look.built.emplace_back(PropLook::Built{bits, &modelLibrary->MeshesFor(*definition, chosen)})
+                   .meshes;
+    object = &modelLibrary->Instantiate(runtime(), *definition, *meshes, parent);
   } else {
     object = &runtime().CreateObject(info->Prefab.empty() ? "Prop" : info->Prefab, parent);
     // The footprint as a box, for picking and coverage until the prop has a model.

@@ -135,9 +135,18 @@ Object& ModelLibrary::Instantiate(Runtime& runtime, std::string_view name, const
   return Build(runtime, Get(name), chosen, parent);
 }
 
+Object& ModelLibrary::Instantiate(Runtime& runtime, const ModelDefinition& model, const ModelMeshes& meshes,
+                                  Object* parent) {
+  return Build(runtime, model, meshes, parent);
+}
+
 Object& ModelLibrary::Build(Runtime& runtime, const ModelDefinition& model, const Color& chosen,
                             Object* parent) {
-  const ModelMeshes& meshes = MeshesOf(model, chosen);
+  return Build(runtime, model, MeshesOf(model, chosen), parent);
+}
+
+Object& ModelLibrary::Build(Runtime& runtime, const ModelDefinition& model, const ModelMeshes& meshes,
+                            Object* parent) {
   Object& root = runtime.CreateObject(model.name, parent);
   auto& body = root.AddComponent<MeshRenderer>();
   body.set_sharedMaterial(bodyMaterial_);
