@@ -38,6 +38,33 @@ const PropState* StateOf(int propId) {
   return tavern ? tavern->GetPropState(propId) : nullptr;
 }
 
+// A node's world height. Props hang under a few parents that are only moved (the storeys' props
+// parents): under those it is the parent's height plus the node's own, which the node's world matrix
+// would give to the bit, and the rescan need not work out the matrices of thousands of props.
+class MovedParents {
+ public:
+  float WorldHeight(const engine::Transform& node) {
+    const engine::Transform* parent = node.parent();
+    if (!parent) return node.localPosition().y;
+    if (parent != last_) {
+      last_ = parent;
+      const engine::Mat4& toWorld = parent->localToWorldMatrix();
+      moved_ = toWorld[0] == engine::Vec4(1, 0, 0, 0) && toWorld[1] == engine::Vec4(0, 1, 0, 0) &&
+               toWorld[2] == engine::Vec4(0, 0, 1, 0) && toWorld[3].w == 1.0f;
+      height_ = toWorld[3].y;
+    }
+    const engine::Vec3 local = node.localPosition();
+    // The matrix's zero terms are no longer zero for an infinite x or z.
+    if (moved_ && std::isfinite(local.x) && std::isfinite(local.z)) return local.y + height_;
+    return node.position().y;
+  }
+
+ private:
+  const engine::Transform* last_ = nullptr;
+  bool moved_ = false;
+  float height_ = 0.0f;
+};
+
 }  // namespace
 
 PlacementGeometry::PlacementGeometry(ITavernScene& scene) : scene_(&scene) {}
@@ -177,17 +204,21 @@ void PlacementGeometry::CollectBounds(int firstLevel, int lastLevel,
 
   const auto props = scene_->InstantiatedProps();
   std::vector<Bounds> boxes;
+  MovedParents parents;
   for (const PropController* prop : props) {
     if (!prop || prop->PropType == TavernData::PropType::Carpet || prop->ShouldBeNearWall ||
         prop->ShouldBeNearPillar)
       continue;
-    // Stairs stand in the way on every floor.
-    const bool isStairs = UtilExtensionMethods::IsStairs(prop->PropType);
-    const int level = isStairs ? firstLevel : StructureModel::CalculateLevel(prop->transform().position().y);
-    if (level < firstLevel || level > lastLevel) continue;
-    const int padding = prop->GetBoundPadding();
+    // Boxes first: most props drawn from a model have none, and their floor need not be found.
     boxes.clear();
     prop->AppendColliderBounds(boxes);
+    if (boxes.empty()) continue;
+    // Stairs stand in the way on every floor.
+    const bool isStairs = UtilExtensionMethods::IsStairs(prop->PropType);
+    const int level =
+        isStairs ? firstLevel : StructureModel::CalculateLevel(parents.WorldHeight(prop->transform()));
+    if (level < firstLevel || level > lastLevel) continue;
+    const int padding = prop->GetBoundPadding();
     for (int l = level; l <= (isStairs ? lastLevel : level); ++l) {
       for (const Bounds& box : boxes)
         at(l).push_back({box, padding});

@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/building/InlineList.h"
+#include "game/building/PropPart.h"
 #include "game/core/TavernData.h"
 
 namespace engine {
@@ -41,7 +42,7 @@ class PropController : public engine::Component {
   // The hover and selection glow; may be none.
   engine::Handle<GlowObject> outline;
   // The renderers of the parts that take the furniture colour.
-  InlineList<engine::Handle<engine::MeshRenderer>, 1> coloredMeshes;
+  InlineList<PropPart<engine::MeshRenderer>, 1> coloredMeshes;
   bool usesAlphaMat = false;
   // For a prop drawn from a composed model: the colour goes into the chosen-colour parts of
   // colorModel, whose meshes come from colorModels, instead of onto the renderers' material. The

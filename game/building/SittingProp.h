@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "game/building/InlineList.h"
 #include "game/building/PropController.h"
+#include "game/building/PropPart.h"
 #include "game/building/SeatFlags.h"
 
 class SittingProp : public PropController {
@@ -19,7 +20,7 @@ class SittingProp : public PropController {
   bool canSitBack = false;
   bool canSitLeft = false;
   bool canSitRight = false;
-  InlineList<engine::Handle<engine::Object>, 3> individualSeats;
+  InlineList<PropPart<engine::Object>, 3> individualSeats;
   // One per place: the side from which a customer walks onto it.
   SeatFlags individualSeatApproachFromRight;
   SeatFlags individualSeatApproachFromForward;
@@ -31,7 +32,7 @@ class SittingProp : public PropController {
   bool CanSitBack() const { return canSitBack; }
   bool CanSitLeft() const { return canSitLeft; }
   bool CanSitRight() const { return canSitRight; }
-  const InlineList<engine::Handle<engine::Object>, 3>& IndividualSeats() const { return individualSeats; }
+  const InlineList<PropPart<engine::Object>, 3>& IndividualSeats() const { return individualSeats; }
   const SeatFlags& IndividualSeatApproachFromRight() const { return individualSeatApproachFromRight; }
   const SeatFlags& IndividualSeatApproachFromForward() const { return individualSeatApproachFromForward; }
   // The live list, one per place, that the customer side changes.

@@ -6,6 +6,8 @@
 #include <string>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <optional>
 #include <utility>
 #include "engine/core/EnumInfo.h"
@@ -492,8 +494,14 @@ PropController& AddPropKind(engine::Object& object, const VisualSettings::PropIn
 
 // A new prop's place and turn. Under a parent at the origin and unturned (a storey's props parent)
 // the world values are the local ones, and the parent's pose need not be inverted.
-void PoseNewProp(engine::Transform& transform, const engine::Vec3& position, float rotation) {
-  const engine::Quat turn = engine::Quaternion::Euler(0.0f, rotation, 0.0f);
+void PoseNewProp(engine::Transform& transform, const engine::Vec3& position, int rotation) {
+  // Props stand at right angles, and a save repeats those four turns thousands of times.
+  static const std::array<engine::Quat, 4> kRightTurns = {
+      engine::Quaternion::Euler(0.0f, 0.0f, 0.0f), engine::Quaternion::Euler(0.0f, 90.0f, 0.0f),
+      engine::Quaternion::Euler(0.0f, 180.0f, 0.0f), engine::Quaternion::Euler(0.0f, 270.0f, 0.0f)};
+  const engine::Quat turn = rotation >= 0 && rotation < 360 && rotation % 90 == 0
+                                ? kRightTurns[static_cast<std::size_t>(rotation / 90)]
+                                : engine::Quaternion::Euler(0.0f, static_cast<float>(rotation), 0.0f);
   const engine::Transform* parent = transform.parent();
   if (!parent || (parent->localToWorldMatrix() == engine::Mat4(1.0f) &&
                   parent->rotation() == engine::Quaternion::Identity())) {
@@ -557,11 +565,18 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state, 
   const bool recolourable = definition && info->DefaultColor != FurnitureColor::None;
   const bool builtInColor =
       recolourable && state.Color != FurnitureColor::None && engine::IsValidEnum(state.Color);
-  if (builtInColor) {
-    object = &modelLibrary->Instantiate(runtime(), *definition,
-                                        BuildingMaterials::FurnitureColorValue(state.Color), parent);
-  } else if (definition) {
-    object = &modelLibrary->Instantiate(runtime(), *definition, parent);
+  if (definition) {
+    const engine::Color chosen =
+        builtInColor ? BuildingMaterials::FurnitureColorValue(state.Color) : definition->defaultColor;
+    const auto bits = std::bit_cast<std::array<std::uint32_t, 4>>(chosen);
+    const engine::ModelMeshes* meshes = nullptr;
+    for (const PropLook::Built& known : look.built) {
+      if (known.color == bits) meshes = known.meshes;
+    }
+    if (!meshes)
+      meshes = look.built.emplace_back(PropLook::Built{bits, &modelLibrary->MeshesFor(*definition, chosen)})
+                   .meshes;
+    object = &modelLibrary->Instantiate(runtime(), *definition, *meshes, parent);
   } else {
     object = &runtime().CreateObject(info->Prefab.empty() ? "Prop" : info->Prefab, parent);
     // The footprint as a box, for picking and coverage until the prop has a model.
@@ -569,7 +584,7 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state, 
     box.set_size(engine::Vec3(static_cast<float>(info->Width), 1.0f, static_cast<float>(info->Height)));
     box.set_center(engine::Vec3(0.0f, 0.5f, 0.0f));
   }
-  PoseNewProp(object->transform(), GetPropWorldPos(state), static_cast<float>(state.Rotation));
+  PoseNewProp(object->transform(), GetPropWorldPos(state), state.Rotation);
 
   if (!look.layer) {
     look.layer = SceneLayers::Ensure(

@@ -6,6 +6,7 @@
 // or quitting saves.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@ namespace engine {
 class Light;
 class ModelLibrary;
 struct ModelDefinition;
+struct ModelMeshes;
 class Object;
 class Transform;
 }  // namespace engine
@@ -211,6 +213,12 @@ class TavernController : public engine::Component,
     const VisualSettings::PropInfo* info = nullptr;
     const engine::ModelDefinition* model = nullptr;
     std::optional<int> layer;
+    // The model's meshes in each colour (by the colour's bits) the entry was spawned in so far.
+    struct Built {
+      std::array<std::uint32_t, 4> color;
+      const engine::ModelMeshes* meshes;
+    };
+    std::vector<Built> built;
   };
   PropLook FindPropLook(int prefabId) const;
   // The same for a state whose look was found already; look.info must not be null.

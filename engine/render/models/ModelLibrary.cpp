@@ -190,7 +190,21 @@ const ModelMeshes& ModelLibrary::TiledMeshes(const ModelDefinition& model, int c
 
 Object& ModelLibrary::InstantiateTiled(Runtime& runtime, const ModelDefinition& model, int columns, int rows,
                                        float spacing, Object* parent) {
-  const ModelMeshes& meshes = TiledMeshes(model, columns, rows, spacing);
+  return BuildBody(runtime, model, TiledMeshes(model, columns, rows, spacing), parent);
+}
+
+Object& ModelLibrary::Instantiate(Runtime& runtime, const ModelDefinition& model, const ModelMeshes& meshes,
+                                  Object* parent) {
+  return Build(runtime, model, meshes, parent);
+}
+
+Object& ModelLibrary::Build(Runtime& runtime, const ModelDefinition& model, const Color& chosen,
+                            Object* parent) {
+  return Build(runtime, model, MeshesOf(model, chosen), parent);
+}
+
+Object& ModelLibrary::BuildBody(Runtime& runtime, const ModelDefinition& model, const ModelMeshes& meshes,
+                                Object* parent) {
   Object& root = runtime.CreateObject(model.name, parent);
   auto& body = root.AddComponent<MeshRenderer>();
   body.set_sharedMaterial(bodyMaterial_);
@@ -205,20 +219,9 @@ Object& ModelLibrary::InstantiateTiled(Runtime& runtime, const ModelDefinition& 
   return root;
 }
 
-Object& ModelLibrary::Build(Runtime& runtime, const ModelDefinition& model, const Color& chosen,
+Object& ModelLibrary::Build(Runtime& runtime, const ModelDefinition& model, const ModelMeshes& meshes,
                             Object* parent) {
-  const ModelMeshes& meshes = MeshesOf(model, chosen);
-  Object& root = runtime.CreateObject(model.name, parent);
-  auto& body = root.AddComponent<MeshRenderer>();
-  body.set_sharedMaterial(bodyMaterial_);
-  body.set_sharedMesh(meshes.body);
-  if (meshes.glow) {
-    Object& glow = runtime.CreateObject("Glow", &root);
-    auto& r = glow.AddComponent<MeshRenderer>();
-    r.set_shadowCastingMode(ShadowCastingMode::Off);
-    r.set_sharedMaterial(glowMaterial_);
-    r.set_sharedMesh(meshes.glow);
-  }
+  Object& root = BuildBody(runtime, model, meshes, parent);
   for (const ModelAnchor& anchor : model.anchors) {
     Object& a = runtime.CreateObject(anchor.name, &root);
     a.transform().set_localPosition(anchor.position);

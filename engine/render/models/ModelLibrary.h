@@ -61,6 +61,13 @@ class ModelLibrary {
   Object& Instantiate(Runtime& runtime, const ModelDefinition& model, Object* parent = nullptr);
   Object& Instantiate(Runtime& runtime, const ModelDefinition& model, const Color& chosen,
                       Object* parent = nullptr);
+  // For callers that spawn one model in one colour many times: the meshes its instances show, found
+  // once, and an instance built from them (meshes this library returned for that model).
+  const ModelMeshes& MeshesFor(const ModelDefinition& model, const Color& chosen) {
+    return MeshesOf(model, chosen);
+  }
+  Object& Instantiate(Runtime& runtime, const ModelDefinition& model, const ModelMeshes& meshes,
+                      Object* parent = nullptr);
 
   // The model in its default colour repeated over columns x rows, `spacing` apart on x and z from the
   // object's origin, drawn as one mesh per material: ground that is never picked or moved builds and
@@ -114,6 +121,10 @@ class ModelLibrary {
 
   const ModelMeshes& MeshesOf(const ModelDefinition& model, const Color& chosen);
   Object& Build(Runtime& runtime, const ModelDefinition& model, const Color& chosen, Object* parent);
+  Object& Build(Runtime& runtime, const ModelDefinition& model, const ModelMeshes& meshes, Object* parent);
+  // The object and its renderers, without the model's anchors and lights.
+  Object& BuildBody(Runtime& runtime, const ModelDefinition& model, const ModelMeshes& meshes,
+                    Object* parent);
 
   // Kept in name order (names()); found through the index, as every prop spawned looks its model up.
   std::map<std::string, ModelDefinition, std::less<>> models_;

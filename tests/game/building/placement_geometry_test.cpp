@@ -196,6 +196,67 @@ TEST_F(Geometry, StairsOfAFloorAndObstaclesForThePathFinder) {
   EXPECT_EQ(upper[2].box.center(), lowStairs.transform().position()) << "stairs of any floor";
 }
 
+TEST_F(Geometry, ObstaclesGoToTheFloorOfTheirWorldHeightUnderAnyParent) {
+  // Props under parents that are only moved, and under parents whose pose also turns, tilts or
+  // scales what hangs below them; several props share a parent, others alternate between parents.
+  struct Case {
+    const char* what;
+    Vec3 grandMove, grandTurn, parentMove, parentTurn, parentScale, local;
+    int floor;
+  };
+  const Vec3 o(0.0f), one(1.0f);
+  const Case cases[] = {
+      {"no parent moved", o, o, o, o, one, Vec3(1.0f, 0.0f, 2.0f), 0},
+      {"moved up a storey", o, o, Vec3(3.0f, 4.0f, -2.0f), o, one, Vec3(1.0f, 0.0f, 2.0f), 1},
+      {"moved, raised within it", o, o, Vec3(0.0f, 4.0f, 0.0f), o, one, Vec3(0.0f, 4.0f, 0.0f), 2},
+      {"turned about y", o, o, Vec3(0.0f, 8.0f, 0.0f), Vec3(0.0f, 90.0f, 0.0f), one, Vec3(2.0f, 0.0f, 1.0f),
+       2},
+      {"tilted: z becomes height", o, o, o, Vec3(-90.0f, 0.0f, 0.0f), one, Vec3(0.0f, 0.0f, 4.0f), 1},
+      {"stretched upwards", o, o, o, o, Vec3(1.0f, 2.0f, 1.0f), Vec3(0.0f, 4.0f, 0.0f), 2},
+      {"moved under a tilted one", Vec3(0.0f, 4.0f, 0.0f), Vec3(-90.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 8.0f),
+       o, one, o, 3},
+      {"back under the first parent", o, o, o, o, one, Vec3(-1.0f, 0.0f, 0.0f), 0},
+  };
+  s.tavern->PropStates.clear();
+  std::vector<std::pair<const Case*, PropController*>> spawned;
+  engine::Object* shared = nullptr;
+  for (const Case& c : cases) {
+    engine::Object& grand = s.rt.CreateObject("Grandparent");
+    grand.transform().set_localPosition(c.grandMove);
+    grand.transform().set_localEulerAngles(c.grandTurn);
+    engine::Object* parent = &s.rt.CreateObject("Parent", &grand);
+    parent->transform().set_localPosition(c.parentMove);
+    parent->transform().set_localEulerAngles(c.parentTurn);
+    parent->transform().set_localScale(c.parentScale);
+    // The first and the last case share one parent, with other parents between them.
+    if (&c == &cases[std::size(cases) - 1]) parent = shared;
+    if (!shared) shared = parent;
+    for (int k = 0; k < 2; ++k) {
+      auto& prop = s.Spawn<PropController>(
+          s.AddState(Prefab::Stool, 0, 0),
+          [](engine::Object& obj, PropController&) { obj.AddComponent<engine::BoxCollider>(); });
+      prop.transform().SetParent(&parent->transform(), false);
+      prop.transform().set_localPosition(c.local + Vec3(0.0f, 0.0f, 0.5f * static_cast<float>(k)));
+      spawned.emplace_back(&c, &prop);
+    }
+  }
+  s.scene.customers.clear();
+  const auto floors = s.geometry.GetAllBoundsUpTo(3);
+  ASSERT_EQ(floors.size(), 4u);
+  for (const auto& [c, prop] : spawned) {
+    const Vec3 centre = prop->transform().position();
+    int found = -1;
+    for (std::size_t f = 0; f < floors.size(); ++f) {
+      for (const PathfindingObstacle& obstacle : floors[f]) {
+        if (obstacle.box.center() == centre && obstacle.margin == 0) found = static_cast<int>(f);
+      }
+    }
+    EXPECT_EQ(found, c->floor) << c->what;
+    EXPECT_EQ(found, StructureModel::CalculateLevel(centre.y))
+        << c->what << ": the floor of its world height";
+  }
+}
+
 TEST_F(Geometry, PillarDecorationsTurnAwayFromTheSideThePointerComesFrom) {
   const Vec3 pillar(-18.0f, 0.0f, 0.0f);
   s.AddPillar(pillar);

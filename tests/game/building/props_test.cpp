@@ -70,7 +70,7 @@ TEST(PropKinds, TheColourGoesOnTheColouredPartsAndTheOutlineIsAValue) {
   auto& prop = o.AddComponent<PropController>();
   auto& top = rt.CreateObject("Top", &o).AddComponent<engine::MeshRenderer>();
   auto& legs = rt.CreateObject("Legs", &o).AddComponent<engine::MeshRenderer>();
-  prop.coloredMeshes = {engine::Handle<engine::MeshRenderer>(&top)};
+  prop.coloredMeshes = {PropPart<engine::MeshRenderer>(&top)};
   prop.usesAlphaMat = true;
   EXPECT_TRUE(prop.CanChangeColor());
   prop.RefreshColor(FurnitureColor::Blue);

@@ -1,10 +1,12 @@
 // The tavern scene of a new game, headless: the saved props stand where their tiles are.
 #include <algorithm>
+#include <map>
 #include <set>
 #include <tuple>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Object.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -156,6 +158,43 @@ TEST_F(TavernSceneTest, ARecolourableSavedPropShowsItsColourAndTakesANewOne) {
     EXPECT_EQ(TavernModel::I()->GetPropState(prop->Id)->Color, other);
   }
   EXPECT_GT(recolourable, 0) << "a new game has a prop the player may recolour";
+}
+
+// Props of one catalogue entry saved in different colours each show their own, the uncoloured ones the
+// model's default, whichever colour the entry's first prop was built in.
+TEST_F(TavernSceneTest, SavedPropsOfOneEntryEachShowTheirOwnColour) {
+  AllSavableModels::NewGame(false);
+  const FurnitureColor cycle[] = {FurnitureColor::Red, FurnitureColor::None, FurnitureColor::Blue,
+                                  FurnitureColor::Red, FurnitureColor::Green};
+  std::map<int, std::set<FurnitureColor>> colours;
+  std::size_t next = 0;
+  for (PropState& state : TavernModel::I()->PropStates) {
+    if (VisualSettings::I()->GetPropInfo(state.PrefabId).DefaultColor == FurnitureColor::None) continue;
+    state.Color = cycle[next++ % std::size(cycle)];
+    colours[state.PrefabId].insert(state.Color);
+  }
+  ASSERT_TRUE(std::any_of(colours.begin(), colours.end(), [](const auto& entry) {
+    return entry.second.size() > 1;
+  })) << "a new game has two props of one recolourable entry";
+  runtime.LoadSceneNow(SceneIndices::Tavern);
+  Frames(2);
+  TavernController* tavern = TavernController::tavernController.get();
+  ASSERT_NE(tavern, nullptr);
+  ASSERT_NE(tavern->modelLibrary, nullptr);
+  for (PropController* prop : tavern->InstantiatedPropsList) {
+    const VisualSettings::PropInfo& info = VisualSettings::I()->GetPropInfo(prop->PrefabId);
+    if (info.DefaultColor == FurnitureColor::None) continue;
+    const PropState* state = TavernModel::I()->GetPropState(prop->Id);
+    ASSERT_NE(state, nullptr);
+    const std::string model = info.Prefab.substr(info.Prefab.rfind('/') + 1);
+    const engine::MeshRenderer* body = prop->object().GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(body, nullptr);
+    const auto expected =
+        state->Color == FurnitureColor::None
+            ? tavern->modelLibrary->Meshes(model).body
+            : tavern->modelLibrary->Meshes(model, BuildingMaterials::FurnitureColorValue(state->Color)).body;
+    EXPECT_EQ(body->sharedMesh(), expected) << info.Prefab << " in " << engine::EnumName(state->Color);
+  }
 }
 
 }  // namespace
