@@ -202,56 +202,57 @@ void GridController::LoadTiles() {
   tileMaterials.assign(n, GridMaterial::GridEmptyMaterial);
   tileIdsListCounter = tilesXCounter = tilesYCounter = tilesInUsePositionsCounter = static_cast<int>(n);
   pillarsFound_ = false;
-  // A block's place is read once for its 16 tiles, not once per tile.
-  const PropGridTileController* lastBlock = nullptr;
-  Vec3 blockLocal(0.0f);
-  glm::mat4 blockToWorld(1.0f);
-  // The coordinates of the block's four columns and four rows, and its tiles' world positions.
+  // The coordinates of a block's four columns and four rows, and its tiles' world positions, worked
+  // out once for its 16 tiles.
   int columns[4] = {};
   int rows[4] = {};
   Vec3 placed[PropGridTileController::TilesPerBlock];
-  for (std::size_t s = 0; s < n; ++s) {
+  for (std::size_t s = 0; s < n;) {
+    const PropGridTileController* block = BlockOf(s);
+    if (!tilesInUse[s] && block && !block->TilesMade()) {
+      const Vec3 blockLocal = block->transform().localPosition();
+      const glm::mat4 blockToWorld = block->transform().localToWorldMatrix();
+      for (int i = 0; i < 4; ++i) {
+        // Tile k of the block lies in column k % 4 and row k / 4.
+        const Vec3 inArea = PropGridTileController::TileOffset(i) + blockLocal;
+        const Vec3 inAreaRow = PropGridTileController::TileOffset(4 * i) + blockLocal;
+        columns[i] = engine::Mathf::RoundToInt(inArea.x - 0.5f);
+        rows[i] = engine::Mathf::RoundToInt(inAreaRow.z - 0.5f);
+      }
+      for (int k = 0; k < PropGridTileController::TilesPerBlock; ++k)
+        placed[k] = Vec3(blockToWorld * glm::vec4(PropGridTileController::TileOffset(k), 1.0f));
+      // Where each tile object of the block will stand once made.
+      const std::uint16_t owner = tileBlock_[s];
+      for (; s < n && s < tileBlock_.size() && tileBlock_[s] == owner && !tilesInUse[s]; ++s) {
+        const int k = tileInBlock_[s] % PropGridTileController::TilesPerBlock;
+        tilesX[s] = columns[k % 4];
+        tilesY[s] = rows[k / 4];
+        tilesInUsePositions[s] = placed[k];
+      }
+      continue;
+    }
     int x = kNoCoordinate;
     int y = kNoCoordinate;
     Vec3 position(0.0f);
-    const PropGridTileController* block = BlockOf(s);
     if (const engine::Object* tile = tilesInUse[s].get()) {
       Vec3 inArea = tile->transform().localPosition();
       if (const engine::Object* parent = tile->parent()) inArea += parent->transform().localPosition();
       x = engine::Mathf::RoundToInt(inArea.x - 0.5f);
       y = engine::Mathf::RoundToInt(inArea.z - 0.5f);
       position = tile->transform().position();
-    } else if (block && !block->TilesMade()) {
-      if (block != lastBlock) {
-        lastBlock = block;
-        blockLocal = block->transform().localPosition();
-        blockToWorld = block->transform().localToWorldMatrix();
-        for (int i = 0; i < 4; ++i) {
-          // Tile k of the block lies in column k % 4 and row k / 4.
-          const Vec3 inArea = PropGridTileController::TileOffset(i) + blockLocal;
-          const Vec3 inAreaRow = PropGridTileController::TileOffset(4 * i) + blockLocal;
-          columns[i] = engine::Mathf::RoundToInt(inArea.x - 0.5f);
-          rows[i] = engine::Mathf::RoundToInt(inAreaRow.z - 0.5f);
-        }
-        for (int k = 0; k < PropGridTileController::TilesPerBlock; ++k)
-          placed[k] = Vec3(blockToWorld * glm::vec4(PropGridTileController::TileOffset(k), 1.0f));
-      }
-      // Where the tile object will stand once made.
-      const int k = tileInBlock_[s] % PropGridTileController::TilesPerBlock;
-      x = columns[k % 4];
-      y = rows[k / 4];
-      position = placed[k];
     }
     tilesX[s] = x;
     tilesY[s] = y;
     tilesInUsePositions[s] = position;
+    ++s;
   }
   BuildIndex();
 }
 
 void GridController::BuildIndex() {
-  minX_ = minY_ = std::numeric_limits<int>::max();
-  maxX_ = maxY_ = std::numeric_limits<int>::min();
+  // Kept in locals while the tiles are read: the lists' stores could otherwise change them.
+  int minX = std::numeric_limits<int>::max(), minY = minX;
+  int maxX = std::numeric_limits<int>::min(), maxY = maxX;
   int first = -1;
   // The bounding box and, in the same pass, whether every tile lies on the first one's lattice.
   bool onLattice = true;
@@ -274,11 +275,15 @@ void GridController::BuildIndex() {
       if (std::abs(tilesInUsePositions[s].x - ex) > 1e-3f || std::abs(tilesInUsePositions[s].z - ez) > 1e-3f)
         onLattice = false;
     }
-    minX_ = std::min(minX_, tx);
-    maxX_ = std::max(maxX_, tx);
-    minY_ = std::min(minY_, ty);
-    maxY_ = std::max(maxY_, ty);
+    minX = std::min(minX, tx);
+    maxX = std::max(maxX, tx);
+    minY = std::min(minY, ty);
+    maxY = std::max(maxY, ty);
   }
+  minX_ = minX;
+  maxX_ = maxX;
+  minY_ = minY;
+  maxY_ = maxY;
   index_.clear();
   indexValid_ = false;
   positionsOnLattice_ = false;
@@ -329,7 +334,8 @@ void GridController::FindTilesCloseToPillars(std::span<engine::Object* const> ge
       if (!std::isfinite(pillar.x) || !std::isfinite(pillar.z)) continue;
       const float cx = pillar.x - origin.x + static_cast<float>(tilesX[f]);
       const float cy = pillar.z - origin.z + static_cast<float>(tilesY[f]);
-      const float reach = kPillarDistance + 1.0f;
+      // Rounding moves a tile off its lattice point by far less than the half cell kept beyond reach.
+      const float reach = kPillarDistance + 0.5f;
       const float x0 = std::max(std::floor(cx - reach), static_cast<float>(minX_));
       const float x1 = std::min(std::ceil(cx + reach), static_cast<float>(maxX_));
       const float y0 = std::max(std::floor(cy - reach), static_cast<float>(minY_));
@@ -445,6 +451,8 @@ void GridController::GatherPillarBoundIds(std::vector<int>& ids) const {
   for (const PropState& state : tavern->PropStates) {
     if (state.Level == level_ && Contains(scratchPrefabs_, state.PrefabId)) ids.push_back(state.Id);
   }
+  // Asked of every tile that holds a prop.
+  std::sort(ids.begin(), ids.end());
 }
 
 void GridController::UpdateColors(std::span<const int> idsInUse, const PropController* propBeingMoved,
@@ -456,7 +464,7 @@ void GridController::UpdateColors(std::span<const int> idsInUse, const PropContr
       GatherPillarBoundIds(scratchIds_);
       gathered = true;
     }
-    return Contains(scratchIds_, id);
+    return std::binary_search(scratchIds_.begin(), scratchIds_.end(), id);
   };
   const int movedId = propBeingMoved ? propBeingMoved->Id : 0;
   for (int i = 0; i < tileIdsListCounter; ++i) {
@@ -677,7 +685,8 @@ bool GridController::ArePropsValid() const {
     const auto s = static_cast<std::size_t>(i);
     const int id = tileIdsList[s];
     if (id == -1) return false;
-    if (!closeToPillarFlags[s] && Contains(pillarBound, id)) return false;
+    if (!closeToPillarFlags[s] && std::binary_search(pillarBound.begin(), pillarBound.end(), id))
+      return false;
   }
   return true;
 }

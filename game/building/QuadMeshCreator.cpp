@@ -88,13 +88,14 @@ void QuadMeshCreator::Init(TavernData::FloorType covering) {
 void QuadMeshCreator::MakeDefaultQuad() {
   IsDefault = true;
   if (!IsCovering(floorType)) return;
-  engine::MeshFilter* filter = meshFilter.get();
+  engine::MeshFilter* filter = meshFilter;
   if (!filter) return;
   // Shown again on every storey change; a tile that already shows its square keeps it.
   const std::shared_ptr<engine::Mesh>& slot = SharedSlot(floorType);
   if (showsShared_ && slot && filter->sharedMesh() == slot) return;
+  if (!slot) SharedQuad(floorType);
   // The shared squares are never changed; the filter holds them as any other mesh.
-  filter->set_sharedMesh(std::const_pointer_cast<engine::Mesh>(SharedQuad(floorType)));
+  filter->set_sharedMesh(slot);
   showsShared_ = true;
 }
 

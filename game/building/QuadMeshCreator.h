@@ -23,8 +23,9 @@ class QuadMeshCreator final : public engine::Component {
   // covered[row along z][column along x].
   using CoveredSubSquares = std::array<std::array<bool, 4>, 4>;
 
-  // Set with the template; made on the tile's object when none is given.
-  engine::Handle<engine::MeshFilter> meshFilter;
+  // A filter of the tile's own object, which lives as long as the tile: set with the template, or
+  // found (or made) on the object when none is given.
+  engine::MeshFilter* meshFilter = nullptr;
 
   TavernData::FloorType floorType = TavernData::FloorType::None;
   // True while the tile shows the shared square; the occlusion grid counts only those as floor.

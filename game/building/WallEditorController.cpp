@@ -159,7 +159,7 @@ int WallEditorController::ViewedLevel() const {
 }
 
 bool WallEditorController::StartsHidden(int level) const {
-  return starting_ && level > ViewedLevel();
+  return starting_ && level > startViewedLevel_;
 }
 
 int WallEditorController::StoreyOf(float height) {
@@ -251,6 +251,7 @@ void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
   masterGridController_ = masterGridController;
   // The hub hides every grid after this start; the grids' tile objects wait until one is shown.
   starting_ = true;
+  startViewedLevel_ = ViewedLevel();
   if (tavernScene) geometry_ = std::make_unique<PlacementGeometry>(*tavernScene);
   if (!wallsContainer_) CreateSceneObjects();
 
@@ -884,8 +885,9 @@ Object* WallEditorController::Face(Object& segment, int index) {
   return &children[static_cast<std::size_t>(index)]->object();
 }
 
-Object& WallEditorController::MakeFace(Object& segment, const std::string& name, float yaw, bool isArch,
-                                       bool hidden) {
+std::pair<Object*, engine::MeshRenderer*> WallEditorController::MakeFace(Object& segment,
+                                                                         const std::string& name, float yaw,
+                                                                         bool isArch, bool hidden) {
   Object& face = runtime().CreateObject(name.empty() ? std::string("Face") : name, &segment);
   if (hidden) face.SetActive(false);
   face.transform().set_localRotation(Yaw(yaw));
@@ -894,7 +896,7 @@ Object& WallEditorController::MakeFace(Object& segment, const std::string& name,
   Object& look = isArch ? runtime().CreateObject("Look", &face) : face;
   auto& renderer = look.AddComponent<engine::MeshRenderer>();
   if (modelLibrary) renderer.set_sharedMaterial(modelLibrary->bodyMaterial());
-  return face;
+  return {&face, &renderer};
 }
 
 Object& WallEditorController::CreateWall(StructureType kind, const Vec3& position, int rotation, int level,
@@ -923,11 +925,15 @@ Object& WallEditorController::CreateWall(StructureType kind, const Vec3& positio
   const bool painted = WallData::CanBePaintedImpl(kind);
   const std::string& mesh0 = painted ? MeshToUse(kind, paint0) : NoMesh();
   const std::string& mesh1 = painted ? MeshToUse(kind, paint1) : NoMesh();
-  Object& face0 = MakeFace(segment, mesh0, 0.0f, IsArch(kind), hidden);
-  Object& face1 = MakeFace(segment, mesh1, 180.0f, IsArch(kind), hidden);
-  if (painted) {
-    ChangeWallPaint(false, face0, mesh0, segment, kind, paint0, true);
-    ChangeWallPaint(false, face1, mesh1, segment, kind, paint1, false);
+  const auto [face0, look0] = MakeFace(segment, mesh0, 0.0f, IsArch(kind), hidden);
+  const auto [face1, look1] = MakeFace(segment, mesh1, 180.0f, IsArch(kind), hidden);
+  if (painted && !IsArch(kind)) {
+    // The paint's look on the renderers just made, without searching the faces for them.
+    ShowFaceMesh(*face0, *look0, mesh0);
+    ShowFaceMesh(*face1, *look1, mesh1);
+  } else if (painted) {
+    ChangeWallPaint(false, *face0, mesh0, segment, kind, paint0, true);
+    ChangeWallPaint(false, *face1, mesh1, segment, kind, paint1, false);
   }
   SetWallBoxes(boxes, kind);
   if (HasStorey(level)) builtWalls_[static_cast<std::size_t>(level)].push_back(&segment);
@@ -1007,6 +1013,13 @@ const std::string& WallEditorController::NoMesh() {
 
 float WallEditorController::ArchFaceHeight(WallType paint) {
   return paint == WallType::NormalBeam || paint == WallType::Stone ? 4.0f : 3.0f;
+}
+
+void WallEditorController::ShowFaceMesh(Object& face, engine::MeshRenderer& renderer,
+                                        const std::string& mesh) {
+  if (mesh.empty()) return;
+  if (face.name() != mesh) face.set_name(mesh);
+  if (const std::shared_ptr<engine::Mesh>* body = BodyMesh(mesh)) renderer.set_sharedMesh(*body);
 }
 
 void WallEditorController::ChangeWallPaint(bool shouldSave, Object& face, const std::string& mesh,

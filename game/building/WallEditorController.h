@@ -239,8 +239,11 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   int ViewedLevel() const;
   static int StoreyOf(float height);
   bool HasStorey(int level) const { return level >= 0 && level < StoreyCount; }
-  engine::Object& MakeFace(engine::Object& segment, const std::string& name, float yaw, bool isArch,
-                           bool hidden);
+  // The face and the renderer of its look.
+  std::pair<engine::Object*, engine::MeshRenderer*> MakeFace(engine::Object& segment, const std::string& name,
+                                                             float yaw, bool isArch, bool hidden);
+  // ChangeWallPaint's look change on a face whose renderer is known; no model name leaves it as made.
+  void ShowFaceMesh(engine::Object& face, engine::MeshRenderer& renderer, const std::string& mesh);
   // At the start the storeys above the viewed one are made hidden, rather than shown and then hidden
   // again by ActivateProperLevels.
   bool StartsHidden(int level) const;
@@ -319,4 +322,6 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   std::array<std::shared_ptr<engine::Material>, 7> floorMaterials_;
   bool hasStarted_ = false;
   bool starting_ = false;
+  // The storey viewed while starting, read once.
+  int startViewedLevel_ = 0;
 };

@@ -98,9 +98,16 @@ void PathfindingCore::MarkBlocked(const engine::Bounds& box) {
   cleared_ = false;
   const PathfindingCell a = FindClosestNodeIndex(box.min());
   const PathfindingCell b = FindClosestNodeIndex(box.max());
-  for (int x = a.x; x <= b.x; ++x) {
-    for (int y = a.y; y <= b.y; ++y)
-      (*cells_)[G::Index(x, y)] |= G::kBlocked;
+  MarkCells(a.x, b.x, a.y, b.y, G::kBlocked);
+}
+
+void PathfindingCore::MarkCells(int x0, int x1, int y0, int y1, std::uint8_t bits) {
+  // A row's columns lie side by side.
+  std::uint8_t* cells = cells_->data();
+  for (int x = x0; x <= x1; ++x) {
+    std::uint8_t* row = cells + G::Index(x, 0);
+    for (int y = y0; y <= y1; ++y)
+      row[y] |= bits;
   }
 }
 
@@ -112,14 +119,11 @@ void PathfindingCore::UpdateGrid(std::span<const PathfindingObstacle> obstacles)
     const PathfindingCell a = FindClosestNodeIndex(o.box.min());
     const PathfindingCell b = FindClosestNodeIndex(o.box.max());
     const int margin = std::max(o.margin, 0);
-    const int x0 = G::Clamp(a.x - margin), x1 = G::Clamp(b.x + margin);
-    const int y0 = G::Clamp(a.y - margin), y1 = G::Clamp(b.y + margin);
-    for (int x = x0; x <= x1; ++x) {
-      for (int y = y0; y <= y1; ++y)
-        (*cells_)[G::Index(x, y)] |= G::kHigherCost;
-    }
+    MarkCells(G::Clamp(a.x - margin), G::Clamp(b.x + margin), G::Clamp(a.y - margin), G::Clamp(b.y + margin),
+              G::kHigherCost);
   }
-  Publish();
+  // Published once the scan that follows has marked the floorless cells too, not twice.
+  dirty_ = true;
 }
 
 void PathfindingCore::SetNonWalkable(const engine::Bounds& box) {

@@ -19,10 +19,10 @@ struct PathfindingObstacle {
 // layer, a higher-cost layer and the connected regions of the walkable cells.
 //
 // The main thread owns the layers: it rebuilds them, and its own queries read them directly. Searches
-// on the workers read only the snapshots this core publishes (see PathfindingLayerChannel): every
-// rebuild publishes at its end; the cleared layers of a new or first enabled floor, and single boxes
-// marked with SetNonWalkable, are published by the next UpdateColors, the next GetLayers (every search
-// start) or the end of the frame, whichever comes first.
+// on the workers read only the snapshots this core publishes (see PathfindingLayerChannel): a rebuild,
+// the cleared layers of a new or first enabled floor, and single boxes marked with SetNonWalkable are
+// published by the next UpdateColors, the next GetLayers (every search start) or the end of the frame,
+// whichever comes first.
 class PathfindingCore : public engine::Component {
  public:
   static constexpr int GridWidth = PathfindingGeometry::GridWidth;
@@ -75,6 +75,8 @@ class PathfindingCore : public engine::Component {
   std::uint8_t Bits(int x, int y) const;
   bool SpansFloor(const engine::Bounds& box) const;
   void MarkBlocked(const engine::Bounds& box);
+  // Sets the bits on rows x0 to x1, columns y0 to y1, all on the grid.
+  void MarkCells(int x0, int x1, int y0, int y1, std::uint8_t bits);
   void Publish();
   int Root(int run);
   void Join(int a, int b);
