@@ -113,6 +113,10 @@ bool Canvas::refreshedThisFrame() const {
 }
 
 void Canvas::Refresh() {
+  Prepare(true);
+}
+
+void Canvas::Prepare(bool draw) {
   refreshedFrame_ = time().frameCount();
   ++refreshes_;
   UpdateRoot();
@@ -123,14 +127,16 @@ void Canvas::Refresh() {
   Collect(object(), 0);
   LayoutRebuilder::Run(layoutScratch_);
 
-  list_.Clear();
   drawn_.clear();
   nextDepth_ = 0;
   const bool screen = renderMode_ == RenderMode::ScreenSpaceOverlay;
-  list_.worldSpace = !screen;
-  list_.sortingOrder = sortingOrder_;
-  list_.transform = screen ? glm::mat4(1.0f) : transform().localToWorldMatrix();
-  toCanvas_ = screen ? glm::mat4(1.0f) : glm::inverse(list_.transform);
+  if (draw) {
+    list_.Clear();
+    list_.worldSpace = !screen;
+    list_.sortingOrder = sortingOrder_;
+    list_.transform = screen ? glm::mat4(1.0f) : transform().localToWorldMatrix();
+    toCanvas_ = screen ? glm::mat4(1.0f) : glm::inverse(list_.transform);
+  }
   states_.clear();
   for (const Visit& v : visits_) {
     while (!states_.empty() && states_.back().depth >= v.depth)
@@ -155,7 +161,7 @@ void Canvas::Refresh() {
       s.clip.active = true;
     }
     for (Graphic* g : n.graphics) {
-      if (g->enabled()) Emit(*g, s.alpha, s.clip, s.blocks);
+      if (g->enabled()) Emit(*g, s.alpha, s.clip, s.blocks, draw);
     }
     for (Selectable* sel : n.selectables)
       sel->SyncCanvasGroups(s.interactable);
@@ -230,8 +236,7 @@ void Canvas::Collect(Object& o, int depth) {
     Collect(child->object(), depth + 1);
 }
 
-void Canvas::Emit(Graphic& g, float alpha, const Clip& clip, bool blocks) {
-  g.EnsureMesh(*this);
+void Canvas::Emit(Graphic& g, float alpha, const Clip& clip, bool blocks, bool draw) {
   const bool screen = renderMode_ == RenderMode::ScreenSpaceOverlay;
   if (clip.active && screen) {
     const Rect r = g.rectTransform().worldRect();
@@ -243,11 +248,15 @@ void Canvas::Emit(Graphic& g, float alpha, const Clip& clip, bool blocks) {
   }
   g.depth_ = nextDepth_++;
   drawn_.push_back({Handle<Graphic>(&g), g.depth_, clip, blocks});
+  if (!draw) return;
 
-  const UiMesh& mesh = g.mesh_;
+  // Meshes are made for what shows: a graphic outside its mask or faded out keeps its old one until then.
   const Color tint = g.tint();
   const float a = tint.a * alpha;
-  if (mesh.empty() || a <= 0.0f) return;
+  if (a <= 0.0f) return;
+  g.EnsureMesh(*this);
+  const UiMesh& mesh = g.mesh_;
+  if (mesh.empty()) return;
   const glm::mat4 m =
       screen ? g.transform().localToWorldMatrix() : toCanvas_ * g.transform().localToWorldMatrix();
   const auto base = static_cast<std::uint32_t>(list_.vertices.size());
@@ -338,7 +347,9 @@ Vec2 Canvas::LocalToScreen(const RectTransform& rect, Vec2 local) const {
 }
 
 void Canvas::Raycast(Vec2 screenPoint, std::vector<UiRaycastResult>& out) {
-  if (!refreshedThisFrame()) Refresh();
+  // What is hit needs the layout and the drawing order, not the meshes: the draw list is filled when
+  // the frame is drawn, after this frame's changes.
+  if (!refreshedThisFrame()) Prepare(false);
   for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it) {
     Graphic* g = it->graphic.get();
     if (!g || !it->blocks || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;

@@ -79,8 +79,8 @@ class Canvas final : public Component, public UiLayerSource {
   // For world-space canvases: how a screen point becomes a ray (from the camera that shows them).
   void set_screenPointToRay(std::function<Ray(Vec2)> f) { screenPointToRay_ = std::move(f); }
 
-  // Lays out, rebuilds and fills the draw list now. Runs once per rendered frame by itself; the event
-  // system also calls it before casting when the canvas has not been refreshed this frame.
+  // Lays out, rebuilds and fills the draw list now. Runs once per rendered frame by itself; a cast
+  // into a canvas not refreshed this frame lays it out and orders it first, without the meshes.
   void Refresh();
   bool refreshedThisFrame() const;
   const UiDrawList& drawList() const { return list_; }
@@ -167,8 +167,10 @@ class Canvas final : public Component, public UiLayerSource {
   void UpdateRoot();
   bool IsRoot() const;
   Node& NodeOf(Object& o);
+  // Lays out and orders the tree; with `draw`, also fills the draw list.
+  void Prepare(bool draw);
   void Collect(Object& o, int depth);
-  void Emit(Graphic& g, float alpha, const Clip& clip, bool blocks);
+  void Emit(Graphic& g, float alpha, const Clip& clip, bool blocks, bool draw);
 
   UiContext& context_;
   RectTransform* rect_ = nullptr;

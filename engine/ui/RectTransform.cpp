@@ -107,6 +107,19 @@ void RectTransform::set_sizeDelta(Vec2 v) {
   Changed();
 }
 
+void RectTransform::Place(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta, Vec2 anchoredPosition) {
+  Refresh();
+  if (anchorMin == anchorMin_ && anchorMax == anchorMax_ && pivot == pivot_ && sizeDelta == sizeDelta_ &&
+      anchoredPosition == anchoredPosition_)
+    return;
+  anchorMin_ = anchorMin;
+  anchorMax_ = anchorMax;
+  pivot_ = pivot;
+  sizeDelta_ = sizeDelta;
+  anchoredPosition_ = anchoredPosition;
+  Changed();
+}
+
 void RectTransform::Stretch(Vec2 offsetMin, Vec2 offsetMax) {
   Refresh();
   anchorMin_ = Vec2(0, 0);

@@ -36,6 +36,9 @@ class RectTransform final : public Component {
   void set_sizeDelta(Vec2 v);
   // Both anchors at once.
   void SetAnchors(Vec2 min, Vec2 max);
+  // Anchors, pivot, size and position at once: the rectangle and its children update once, not once per
+  // value, and end as after setting each in that order.
+  void Place(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta, Vec2 anchoredPosition);
   // Stretched over the whole parent, with these insets (left-bottom, right-top) from its edges.
   void Stretch(Vec2 offsetMin = Vec2(0, 0), Vec2 offsetMax = Vec2(0, 0));
 

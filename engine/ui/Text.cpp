@@ -155,8 +155,10 @@ std::uint64_t Text::layoutCount() const {
 }
 
 void Text::OnPopulateMesh(UiMesh& mesh, Canvas& canvas) {
+  // Nothing to draw: a layout is made when someone asks for one.
+  if (text_.empty()) return;
   const TextLayout* l = layout();
-  if (!l || text_.empty()) return;
+  if (!l) return;
   UiContext& ctx = canvas.context();
   Rect box = textRect();
   box.x += contentOffset_.x;

@@ -86,7 +86,7 @@ Text& CreateText(UiContext&, Object& parent, std::string_view text, int fontSize
   return t;
 }
 
-Button& CreateButton(UiContext& ctx, Object& parent, std::string_view label, std::string name) {
+Button& CreatePlainButton(UiContext& ctx, Object& parent, std::string name) {
   Object& o = Child(parent, std::move(name));
   Size(o, 260, 68);
   Image& plaque = Sliced(ctx, o, "ui/button");
@@ -99,7 +99,12 @@ Button& CreateButton(UiContext& ctx, Object& parent, std::string_view label, std
   s.pressedSprite = ctx.sprite("ui/button_pressed");
   s.disabledSprite = ctx.sprite("ui/button_disabled");
   b.set_spriteState(s);
-  Text& t = CreateText(ctx, o, label, 28);
+  return b;
+}
+
+Button& CreateButton(UiContext& ctx, Object& parent, std::string_view label, std::string name) {
+  Button& b = CreatePlainButton(ctx, parent, std::move(name));
+  Text& t = CreateText(ctx, b.object(), label, 28);
   t.set_alignment(TextAnchor::MiddleCenter);
   t.set_color(kCream);
   t.set_fontStyle(FontStyle::Bold);

@@ -45,6 +45,8 @@ Text& CreateText(UiContext& context, Object& parent, std::string_view text, int 
                  std::string name = "Text");
 // A plaque with a centred label child "Text".
 Button& CreateButton(UiContext& context, Object& parent, std::string_view label, std::string name = "Button");
+// The plaque alone, for buttons that show a picture instead of words.
+Button& CreatePlainButton(UiContext& context, Object& parent, std::string name = "Button");
 // A box "Background" with a check mark "Checkmark" and a label "Label" to its right.
 Toggle& CreateToggle(UiContext& context, Object& parent, std::string_view label, std::string name = "Toggle");
 // A groove "Background", "Fill Area/Fill" and "Handle Slide Area/Handle".

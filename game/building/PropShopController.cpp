@@ -215,9 +215,7 @@ std::vector<const PropInfo*> PropShopController::EntriesOfTab(int tab) {
 
 PropItemRenderer& PropShopController::CreateItem(int tab, const PropInfo& info) {
   engine::RectTransform* holder = ScrollView(tab).get();
-  engine::Button& button = engine::UiControls::CreateButton(*ui, holder->object(), "", "PropItem");
-  if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true))
-    label->object().SetActive(false);
+  engine::Button& button = engine::UiControls::CreatePlainButton(*ui, holder->object(), "PropItem");
   button.rectTransform().set_sizeDelta(Vec2(0, ItemHeight));
   engine::Object& o = button.object();
   auto& item = o.AddComponent<PropItemRenderer>();
@@ -415,20 +413,14 @@ void PropShopController::OnPropSelected(const PropInfo& propInfo, PropItemRender
 PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Object& canvasObject) {
   engine::Image& panel = engine::UiControls::CreatePanel(ui, canvasObject, "PropShop");
   engine::RectTransform& pr = panel.rectTransform();
-  pr.SetAnchors(Vec2(1, 0), Vec2(1, 1));
-  pr.set_pivot(Vec2(1, 0.5f));
-  pr.set_sizeDelta(Vec2(620, -200));
-  pr.set_anchoredPosition(Vec2(-20, 0));
+  pr.Place(Vec2(1, 0), Vec2(1, 1), Vec2(1, 0.5f), Vec2(620, -200), Vec2(-20, 0));
   auto& shop = panel.object().AddComponent<PropShopController>();
   shop.ui = &ui;
 
   engine::Text& title = engine::UiControls::CreateText(ui, panel.object(), "", 36, "Title");
   title.set_color(engine::UiControls::kInk);
   title.set_alignment(engine::TextAnchor::MiddleCenter);
-  title.rectTransform().SetAnchors(Vec2(0, 1), Vec2(1, 1));
-  title.rectTransform().set_pivot(Vec2(0.5f, 1));
-  title.rectTransform().set_sizeDelta(Vec2(0, 56));
-  title.rectTransform().set_anchoredPosition(Vec2(0, -18));
+  title.rectTransform().Place(Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, 56), Vec2(0, -18));
   title.object().AddComponent<LocalizedLabel>("propShop_title");
 
   engine::Handle<PropShopController> self(&shop);
@@ -436,12 +428,9 @@ PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Ob
     engine::Button& button =
         engine::UiControls::CreateButton(ui, panel.object(), "", "Tab" + std::to_string(tab));
     engine::RectTransform& r = button.rectTransform();
-    r.SetAnchors(Vec2(0, 1), Vec2(0, 1));
-    r.set_pivot(Vec2(0, 1));
-    r.set_sizeDelta(Vec2(140, 52));
     const int column = tab % 4, row = tab / 4;
-    r.set_anchoredPosition(
-        Vec2(24.0f + 145.0f * static_cast<float>(column), -80.0f - 58.0f * static_cast<float>(row)));
+    r.Place(Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(140, 52),
+            Vec2(24.0f + 145.0f * static_cast<float>(column), -80.0f - 58.0f * static_cast<float>(row)));
     if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true)) {
       label->set_fontSize(22);
       label->object().AddComponent<LocalizedLabel>(kTabKeys[static_cast<std::size_t>(tab)]);
@@ -470,10 +459,7 @@ PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Ob
   // The overlays of light and heating coverage, under the lists.
   const auto overlay = [&](const char* name, const char* key, float x) -> engine::Toggle& {
     engine::Toggle& toggle = engine::UiControls::CreateToggle(ui, panel.object(), "", name);
-    toggle.rectTransform().SetAnchors(Vec2(0, 0), Vec2(0, 0));
-    toggle.rectTransform().set_pivot(Vec2(0, 0));
-    toggle.rectTransform().set_anchoredPosition(Vec2(x, 22));
-    toggle.rectTransform().set_sizeDelta(Vec2(270, 48));
+    toggle.rectTransform().Place(Vec2(0, 0), Vec2(0, 0), Vec2(0, 0), Vec2(270, 48), Vec2(x, 22));
     if (engine::Text* label = toggle.GetComponentInChildren<engine::Text>(true)) {
       label->object().AddComponent<LocalizedLabel>(key);
     }

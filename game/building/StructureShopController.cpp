@@ -275,10 +275,7 @@ StructureShopController& StructureShopController::CreatePanel(engine::UiContext&
   engine::Runtime& rt = canvas.runtime();
   engine::Image& panel = engine::UiControls::CreatePanel(ui, canvas, "StructureShop");
   engine::RectTransform& panelRect = panel.rectTransform();
-  panelRect.SetAnchors(Vec2(1, 0), Vec2(1, 1));
-  panelRect.set_pivot(Vec2(1, 0.5f));
-  panelRect.set_sizeDelta(Vec2(440, -260));
-  panelRect.set_anchoredPosition(Vec2(-16, 0));
+  panelRect.Place(Vec2(1, 0), Vec2(1, 1), Vec2(1, 0.5f), Vec2(440, -260), Vec2(-16, 0));
   auto& shop = panel.object().AddComponent<StructureShopController>();
   shop.wallEditor = &editor;
   shop.ShopRectTransform = &panelRect;
@@ -289,10 +286,8 @@ StructureShopController& StructureShopController::CreatePanel(engine::UiContext&
     engine::Button& button =
         engine::UiControls::CreateButton(ui, panel.object(), "", std::string("Tab") + std::to_string(tab));
     engine::RectTransform& r = button.rectTransform();
-    r.SetAnchors(Vec2(0, 1), Vec2(0, 1));
-    r.set_pivot(Vec2(0, 1));
-    r.set_sizeDelta(Vec2(128, 56));
-    r.set_anchoredPosition(Vec2(18.0f + 136.0f * static_cast<float>(tab), -18));
+    r.Place(Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(128, 56),
+            Vec2(18.0f + 136.0f * static_cast<float>(tab), -18));
     if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true)) {
       label->object().AddComponent<LocalizedLabel>(tabKeys[tab]);
       label->set_resizeTextForBestFit(true);
@@ -338,7 +333,7 @@ StructureShopController& StructureShopController::CreatePanel(engine::UiContext&
   shop.itemTemplate.build = [context](Object& root) {
     engine::RectTransform& r = Rect(root);
     r.set_sizeDelta(kItemSize);
-    engine::Button& button = engine::UiControls::CreateButton(*context, root, "", "Button");
+    engine::Button& button = engine::UiControls::CreatePlainButton(*context, root, "Button");
     button.rectTransform().Stretch();
     auto& item = root.AddComponent<StructureItemRenderer>();
     item.uiContext = context;
@@ -346,10 +341,7 @@ StructureShopController& StructureShopController::CreatePanel(engine::UiContext&
     engine::Image& icon = engine::UiControls::CreateImage(*context, button.object(), "", "Icon");
     icon.set_raycastTarget(false);
     icon.set_preserveAspect(true);
-    icon.rectTransform().SetAnchors(Vec2(0, 0.5f), Vec2(0, 0.5f));
-    icon.rectTransform().set_pivot(Vec2(0, 0.5f));
-    icon.rectTransform().set_sizeDelta(Vec2(60, 60));
-    icon.rectTransform().set_anchoredPosition(Vec2(14, 0));
+    icon.rectTransform().Place(Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(60, 60), Vec2(14, 0));
     item.icon = &icon;
     engine::Text& price = engine::UiControls::CreateText(*context, button.object(), "", 26, "Price");
     price.set_raycastTarget(false);

@@ -334,10 +334,7 @@ BarShopController& BarShopController::Create(engine::Object& canvasObject) {
 
   engine::Image& panel = engine::UiControls::CreatePanel(ui, root, "BarPanel");
   auto& panelRect = panel.rectTransform();
-  panelRect.SetAnchors(Vec2(1, 0.5f), Vec2(1, 0.5f));
-  panelRect.set_pivot(Vec2(1, 0.5f));
-  panelRect.set_sizeDelta(Vec2(520, 760));
-  panelRect.set_anchoredPosition(Vec2(-20, 0));
+  panelRect.Place(Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(520, 760), Vec2(-20, 0));
   L::Label(panel.object(), "Title", "barShop_title", 40, 40, 24, 440, 60);
   engine::ScrollRect& scroll = engine::UiControls::CreateScrollView(ui, panel.object(), "BarrelList");
   L::Place(L::RectOf(scroll.object()), 20, 96, 480, 480);

@@ -219,7 +219,7 @@ void CustomerController::RandomizeBody(CustomerType customerType) {
   }
   // Rare guests wear a touch of colour.
   if (CustomerTypeExtensions::IsRare(customerType)) l.shirt = Color(0.3f, 0.5f, 0.3f);
-  engine::Figure& f = engine::Figure::Create(runtime(), looks->kit, l, bodyRoot.get());
+  engine::Figure& f = engine::Figure::Create(runtime(), looks->kit(), l, bodyRoot.get());
   // The body scale of RandomizeBodyType is the agent's own; the figure is already to scale.
   f.transform().set_localScale(Vec3(1.0f) / transform().localScale());
   figure = &f;

@@ -14,8 +14,9 @@ engine::MeshRenderer& ServiceLooks::AddShape(
   engine::Object& o = parent.runtime().CreateObject(name, &parent);
   auto& renderer = o.AddComponent<engine::MeshRenderer>();
   if (looks) {
-    renderer.set_sharedMesh(shape(looks->kit));
-    renderer.set_sharedMaterial(looks->kit.material);
+    const engine::FigureKit& kit = looks->kit();
+    renderer.set_sharedMesh(shape(kit));
+    renderer.set_sharedMaterial(kit.material);
   }
   renderer.set_instanceColor(color);
   return renderer;

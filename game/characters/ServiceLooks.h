@@ -5,6 +5,7 @@
 // state and draw nothing.
 
 #include <memory>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/render/figure/Figure.h"
@@ -15,7 +16,11 @@ class MeshRenderer;
 
 class ServiceLooks : public engine::Component {
  public:
-  engine::FigureKit kit = engine::FigureKit::Make();
+  // Made when first drawn with: a scene may run a while before anything is served.
+  const engine::FigureKit& kit() const {
+    if (!kit_) kit_ = engine::FigureKit::Make();
+    return *kit_;
+  }
 
   // The scene's looks, or nullptr.
   static ServiceLooks* Find(engine::Runtime& runtime);
@@ -28,4 +33,7 @@ class ServiceLooks : public engine::Component {
   static const std::shared_ptr<engine::Mesh>& Sphere(const engine::FigureKit& kit) { return kit.sphere; }
   static const std::shared_ptr<engine::Mesh>& Box(const engine::FigureKit& kit) { return kit.box; }
   static const std::shared_ptr<engine::Mesh>& Cone(const engine::FigureKit& kit) { return kit.cone; }
+
+ private:
+  mutable std::optional<engine::FigureKit> kit_;
 };

@@ -164,7 +164,7 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   int swatch = 0;
   for (FurnitureColor color : {FurnitureColor::Black, FurnitureColor::Blue, FurnitureColor::Red,
                                FurnitureColor::Orange, FurnitureColor::Green, FurnitureColor::White}) {
-    engine::Button& b = engine::UiControls::CreateButton(*context, palette, "", "Swatch");
+    engine::Button& b = engine::UiControls::CreatePlainButton(*context, palette, "Swatch");
     b.rectTransform().SetAnchors(Vec2(0, 0.5f), Vec2(0, 0.5f));
     b.rectTransform().set_sizeDelta(Vec2(44, 44));
     b.rectTransform().set_anchoredPosition(Vec2(30.0f + 50.0f * static_cast<float>(swatch++), 0.0f));
@@ -175,10 +175,7 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   palette.SetActive(false);
   movement->colorPalette = &paletteRect;
   engine::Button& sellAll = engine::UiControls::CreateButton(*context, canvas, "", "SellAllButton");
-  sellAll.rectTransform().SetAnchors(Vec2(0.5f, 0), Vec2(0.5f, 0));
-  sellAll.rectTransform().set_pivot(Vec2(0.5f, 0));
-  sellAll.rectTransform().set_sizeDelta(Vec2(320, 70));
-  sellAll.rectTransform().set_anchoredPosition(Vec2(0, 150));
+  sellAll.rectTransform().Place(Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(320, 70), Vec2(0, 150));
   sellAll.object().AddComponent<ClickBinding>(sellAll, [mover] {
     if (auto* m = mover.get()) m->OnSellAllClick();
   });

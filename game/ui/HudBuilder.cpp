@@ -40,10 +40,7 @@ using engine::TextAnchor;
 using engine::Vec2;
 
 engine::RectTransform& Anchor(engine::RectTransform& r, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-  r.SetAnchors(anchor, anchor);
-  r.set_pivot(pivot);
-  r.set_sizeDelta(size);
-  r.set_anchoredPosition(position);
+  r.Place(anchor, anchor, pivot, size, position);
   return r;
 }
 

@@ -28,10 +28,7 @@ engine::RectTransform& RectOf(engine::Object& object) {
 }
 
 engine::RectTransform& Place(engine::RectTransform& rect, float x, float y, float w, float h) {
-  rect.SetAnchors(Vec2(0, 1), Vec2(0, 1));
-  rect.set_pivot(Vec2(0, 1));
-  rect.set_sizeDelta(Vec2(w, h));
-  rect.set_anchoredPosition(Vec2(x, -y));
+  rect.Place(Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(w, h), Vec2(x, -y));
   return rect;
 }
 

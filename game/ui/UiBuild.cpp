@@ -30,10 +30,7 @@ engine::RectTransform& Rect(engine::Object& o) {
 
 engine::RectTransform& PlaceTopLeft(engine::RectTransform& rect, float x, float y, float width,
                                     float height) {
-  rect.SetAnchors(Vec2(0, 1), Vec2(0, 1));
-  rect.set_pivot(Vec2(0, 1));
-  rect.set_sizeDelta(Vec2(width, height));
-  rect.set_anchoredPosition(Vec2(x, -y));
+  rect.Place(Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(width, height), Vec2(x, -y));
   return rect;
 }
 
@@ -77,7 +74,7 @@ engine::Button& Button(engine::Object& parent, std::string_view name, std::strin
 }
 
 engine::Button& IconButton(engine::Object& parent, std::string_view name, std::string_view sprite) {
-  engine::Button& button = engine::UiControls::CreateButton(Context(), parent, "", std::string(name));
+  engine::Button& button = engine::UiControls::CreatePlainButton(Context(), parent, std::string(name));
   engine::Image& icon = Icon(button.object(), sprite, "Icon");
   icon.rectTransform().Stretch(Vec2(10, 10), Vec2(-10, -10));
   return button;

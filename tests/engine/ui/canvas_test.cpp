@@ -122,6 +122,42 @@ TEST_F(CanvasTest, AnObjectWithManyComponentsStillDrawsAndNoticesItsGraphicGoing
   EXPECT_TRUE(canvas->drawList().vertices.empty());
 }
 
+// Hidden graphics are not meshed: each case checks that the quad appears, in its place, once the
+// graphic shows.
+TEST_F(CanvasTest, GraphicsThatShowLaterDrawInTheirPlace) {
+  struct Case {
+    const char* name;
+    void (*hide)(Image& img, Object& holder);
+    void (*show)(Image& img, Object& holder);
+  };
+  const Case cases[] = {
+      {"group faded out", [](Image&, Object& h) { h.AddComponent<CanvasGroup>().set_alpha(0); },
+       [](Image&, Object& h) { h.GetComponent<CanvasGroup>()->set_alpha(1); }},
+      {"cross-faded out", [](Image& img, Object&) { img.CrossFadeAlpha(0, 0, true); },
+       [](Image& img, Object&) { img.CrossFadeAlpha(1, 0, true); }},
+      {"outside its mask",
+       [](Image& img, Object& h) {
+         h.AddComponent<RectMask2D>();
+         img.rectTransform().set_anchoredPosition(Vec2(500, 0));
+       },
+       [](Image& img, Object&) { img.rectTransform().set_anchoredPosition(Vec2(0, 0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object& holder = Child(root(), "holder");
+    holder.GetComponent<RectTransform>()->set_sizeDelta(Vec2(200, 200));
+    Image& img = Square(holder, {40, 20});
+    c.hide(img, holder);
+    EXPECT_TRUE(Draw().vertices.empty());
+    c.show(img, holder);
+    const UiDrawList& list = Draw();
+    ASSERT_EQ(list.vertices.size(), 4u);
+    EXPECT_EQ(list.vertices[0].position, Vec3(940, 530, 0));
+    EXPECT_EQ(list.vertices[2].position, Vec3(980, 550, 0));
+    runtime.DestroyImmediate(holder);
+  }
+}
+
 TEST_F(CanvasTest, NestedCanvasesDrawTheirOwnListsInSortingOrder) {
   Square(root());
   Object& inner = Child(root(), "popup canvas");

@@ -188,6 +188,68 @@ TEST_F(RectTransformTest, MovingTheTransformDirectlyMovesTheAnchoredPosition) {
   EXPECT_TRUE(RectNear(rt.worldRect(), Rect::MinMax(240, 180, 360, 220)));
 }
 
+// Placing all at once must leave the rectangle, its Transform and its children as setting the values
+// one by one does, from any earlier state, also after a direct move or a change of parent.
+TEST_F(RectTransformTest, PlacingAtOnceEndsAsSettingEachValueInTurn) {
+  struct Placement {
+    Vec2 anchorMin, anchorMax, pivot, size, position;
+  };
+  struct Case {
+    const char* name;
+    Placement before, after;
+    bool movedDirectly;  // the Transform moved by hand between the two
+    bool reparented;     // the object moved under the other panel in between
+  };
+  const Placement centred{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0}};
+  const Placement corner{{0, 1}, {0, 1}, {0, 1}, {240, 90}, {16, -16}};
+  const Placement stretched{{0, 0}, {1, 1}, {0.25f, 0.75f}, {-20, -10}, {3, -4}};
+  const Case cases[] = {
+      {"corner from the default", centred, corner, false, false},
+      {"stretched from a corner", corner, stretched, false, false},
+      {"the same placement again", corner, corner, false, false},
+      {"only the size changes", corner, {{0, 1}, {0, 1}, {0, 1}, {200, 90}, {16, -16}}, false, false},
+      {"after a direct move", corner, stretched, true, false},
+      {"the same placement after a direct move", corner, corner, true, false},
+      {"after a change of parent", centred, stretched, false, true},
+  };
+  Object& other = Child(root(), "other");
+  other.GetComponent<RectTransform>()->Place(Vec2(0, 0), Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(0, 0),
+                                             Vec2(0, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RectTransform* rects[2];
+    RectTransform* kids[2];
+    for (int way = 0; way < 2; ++way) {
+      Object& o = Child(root(), way == 0 ? "one by one" : "at once");
+      RectTransform& rt = *o.GetComponent<RectTransform>();
+      rt.Place(c.before.anchorMin, c.before.anchorMax, c.before.pivot, c.before.size, c.before.position);
+      RectTransform& kid = *Child(o, "kid").GetComponent<RectTransform>();
+      kid.Stretch(Vec2(5, 5), Vec2(-5, -5));
+      if (c.movedDirectly) o.transform().set_localPosition(o.transform().localPosition() + Vec3(7, -3, 0));
+      if (c.reparented) o.transform().SetParent(&other.transform(), false);
+      const Placement& p = c.after;
+      if (way == 0) {
+        rt.SetAnchors(p.anchorMin, p.anchorMax);
+        rt.set_pivot(p.pivot);
+        rt.set_sizeDelta(p.size);
+        rt.set_anchoredPosition(p.position);
+      } else {
+        rt.Place(p.anchorMin, p.anchorMax, p.pivot, p.size, p.position);
+      }
+      rects[way] = &rt;
+      kids[way] = &kid;
+    }
+    EXPECT_EQ(rects[1]->anchoredPosition(), rects[0]->anchoredPosition());
+    EXPECT_EQ(rects[1]->sizeDelta(), rects[0]->sizeDelta());
+    EXPECT_EQ(rects[1]->transform().localPosition(), rects[0]->transform().localPosition());
+    EXPECT_TRUE(RectNear(rects[1]->worldRect(), rects[0]->worldRect(), 0));
+    EXPECT_TRUE(RectNear(kids[1]->worldRect(), kids[0]->worldRect(), 0));
+    EXPECT_EQ(kids[1]->transform().localPosition(), kids[0]->transform().localPosition());
+    for (RectTransform* rt : rects)
+      runtime.DestroyImmediate(rt->object());
+  }
+}
+
 TEST_F(RectTransformTest, AChildMovedToAnotherParentTakesItsRectangle) {
   Object& left = Child(root(), "left");
   auto& lr = *left.GetComponent<RectTransform>();
