@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -51,9 +51,9 @@ class Subscription {
   std::uint64_t id_ = 0;
 };
 
-// Multicast callback. Handlers run in subscription order; one subscribed during an Invoke waits for the
-// next Invoke, one removed during an Invoke is not called again. An exception from a handler stops the
-// remaining handlers and reaches the caller. Main thread only.
+// Multicast callback. Handlers run in subscription order; one subscribed during an Invoke waits until
+// every Invoke under way has ended, one removed during an Invoke is not called again. An exception from a
+// handler stops the remaining handlers and reaches the caller. Main thread only.
 template <class... Args>
 class Event {
  public:
@@ -71,7 +71,8 @@ class Event {
   [[nodiscard]] Subscription Subscribe(Handler handler) {
     if (!core_) core_ = std::make_shared<Core>();
     std::uint64_t id = ++core_->nextId;
-    core_->entries.push_back({id, std::move(handler)});
+    // The list being called stays as it is until the call ends.
+    (core_->invoking > 0 ? core_->added : core_->entries).push_back({id, std::move(handler)});
     return Subscription(std::weak_ptr<detail::EventCoreBase>(core_), id);
   }
 
@@ -89,7 +90,6 @@ class Event {
       }
     } done{core};
     for (std::size_t i = 0; i < count && i < core.entries.size(); ++i) {
-      // std::deque keeps element addresses when handlers subscribe during the call.
       auto& entry = core.entries[i];
       if (entry.id != 0 && entry.handler) entry.handler(args...);
     }
@@ -102,7 +102,7 @@ class Event {
     std::size_t n = 0;
     for (auto& e : core_->entries)
       n += e.id != 0 ? 1 : 0;
-    return n;
+    return n + core_->added.size();
   }
   bool empty() const { return size() == 0; }
 
@@ -111,6 +111,7 @@ class Event {
     if (!core_) return;
     for (auto& e : core_->entries)
       e.id = 0;
+    core_->added.clear();
     core_->dirty = true;
     if (core_->invoking == 0) core_->Compact();
   }
@@ -121,7 +122,8 @@ class Event {
     Handler handler;
   };
   struct Core : detail::EventCoreBase {
-    std::deque<Entry> entries;
+    std::vector<Entry> entries;
+    std::vector<Entry> added;  // subscribed during an Invoke
     std::uint64_t nextId = 0;
     int invoking = 0;
     bool dirty = false;
@@ -133,12 +135,15 @@ class Event {
           break;
         }
       }
+      std::erase_if(added, [id](const Entry& e) { return e.id == id; });
       if (invoking == 0) Compact();
     }
     void Compact() {
-      if (!dirty) return;
-      std::erase_if(entries, [](const Entry& e) { return e.id == 0; });
+      if (dirty) std::erase_if(entries, [](const Entry& e) { return e.id == 0; });
       dirty = false;
+      for (Entry& e : added)
+        entries.push_back(std::move(e));
+      added.clear();
     }
   };
   std::shared_ptr<Core> core_;

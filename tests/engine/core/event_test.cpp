@@ -62,6 +62,42 @@ TEST(Event, ChangesDuringAnInvokeTakeEffectSafely) {
   EXPECT_EQ(seen, (std::vector<int>{1, 1, 3}));
 }
 
+// Many handlers subscribed while one runs (more than the list has room for) join in order once the
+// call has ended; one also dropped in that call never runs, and a call made from inside the first
+// does not run them yet.
+TEST(Event, HandlersSubscribedDuringAnInvokeJoinInOrderWhenItEnds) {
+  Event<> e;
+  std::vector<int> seen;
+  std::vector<Subscription> added;
+  Subscription dropped;
+  bool nested = false;
+  Subscription first = e.Subscribe([&] {
+    seen.push_back(0);
+    if (!added.empty()) return;
+    for (int i = 1; i <= 20; ++i)
+      added.push_back(e.Subscribe([&seen, i] { seen.push_back(i); }));
+    dropped = e.Subscribe([&] { seen.push_back(-1); });
+    dropped.Reset();
+    EXPECT_EQ(e.size(), 21u);
+    nested = true;
+    e.Invoke();
+  });
+  e.Invoke();
+  EXPECT_TRUE(nested);
+  EXPECT_EQ(seen, (std::vector<int>{0, 0})) << "the nested call ran only the first handler";
+  seen.clear();
+  e.Invoke();
+  std::vector<int> expected(21);
+  for (int i = 0; i <= 20; ++i)
+    expected[static_cast<std::size_t>(i)] = i;
+  EXPECT_EQ(seen, expected);
+  added[3].Reset();
+  seen.clear();
+  e.Invoke();
+  EXPECT_EQ(seen.size(), 20u);
+  EXPECT_EQ(e.size(), 20u);
+}
+
 TEST(Event, SubscriptionMayOutliveTheEvent) {
   Subscription s;
   {
