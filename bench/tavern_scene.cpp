@@ -1,9 +1,9 @@
 // Building the tavern scene from a large save (2,000 props on six storeys, every storey walled and
 // floored over the whole buildable area) and running its frames headless, against the load of the
 // same save in the same run:
-//   build: loading the tavern scene and its first frame, where the controller starts and spawns every
-//          prop  vs  AllSavableModels::Load of the autosave (read, parse, records, checks, model
-//          initialisation)
+//   build: loading the tavern scene from the main menu and its first frame, where the controller
+//          starts and spawns every prop  vs  AllSavableModels::Load of the autosave (read, parse,
+//          records, checks, model initialisation)
 //   frame: one frame of the built scene on the null backends  vs  the same load
 // Each iteration loads, then builds, then runs frames; the counters give the medians and the ratio,
 // of the wall clock (ours_ms, peer_ms, ratio, frame_ms) and of the main thread's CPU time (cpu_ours_ms,
@@ -202,9 +202,11 @@ void TavernScene(benchmark::State& state) {
     build.push_back(Ms(t3 - t2));
     cpuLoad.push_back(c1 - c0);
     cpuBuild.push_back(c3 - c2);
-    // Leaving the scene saves; not part of either figure.
+    // Back to the main menu, as a player who quits and then continues. Leaving the tavern saves,
+    // which is part of neither figure. Not through the transit scene: that loads the tavern again at
+    // once, and the next build would first have to drop it, and save again on its way out.
     state.PauseTiming();
-    services.runtime.LoadSceneNow(SceneIndices::Transit);
+    services.runtime.LoadSceneNow(SceneIndices::MainMenu);
     services.runtime.Frame(1.0 / 60.0);
     state.ResumeTiming();
   }
