@@ -245,6 +245,20 @@ void WallEditorController::CreateSceneObjects() {
   groundCollider_ = ground.handle();
 }
 
+std::optional<WallEditorController::Size2> WallEditorController::AreaSizeOf(
+    AllSavableModels::TavernType type) {
+  switch (type) {
+    case AllSavableModels::TavernType::Base:
+      return Size2(8, 6);
+    case AllSavableModels::TavernType::Winter:
+      return Size2(4, 4);
+    case AllSavableModels::TavernType::Beach:
+      return Size2(12, 12);
+    default:
+      return std::nullopt;
+  }
+}
+
 void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
                                 MasterGridController* masterGridController) {
   onTavernLayoutChanged_ = std::move(onTavernLayoutChanged);
@@ -255,20 +269,9 @@ void WallEditorController::Init(std::function<void()> onTavernLayoutChanged,
   if (tavernScene) geometry_ = std::make_unique<PlacementGeometry>(*tavernScene);
   if (!wallsContainer_) CreateSceneObjects();
 
-  switch (AllSavableModels::I ? AllSavableModels::I->SelectedTavernType
-                              : AllSavableModels::TavernType::Base) {
-    case AllSavableModels::TavernType::Base:
-      Size = Size2(8, 6);
-      break;
-    case AllSavableModels::TavernType::Winter:
-      Size = Size2(4, 4);
-      break;
-    case AllSavableModels::TavernType::Beach:
-      Size = Size2(12, 12);
-      break;
-    default:
-      break;
-  }
+  if (const std::optional<Size2> size = AreaSizeOf(
+          AllSavableModels::I ? AllSavableModels::I->SelectedTavernType : AllSavableModels::TavernType::Base))
+    Size = *size;
   const Vec3 e = transform().position();
   MinX = e.x - 2.0f * static_cast<float>(Size.x) + 2.0f;
   MaxX = e.x + 2.0f * static_cast<float>(Size.x) - 2.0f;

@@ -30,6 +30,7 @@
 #include "engine/math/Ray.h"
 #include "engine/math/Vector.h"
 #include "game/building/IWallEditorQueries.h"
+#include "game/core/AllSavableModels.h"
 #include "game/core/TavernData.h"
 
 namespace engine {
@@ -134,6 +135,8 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   TavernData::FloorType SelectedFloorType = TavernData::FloorType::None;
   TavernData::WallType SelectedWallType = TavernData::WallType::NormalStone;
   Size2 Size{0, 0};
+  // In 4-unit tiles; none for a type that has no buildable area of its own.
+  static std::optional<Size2> AreaSizeOf(AllSavableModels::TavernType type);
   float MinX = 0.0f, MaxX = 0.0f, MinZ = 0.0f, MaxZ = 0.0f;
 
   WallEditorController();

@@ -160,22 +160,61 @@ void BuildTavernScene(engine::Runtime& runtime) {
   const float tile = BuildableAreaController::TileSize;
   // On the floor squares' own grid, with the road three squares in front of the front wall.
   const Vec3 lotOrigin(minX, 0.0f, minZ);
-  const int roadRow = static_cast<int>(std::lround((maxZ - minZ) / tile)) + 3;
   const engine::ModelDefinition* roadModel = library.Find("road");
   const engine::ModelDefinition* groundModel = library.Find("groundTile");
-  // Squares -6 to 9 across and from -6 to two past the road deep, in three strips: grass, road, grass.
-  // Each strip is one object: nothing picks or moves a square of the lot.
+  const engine::ModelDefinition* plainModel = library.Find("groundPlain");
+  // Squares -6 to 9 across and from -6 to two past the road deep. Floors can be laid anywhere on the
+  // buildable area, so its squares are plain grass, whose tufts would show through the floor, and
+  // the road runs no nearer than the square in front of it.
   constexpr int kFirstColumn = -6, kColumns = 16, kFirstRow = -6;
-  const struct {
+  const auto squareOf = [&](float world, float origin) {
+    return static_cast<int>(std::lround((world - origin) / tile));
+  };
+  const WallEditorController::Size2 areaSize =
+      WallEditorController::AreaSizeOf(AllSavableModels::I ? AllSavableModels::I->SelectedTavernType
+                                                           : AllSavableModels::TavernType::Base)
+          .value_or(WallEditorController::Size2(0, 0));
+  const float areaHalfX = 2.0f * static_cast<float>(areaSize.x),
+              areaHalfZ = 2.0f * static_cast<float>(areaSize.y);
+  // The area's first and last squares, cut to the lot; an empty area has its last before its first.
+  const int areaCol0 = std::max(kFirstColumn, squareOf(kAreaPosition.x - areaHalfX + 2.0f, lotOrigin.x));
+  const int areaCol1 =
+      std::min(kFirstColumn + kColumns - 1, squareOf(kAreaPosition.x + areaHalfX - 2.0f, lotOrigin.x));
+  const int areaRow0 = std::max(kFirstRow, squareOf(kAreaPosition.z - areaHalfZ + 2.0f, lotOrigin.z));
+  const int areaRow1 = squareOf(kAreaPosition.z + areaHalfZ - 2.0f, lotOrigin.z);
+  const bool hasArea = areaSize.x > 0 && areaSize.y > 0 && areaCol0 <= areaCol1 && areaRow0 <= areaRow1;
+  // Three squares in front of the front wall.
+  int roadRow = static_cast<int>(std::lround((maxZ - minZ) / tile)) + 3;
+  if (hasArea) roadRow = std::max(roadRow, areaRow1 + 1);
+  const int lastAreaRow = hasArea ? std::min(areaRow1, roadRow - 1) : kFirstRow - 1;
+  // Each strip is one object: nothing picks or moves a square of the lot.
+  struct Strip {
     const engine::ModelDefinition* model;
-    int firstRow, rows;
-  } strips[] = {
-      {groundModel, kFirstRow, roadRow - kFirstRow}, {roadModel, roadRow, 1}, {groundModel, roadRow + 1, 2}};
-  for (const auto& strip : strips) {
+    int firstColumn, columns, firstRow, rows;
+  };
+  std::vector<Strip> strips;
+  const auto grass = [&](int firstColumn, int columns, int firstRow, int rows) {
+    if (columns > 0 && rows > 0) strips.push_back({groundModel, firstColumn, columns, firstRow, rows});
+  };
+  if (hasArea) {
+    const int areaRows = lastAreaRow - areaRow0 + 1;
+    grass(kFirstColumn, kColumns, kFirstRow, areaRow0 - kFirstRow);
+    grass(kFirstColumn, areaCol0 - kFirstColumn, areaRow0, areaRows);
+    strips.push_back(
+        {plainModel ? plainModel : groundModel, areaCol0, areaCol1 - areaCol0 + 1, areaRow0, areaRows});
+    grass(areaCol1 + 1, kFirstColumn + kColumns - 1 - areaCol1, areaRow0, areaRows);
+    grass(kFirstColumn, kColumns, lastAreaRow + 1, roadRow - lastAreaRow - 1);
+  } else {
+    grass(kFirstColumn, kColumns, kFirstRow, roadRow - kFirstRow);
+  }
+  strips.push_back({roadModel, kFirstColumn, kColumns, roadRow, 1});
+  grass(kFirstColumn, kColumns, roadRow + 1, 2);
+  for (const Strip& strip : strips) {
     if (!strip.model) continue;
-    engine::Object& o = library.InstantiateTiled(runtime, *strip.model, kColumns, strip.rows, tile, &lot);
+    engine::Object& o =
+        library.InstantiateTiled(runtime, *strip.model, strip.columns, strip.rows, tile, &lot);
     // A little below the floor tiles, which come and go as the player builds.
-    o.transform().set_localPosition(lotOrigin + Vec3(tile * static_cast<float>(kFirstColumn), -0.03f,
+    o.transform().set_localPosition(lotOrigin + Vec3(tile * static_cast<float>(strip.firstColumn), -0.03f,
                                                      tile * static_cast<float>(strip.firstRow)));
   }
   const Vec3 trees[] = {{-19, 0, -10}, {-22, 0, 2},  {20, 0, -12}, {21, 0, 6}, {-24, 0, -18},

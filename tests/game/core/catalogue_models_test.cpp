@@ -163,12 +163,15 @@ TEST_F(CatalogueModels, TheStructureAndTheLotHaveTheirPieces) {
       EXPECT_GE(b.min().z, -1e-3f) << "a face stays on its own side of the wall";
     }
   }
-  for (const char* name :
-       {"archFenceRail", "meshWall", "fenceWooden", "fenceNice", "tallWoodenPillar", "shortWoodenPillar",
-        "shortThinWoodenPillar", "shortNicePillar", "groundTile", "road", "tree", "pineTree", "lotFence"})
+  for (const char* name : {"archFenceRail", "meshWall", "fenceWooden", "fenceNice", "tallWoodenPillar",
+                           "shortWoodenPillar", "shortThinWoodenPillar", "shortNicePillar", "groundTile",
+                           "groundPlain", "road", "tree", "pineTree", "lotFence"})
     EXPECT_NE(library.Find(name), nullptr) << name;
   EXPECT_NEAR(library.Meshes("tallWoodenPillar").body->bounds().max().y, 4.0f, 1e-3f);
   EXPECT_NEAR(library.Meshes("groundTile").body->bounds().size().x, 4.0f, 1e-3f);
+  // The ground under the buildable area lies wholly below the floor tiles laid on it.
+  EXPECT_NEAR(library.Meshes("groundPlain").body->bounds().size().x, 4.0f, 1e-3f);
+  EXPECT_LE(library.Meshes("groundPlain").body->bounds().max().y, 0.0f);
 }
 
 }  // namespace
