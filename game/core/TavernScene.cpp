@@ -158,7 +158,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
   // The lot: grass around the tavern, the road in front, trees at the edges.
   engine::Object& lot = runtime.CreateObject("Lot");
   const float tile = BuildableAreaController::TileSize;
-  // On the floor squares' own grid, with the road three squares in front of the front wall.
+  // On the floor squares' own grid.
   const Vec3 lotOrigin(minX, 0.0f, minZ);
   const engine::ModelDefinition* roadModel = library.Find("road");
   const engine::ModelDefinition* groundModel = library.Find("groundTile");

@@ -15,6 +15,7 @@
 #include "game/building/GridController.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PropController.h"
+#include "game/building/WallEditorController.h"
 #include "game/characters/DrinksModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/SceneIndices.h"
@@ -195,6 +196,40 @@ TEST_F(TavernSceneTest, SavedPropsOfOneEntryEachShowTheirOwnColour) {
             : tavern->modelLibrary->Meshes(model, BuildingMaterials::FurnitureColorValue(state->Color)).body;
     EXPECT_EQ(body->sharedMesh(), expected) << info.Prefab << " in " << engine::EnumName(state->Color);
   }
+}
+
+// Floors may be laid on any square of the buildable area: none of its squares may lie on tufted
+// grass, whose tufts stand higher than a floor tile, or on the road.
+TEST_F(TavernSceneTest, TheBuildableAreaLiesOnPlainGroundAndTheRoadOutsideIt) {
+  AllSavableModels::NewGame(false);
+  runtime.LoadSceneNow(SceneIndices::Tavern);
+  Frames(2);
+  TavernController* tavern = TavernController::tavernController.get();
+  ASSERT_NE(tavern, nullptr);
+  const WallEditorController* editor = tavern->wallEditor.get();
+  ASSERT_NE(editor, nullptr);
+  std::map<std::string, std::vector<engine::Bounds>> lot;
+  for (const engine::Transform* strip : Named("Lot").transform().children()) {
+    if (const auto* r = strip->object().GetComponent<engine::MeshRenderer>())
+      lot[strip->object().name()].push_back(r->bounds());
+  }
+  ASSERT_FALSE(lot["groundPlain"].empty());
+  ASSERT_FALSE(lot["road"].empty());
+  const auto covered = [&](const std::string& name, float x, float z) {
+    return std::any_of(lot[name].begin(), lot[name].end(), [&](const engine::Bounds& b) {
+      return x > b.min().x && x < b.max().x && z > b.min().z && z < b.max().z;
+    });
+  };
+  int squares = 0;
+  for (float x = editor->MinX; x <= editor->MaxX + 0.1f; x += 4.0f) {
+    for (float z = editor->MinZ; z <= editor->MaxZ + 0.1f; z += 4.0f) {
+      ++squares;
+      EXPECT_TRUE(covered("groundPlain", x, z)) << x << ", " << z;
+      EXPECT_FALSE(covered("groundTile", x, z)) << x << ", " << z;
+      EXPECT_FALSE(covered("road", x, z)) << x << ", " << z;
+    }
+  }
+  EXPECT_EQ(squares, editor->Size.x * editor->Size.y);
 }
 
 }  // namespace
