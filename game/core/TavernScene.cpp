@@ -166,7 +166,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
   // Squares -6 to 9 across and from -6 to two past the road deep. Floors can be laid anywhere on the
   // buildable area, so its squares are plain grass, whose tufts would show through the floor, and
   // the road runs no nearer than the square in front of it.
-  constexpr int kFirstColumn = -6, kColumns = 16, kFirstRow = -6;
+  constexpr int kFirstColumn = -6, kColumns = 16, kLastColumn = kFirstColumn + kColumns - 1, kFirstRow = -6;
   const auto squareOf = [&](float world, float origin) {
     return static_cast<int>(std::lround((world - origin) / tile));
   };
@@ -178,15 +178,13 @@ void BuildTavernScene(engine::Runtime& runtime) {
               areaHalfZ = 2.0f * static_cast<float>(areaSize.y);
   // The area's first and last squares, cut to the lot; an empty area has its last before its first.
   const int areaCol0 = std::max(kFirstColumn, squareOf(kAreaPosition.x - areaHalfX + 2.0f, lotOrigin.x));
-  const int areaCol1 =
-      std::min(kFirstColumn + kColumns - 1, squareOf(kAreaPosition.x + areaHalfX - 2.0f, lotOrigin.x));
+  const int areaCol1 = std::min(kLastColumn, squareOf(kAreaPosition.x + areaHalfX - 2.0f, lotOrigin.x));
   const int areaRow0 = std::max(kFirstRow, squareOf(kAreaPosition.z - areaHalfZ + 2.0f, lotOrigin.z));
   const int areaRow1 = squareOf(kAreaPosition.z + areaHalfZ - 2.0f, lotOrigin.z);
   const bool hasArea = areaSize.x > 0 && areaSize.y > 0 && areaCol0 <= areaCol1 && areaRow0 <= areaRow1;
   // Three squares in front of the front wall.
   int roadRow = static_cast<int>(std::lround((maxZ - minZ) / tile)) + 3;
   if (hasArea) roadRow = std::max(roadRow, areaRow1 + 1);
-  const int lastAreaRow = hasArea ? std::min(areaRow1, roadRow - 1) : kFirstRow - 1;
   // Each strip is one object: nothing picks or moves a square of the lot.
   struct Strip {
     const engine::ModelDefinition* model;
@@ -197,13 +195,13 @@ void BuildTavernScene(engine::Runtime& runtime) {
     if (columns > 0 && rows > 0) strips.push_back({groundModel, firstColumn, columns, firstRow, rows});
   };
   if (hasArea) {
-    const int areaRows = lastAreaRow - areaRow0 + 1;
+    const int areaRows = areaRow1 - areaRow0 + 1;
     grass(kFirstColumn, kColumns, kFirstRow, areaRow0 - kFirstRow);
     grass(kFirstColumn, areaCol0 - kFirstColumn, areaRow0, areaRows);
     strips.push_back(
         {plainModel ? plainModel : groundModel, areaCol0, areaCol1 - areaCol0 + 1, areaRow0, areaRows});
-    grass(areaCol1 + 1, kFirstColumn + kColumns - 1 - areaCol1, areaRow0, areaRows);
-    grass(kFirstColumn, kColumns, lastAreaRow + 1, roadRow - lastAreaRow - 1);
+    grass(areaCol1 + 1, kLastColumn - areaCol1, areaRow0, areaRows);
+    grass(kFirstColumn, kColumns, areaRow1 + 1, roadRow - areaRow1 - 1);
   } else {
     grass(kFirstColumn, kColumns, kFirstRow, roadRow - kFirstRow);
   }
