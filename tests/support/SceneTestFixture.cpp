@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/render/Camera.h"
+#include "engine/render/RenderScene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/core/Scenes.h"
 
@@ -65,6 +70,69 @@ void SceneTest::Press(const std::string& name) {
   engine::Button* button = Named(name).GetComponent<engine::Button>();
   if (!button) throw std::runtime_error(name + " is no button");
   button->Press();
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+void SceneTest::MoveTo(engine::Vec2 screen) {
+  script->At(NextFrame()).MouseMove(screen);
+  Frame();
+}
+
+void SceneTest::ClickAt(engine::Vec2 screen) {
+  const std::int64_t next = NextFrame();
+  script->At(next).MouseMove(screen);
+  script->At(next + 1).MouseDown(0);
+  script->At(next + 2).MouseUp(0);
+  Frames(4);
+}
+
+void SceneTest::TapKey(engine::KeyCode key) {
+  script->At(NextFrame()).Tap(key);
+  Frame();
+}
+
+engine::Vec2 SceneTest::ScreenOf(const engine::Object& element) const {
+  const auto* rect = element.GetComponent<engine::RectTransform>();
+  if (!rect) throw std::runtime_error(element.name() + " is no interface element");
+  const engine::Rect box = rect->worldRect();
+  return engine::Vec2(box.x + box.width * 0.5f, box.y + box.height * 0.5f);
+}
+
+engine::Vec2 SceneTest::ScreenOfWorld(const engine::Vec3& world) const {
+  const engine::Camera* camera = const_cast<engine::Runtime&>(runtime).renderScene().mainCamera();
+  if (!camera) throw std::runtime_error("no main camera");
+  const engine::Vec3 p = camera->WorldToScreenPoint(world);
+  return engine::Vec2(p.x, p.y);
+}
+
+engine::Object* SceneTest::TopElementAt(engine::Vec2 screen) const {
+  auto* events = runtime.FindObjectOfType<engine::EventSystem>();
+  if (!events) return nullptr;
+  for (const engine::UiRaycastResult& hit : events->RaycastAll(screen)) {
+    if (engine::Object* object = hit.gameObject()) return object;
+  }
+  return nullptr;
+}
+
+void SceneTest::Click(const std::string& name) {
+  Click(Named(name));
+}
+
+void SceneTest::Click(const engine::Object& element) {
+  const engine::Vec2 point = ScreenOf(element);
+  const engine::Object* top = TopElementAt(point);
+  bool inside = false;
+  for (const engine::Transform* t = top ? &top->transform() : nullptr; t; t = t->parent())
+    inside = inside || &t->object() == &element;
+  if (!inside) {
+    ADD_FAILURE() << element.name() << " is not what the pointer finds at its middle ("
+                  << (top ? top->name() : std::string("nothing")) << " is)";
+    return;
+  }
+  ClickAt(point);
 }
 
 }  // namespace testsupport

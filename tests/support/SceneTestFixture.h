@@ -7,6 +7,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/math/Vector.h"
 #include "engine/ui/UiContext.h"
 #include "tests/support/GameTestServices.h"
 
@@ -29,8 +30,28 @@ class SceneTest : public ::testing::Test {
   bool RunUntil(const std::function<bool()>& done, int maxFrames = 600);
   // The active object of that name, or a test failure.
   engine::Object& Named(const std::string& name);
-  // Clicks the button on the object of that name as the player would.
+  // Presses the button on the object of that name by calling it (for set-up; tests of what a player
+  // can reach use Click).
   void Press(const std::string& name);
+
+  // The player's pointer and keys, through the input backend: the event system, the interface's
+  // ray cast and the scene's pointer picking see them as they see a player's.
+  std::int64_t NextFrame() const { return runtime.time().frameCount() + 1; }
+  void MoveTo(engine::Vec2 screen);
+  // Moves there, presses a frame later and lets go the frame after, then runs a frame more.
+  void ClickAt(engine::Vec2 screen);
+  void TapKey(engine::KeyCode key);
+  // The middle of an interface element's rectangle on the screen.
+  engine::Vec2 ScreenOf(const engine::Object& element) const;
+  // Where a world point appears through the main camera.
+  engine::Vec2 ScreenOfWorld(const engine::Vec3& world) const;
+  // Clicks the middle of the named active element as the player would. Fails the test (and clicks
+  // nothing) when the interface's top-most element there is neither it nor inside it, so a button
+  // hidden under another one cannot pass.
+  void Click(const std::string& name);
+  void Click(const engine::Object& element);
+  // The interface's top-most element under a screen point (none when nothing is there).
+  engine::Object* TopElementAt(engine::Vec2 screen) const;
   const engine::Scene& scene() { return runtime.scenes().activeScene(); }
 
   GameTestServices services;

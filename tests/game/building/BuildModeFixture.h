@@ -64,8 +64,6 @@ class BuildModeTest : public testsupport::SceneTest {
     }
   }
 
-  std::int64_t Next() const { return runtime.time().frameCount() + 1; }
-
   Vec2 ScreenOf(const Vec3& world) const {
     const Vec3 p = camera->WorldToScreenPoint(world);
     return Vec2(p.x, p.y);
@@ -77,30 +75,15 @@ class BuildModeTest : public testsupport::SceneTest {
   }
   Vec2 ScreenOfProp(int id) const { return ScreenOf(tavern->GetPropController(id)->transform().position()); }
 
-  void MoveTo(Vec2 p) {
-    script->At(Next()).MouseMove(p);
-    Frame();
-  }
-  // Press and release a frame apart, where the pointer stands.
-  void ClickAt(Vec2 p) {
-    script->At(Next()).MouseMove(p);
-    script->At(Next() + 1).MouseDown(0);
-    script->At(Next() + 2).MouseUp(0);
-    Frames(4);
-  }
-  void Tap(engine::KeyCode key) {
-    script->At(Next()).Tap(key);
-    Frame();
-  }
   // Presses at `from`, moves in steps to `to` and, unless told not to, lets go there.
   void Drag(Vec2 from, Vec2 to, bool release = true, int steps = 8) {
-    script->At(Next()).MouseMove(from);
-    script->At(Next() + 1).MouseDown(0);
+    script->At(NextFrame()).MouseMove(from);
+    script->At(NextFrame() + 1).MouseDown(0);
     Frames(2);
     for (int i = 1; i <= steps; ++i)
       MoveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
     if (release) {
-      script->At(Next()).MouseUp(0);
+      script->At(NextFrame()).MouseUp(0);
       Frames(3);
     }
   }

@@ -125,7 +125,7 @@ TEST_P(BuildModeFuzzSeeds, RandomPointerAndKeyInputKeepsTheTavernConsistent) {
     if (tavern->ActiveMode == TavernController::CameraMode::Normal && Popups() == 0 && chance(20)) {
       if (engine::Object* b = runtime.Find("DinningRoomButton")) b->GetComponent<engine::Button>()->Press();
     }
-    auto frame = script->At(Next());
+    auto frame = script->At(NextFrame());
     const int kind = static_cast<int>(random() % 100);
     if (kind < 35) {
       frame.MouseMove(chance(80) ? overTavern() : anywhere());

@@ -105,11 +105,11 @@ TEST_F(BuildModeTest, ADraggedTableTurnsWithRAndSnapsOntoFreeCells) {
   Drag(ScreenOfProp(kStartingTableId), ScreenOfCell(spot->x, spot->y, 3, 2), false);
   EXPECT_TRUE(movement->IsMovingProp);
   EXPECT_TRUE(movement->HasMoved);
-  Tap(engine::KeyCode::R);
+  TapKey(engine::KeyCode::R);
   EXPECT_EQ(TemporaryModel::I()->CurrentLevel, 0) << "R turns the held prop instead of going up";
   MoveTo(ScreenOfCell(spot->x, spot->y, 3, 2, 90));
   MoveTo(ScreenOfCell(spot->x, spot->y, 3, 2, 90));
-  script->At(Next()).MouseUp(0);
+  script->At(NextFrame()).MouseUp(0);
   Frames(3);
   const PropState* table = TavernModel::I()->GetPropState(kStartingTableId);
   EXPECT_FALSE(movement->IsMovingProp);
@@ -148,21 +148,21 @@ TEST_F(BuildModeTest, APropLetGoWhereItCannotStayGoesBack) {
 
   Drag(ScreenOfProp(kStartingBenchId), ScreenOfCell(spot->x, spot->y, 3, 1), false);
   EXPECT_TRUE(movement->IsMovingProp);
-  Tap(engine::KeyCode::Escape);
-  script->At(Next()).MouseUp(0);
+  TapKey(engine::KeyCode::Escape);
+  script->At(NextFrame()).MouseUp(0);
   Frames(2);
   expectBack("Escape");
 
   Drag(ScreenOfProp(kStartingBenchId), ScreenOfCell(spot->x, spot->y, 3, 1), false);
   MoveTo(Vec2(-40.0f, 500.0f));
-  script->At(Next()).MouseUp(0);
+  script->At(NextFrame()).MouseUp(0);
   Frames(2);
   expectBack("released outside the window");
 
   Drag(ScreenOfProp(kStartingBenchId), ScreenOfCell(spot->x, spot->y, 3, 1), false);
-  script->At(Next()).FocusLost();
+  script->At(NextFrame()).FocusLost();
   Frame();
-  script->At(Next()).FocusGained().MouseUp(0);
+  script->At(NextFrame()).FocusGained().MouseUp(0);
   Frames(2);
   expectBack("focus lost");
 }
@@ -194,7 +194,7 @@ TEST_F(BuildModeTest, AShortClickShowsTheTablesButtonsAndSellingRefundsItsSellPr
 TEST_F(BuildModeTest, ControlClicksBuildASelectionThatSellsTogetherAfterAsking) {
   StartTavern();
   const int money = TavernModel::I()->GetMoney();
-  script->Hold(engine::KeyCode::LeftControl, Next(), Next() + 12);
+  script->Hold(engine::KeyCode::LeftControl, NextFrame(), NextFrame() + 12);
   ClickAt(ScreenOfProp(kStartingTableId));
   ClickAt(ScreenOfProp(kStartingBenchId));
   Frames(8);
@@ -204,7 +204,7 @@ TEST_F(BuildModeTest, ControlClicksBuildASelectionThatSellsTogetherAfterAsking) 
   // 35 + 21 coins.
   EXPECT_NE(Named("SellAllButton").GetComponentInChildren<engine::Text>()->text().find("56"),
             std::string::npos);
-  Tap(engine::KeyCode::Delete);
+  TapKey(engine::KeyCode::Delete);
   ASSERT_EQ(Popups(), 1);
   auto* confirm = dynamic_cast<AreYouSurePopup*>(PopupOpener::I->GetPopupOnTop());
   ASSERT_NE(confirm, nullptr);

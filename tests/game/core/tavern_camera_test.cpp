@@ -43,7 +43,7 @@ TEST_F(TavernCameraTest, TheBaseTavernStartsAtItsPoseAndPansOnlyInsideItsRectang
               {KeyCode::UpArrow, KeyCode::RightArrow},
               {KeyCode::DownArrow, KeyCode::LeftArrow}};
   for (const auto& pan : pans) {
-    const std::int64_t from = Next();
+    const std::int64_t from = NextFrame();
     script->Hold(pan.a, from, from + 400).Hold(pan.b, from, from + 400);
     Frames(402);
     EXPECT_GE(Pivot().x, -40.0f);
@@ -76,11 +76,11 @@ TEST_F(TavernCameraTest, AFloorChangeEndsAtFourUnitsAStoreyAndRestartsFromWhereI
 
 TEST_F(TavernCameraTest, TheViewTiltsBetweenItsLimitsAndAShortPressNeverTurnsIt) {
   const auto dragWith = [&](int button, Vec2 from, Vec2 to, int steps) {
-    script->At(Next()).MouseMove(from).MouseDown(button);
+    script->At(NextFrame()).MouseMove(from).MouseDown(button);
     Frame();
     for (int i = 1; i <= steps; ++i)
       MoveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-    script->At(Next()).MouseUp(button);
+    script->At(NextFrame()).MouseUp(button);
     Frames(2);
   };
   // Pulling up tilts the view up to 322 degrees (-38), pushing down to 32.
@@ -98,11 +98,11 @@ TEST_F(TavernCameraTest, TheViewTiltsBetweenItsLimitsAndAShortPressNeverTurnsIt)
   EXPECT_GT(std::abs(rotate->transform().eulerAngles().y - yaw), 5.0f);
 
   // The wheel zooms within its range.
-  script->At(Next()).MouseMove(kMiddle).Scroll(100.0f);
+  script->At(NextFrame()).MouseMove(kMiddle).Scroll(100.0f);
   Frame();
   EXPECT_EQ(rotate->CurrentZoom, CameraRotate::ZoomMax);
   EXPECT_EQ(rotate->CurrentZoomNormalized(), 1.0f);
-  script->At(Next()).Scroll(-100.0f);
+  script->At(NextFrame()).Scroll(-100.0f);
   Frame();
   EXPECT_EQ(rotate->CurrentZoom, CameraRotate::ZoomMin);
 }
@@ -160,11 +160,11 @@ TEST_F(PickingTest, APressIsAClickUntilItWandersFivePercentOfTheScreenHeight) {
     bool click;
   } cases[] = {{0.0f, false, true}, {53.0f, false, true}, {55.0f, false, false}, {80.0f, true, false}};
   for (const auto& c : cases) {
-    script->At(Next()).MouseMove(kMiddle).MouseDown(0);
+    script->At(NextFrame()).MouseMove(kMiddle).MouseDown(0);
     Frame();
     MoveTo(kMiddle + Vec2(0.0f, c.wander));
     if (c.back) MoveTo(kMiddle);
-    script->At(Next()).MouseUp(0);
+    script->At(NextFrame()).MouseUp(0);
     Frame();
     EXPECT_EQ(raycast->WasClickThisFrame(), c.click) << c.wander << (c.back ? " and back" : "");
     Frames(2);
