@@ -535,17 +535,18 @@ void AddPartBoxes(engine::Object& object, const engine::ModelDefinition& model, 
   }
 }
 
-// Gives a clickable prop the tagged colliders the pointer picking looks for: boxes over the parts of
-// its model (and of the barrels of a bar), or, without a model, its footprint box.
+// Gives a prop a click opens the tagged colliders the pointer picking looks for: boxes over the parts
+// of its model (and of the barrels of a bar), or, without a model, its footprint box. Other props get
+// none: furnishing finds them by the tile under the pointer.
 void AddPickColliders(engine::Object& object, const VisualSettings::PropInfo& info,
                       const engine::ModelDefinition* model) {
   const std::string_view tag = PickTagOf(info);
   if (tag.empty()) return;
-  if (!model) {
+  if (model) {
+    AddPartBoxes(object, *model, tag);
+  } else {
     object.set_tag(std::string(tag));
-    return;
   }
-  AddPartBoxes(object, *model, tag);
 }
 
 // A new prop's place and turn. Under a parent at the origin and unturned (a storey's props parent)
@@ -641,7 +642,7 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state, 
     box.set_center(engine::Vec3(0.0f, 0.5f, 0.0f));
   }
   PoseNewProp(object->transform(), GetPropWorldPos(state), state.Rotation);
-  // The shop's preview is never clicked: it would stand in front of what it is dragged over.
+  // The shop's preview is never picked: it would stand in front of what it is dragged over.
   if (!isFake) AddPickColliders(*object, *info, definition);
 
   if (!look.layer) {

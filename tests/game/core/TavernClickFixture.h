@@ -9,6 +9,11 @@
 //   Settle()             waits until no camera mode move runs (a mode opens when the camera arrives)
 //   ClickOn(object)      a short click there
 //   WanderOn(object, px) a press there that wanders px pixels away and back before it is let go
+//   EmptyPoint()         a screen point over the play area where nothing is picked
+//   Hire(type)           hires today's first candidate, who walks in from the road
+//   UntilWalked(done)    plays until done holds, every path search settled in its frame
+//   MakeAngryCustomer()  plays until a customer sits, then makes them leave in anger
+//   ReloadWithSavedTree() loads the tavern again from a save that lists a removable tree in view
 
 #include <functional>
 #include <optional>
@@ -20,10 +25,18 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/physics/Collider.h"
+#include "game/building/RemovablePropController.h"
+#include "game/building/RemovablePropsContainer.h"
+#include "game/characters/CustomerController.h"
+#include "game/core/EnvironmentSpawner.h"
 #include "game/core/RaycastController.h"
 #include "game/core/TavernCameraController.h"
+#include "game/staff/StaffBase.h"
+#include "game/staff/StaffModel.h"
+#include "game/staff/StaffUtil.h"
 #include "game/ui/SoundManager.h"
 #include "tests/game/building/BuildModeFixture.h"
+#include "tests/support/SettleSearches.h"
 
 namespace clicks {
 
@@ -130,6 +143,76 @@ class TavernClickTest : public buildmode::BuildModeTest {
       Frame();
     }
     Frames(2);
+  }
+
+  std::optional<Vec2> EmptyPoint() {
+    for (float y = 250.0f; y < 950.0f; y += 100.0f) {
+      for (float x = 150.0f; x < 1250.0f; x += 100.0f) {
+        const Vec2 p(x, y);
+        if (!OnPlayArea(p)) continue;
+        MoveTo(p);
+        if (!raycast->GetClosestObjectFromRaycast(true, true)) return p;
+      }
+    }
+    ADD_FAILURE() << "every point of the screen picks something";
+    return std::nullopt;
+  }
+
+  StaffBase* Hire(StaffType type) {
+    const std::size_t before = tavern->InstantiatedStaff.size();
+    if (!StaffModel::I()->HirePerson(StaffUtil::GenerateDayCandidates(type)[0], -1, *tavern)) return nullptr;
+    return tavern->InstantiatedStaff.size() > before ? tavern->InstantiatedStaff.back() : nullptr;
+  }
+
+  // Each frame waits for the path searches it started, so that walks are the same in every run; at
+  // most a minute of play.
+  bool UntilWalked(const std::function<bool()>& done) {
+    for (int i = 0; i < 60 * 60 && !done(); ++i) {
+      Frame();
+      testsupport::SettleSearches(runtime);
+    }
+    return done();
+  }
+
+  // With a bartender and a waitress hired (unless someone works already), the first customer to sit
+  // down stands up in anger and walks back to the road; none when nobody sat down within a minute.
+  CustomerController* MakeAngryCustomer() {
+    if (tavern->InstantiatedStaff.empty()) {
+      Hire(StaffType::Bartender);
+      Hire(StaffType::Waitress);
+    }
+    CustomerController* seated = nullptr;
+    UntilWalked([&] {
+      for (CustomerController* c : tavern->InstantiatedCustomers())
+        if (c->IsSitting && !c->IsAngry) seated = c;
+      return seated != nullptr;
+    });
+    if (!seated) return nullptr;
+    seated->AngryStandUp(true, true);
+    Frames(2);
+    return seated;
+  }
+
+  // The save gets a removable tree on a free spot of the building ground (id 7, priced 100 as the
+  // first removal) and the tavern scene is loaded again from it, as a loaded game would be.
+  RemovablePropController* ReloadWithSavedTree() {
+    const std::optional<glm::ivec2> spot = FreeSpot(3, 3);
+    if (!spot) return nullptr;
+    PropState tree;
+    tree.Id = 7;
+    tree.X = spot->x + 1, tree.Y = spot->y + 1, tree.Width = 1, tree.Height = 1;
+    tree.PropType = TavernData::PropType::RemovableObject;
+    TavernModel::I()->RemovableObjects.push_back(tree);
+    TavernModel::I()->NumberOfRemovableObjectsTotal = 1;
+    runtime.LoadSceneNow(SceneIndices::Tavern);
+    Frames(80);  // the opening glide
+    tavern = TavernController::tavernController.get();
+    raycast = tavern->raycastController.get();
+    camera = runtime.renderScene().mainCamera();
+    movement = tavern->propMovementController.get();
+    shop = runtime.FindObjectOfType<PropShopController>(true);
+    const RemovablePropsContainer* trees = tavern->environmentSpawner->RemovableProps.get();
+    return trees && !trees->Props().empty() ? trees->Props().front().get() : nullptr;
   }
 
   // No interface element but the invisible drag area lies there.

@@ -22,11 +22,9 @@
 #include "game/staff/StaffBase.h"
 #include "game/staff/StaffInfoPopup.h"
 #include "game/staff/StaffModel.h"
-#include "game/staff/StaffUtil.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SummaryPopup.h"
 #include "tests/game/core/TavernClickFixture.h"
-#include "tests/support/SettleSearches.h"
 
 namespace clicks {
 namespace {
@@ -109,24 +107,9 @@ class PointerClickTest : public TavernClickTest, public ::testing::WithParamInte
     return popup && popup->staffInfo.Id == staff_->Info().Id;
   }
 
-  // A customer who has sat down and stood up in anger, walking back to the road.
   engine::Object* AngryCustomer() {
-    if (CustomerController* c = customer_.get(); c && c->IsAngry) return &c->object();
-    if (tavern->InstantiatedStaff.empty()) {
-      Hire(StaffType::Bartender);
-      Hire(StaffType::Waitress);
-    }
-    CustomerController* seated = nullptr;
-    UntilWalked([&] {
-      for (CustomerController* c : tavern->InstantiatedCustomers())
-        if (c->IsSitting && !c->IsAngry) seated = c;
-      return seated != nullptr;
-    });
-    if (!seated) return nullptr;
-    seated->AngryStandUp(true, true);
-    Frames(2);
-    customer_ = seated;
-    return &seated->object();
+    if (!customer_ || !customer_->IsAngry) customer_ = MakeAngryCustomer();
+    return customer_ ? &customer_->object() : nullptr;
   }
   bool CustomerLogOpened() {
     const auto* popup = Top<SummaryPopup>();
@@ -134,28 +117,9 @@ class PointerClickTest : public TavernClickTest, public ::testing::WithParamInte
            popup->customerIdSelected == customer_->Id;
   }
 
-  // A tree a loaded save still lists on the building ground.
   engine::Object* RemovableObject() {
-    RemovablePropsContainer* trees = tavern->environmentSpawner->RemovableProps.get();
-    if (!trees || trees->Props().empty()) {
-      const std::optional<glm::ivec2> spot = FreeSpot(3, 3);
-      if (!spot) return nullptr;
-      PropState tree;
-      tree.Id = 7;
-      tree.X = spot->x + 1, tree.Y = spot->y + 1, tree.Width = 1, tree.Height = 1;
-      tree.PropType = TavernData::PropType::RemovableObject;
-      TavernModel::I()->RemovableObjects.push_back(tree);
-      TavernModel::I()->NumberOfRemovableObjectsTotal = 1;
-      // The save is loaded again, now with the tree.
-      runtime.LoadSceneNow(SceneIndices::Tavern);
-      Frames(80);
-      tavern = TavernController::tavernController.get();
-      raycast = tavern->raycastController.get();
-      camera = runtime.renderScene().mainCamera();
-      movement = tavern->propMovementController.get();
-      trees = tavern->environmentSpawner->RemovableProps.get();
-    }
-    return trees && !trees->Props().empty() ? &trees->Props().front()->object() : nullptr;
+    if (!tree_) tree_ = ReloadWithSavedTree();
+    return tree_ ? &tree_->object() : nullptr;
   }
   bool RemovalAsked() {
     const auto* popup = Top<AreYouSurePopup>();
@@ -204,23 +168,10 @@ class PointerClickTest : public TavernClickTest, public ::testing::WithParamInte
   PropController* bought_ = nullptr;
   StaffBase* staff_ = nullptr;
   engine::Handle<CustomerController> customer_;
+  engine::Handle<RemovablePropController> tree_;
   engine::LogCapture log_;
 
  private:
-  StaffBase* Hire(StaffType type) {
-    const std::size_t before = tavern->InstantiatedStaff.size();
-    if (!StaffModel::I()->HirePerson(StaffUtil::GenerateDayCandidates(type)[0], -1, *tavern)) return nullptr;
-    return tavern->InstantiatedStaff.size() > before ? tavern->InstantiatedStaff.back() : nullptr;
-  }
-  // Runs frames, each with the path searches it started finished, so that walks are the same in
-  // every run, until `done` holds (at most a minute of play).
-  void UntilWalked(const std::function<bool()>& done) {
-    for (int i = 0; i < 60 * 60 && !done(); ++i) {
-      Frame();
-      testsupport::SettleSearches(runtime);
-    }
-  }
-
   engine::Object* Bought(int prefabId) {
     if (!bought_) bought_ = Place(prefabId);
     return bought_ ? &bought_->object() : nullptr;
@@ -292,6 +243,23 @@ const ClickableKind kKinds[] = {
     {"AngryCustomer", &PointerClickTest::AngryCustomer, &PointerClickTest::CustomerLogOpened},
     {"RemovableObject", &PointerClickTest::RemovableObject, &PointerClickTest::RemovalAsked, true},
 };
+
+// The whole removal: the price asked, Yes pressed, the money paid and the tree gone from the ground.
+TEST_F(TavernClickTest, ATreeClickedAwayIsPaidForAndLeavesTheGround) {
+  StartClickableTavern();
+  RemovablePropController* tree = ReloadWithSavedTree();
+  ASSERT_NE(tree, nullptr);
+  const engine::Handle<RemovablePropController> handle(tree);
+  const int money = TavernModel::I()->GetMoney();
+  ASSERT_TRUE(ClickOn(tree->object()));
+  ASSERT_NE(Top<AreYouSurePopup>(), nullptr);
+  Frames(60);  // it has sprung open
+  Click("YesButton");
+  Frames(2);
+  EXPECT_EQ(TavernModel::I()->GetMoney(), money - 100);
+  EXPECT_TRUE(TavernModel::I()->RemovableObjects.empty());
+  EXPECT_FALSE(handle) << "the tree is gone";
+}
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, PointerClickTest, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<ClickableKind>& info) { return info.param.name; });
