@@ -11,6 +11,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/figure/Figure.h"
 #include "game/building/SittingProp.h"
 #include "game/building/StructureModel.h"
@@ -27,6 +28,7 @@
 #include "game/characters/ServiceLooks.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/SceneLayers.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
@@ -118,6 +120,9 @@ void CustomerController::BuildTemplate(engine::Object& root) {
   capsule.set_radius(0.35f);
   capsule.set_enabled(false);
   customer.capsuleCollider = &capsule;
+  // The pointer picks customers on their own layer (an angry one opens the day's log at its entry).
+  if (const int layer = SceneLayers::Ensure(rt.physics().layers(), SceneLayers::Customer); layer >= 0)
+    root.set_layer(layer);
 }
 
 // ---- Looks --------------------------------------------------------------------------------------------

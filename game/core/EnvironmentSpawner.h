@@ -1,7 +1,7 @@
 #pragma once
 
-// The surroundings of the tavern type, with the customers' road and the name board. Only what the
-// scene's controller calls is here; filled in by the environment feature later.
+// The surroundings of the tavern type, with the customers' road, the name board and the removable
+// objects. Only what the scene's controller calls is here; filled in by the environment feature later.
 
 #include <functional>
 
@@ -12,20 +12,27 @@
 #include "game/core/AllSavableModels.h"
 #include "game/core/TavernData.h"
 
+namespace engine {
+class ModelLibrary;
+}
 class CustomerWalkPath;
+class RemovablePropsContainer;
 
 class EnvironmentSpawner : public engine::Component {
  public:
   using PropWorldPos = std::function<engine::Vec3(const PropState&)>;
 
-  virtual void Setup(AllSavableModels::TavernType tavernType, PropWorldPos getPropWorldPos) {
-    static_cast<void>(tavernType);
-    getPropWorldPos_ = std::move(getPropWorldPos);
-  }
+  // Keeps the function and, unless the scene gave the surroundings their own, makes the removable
+  // objects the save lists (RemovablePropsContainer::CreateForSavedObjects, drawn as trees).
+  virtual void Setup(AllSavableModels::TavernType tavernType, PropWorldPos getPropWorldPos);
 
   CustomerWalkPath* CustomerPath = nullptr;
   // The tavern's name board, which the name-board mode looks at.
   engine::Handle<engine::Object> TavernNameBoard;
+  // The removable objects of the surroundings.
+  engine::Handle<RemovablePropsContainer> RemovableProps;
+  // Draws the surroundings' objects; none leaves them without looks.
+  engine::ModelLibrary* modelLibrary = nullptr;
 
  protected:
   PropWorldPos getPropWorldPos_;

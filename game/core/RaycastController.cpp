@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Cursor.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
 #include "game/building/DragAreaButton.h"
@@ -19,27 +20,42 @@
 #include "game/building/RemovablePropController.h"
 #include "game/building/StructureModel.h"
 #include "game/characters/BarController.h"
+#include "game/characters/BarShop.h"
 #include "game/characters/CustomerController.h"
+#include "game/characters/DrinksModel.h"
 #include "game/characters/FoodsModel.h"
+#include "game/characters/KitchenScreens.h"
 #include "game/characters/ThiefSpawner.h"
 #include "game/core/SceneLayers.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernController.h"
+#include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
+#include "game/core/VisualSettings.h"
 #include "game/staff/StaffBase.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/Tooltips.h"
 #include "game/ui/TutorialModel.h"
 #include "game/ui/UiController.h"
 
 namespace {
 
 constexpr std::array<std::string_view, 6> kClickableTags = {
-    "Bar", "FoodCrate", "AdventurerTable", "MusicianPodium", "NameBoard", "RemovableObject"};
+    SceneTags::Bar,       SceneTags::FoodCrate,      SceneTags::AdventurerTable, SceneTags::MusicianPodium,
+    SceneTags::NameBoard, SceneTags::RemovableObject};
 
 bool HasClickableTag(const engine::Object& object) {
   return std::any_of(kClickableTags.begin(), kClickableTags.end(),
                      [&](std::string_view tag) { return object.CompareTag(tag); });
+}
+
+// The crate's record, none for a crate the kitchen model does not know.
+FoodsModel::CrateInfo* FindCrate(FoodsModel& foods, int id) {
+  for (FoodsModel::CrateInfo& crate : foods.CrateInfos) {
+    if (crate.Id == id) return &crate;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -112,24 +128,28 @@ void RaycastController::ClickActions() {
     if (engine::Object* picked = GetClosestObjectFromRaycast(false, true)) {
       UiController* hud = tavern ? tavern->uiController.get() : nullptr;
       const PropController* prop = picked->GetComponentInParent<PropController>();
-      if (picked->CompareTag("Bar")) {
+      if (picked->CompareTag(SceneTags::Bar)) {
         if (hud) hud->OnBarClick(picked->GetComponentInParent<BarController>());
-      } else if (picked->CompareTag("FoodCrate")) {
-        if (prop && FoodsModel::I())
-          PopupUtility::OpenIngredientRefillPopup(FoodsModel::I()->GetCrateInfo(prop->Id));
-      } else if (picked->CompareTag("AdventurerTable")) {
+      } else if (picked->CompareTag(SceneTags::FoodCrate)) {
+        if (FoodsModel* foods = FoodsModel::I(); prop && foods) {
+          if (FoodsModel::CrateInfo* crate = FindCrate(*foods, prop->Id))
+            PopupUtility::OpenIngredientRefillPopup(*crate);
+        }
+      } else if (picked->CompareTag(SceneTags::AdventurerTable)) {
         PopupUtility::OpenAdventuresPopup(tavern ? tavern->adventurerSpawner.get() : nullptr);
         SoundManager::PlayOpenAdventures();
-      } else if (picked->CompareTag("MusicianPodium")) {
+      } else if (picked->CompareTag(SceneTags::MusicianPodium)) {
         if (prop) PopupUtility::OpenMusiciansPopup(tavern, prop->Id);
         SoundManager::PlayOpenMusicians();
-      } else if (picked->CompareTag("NameBoard")) {
+      } else if (picked->CompareTag(SceneTags::NameBoard)) {
         if (hud) hud->OnTavernNameBoardClick();
-      } else if (StaffBase* staff = picked->GetComponentInParent<StaffBase>()) {
-        const TutorialModel* tutorial = TutorialModel::I();
-        if (!tutorial || tutorial->IsActionAllowed(TutorialModel::Action::EmployeePortraitClick)) {
-          TavernData::StaffInfo info = staff->Info();
-          PopupUtility::OpenStaffInfoPopup(info);
+      } else if (picked->layer() == layers.NameToLayer(SceneLayers::Agent)) {
+        if (StaffBase* staff = picked->GetComponentInParent<StaffBase>()) {
+          const TutorialModel* tutorial = TutorialModel::I();
+          if (!tutorial || tutorial->IsActionAllowed(TutorialModel::Action::EmployeePortraitClick)) {
+            TavernData::StaffInfo info = staff->Info();
+            PopupUtility::OpenStaffInfoPopup(info);
+          }
         }
       } else if (picked->layer() == layers.NameToLayer(SceneLayers::Customer)) {
         // An angry customer opens the day's log at its entry.
@@ -140,7 +160,7 @@ void RaycastController::ClickActions() {
     }
   }
   engine::Object* picked = GetClosestObjectFromRaycast(true, false);
-  if (picked && picked->layer() == props && picked->CompareTag("RemovableObject")) {
+  if (picked && picked->layer() == props && picked->CompareTag(SceneTags::RemovableObject)) {
     if (auto* removable = picked->GetComponentInParent<RemovablePropController>()) removable->OnClick();
   }
 }
@@ -158,22 +178,33 @@ void RaycastController::SetCursorTexture() {
   TavernController* tavern = tavernController;
   using Mode = TavernCameraController::CameraMode;
   const Mode mode = tavern ? tavern->ActiveMode : Mode::Normal;
-  engine::Object* picked = nullptr;
+  const engine::Image2D* cursor = defaultCursorIcon;
   if (!DragAreaButton::IsCursorOutsideTheGame(runtime())) {
-    picked = GetClosestObjectFromRaycast(mode == Mode::DinningRoom, mode == Mode::Normal);
+    engine::Object* picked = GetClosestObjectFromRaycast(mode == Mode::DinningRoom, mode == Mode::Normal);
     const bool propMoving = tavern && tavern->IsAnyPropBeingMoved();
     if (mode == Mode::Bar || mode == Mode::Build || mode == Mode::TavernNameBoard || !picked || propMoving ||
         (tavern && tavern->shell && tavern->shell->IsPointerOverUIObject())) {
       timeNotHovering += runtime().time().unscaledDeltaTime();
       if (timeNotHovering > 1.0f) SetGlowCamera(false);
-      picked = nullptr;
     } else {
       SetGlowCamera(true);
       timeNotHovering = 0.0f;
-      const int props = runtime().physics().layers().NameToLayer(SceneLayers::Props);
-      if (picked->layer() == props) {
+      const engine::LayerTable& layers = runtime().physics().layers();
+      const int layer = picked->layer();
+      if (layer == layers.NameToLayer(SceneLayers::Agent)) {
+        StaffBase* staff = picked->GetComponentInParent<StaffBase>();
+        if (staff && mode == Mode::Normal) {
+          Outline(*staff);
+          hoverStaffId = staff->Info().Id;
+        }
+      } else if (layer == layers.NameToLayer(SceneLayers::Customer)) {
+        cursor = staffActionCursorIcon;
+      } else if (layer == layers.NameToLayer(SceneLayers::Marker3D)) {
+        // The hotel's room markers also learn that they are hovered, once the hotel is built.
+        cursor = actionCursorIcon;
+      } else if (layer == layers.NameToLayer(SceneLayers::Props)) {
         if (auto* prop = picked->GetComponentInParent<PropController>()) {
-          if (picked->CompareTag("RemovableObject")) {
+          if (picked->CompareTag(SceneTags::RemovableObject)) {
             Outline(*prop);
             hoverRemovablePropId = prop->Id;
           } else if (mode == Mode::Normal) {
@@ -184,17 +215,71 @@ void RaycastController::SetCursorTexture() {
       }
     }
   }
-  if (!tavern) return;
-  // Every placed prop but the hovered ones goes dark; a lit one not (or no longer) placed stays as it is.
-  const std::vector<PropController*>& placed = tavern->InstantiatedPropsList;
+  ShowCursor(cursor);
+  PutOutOutlines();
+  ShowTooltips();
+}
+
+void RaycastController::PutOutOutlines() {
   std::erase_if(outlined_, [&](const engine::Handle<PropController>& handle) {
     PropController* prop = handle.get();
     if (!prop) return true;
-    if (prop->Id == hoverPropId || prop->Id == hoverRemovablePropId) return false;
-    if (std::find(placed.begin(), placed.end(), prop) == placed.end()) return false;
+    const bool removable = prop->PropType == TavernData::PropType::RemovableObject;
+    if (prop->Id == (removable ? hoverRemovablePropId : hoverPropId)) return false;
     prop->DeactivateOutline();
     return true;
   });
+  std::erase_if(outlinedStaff_, [&](const engine::Handle<StaffBase>& handle) {
+    StaffBase* staff = handle.get();
+    if (!staff) return true;
+    if (staff->Info().Id == hoverStaffId) return false;
+    staff->DeactivateOutline();
+    return true;
+  });
+}
+
+void RaycastController::ShowTooltips() {
+  TooltipSingleton* tooltips = TooltipSingleton::I;
+  if (!tooltips) return;
+  const TavernModel* tavern = TavernModel::I();
+  const PropState* state = hoverPropId != -1 && tavern ? tavern->GetPropState(hoverPropId) : nullptr;
+  if (BarTooltipController* bar = tooltips->barTooltip.get()) {
+    const VisualSettings* catalogue = VisualSettings::I();
+    const VisualSettings::PropInfo* info =
+        hoverPropId == -1 || !catalogue
+            ? nullptr
+            : catalogue->FindPropInfo(state ? state->PrefabId : UnsavedPropPrefabId);
+    const DrinksModel::BarInfo* record =
+        info && info->PropType == TavernData::PropType::Bar && DrinksModel::I()
+            ? DrinksModel::I()->GetBarInfo(hoverPropId)
+            : nullptr;
+    if (record) {
+      bar->ShowTooltip(*record);
+    } else {
+      bar->HideTooltip();
+    }
+  }
+  if (CrateTooltipController* crate = tooltips->crateTooltip.get()) {
+    const VisualSettings* catalogue = VisualSettings::I();
+    const bool isCrate =
+        state && catalogue &&
+        state->PrefabId == catalogue->GetKitchenPropInfo(TavernData::KitchenPropType::Crate).PrefabId;
+    const FoodsModel::CrateInfo* record =
+        isCrate && FoodsModel::I() ? FindCrate(*FoodsModel::I(), hoverPropId) : nullptr;
+    if (record) {
+      crate->ShowTooltip(*record);
+    } else {
+      crate->HideTooltip();
+    }
+  }
+}
+
+void RaycastController::ShowCursor(const engine::Image2D* image) {
+  if (cursorSet_ && image == shownCursor_) return;
+  cursorSet_ = true;
+  shownCursor_ = image;
+  // Every image's hot spot is its top left corner, where its tip is drawn.
+  runtime().renderScene().cursor().SetCursor(image, engine::Vec2(0.0f, 0.0f));
 }
 
 void RaycastController::Outline(PropController& prop) {
@@ -202,4 +287,11 @@ void RaycastController::Outline(PropController& prop) {
   if (std::none_of(outlined_.begin(), outlined_.end(),
                    [&](const engine::Handle<PropController>& h) { return h.get() == &prop; }))
     outlined_.emplace_back(&prop);
+}
+
+void RaycastController::Outline(StaffBase& staff) {
+  staff.ActivateOutline();
+  if (std::none_of(outlinedStaff_.begin(), outlinedStaff_.end(),
+                   [&](const engine::Handle<StaffBase>& h) { return h.get() == &staff; }))
+    outlinedStaff_.emplace_back(&staff);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The physics layers that pointer picking, the ground under the pointer and prop movement rely on.
+// The physics layers and tags that pointer picking, the ground under the pointer and prop movement
+// rely on.
 
 #include <string_view>
 
@@ -24,3 +25,15 @@ int Ensure(engine::LayerTable& layers, std::string_view name);
 void DefineAll(engine::LayerTable& layers);
 
 }  // namespace SceneLayers
+
+// The tags of the colliders a click in the tavern acts on.
+namespace SceneTags {
+
+inline constexpr std::string_view Bar = "Bar";
+inline constexpr std::string_view FoodCrate = "FoodCrate";
+inline constexpr std::string_view AdventurerTable = "AdventurerTable";
+inline constexpr std::string_view MusicianPodium = "MusicianPodium";
+inline constexpr std::string_view NameBoard = "NameBoard";
+inline constexpr std::string_view RemovableObject = "RemovableObject";
+
+}  // namespace SceneTags

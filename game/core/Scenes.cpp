@@ -12,6 +12,7 @@
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
 #include "game/core/ApplicationStarter.h"
+#include "game/core/CursorIcons.h"
 #include "game/core/GameServices.h"
 #include "game/core/MainMenuController.h"
 #include "game/core/SceneIndices.h"
@@ -113,6 +114,7 @@ void BuildMainMenuScene(engine::Runtime& runtime) {
 
   engine::Object& menuObject = runtime.CreateObject("MainMenuController", &canvas);
   auto& menu = menuObject.AddComponent<MainMenuController>();
+  menu.defaultCursorIcon = &menuObject.AddComponent<CursorIcons>().defaultIcon;
   menu.transitionController = engine::Handle<TransitionController>(scene.transition);
   menu.logo = engine::Handle<engine::Image>(&logo);
 

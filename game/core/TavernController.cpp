@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <optional>
 #include <utility>
+#include <vector>
 #include "engine/core/EnumInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -75,6 +77,7 @@
 #include "game/staff/StaffBase.h"
 #include "game/staff/StaffDockController.h"
 #include "game/staff/StaffModel.h"
+#include "game/ui/GlowObject.h"
 #include "game/ui/LocalizationModel.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/TutorialModel.h"
@@ -492,6 +495,60 @@ PropController& AddPropKind(engine::Object& object, const VisualSettings::PropIn
   }
 }
 
+// The tag of the collider a click on a prop of this kind acts on; empty for the kinds a click passes
+// over.
+std::string_view PickTagOf(const VisualSettings::PropInfo& info) {
+  using PropType = TavernData::PropType;
+  switch (info.PropType) {
+    case PropType::Bar:
+      return SceneTags::Bar;
+    case PropType::AdventurersTable:
+      return SceneTags::AdventurerTable;
+    case PropType::MusiciansPodium:
+      return SceneTags::MusicianPodium;
+    case PropType::KitchenProp: {
+      const auto* kitchen = dynamic_cast<const VisualSettings::KitchenPropInfo*>(&info);
+      if (kitchen && kitchen->KitchenPropType == TavernData::KitchenPropType::Crate)
+        return SceneTags::FoodCrate;
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
+// Parts smaller than this on every side (bottles, mugs, taps) sit on larger ones and get no box.
+constexpr float kSmallestPickedPart = 0.25f;
+
+// One tagged box per part of the model drawn on `object`, each on a child standing where its part
+// stands. The pointer picking measures from the position of the object it hits, so a click through
+// the gap between a bar's counter and its back shelves reaches the bartender standing there, and path
+// finding, which reads only the colliders of a prop's own object, is left as it was.
+void AddPartBoxes(engine::Object& object, const engine::ModelDefinition& model, std::string_view tag) {
+  for (const engine::ModelPart& part : model.parts) {
+    if (std::max({part.size.x, part.size.y, part.size.z}) < kSmallestPickedPart) continue;
+    engine::Object& pick = object.runtime().CreateObject("PickBox", &object);
+    pick.transform().set_localPosition(part.offset);
+    if (part.rotation != engine::Vec3(0.0f)) pick.transform().set_localEulerAngles(part.rotation);
+    pick.set_tag(std::string(tag));
+    pick.AddComponent<engine::BoxCollider>().set_size(part.size);
+  }
+}
+
+// Gives a prop a click opens the tagged colliders the pointer picking looks for: boxes over the parts
+// of its model (and of the barrels of a bar), or, without a model, its footprint box. Other props get
+// none: furnishing finds them by the tile under the pointer.
+void AddPickColliders(engine::Object& object, const VisualSettings::PropInfo& info,
+                      const engine::ModelDefinition* model) {
+  const std::string_view tag = PickTagOf(info);
+  if (tag.empty()) return;
+  if (model) {
+    AddPartBoxes(object, *model, tag);
+  } else {
+    object.set_tag(std::string(tag));
+  }
+}
+
 // A new prop's place and turn. Under a parent at the origin and unturned (a storey's props parent)
 // the world values are the local ones, and the parent's pose need not be inverted.
 void PoseNewProp(engine::Transform& transform, const engine::Vec3& position, int rotation) {
@@ -585,6 +642,8 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state, 
     box.set_center(engine::Vec3(0.0f, 0.5f, 0.0f));
   }
   PoseNewProp(object->transform(), GetPropWorldPos(state), state.Rotation);
+  // The shop's preview is never picked: it would stand in front of what it is dragged over.
+  if (!isFake) AddPickColliders(*object, *info, definition);
 
   if (!look.layer) {
     look.layer = SceneLayers::Ensure(
@@ -631,6 +690,20 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state, 
     case Kind::Bar: {
       auto& bar = static_cast<BarController&>(prop);
       bar.SetupTemplate(modelLibrary);
+      // A click on a barrel is a click on its bar.
+      if (!isFake && modelLibrary) {
+        std::vector<engine::Object*> holders{bar.tripleBarrel.get()};
+        for (const engine::Handle<engine::Object>& barrel : bar.Barrels())
+          holders.push_back(barrel.get());
+        for (engine::Object* holder : holders) {
+          if (!holder) continue;
+          for (engine::Transform* shown : holder->transform().children()) {
+            if (const engine::ModelDefinition* model = modelLibrary->Find(shown->object().name()))
+              AddPartBoxes(shown->object(), *model, SceneTags::Bar);
+          }
+          SetLayerRecursively(*holder, *look.layer);
+        }
+      }
       bar.ActivateBarrels();
       break;
     }
@@ -641,6 +714,8 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state, 
     default:
       break;
   }
+  // What a click opens glows while the pointer rests on it.
+  if (!isFake && !PickTagOf(*info).empty()) prop.outline = &GlowObject::AddTo(*object);
   return &prop;
 }
 

@@ -1,17 +1,21 @@
 #include "game/core/TavernNameBoard.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/models/ModelLibrary.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiControls.h"
+#include "game/core/SceneLayers.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
+#include "game/ui/GlowObject.h"
 #include "game/ui/LocalizedLabel.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupTemplates.h"
@@ -132,7 +136,10 @@ TavernNameBoardController& Create(engine::Runtime& runtime, engine::ModelLibrary
   }
   object->transform().set_position(position);
   object->transform().set_eulerAngles(Vec3(0.0f, yaw, 0.0f));
-  object->set_tag("NameBoard");
+  object->set_tag(std::string(SceneTags::NameBoard));
+  // Picked with the props.
+  if (const int props = SceneLayers::Ensure(runtime.physics().layers(), SceneLayers::Props); props >= 0)
+    object->set_layer(props);
   auto& box = object->AddComponent<engine::BoxCollider>();
   box.set_size(Vec3(3.2f, 1.3f, 0.3f));
   box.set_center(Vec3(0.0f, 2.2f, 0.0f));
@@ -170,6 +177,7 @@ TavernNameBoardController& Create(engine::Runtime& runtime, engine::ModelLibrary
   board.textFront = engine::Handle<engine::Text>(&front);
   board.textBack = engine::Handle<engine::Text>(&back);
   board.lightIntensity = DefaultLightIntensity();
+  board.outline = &GlowObject::AddTo(*object);
   object->SetActive(true);
   return board;
 }

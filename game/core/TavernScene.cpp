@@ -250,6 +250,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
   // The road of passers-by, its central point in front of the door: the tavern's entrance.
   engine::Object& environmentObject = runtime.CreateObject("Environment");
   auto& environment = environmentObject.AddComponent<EnvironmentSpawner>();
+  environment.modelLibrary = &library;
   auto& road = runtime.CreateObject("CustomerWalkPath", &environmentObject).AddComponent<CustomerWalkPath>();
   float entranceX = centre.x;
   if (structure) {

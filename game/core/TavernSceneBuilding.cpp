@@ -18,6 +18,7 @@
 #include "game/building/PropShopController.h"
 #include "game/building/TavernHeatingController.h"
 #include "game/building/TavernLightsController.h"
+#include "game/core/CursorIcons.h"
 #include "game/core/GameServices.h"
 #include "game/core/RaycastController.h"
 #include "game/core/SceneInterface.h"
@@ -90,8 +91,14 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   ground.AddComponent<GroundUnderPointer>();
 
   tavern.tavernCameraController = &camera;
-  auto& raycast = runtime.CreateObject("Raycast").AddComponent<RaycastController>();
+  engine::Object& raycastObject = runtime.CreateObject("Raycast");
+  // The pointer images live with the picking that shows them.
+  const auto& cursors = raycastObject.AddComponent<CursorIcons>();
+  auto& raycast = raycastObject.AddComponent<RaycastController>();
   raycast.tavernController = &tavern;
+  raycast.defaultCursorIcon = &cursors.defaultIcon;
+  raycast.actionCursorIcon = &cursors.actionIcon;
+  raycast.staffActionCursorIcon = &cursors.staffActionIcon;
   tavern.raycastController = &raycast;
   PropMovementController* movement = tavern.propMovementController.get();
   if (movement) movement->tavernController = &tavern;

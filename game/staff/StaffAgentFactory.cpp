@@ -20,6 +20,7 @@
 #include "game/staff/StaffFigureAnimator.h"
 #include "game/staff/StaffTaskBubble.h"
 #include "game/staff/WaiterController.h"
+#include "game/ui/GlowObject.h"
 
 namespace {
 
@@ -322,6 +323,8 @@ StaffBase* StaffAgentFactory::CreateStaff(engine::Runtime& runtime, const StaffI
     default:
       return nullptr;
   }
+  // The hover glow lights the figure, not the mood face and task bubble over it.
+  agent->outline = &GlowObject::AddTo(agent->object(), &figure->object());
   AddHeadExtras(runtime, *agent, looks);
   if (auto* b = dynamic_cast<BartenderController*>(agent)) b->meshRenderer = &figure->object();
   if (auto* w = dynamic_cast<WaiterController*>(agent)) w->meshRenderer = &figure->object();

@@ -113,8 +113,15 @@ class PickingTest : public BuildModeTest {
     StartTavern(false);
     raycast = tavern->raycastController.get();
     ASSERT_NE(raycast, nullptr);
-    MoveTo(kMiddle);
-    ray = camera->ScreenPointToRay(Vec3(kMiddle, 0.0f));
+    // A point where nothing of the tavern is picked, for the test's own boxes.
+    Vec2 aim = kMiddle;
+    for (float dx : {0.0f, -200.0f, 200.0f, -400.0f, 400.0f}) {
+      aim = kMiddle + Vec2(dx, 0.0f);
+      MoveTo(aim);
+      if (!raycast->GetClosestObjectFromRaycast(true, true)) break;
+    }
+    ASSERT_EQ(raycast->GetClosestObjectFromRaycast(true, true), nullptr);
+    ray = camera->ScreenPointToRay(Vec3(aim, 0.0f));
     groundDistance = -ray.origin().y / ray.direction().y;
   }
   engine::Object& Box(const char* name, float distanceFromGround, float size, float lift = 0.0f) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/gl/TestWindow.h"
@@ -143,9 +144,23 @@ TEST_F(ScreensWindowTest, TheBarScreens) {
   ASSERT_NE(shop, nullptr);
   record->UnlockedBarrels.push_back(1);
   record->DrinkInfos.emplace_back(DrinkType::Beer, 60, 150, 1);
-  shop->object().SetActive(true);
-  shop->OnOpenBarMode(*bar);
+  // The window shows the tavern's own pointer, not the system arrow.
+  EXPECT_NE(SDL_GetCursor(), SDL_GetDefaultCursor());
+  // The player clicks the counter; the camera flies to the bar and the panel opens.
+  const engine::Vec2 counter = ScreenOfWorld(bar->transform().TransformPoint(engine::Vec3(1.1f, 1.0f, 0.5f)));
+  const engine::Object* top = TopElementAt(counter);
+  ASSERT_TRUE(!top || top->CompareTag("DragArea")) << top->name() << " covers the counter";
+  ClickAt(counter);
+  Skip(1.5);
+  EXPECT_EQ(TavernController::tavernController->ActiveMode, TavernController::CameraMode::Bar);
+  ASSERT_TRUE(shop->object().activeSelf());
+  EXPECT_EQ(shop->barClicked.get(), bar);
   Shoot("screen_bar_panel_en.png");
+  SettingsModel::I()->ChosenLanguage = LanguageType::ChineseSimplified;
+  LocalizationModel::I()->ChangeLanguage(LanguageType::ChineseSimplified);
+  Shoot("screen_bar_panel_zh.png");
+  SettingsModel::I()->ChosenLanguage = LanguageType::English;
+  LocalizationModel::I()->ChangeLanguage(LanguageType::English);
   PopupUtility::OpenDrinkPricePopup();
   Shoot("screen_drink_price_en.png");
   CloseAll();
