@@ -1236,6 +1236,10 @@ std::vector<PlacedStairs> TavernController::GetInstantiatedStairs() const {
   return stairs;
 }
 
-int TavernController::CountPlacedKitchenProps(TavernData::KitchenPropType) const {
-  return 0;
+int TavernController::CountPlacedKitchenProps(TavernData::KitchenPropType kind) const {
+  int count = 0;
+  for (const PropController* prop : InstantiatedPropsList) {
+    if (prop && prop->Id != TavernModel::FakePropId && KitchenKindOf(*prop) == kind) ++count;
+  }
+  return count;
 }

@@ -2,6 +2,7 @@
 
 // The tavern scene of a new game in furnishing mode, driven by scripted pointer and key input.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -43,9 +44,11 @@ class BuildModeTest : public testsupport::SceneTest {
   // The screen's middle, where edge scrolling leaves the camera alone.
   static constexpr Vec2 kMiddle{700.0f, 540.0f};
 
-  void StartTavern(bool enterFurnishing = true) {
+  // beforeLoad changes the new game before the scene reads it.
+  void StartTavern(bool enterFurnishing = true, const std::function<void()>& beforeLoad = {}) {
     AllSavableModels::NewGame(false);
     TutorialModel::I()->IsFinished = true;
+    if (beforeLoad) beforeLoad();
     script->Queue(engine::InputEvent::MouseMove(kMiddle));
     runtime.LoadSceneNow(SceneIndices::Tavern);
     Frames(80);  // the opening glide
