@@ -212,9 +212,11 @@ void PropMovementController::Tick(bool isInBuildMode) {
   DoPropMovement();
   // 9.
   PutPropDown();
-  // 10. The touch release buys on phones; on a desktop the click above already did, and a second
-  // purchase on the same release would charge twice.
-  if (InputController::IsMobile() && InputController::IsCursorUp(rt)) NewPutPropDown();
+  // 10. The touch release buys on phones. On a desktop the click above already answered a release
+  // near its press, and a second purchase on the same release would charge twice; a release at the end
+  // of a drag is the mouse's own way to put the preview down.
+  if (InputController::IsCursorUp(rt) && (InputController::IsMobile() || IsAwayFromStartPos()))
+    NewPutPropDown();
   // 11.
   if (!in.GetMouseButton(1)) hasRightClickMoved = false;
   // 12.
@@ -626,8 +628,12 @@ void PropMovementController::BuyWithPreview(bool isClick) {
   if (!e) return;
   if (masterGridController) masterGridController->UpdateIds(false);
   TavernModel& tavern = *TavernModel::I();
+  // A touch lifted after dragging the preview around buys silently or not at all. A mouse that let go
+  // after a drag over the floor was not a click, so the click purchase did not answer: say why.
+  const bool tellWhy =
+      isClick || (!InputController::IsMobile() && IsAwayFromStartPos() && preview->object().activeSelf());
   if (e->Price > 0 && tavern.GetMoney() < e->Price) {
-    if (isClick) PopupUtility::OpenNotEnoughMoneyPopup();
+    if (tellWhy) PopupUtility::OpenNotEnoughMoneyPopup();
     return;
   }
   const bool pillarOk = !preview->ShouldBeNearPillar || isPropBeingMovedNextToPillar;
@@ -657,7 +663,7 @@ void PropMovementController::BuyWithPreview(bool isClick) {
     warning = "messagePopup_propIsOutside";
   }
   if (warning) {
-    if (isClick) Warn(warning);
+    if (tellWhy) Warn(warning);
     return;
   }
   SoundManager::PlayNewProp();
