@@ -1,6 +1,7 @@
 // Build mode as a player meets it: the structure shop's items chosen by clicks and the wall editor
 // driven by the pointer over the ground, with the sounds it plays.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,12 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipLibrary.h"
+#include "engine/core/EnumInfo.h"
 #include "game/building/StructureShopController.h"
 #include "game/building/WallEditorController.h"
 #include "game/ui/SoundManager.h"
 #include "tests/game/building/BuildModeFixture.h"
+#include "tests/support/TextFit.h"
 
 namespace buildmode {
 namespace {
@@ -70,6 +73,31 @@ class StructureShopTest : public BuildModeTest {
   engine::AudioClipLibrary clips;
   StructureShopController* structureShop = nullptr;
 };
+
+// Several kinds share an icon (three walls of bricks, two arches), so each item also names what it
+// builds, paints or lays, in every language and inside its box; only building costs money.
+TEST_F(StructureShopTest, EveryItemNamesWhatItDoesAndOnlyBuildingShowsAPrice) {
+  for (LanguageType language : testsupport::AllLanguages()) {
+    SCOPED_TRACE(engine::EnumName(language));
+    testsupport::UseLanguage(language);
+    for (int tab = 0; tab < 3; ++tab) {
+      Click("Tab" + std::to_string(tab));
+      std::set<std::string> names;
+      for (StructureItemRenderer* item : structureShop->Items(tab)) {
+        ASSERT_NE(item->nameLabel.get(), nullptr);
+        const std::string name = item->nameLabel->text();
+        EXPECT_FALSE(name.empty()) << "tab " << tab;
+        EXPECT_TRUE(names.insert(name).second) << "two items of tab " << tab << " are called " << name;
+        EXPECT_EQ(testsupport::FitProblem(*item->nameLabel), "");
+        const bool builds = tab == 0 && item->mode == WallEditorController::Mode::WallsAdd;
+        EXPECT_EQ(item->priceLabel->text().empty(), !builds) << name;
+      }
+    }
+  }
+  testsupport::UseLanguage(LanguageType::English);
+  EXPECT_EQ(structureShop->Items(0).at(4)->nameLabel->text(),
+            LocalizationModel::GetText("structureShop_buildShortWall"));
+}
 
 TEST_F(StructureShopTest, TheWallEditorSoundsItsBuildingPaintingAndDeleting) {
   const struct {
