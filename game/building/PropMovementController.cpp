@@ -12,6 +12,7 @@
 #include "engine/io/Format.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Image.h"
@@ -298,8 +299,34 @@ int PropMovementController::GetPropIdFromMousePosition() {
       return -1;
     if (const auto* prop = object->GetComponentInParent<PropController>()) return prop->Id;
   }
+  if (const int hanging = GetHangingPropIdUnderPointer(); hanging >= 0) return hanging;
   if (!masterGridController) return -1;
   return masterGridController->GetPropIdFromMousePos(InputController::MouseWorldPos(runtime()));
+}
+
+// Wall and pillar props hang above the floor, off the tile under the pointer's ground point, and a
+// prop drawn from a model has no collider of its own: the ray is tested against their drawn boxes.
+int PropMovementController::GetHangingPropIdUnderPointer() {
+  engine::Runtime& rt = runtime();
+  const engine::Camera* camera = rt.renderScene().mainCamera();
+  if (!camera || TemporaryModel::I()->GridMode == TemporaryModel::GridModeEnum::Carpets) return -1;
+  const engine::Ray ray = camera->ScreenPointToRay(InputController::CursorPosition(rt));
+  const int level = TemporaryModel::I()->CurrentLevel;
+  int best = -1;
+  // Only what stands in front of the ground under the pointer: behind it lies what the floor hides.
+  float bestDistance = glm::length(InputController::MouseWorldPos(rt) - ray.origin());
+  for (PropController* prop : InstantiatedProps()) {
+    if (!prop || prop->Id == TavernModel::FakePropId || !(prop->ShouldBeNearWall || prop->ShouldBeNearPillar))
+      continue;
+    if (StructureModel::CalculateLevel(prop->transform().position().y) != level) continue;
+    const auto* body = prop->object().GetComponent<engine::MeshRenderer>();
+    float distance = 0.0f;
+    if (body && body->bounds().IntersectRay(ray, &distance) && distance < bestDistance) {
+      bestDistance = distance;
+      best = prop->Id;
+    }
+  }
+  return best;
 }
 
 // ---- Grabbing, dragging -------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // down, refusals and selling.
 #include <gtest/gtest.h>
 
+#include "engine/render/MeshRenderer.h"
 #include "game/building/PropController.h"
 #include "tests/game/building/BuildModeFixture.h"
 
@@ -131,6 +132,40 @@ TEST_F(BuildModeTest, AWallPropPutDownOnTheOpenFloorSaysWhereItBelongs) {
       Frame();
     }
   }
+}
+
+TEST_F(BuildModeTest, ATorchTakenOffItsWallAndLetGoOnTheFloorGoesBackWithTheWallMessage) {
+  StartTavern();
+  ShopItem(3, 24).OnSelectClick();
+  Frame();
+  // Next to the right wall of the starting room: the torch hangs on it.
+  const Vec2 wall = ScreenOf(Vec3(-10.7f, 0.0f, 1.5f));
+  MoveTo(wall);
+  ClickAt(wall);
+  ASSERT_EQ(Popups(), 0) << TopMessage();
+  shop->StopSelectedPropAnimation();
+  Frame();
+  const PropState* bought = nullptr;
+  for (const PropState& s : TavernModel::I()->PropStates) {
+    if (s.PrefabId == 24 && s.Id != TavernModel::FakePropId) bought = &s;
+  }
+  ASSERT_NE(bought, nullptr);
+  const PropState before = *bought;
+  PropController* torch = tavern->GetPropController(before.Id);
+  const auto* body = torch->object().GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(body, nullptr);
+  const Vec2 onTorch = ScreenOf(body->bounds().center());
+
+  Drag(onTorch, ScreenOf(Vec3(-18.0f, 0.0f, 1.0f)), false);
+  ASSERT_EQ(movement->PropBeingMoved, torch) << "the torch is picked by its drawn body";
+  script->At(NextFrame()).MouseUp(0);
+  Frames(3);
+  EXPECT_EQ(Popups(), 1);
+  EXPECT_EQ(TopMessage(), Text("messagePopup_notNearWall"));
+  const PropState* after = TavernModel::I()->GetPropState(before.Id);
+  EXPECT_EQ(after->X, before.X);
+  EXPECT_EQ(after->Y, before.Y);
+  EXPECT_EQ(after->Rotation, before.Rotation);
 }
 
 TEST_F(BuildModeTest, APreviewLetGoAfterADragOverFreeCellsIsBoughtOnce) {
