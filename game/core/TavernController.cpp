@@ -1061,6 +1061,14 @@ bool TavernController::IsKitchenPropInUse(const PropController& prop) const {
 
 // ---- Scene queries ------------------------------------------------------------------------------
 
+void TavernController::SetLightRangesVisibility(bool isVisible) {
+  if (lightController) lightController->SetLightRangesVisibility(isVisible);
+}
+
+void TavernController::SetHeatingRangesVisibility(bool isVisible) {
+  if (heatingController) heatingController->SetHeatingRangesVisibility(isVisible);
+}
+
 // A fresh list on every call.
 std::vector<int> TavernController::KitchenPropsInUse() const {
   std::vector<int> ids;

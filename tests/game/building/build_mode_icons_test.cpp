@@ -1,13 +1,18 @@
 // The build-mode icons of furnishing mode seen through the camera: the seat counters on their tables
 // wherever the view has moved, and the marker of an unlit seat with its tooltip under the pointer.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/SpriteTable.h"
 #include "game/building/BuildModeIconsController.h"
+#include "game/building/LightProp.h"
 #include "game/building/TableProp.h"
 #include "tests/game/building/BuildModeFixture.h"
 
@@ -83,6 +88,38 @@ TEST_F(BuildModeIconsTest, AnUnlitSeatShowsAStruckThroughBulbThatExplainsItselfU
   EXPECT_GT(unlit, 0) << "the starting layout has a seat the candle does not reach";
   MoveTo(kMiddle);
   EXPECT_FALSE(icons->tooltipBox->object().activeSelf());
+}
+
+// What keeps a seat dark shows on the floor: the light switch of the shop draws every light's area,
+// cut off by the walls, and the heating switch trades it for the heating areas.
+TEST_F(BuildModeIconsTest, TheLightSwitchDrawsEveryLightsAreaAndTheHeatingSwitchTakesItsPlace) {
+  std::vector<LightProp*> lights;
+  for (PropController* prop : tavern->InstantiatedPropsList) {
+    if (auto* light = dynamic_cast<LightProp*>(prop)) lights.push_back(light);
+  }
+  ASSERT_FALSE(lights.empty());
+  const auto areasShown = [&] {
+    int shown = 0;
+    for (LightProp* light : lights) {
+      FieldOfView* area = light->GlowRange();
+      const auto* drawn = area ? area->object().GetComponent<engine::MeshRenderer>() : nullptr;
+      if (area && area->object().activeInHierarchy() && drawn && drawn->sharedMesh() &&
+          drawn->sharedMesh()->vertexCount() > 2)
+        ++shown;
+    }
+    return shown;
+  };
+  EXPECT_EQ(areasShown(), 0);
+  Click(shop->showLightsCheckbox->targetGraphic()->object());
+  EXPECT_TRUE(shop->showLightsCheckbox->isOn());
+  EXPECT_EQ(areasShown(), static_cast<int>(lights.size()));
+  Click(shop->showHeatingCheckbox->targetGraphic()->object());
+  EXPECT_FALSE(shop->showLightsCheckbox->isOn());
+  EXPECT_EQ(areasShown(), 0);
+  Click(shop->showLightsCheckbox->targetGraphic()->object());
+  EXPECT_EQ(areasShown(), static_cast<int>(lights.size()));
+  Click(shop->showLightsCheckbox->targetGraphic()->object());
+  EXPECT_EQ(areasShown(), 0);
 }
 
 }  // namespace
