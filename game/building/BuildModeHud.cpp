@@ -102,7 +102,13 @@ BuildModeHud& BuildModeHud::Create(engine::UiContext& ui, engine::Object& canvas
     engine::RectTransform& r = image.rectTransform();
     r.SetAnchors(Vec2(0, 0), Vec2(0, 0));
     r.set_sizeDelta(Vec2(56, 56));
-    static_cast<void>(context);
+    engine::Image& mark = engine::UiControls::CreateImage(*context, root, "NoLightMark",
+                                                          BuildModeIconsController::NoLightMarkName);
+    mark.set_raycastTarget(false);
+    mark.set_preserveAspect(true);
+    mark.set_color(engine::Color(0.86f, 0.12f, 0.1f, 0.95f));
+    mark.rectTransform().Stretch();
+    mark.object().SetActive(false);
   };
   engine::Image& tooltip = engine::UiControls::CreateImage(ui, canvas, "ui/tooltip", "BuildModeTooltip");
   tooltip.set_type(engine::Image::Type::Sliced);

@@ -47,9 +47,17 @@ int StoreyOf(const Vec3& p) {
   return engine::Mathf::RoundToInt(p.y / 4.0f);
 }
 
+// The stroke drawn across the no-light sprite, the icon's only child.
+void ShowMark(engine::Image& icon, bool shown) {
+  for (engine::Transform* child : icon.object().transform().children()) {
+    if (child->object().name() == BuildModeIconsController::NoLightMarkName) child->object().SetActive(shown);
+  }
+}
+
 void Hide(engine::Image& icon) {
   icon.set_color(engine::Color(0, 0, 0, 0));
   icon.set_raycastTarget(false);
+  ShowMark(icon, false);
 }
 
 }  // namespace
@@ -151,6 +159,8 @@ void BuildModeIconsController::ShowTableText(TableProp& table) {
       engine::UiControls::CreateText(*uiContext, container->object(), "", 30, "TableCapacity");
   text.set_raycastTarget(false);
   text.set_alignment(engine::TextAnchor::MiddleCenter);
+  // Placed in canvas units from the lower-left corner, as the icons are.
+  text.rectTransform().SetAnchors(Vec2(0, 0), Vec2(0, 0));
   text.rectTransform().set_sizeDelta(Vec2(120, 44));
   tableLabels_.push_back({table.Id, engine::Handle<PropController>(&table), &text});
 }
@@ -239,6 +249,7 @@ void BuildModeIconsController::UpdateAllIcons() {
         icon.set_color(engine::Color::white);
         icon.set_raycastTarget(true);
         icon.set_sprite(!hasLight ? noLightSprite : noHeatingSprite);
+        ShowMark(icon, !hasLight);
       }
       break;
     }

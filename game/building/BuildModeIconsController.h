@@ -40,6 +40,8 @@ class BuildModeIconsController : public engine::Component {
   // A seat's icon floats this far above its place.
   static constexpr float SeatIconRaise = 0.7f;
   static constexpr float TooltipOffset = 70.0f;
+  // The child of the icon template drawn across the no-light sprite (a struck-through bulb).
+  static constexpr const char* NoLightMarkName = "NoLightMark";
   static const engine::Color FullTableColor;
   static const engine::Color OpenTableColor;
 

@@ -12,6 +12,7 @@
 #include "engine/io/Format.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Image.h"
@@ -212,9 +213,11 @@ void PropMovementController::Tick(bool isInBuildMode) {
   DoPropMovement();
   // 9.
   PutPropDown();
-  // 10. The touch release buys on phones; on a desktop the click above already did, and a second
-  // purchase on the same release would charge twice.
-  if (InputController::IsMobile() && InputController::IsCursorUp(rt)) NewPutPropDown();
+  // 10. The touch release buys on phones. On a desktop the click above already answered a release
+  // near its press, and a second purchase on the same release would charge twice; a release at the end
+  // of a drag is the mouse's own way to put the preview down.
+  if (InputController::IsCursorUp(rt) && (InputController::IsMobile() || IsAwayFromStartPos()))
+    NewPutPropDown();
   // 11.
   if (!in.GetMouseButton(1)) hasRightClickMoved = false;
   // 12.
@@ -296,8 +299,34 @@ int PropMovementController::GetPropIdFromMousePosition() {
       return -1;
     if (const auto* prop = object->GetComponentInParent<PropController>()) return prop->Id;
   }
+  if (const int hanging = GetHangingPropIdUnderPointer(); hanging >= 0) return hanging;
   if (!masterGridController) return -1;
   return masterGridController->GetPropIdFromMousePos(InputController::MouseWorldPos(runtime()));
+}
+
+// Wall and pillar props hang above the floor, off the tile under the pointer's ground point, and a
+// prop drawn from a model has no collider of its own: the ray is tested against their drawn boxes.
+int PropMovementController::GetHangingPropIdUnderPointer() {
+  engine::Runtime& rt = runtime();
+  const engine::Camera* camera = rt.renderScene().mainCamera();
+  if (!camera || TemporaryModel::I()->GridMode == TemporaryModel::GridModeEnum::Carpets) return -1;
+  const engine::Ray ray = camera->ScreenPointToRay(InputController::CursorPosition(rt));
+  const int level = TemporaryModel::I()->CurrentLevel;
+  int best = -1;
+  // Only what stands in front of the ground under the pointer: behind it lies what the floor hides.
+  float bestDistance = glm::length(InputController::MouseWorldPos(rt) - ray.origin());
+  for (PropController* prop : InstantiatedProps()) {
+    if (!prop || prop->Id == TavernModel::FakePropId || !(prop->ShouldBeNearWall || prop->ShouldBeNearPillar))
+      continue;
+    if (StructureModel::CalculateLevel(prop->transform().position().y) != level) continue;
+    const auto* body = prop->object().GetComponent<engine::MeshRenderer>();
+    float distance = 0.0f;
+    if (body && body->bounds().IntersectRay(ray, &distance) && distance < bestDistance) {
+      bestDistance = distance;
+      best = prop->Id;
+    }
+  }
+  return best;
 }
 
 // ---- Grabbing, dragging -------------------------------------------------------------------------
@@ -626,8 +655,12 @@ void PropMovementController::BuyWithPreview(bool isClick) {
   if (!e) return;
   if (masterGridController) masterGridController->UpdateIds(false);
   TavernModel& tavern = *TavernModel::I();
+  // A touch lifted after dragging the preview around buys silently or not at all. A mouse that let go
+  // after a drag over the floor was not a click, so the click purchase did not answer: say why.
+  const bool tellWhy =
+      isClick || (!InputController::IsMobile() && IsAwayFromStartPos() && preview->object().activeSelf());
   if (e->Price > 0 && tavern.GetMoney() < e->Price) {
-    if (isClick) PopupUtility::OpenNotEnoughMoneyPopup();
+    if (tellWhy) PopupUtility::OpenNotEnoughMoneyPopup();
     return;
   }
   const bool pillarOk = !preview->ShouldBeNearPillar || isPropBeingMovedNextToPillar;
@@ -657,7 +690,7 @@ void PropMovementController::BuyWithPreview(bool isClick) {
     warning = "messagePopup_propIsOutside";
   }
   if (warning) {
-    if (isClick) Warn(warning);
+    if (tellWhy) Warn(warning);
     return;
   }
   SoundManager::PlayNewProp();

@@ -167,6 +167,8 @@ class PropMovementController : public engine::Component {
   void Warn(const std::string& key);
   bool IsOutside(const engine::Vec3& position, const PropState& state, const engine::Vec3& right) const;
   void BuyWithPreview(bool isClick);
+  // The wall or pillar prop of the viewed floor whose drawn box the pointer's ray meets first, or -1.
+  int GetHangingPropIdUnderPointer();
   bool IsShown(const engine::Handle<engine::RectTransform>& button) const;
   void SetShown(const engine::Handle<engine::RectTransform>& button, bool shown);
   // The prop left its window: the drag ends as if Escape was pressed.

@@ -5,6 +5,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace PropTemplates {
 
@@ -38,10 +40,16 @@ void ApplySeat(SittingProp& seat, const VisualSettings::PropInfo& info) {
 
 namespace {
 
-FieldOfView& MakeRange(PropController& prop, float radius) {
+// The area is drawn as a see-through fan in the colour of what it gives: warm light or red heat.
+FieldOfView& MakeRange(PropController& prop, float radius, const engine::Color& colour) {
   engine::Object& o = prop.runtime().CreateObject("GlowRange", &prop.object());
   o.transform().set_localPosition(engine::Vec3(0.0f, 0.04f, 0.0f));
+  auto& renderer = o.AddComponent<engine::MeshRenderer>();
+  renderer.set_sharedMaterial(
+      std::make_shared<engine::Material>("GlowRange", colour, engine::RenderMode::Transparent));
+  renderer.set_shadowCastingMode(engine::ShadowCastingMode::Off);
   auto& range = o.AddComponent<FieldOfView>();
+  range.viewMeshFilter = &o.AddComponent<engine::MeshFilter>();
   range.viewRadius = radius;
   range.viewAngle = 360.0f;
   o.SetActive(false);
@@ -57,11 +65,13 @@ float LightRadius(const VisualSettings::PropInfo& info) {
 }
 
 void ApplyLight(LightProp& light, const VisualSettings::PropInfo& info) {
-  if (!light.glowRange) light.glowRange = &MakeRange(light, LightRadius(info));
+  if (!light.glowRange)
+    light.glowRange = &MakeRange(light, LightRadius(info), engine::Color(1.0f, 0.86f, 0.35f, 0.35f));
 }
 
 void ApplyHeating(HeatingProp& heating, const VisualSettings::PropInfo& info) {
-  if (!heating.glowRange) heating.glowRange = &MakeRange(heating, LightRadius(info));
+  if (!heating.glowRange)
+    heating.glowRange = &MakeRange(heating, LightRadius(info), engine::Color(0.95f, 0.35f, 0.2f, 0.35f));
 }
 
 }  // namespace PropTemplates

@@ -51,7 +51,8 @@ engine::Color TabColor(bool isShown) {
 // ---- Item -----------------------------------------------------------------------------------------
 
 void StructureItemRenderer::Init(Mode itemMode, std::string_view iconSprite, const engine::Color& iconColor,
-                                 SelectionCallback onSelected, Action itemAction, int price) {
+                                 SelectionCallback onSelected, Action itemAction, int price,
+                                 const std::string& nameKey) {
   mode = itemMode;
   onSelected_ = std::move(onSelected);
   action_ = std::move(itemAction);
@@ -63,6 +64,18 @@ void StructureItemRenderer::Init(Mode itemMode, std::string_view iconSprite, con
   }
   if (engine::Text* label = priceLabel.get()) {
     label->set_text(price > 0 ? std::to_string(price) + "<sprite index=0>" : std::string());
+    // Without a price the name has the item's whole height.
+    if (engine::Text* name = nameLabel.get()) {
+      name->rectTransform().Stretch(Vec2(80, price > 0 ? 38 : 4), Vec2(-10, -4));
+    }
+  }
+  if (engine::Text* name = nameLabel.get()) {
+    if (auto* localized = name->object().GetComponent<LocalizedLabel>()) {
+      localized->key = nameKey;
+      localized->Refresh();
+    } else {
+      name->object().AddComponent<LocalizedLabel>(nameKey);
+    }
   }
   if (engine::Image* frame = FrameImage.get()) frame->object().SetActive(false);
 }
@@ -83,7 +96,8 @@ void StructureItemRenderer::OnClick() {
 
 StructureItemRenderer& StructureShopController::MakeItem(int tab, Mode mode, const std::string& iconSprite,
                                                          const engine::Color& iconColor,
-                                                         StructureItemRenderer::Action action, int price) {
+                                                         StructureItemRenderer::Action action, int price,
+                                                         const std::string& nameKey) {
   engine::RectTransform* content = tabContents[static_cast<std::size_t>(tab)].get();
   Object& o = runtime().Instantiate(itemTemplate, content ? &content->object() : nullptr);
   engine::Vec3 local = o.transform().localPosition();
@@ -97,7 +111,7 @@ StructureItemRenderer& StructureShopController::MakeItem(int tab, Mode mode, con
       [this](StructureItemRenderer& chosen, const StructureItemRenderer::Action& act) {
         OnPropSelected(chosen, act);
       },
-      std::move(action), price);
+      std::move(action), price, nameKey);
   return *item;
 }
 
@@ -148,7 +162,9 @@ void StructureShopController::FillBuildingList() {
         [this, row] {
           if (WallEditorController* editor = wallEditor.get()) editor->SelectMode(row.mode, row.kind);
         },
-        price);
+        price,
+        std::string("structureShop_build") +
+            (row.icon == StructureType::None ? std::string("Delete") : engine::EnumName(row.icon)));
   }
   FitContent(0, kBuildingRowHeight);
 }
@@ -164,7 +180,7 @@ void StructureShopController::FillPaintList() {
             editor->SelectWallType(paint);
           }
         },
-        0);
+        0, "structureShop_paint" + engine::EnumName(paint));
   }
   FitContent(1, kPaintRowHeight);
 }
@@ -185,7 +201,7 @@ void StructureShopController::FillCoveringList() {
             editor->SelectFloorType(covering);
           }
         },
-        0);
+        0, "structureShop_floor" + engine::EnumName(covering));
   }
   FitContent(2, kBuildingRowHeight);
 }
@@ -343,11 +359,20 @@ StructureShopController& StructureShopController::CreatePanel(engine::UiContext&
     icon.set_preserveAspect(true);
     icon.rectTransform().Place(Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(60, 60), Vec2(14, 0));
     item.icon = &icon;
-    engine::Text& price = engine::UiControls::CreateText(*context, button.object(), "", 26, "Price");
+    engine::Text& name = engine::UiControls::CreateText(*context, button.object(), "", 22, "Name");
+    name.set_raycastTarget(false);
+    name.set_color(engine::UiControls::kCream);
+    name.set_alignment(engine::TextAnchor::MiddleLeft);
+    name.set_resizeTextForBestFit(true);
+    name.set_resizeTextMinSize(12);
+    name.set_resizeTextMaxSize(22);
+    name.rectTransform().Stretch(Vec2(80, 38), Vec2(-10, -4));
+    item.nameLabel = &name;
+    engine::Text& price = engine::UiControls::CreateText(*context, button.object(), "", 24, "Price");
     price.set_raycastTarget(false);
     price.set_color(engine::UiControls::kCream);
     price.set_alignment(engine::TextAnchor::MiddleRight);
-    price.rectTransform().Stretch(Vec2(80, 4), Vec2(-16, -4));
+    price.rectTransform().Stretch(Vec2(80, 4), Vec2(-16, -42));
     item.priceLabel = &price;
     engine::Image& frame = engine::UiControls::CreateImage(*context, root, "ui/highlight", "Frame");
     frame.set_raycastTarget(false);

@@ -30,6 +30,8 @@ class StructureItemRenderer : public engine::Component {
 
   engine::Handle<engine::RectTransform> RectTransform;
   engine::Handle<engine::Image> icon;
+  // What the item builds, paints or lays, in the player's language: several kinds share an icon.
+  engine::Handle<engine::Text> nameLabel;
   engine::Handle<engine::Text> priceLabel;
   // Shown while the item is selected.
   engine::Handle<engine::Image> FrameImage;
@@ -37,9 +39,10 @@ class StructureItemRenderer : public engine::Component {
   // Where the icon's sprite is looked up.
   engine::UiContext* uiContext = nullptr;
 
-  // The price label reads the price and the coin, or stays empty for 0.
+  // The name label shows the text of nameKey; the price label reads the price and the coin, or stays
+  // empty for 0.
   void Init(WallEditorController::Mode itemMode, std::string_view iconSprite, const engine::Color& iconColor,
-            SelectionCallback onSelected, Action itemAction, int price);
+            SelectionCallback onSelected, Action itemAction, int price, const std::string& nameKey);
   // The item's button: the tutorial gate, then the selection callback.
   void OnClick();
 
@@ -88,7 +91,7 @@ class StructureShopController : public engine::Component {
  private:
   StructureItemRenderer& MakeItem(int tab, WallEditorController::Mode mode, const std::string& iconSprite,
                                   const engine::Color& iconColor, StructureItemRenderer::Action action,
-                                  int price);
+                                  int price, const std::string& nameKey);
   void FillBuildingList();
   void FillPaintList();
   void FillCoveringList();

@@ -36,6 +36,7 @@
 #include "game/ui/LocalizationModel.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupUtility.h"
+#include "game/ui/SoundManager.h"
 #include "game/ui/TutorialModel.h"
 
 namespace {
@@ -776,7 +777,20 @@ void WallEditorController::SetLayoutChanged() {
 
 void WallEditorController::Play(Sound sound) {
   ++soundsPlayed[static_cast<std::size_t>(sound)];
-  if (playSound) playSound(sound);
+  switch (sound) {
+    case Sound::WallBuy:
+      SoundManager::PlayWallBuy();
+      break;
+    case Sound::DoorOrWindow:
+      SoundManager::PlayDoorOrWindow();
+      break;
+    case Sound::Paint:
+      SoundManager::PlayPaint();
+      break;
+    case Sound::WallDestroy:
+      SoundManager::PlayWallDestroy();
+      break;
+  }
 }
 
 void WallEditorController::OnDestroy() {

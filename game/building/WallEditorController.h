@@ -122,10 +122,9 @@ class WallEditorController : public engine::Component, public IWallEditorQueries
   std::function<std::vector<int>()> kitchenPropsInUse;
   // Reads the pointer; by default the left mouse button and the ground collider under it.
   std::function<Pointer()> readPointer;
-  // SoundManager and UiController::CreateFlyingCurrency; none plays or shows nothing.
-  std::function<void(Sound)> playSound;
+  // UiController::CreateFlyingCurrency; none shows nothing.
   std::function<void(int amount, const engine::Vec3& position)> createFlyingCurrency;
-  // Raised after every sound request, for the tests and the debugger.
+  // Raised after every sound played through the SoundManager, for the debugger.
   std::array<int, 4> soundsPlayed{};
 
   // ---- State -------------------------------------------------------------------------------------

@@ -1136,6 +1136,14 @@ bool TavernController::IsKitchenPropInUse(const PropController& prop) const {
 
 // ---- Scene queries ------------------------------------------------------------------------------
 
+void TavernController::SetLightRangesVisibility(bool isVisible) {
+  if (lightController) lightController->SetLightRangesVisibility(isVisible);
+}
+
+void TavernController::SetHeatingRangesVisibility(bool isVisible) {
+  if (heatingController) heatingController->SetHeatingRangesVisibility(isVisible);
+}
+
 // A fresh list on every call.
 std::vector<int> TavernController::KitchenPropsInUse() const {
   std::vector<int> ids;
@@ -1311,6 +1319,10 @@ std::vector<PlacedStairs> TavernController::GetInstantiatedStairs() const {
   return stairs;
 }
 
-int TavernController::CountPlacedKitchenProps(TavernData::KitchenPropType) const {
-  return 0;
+int TavernController::CountPlacedKitchenProps(TavernData::KitchenPropType kind) const {
+  int count = 0;
+  for (const PropController* prop : InstantiatedPropsList) {
+    if (prop && prop->Id != TavernModel::FakePropId && KitchenKindOf(*prop) == kind) ++count;
+  }
+  return count;
 }

@@ -250,6 +250,9 @@ class TavernController : public engine::Component,
 
   // ---- Scene queries -----------------------------------------------------------------------------
   std::vector<int> KitchenPropsInUse() const;
+  // Show or hide the drawn areas of every light, or of every heating prop.
+  void SetLightRangesVisibility(bool isVisible);
+  void SetHeatingRangesVisibility(bool isVisible);
   int CalculateTotalSeats() const;
   // The entrance: the central point of the customers' road; none without the road.
   engine::Object* SpawnPoint() const;

@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/models/ModelLibrary.h"
 #include "engine/ui/Canvas.h"
@@ -214,6 +215,17 @@ void BuildTavernScene(engine::Runtime& runtime) {
     // A little below the floor tiles, which come and go as the player builds.
     o.transform().set_localPosition(lotOrigin + Vec3(tile * static_cast<float>(strip.firstColumn), -0.03f,
                                                      tile * static_cast<float>(strip.firstRow)));
+  }
+  // Plain grass under the lot, out to well past what the camera can see from the edges of its
+  // rectangle, so the ground never ends in view; only its far rim meets the sky at the horizon.
+  if (plainModel) {
+    constexpr float kFieldSquares = 150.0f;
+    engine::Object& field = library.Instantiate(runtime, *plainModel, &lot);
+    field.set_name("Field");
+    field.transform().set_localPosition(centre + Vec3(0.0f, -0.06f, 0.0f));
+    field.transform().set_localScale(Vec3(kFieldSquares, 1.0f, kFieldSquares));
+    if (auto* body = field.GetComponent<engine::MeshRenderer>())
+      body->set_shadowCastingMode(engine::ShadowCastingMode::Off);
   }
   const Vec3 trees[] = {{-19, 0, -10}, {-22, 0, 2},  {20, 0, -12}, {21, 0, 6}, {-24, 0, -18},
                         {22, 0, -20},  {-12, 0, 25}, {14, 0, 26},  {0, 0, -19}};

@@ -29,7 +29,9 @@ void ClickHandler::OnEditModeLightSwitch(bool isOn) {
     settings->ShowLightsInEditMode = isOn;
     settings->ShowHeatingInEditMode = false;
   }
+  if (TavernController* hub = tavernController.get()) hub->SetLightRangesVisibility(isOn);
   if (auto* t = heatingSwitch.get()) t->SetIsOnWithoutNotify(false);
+  if (TavernController* hub = tavernController.get()) hub->SetHeatingRangesVisibility(false);
 }
 
 void ClickHandler::OnEditModeHeatingSwitch(bool isOn) {
@@ -37,7 +39,9 @@ void ClickHandler::OnEditModeHeatingSwitch(bool isOn) {
     settings->ShowHeatingInEditMode = isOn;
     settings->ShowLightsInEditMode = false;
   }
+  if (TavernController* hub = tavernController.get()) hub->SetHeatingRangesVisibility(isOn);
   if (auto* t = lightSwitch.get()) t->SetIsOnWithoutNotify(false);
+  if (TavernController* hub = tavernController.get()) hub->SetLightRangesVisibility(false);
 }
 
 void ClickHandler::OnSettingsButtonClick() {

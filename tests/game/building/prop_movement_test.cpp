@@ -2,6 +2,7 @@
 // down, refusals and selling.
 #include <gtest/gtest.h>
 
+#include "engine/render/MeshRenderer.h"
 #include "game/building/PropController.h"
 #include "tests/game/building/BuildModeFixture.h"
 
@@ -94,6 +95,91 @@ TEST_F(BuildModeTest, TheShopRefusesWhatCannotBeBoughtWithItsMessage) {
   // The limit shows on the item as placed / limit.
   EXPECT_EQ(PropItemRenderer::QuantityText(bar), "1/1");
   EXPECT_EQ(PropItemRenderer::QuantityText(VisualSettings::I()->GetPropInfo(kSimpleTable)), "");
+}
+
+// A wall light or a curtain held over the open floor, far from any wall, is not bought; the player is
+// told why both after a click and after letting the mouse go at the end of a drag.
+TEST_F(BuildModeTest, AWallPropPutDownOnTheOpenFloorSaysWhereItBelongs) {
+  StartTavern();
+  const struct {
+    const char* what;
+    int tab, prefabId;
+    const char* message;
+  } props[] = {{"torch", 3, 24, "messagePopup_notNearWall"},
+               {"curtain", 2, 1107, "messagePopup_notNearWindow"}};
+  const int money = TavernModel::I()->GetMoney();
+  const std::size_t count = TavernModel::I()->PropStates.size();
+  for (const auto& prop : props) {
+    for (const bool dragged : {false, true}) {
+      SCOPED_TRACE(testing::Message() << prop.what << (dragged ? " let go after a drag" : " clicked"));
+      ShopItem(prop.tab, prop.prefabId).OnSelectClick();
+      Frame();
+      ASSERT_NE(tavern->FakePropBeingMoved(), nullptr);
+      // The middle of the room, where the starting table stood.
+      const Vec2 floor = ScreenOf(Vec3(-18.0f, 0.0f, 1.0f));
+      if (dragged) {
+        Drag(floor - Vec2(0.0f, 60.0f), floor);
+      } else {
+        MoveTo(floor);
+        ClickAt(floor);
+      }
+      EXPECT_EQ(Popups(), 1);
+      EXPECT_EQ(TopMessage(), Text(prop.message));
+      CloseAllPopups();
+      EXPECT_EQ(TavernModel::I()->GetMoney(), money);
+      EXPECT_EQ(TavernModel::I()->PropStates.size(), count + 1) << "only the preview was added";
+      shop->StopSelectedPropAnimation();
+      Frame();
+    }
+  }
+}
+
+TEST_F(BuildModeTest, ATorchTakenOffItsWallAndLetGoOnTheFloorGoesBackWithTheWallMessage) {
+  StartTavern();
+  ShopItem(3, 24).OnSelectClick();
+  Frame();
+  // Next to the right wall of the starting room: the torch hangs on it.
+  const Vec2 wall = ScreenOf(Vec3(-10.7f, 0.0f, 1.5f));
+  MoveTo(wall);
+  ClickAt(wall);
+  ASSERT_EQ(Popups(), 0) << TopMessage();
+  shop->StopSelectedPropAnimation();
+  Frame();
+  const PropState* bought = nullptr;
+  for (const PropState& s : TavernModel::I()->PropStates) {
+    if (s.PrefabId == 24 && s.Id != TavernModel::FakePropId) bought = &s;
+  }
+  ASSERT_NE(bought, nullptr);
+  const PropState before = *bought;
+  PropController* torch = tavern->GetPropController(before.Id);
+  const auto* body = torch->object().GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(body, nullptr);
+  const Vec2 onTorch = ScreenOf(body->bounds().center());
+
+  Drag(onTorch, ScreenOf(Vec3(-18.0f, 0.0f, 1.0f)), false);
+  ASSERT_EQ(movement->PropBeingMoved, torch) << "the torch is picked by its drawn body";
+  script->At(NextFrame()).MouseUp(0);
+  Frames(3);
+  EXPECT_EQ(Popups(), 1);
+  EXPECT_EQ(TopMessage(), Text("messagePopup_notNearWall"));
+  const PropState* after = TavernModel::I()->GetPropState(before.Id);
+  EXPECT_EQ(after->X, before.X);
+  EXPECT_EQ(after->Y, before.Y);
+  EXPECT_EQ(after->Rotation, before.Rotation);
+}
+
+TEST_F(BuildModeTest, APreviewLetGoAfterADragOverFreeCellsIsBoughtOnce) {
+  StartTavern();
+  const auto spot = FreeSpot(3, 2);
+  ASSERT_TRUE(spot);
+  const int money = TavernModel::I()->GetMoney();
+  ShopItem(0, kSimpleTable).OnSelectClick();
+  Frame();
+  const Vec2 at = ScreenOfCell(spot->x, spot->y, 3, 2);
+  Drag(at + Vec2(-70.0f, 40.0f), at);
+  EXPECT_EQ(Popups(), 0) << TopMessage();
+  EXPECT_NE(StateAt(kSimpleTable, spot->x, spot->y), nullptr);
+  EXPECT_EQ(TavernModel::I()->GetMoney(), money - 50);
 }
 
 TEST_F(BuildModeTest, ADraggedTableTurnsWithRAndSnapsOntoFreeCells) {

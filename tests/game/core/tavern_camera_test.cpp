@@ -1,8 +1,10 @@
 // The tavern camera and pointer picking in the tavern scene of a new game, with scripted input.
 #include <gtest/gtest.h>
 
+#include "engine/math/Ray.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/building/PropController.h"
 #include "game/building/StructureModel.h"
 #include "game/core/CameraRotate.h"
@@ -55,6 +57,40 @@ TEST_F(TavernCameraTest, TheBaseTavernStartsAtItsPoseAndPansOnlyInsideItsRectang
   // Twelve units a second, so 400 frames reach an edge of the rectangle.
   const bool atEdge = Pivot().x == -40.0f || Pivot().x == 10.0f || Pivot().z == -20.0f || Pivot().z == 20.0f;
   EXPECT_TRUE(atEdge) << Pivot().x << ", " << Pivot().z;
+}
+
+// Pushed by the screen's edges into each corner of its rectangle, and zoomed all the way out, the
+// view still shows drawn ground out to every corner of the screen: the lot never ends in sight.
+TEST_F(TavernCameraTest, FromEveryCornerOfItsRectangleTheViewShowsGroundToTheScreensEdges) {
+  std::vector<engine::Bounds> ground;
+  for (const engine::MeshRenderer* r : Named("Lot").GetComponentsInChildren<engine::MeshRenderer>())
+    ground.push_back(r->bounds());
+  ASSERT_FALSE(ground.empty());
+  const auto onGround = [&](const Vec2& screen) {
+    const engine::Ray ray = camera->ScreenPointToRay(screen);
+    if (ray.direction().y >= -1e-4f) return false;
+    const float t = -ray.origin().y / ray.direction().y;
+    const Vec3 p = ray.origin() + ray.direction() * t;
+    for (const engine::Bounds& b : ground) {
+      if (p.x >= b.min().x && p.x <= b.max().x && p.z >= b.min().z && p.z <= b.max().z) return true;
+    }
+    return false;
+  };
+  script->At(NextFrame()).MouseMove(kMiddle).Scroll(-100.0f);
+  Frame();
+  ASSERT_EQ(rotate->CurrentZoom, CameraRotate::ZoomMin);
+  const float w = static_cast<float>(runtime.screen().width());
+  const float h = static_cast<float>(runtime.screen().height());
+  // Screen corners: bottom left, bottom right, top right, top left, each pushing the view its way.
+  const Vec2 corners[] = {{1, 1}, {w - 1, 1}, {w - 1, h - 1}, {1, h - 1}};
+  for (const Vec2& edge : corners) {
+    script->At(NextFrame()).MouseMove(edge);
+    Frames(400);
+    SCOPED_TRACE(testing::Message() << "pivot " << Pivot().x << ", " << Pivot().z);
+    EXPECT_TRUE(Pivot().x == -40.0f || Pivot().x == 10.0f || Pivot().z == -20.0f || Pivot().z == 20.0f);
+    for (const Vec2& corner : corners)
+      EXPECT_TRUE(onGround(corner)) << "screen corner " << corner.x << ", " << corner.y;
+  }
 }
 
 TEST_F(TavernCameraTest, AFloorChangeEndsAtFourUnitsAStoreyAndRestartsFromWhereItIs) {

@@ -11,6 +11,9 @@
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/platform/Png.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/building/BuildModeIconsController.h"
 #include "game/core/SettingsModel.h"
 #include "tests/game/building/BuildModeFixture.h"
 
@@ -72,6 +75,52 @@ TEST_F(FurnishingWindowTest, AHeldTableShowsItsFreeCellsGreenAndTheTakenOnesRed)
     }
     EXPECT_GT(green, 300) << "free cells";
     EXPECT_GT(red, 100) << "taken cells";
+    Press("BackButton");
+    Frames(2);
+  }
+}
+
+// After the view has been pushed away from the tavern, the table near the top of the window still
+// carries its gold seat counter, and the seat no candle reaches its struck-through bulb.
+TEST_F(FurnishingWindowTest, TheSeatCounterAndTheNoLightMarkerStayOnTheirPropsAfterAPan) {
+  for (LanguageType language : {LanguageType::English, LanguageType::ChineseSimplified}) {
+    SCOPED_TRACE(static_cast<int>(language));
+    SettingsModel::I()->ChosenLanguage = language;
+    StartTavern();
+    LocalizationModel::I()->ChangeLanguage(language);
+    if (HasFatalFailure()) return;
+    script->Hold(engine::KeyCode::S, NextFrame(), NextFrame() + 50);
+    Frames(52);
+    auto* icons = runtime.FindObjectOfType<BuildModeIconsController>();
+    ASSERT_NE(icons, nullptr);
+    ASSERT_NE(icons->TableCapacityLabel(2), nullptr);
+    const Vec2 counter =
+        ScreenOf(tavern->GetPropController(2)->transform().position() + Vec3(0.0f, 1.2f, 0.0f));
+    ASSERT_GT(counter.y, 0.6f * 720.0f) << "the table is in the upper part of the window";
+    std::optional<Vec2> marker;
+    for (std::size_t i = 0; i < icons->seatIcons.size(); ++i) {
+      if (icons->seatIcons[i]->color().a > 0.0f && icons->seatTargets[i])
+        marker = ScreenOf(icons->seatTargets[i]->transform().position() +
+                          Vec3(0.0f, BuildModeIconsController::SeatIconRaise, 0.0f));
+    }
+    ASSERT_TRUE(marker);
+
+    const engine::Image2D picture =
+        Picture(language == LanguageType::English ? "build_mode_icons_en.png" : "build_mode_icons_zh.png");
+    // Rows from the bottom, as screen points are.
+    const auto count = [&](Vec2 centre, int halfWidth, int halfHeight, auto&& is) {
+      int n = 0;
+      for (int y = static_cast<int>(centre.y) - halfHeight; y <= static_cast<int>(centre.y) + halfHeight; ++y)
+        for (int x = static_cast<int>(centre.x) - halfWidth; x <= static_cast<int>(centre.x) + halfWidth; ++x)
+          if (x >= 0 && y >= 0 && x < picture.width && y < picture.height &&
+              is(testsupport::PixelAt(picture, x, y)))
+            ++n;
+      return n;
+    };
+    EXPECT_GT(count(counter, 30, 14, [](Rgb c) { return c.r > 0.85f && c.g > 0.7f && c.b < 0.45f; }), 20)
+        << "gold digits";
+    EXPECT_GT(count(*marker, 20, 20, [](Rgb c) { return c.r > 0.7f && c.g < 0.3f && c.b < 0.3f; }), 20)
+        << "red stroke";
     Press("BackButton");
     Frames(2);
   }
