@@ -25,6 +25,8 @@ constexpr int kFadeSortingOrder = 1000;
 SceneInterface SceneInterface::Create(engine::Runtime& runtime, std::string_view loadingTextKey) {
   engine::UiContext* ui = GameServices::Installed() ? GameServices::Current().ui : nullptr;
   if (!ui) throw std::logic_error("The scene's interface needs the interface context (GameServices::ui)");
+  // The boot sets the language without telling anyone; each scene's labels start in its font.
+  LocalizedLabel::UseLanguageFont(ui);
   SceneInterface out;
   out.canvas = &engine::UiControls::CreateCanvas(runtime, *ui, "Canvas");
   out.eventSystem = &engine::UiControls::CreateEventSystem(runtime, *ui);

@@ -347,6 +347,29 @@ TEST_F(HudTest, ATooltipShowsOnlyAfterThePointerRestsAndHidesWhenItLeaves) {
   EXPECT_FALSE(panel->object().activeSelf());
 }
 
+TEST_F(HudTest, ATooltipIsAsWideAsItsTextNeedsAndWrapsOnlyPastTheWidestPanel) {
+  QNController* panel = TooltipSingleton::I ? TooltipSingleton::I->Quillnote() : nullptr;
+  ASSERT_NE(panel, nullptr);
+  const auto widthAfterResting = [&](const char* button) {
+    MoveTo(CentreOf(button));
+    Frames(3);
+    EXPECT_TRUE(panel->showNow) << button;
+    return panel->rect->sizeDelta().x;
+  };
+  for (const char* button : {"BuildButton", "StaffButton", "StatsButton", "QuestsButton"}) {
+    const float width = widthAfterResting(button);
+    const float text = panel->toolTipTextLeft->preferredWidth();
+    EXPECT_GT(width, text) << button;
+    EXPECT_LE(width, text + 2 * 14 + 1) << button << ": no wider than its words and the margins";
+    EXPECT_EQ(panel->toolTipTextLeft->layout()->lineCount(), 1u) << button;
+    MoveTo(engine::Vec2(640, 360));
+  }
+  // A long text stops at the widest panel and wraps there.
+  Named("StatsButton").GetComponent<Quillnote>()->infoLocalizationKey = "guestsToGo_popupExplanation";
+  EXPECT_FLOAT_EQ(widthAfterResting("StatsButton"), 420);
+  EXPECT_GT(panel->toolTipTextLeft->layout()->lineCount(), 1u);
+}
+
 TEST_F(HudTest, TooltipStylesAndColours) {
   QuillnoteStyle style;
   style.fontStyles.push_back({"~", engine::Color(1, 0, 0, 1), true, false, false, false});
