@@ -56,6 +56,28 @@ TEST_F(CanvasTest, TheScaleFollowsTheScreenFromTheReferenceResolution) {
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.5f);
 }
 
+TEST_F(CanvasTest, AMinimumSizeShrinksTheScaleOnlyWhereTheWindowWouldShowLess) {
+  struct Case {
+    int w, h;
+    float width, height;  // the canvas's units
+  };
+  const Case cases[] = {
+      {1280, 720, 1920, 1080},        // 16:9: as without a minimum
+      {1024, 768, 1662.8f, 1247.1f},  // 4:3: as without a minimum
+      {1024, 1400, 1660, 2269.5f},    // a tall window keeps the width
+      {2560, 720, 3840, 1080},        // a flat one keeps the height
+  };
+  canvas->set_matchWidthOrHeight(0.5f);
+  canvas->set_minimumSize(Vec2(1660, 1080));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    runtime.screen().SetResolution(c.w, c.h, false);
+    canvas->Refresh();
+    EXPECT_NEAR(canvas->rectTransform().width(), c.width, 0.2);
+    EXPECT_NEAR(canvas->rectTransform().height(), c.height, 0.2);
+  }
+}
+
 TEST_F(CanvasTest, CanvasesRegisterTheirListsAndGroupsFadeAndTintsCrossFade) {
   Image& img = Square(root());
   img.set_color(Color(1, 0.5f, 0, 1));

@@ -49,7 +49,10 @@ class TextFitTest : public testsupport::SceneTest, public testing::WithParamInte
 TEST_P(TextFitTest, TheHudAndItsWarnings) {
   ShowTavern();
   ASSERT_NE(UiController::I, nullptr);
-  EXPECT_THAT(testsupport::LabelsThatDoNotFit(Named("HUD")), IsEmpty());
+  for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+    testsupport::UseWindowSize(runtime, size);
+    EXPECT_THAT(testsupport::ScreenProblems(Named("HUD")), IsEmpty()) << size.name;
+  }
 
   // Each warning with its longest argument in a row; the count lines.
   NotificationCenter* center = UiController::I->notificationCenter.get();
