@@ -296,9 +296,10 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   fill.set_fillAmount(0);
   fill.set_raycastTarget(false);
   Anchor(fill.rectTransform(), Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 6), Vec2(80, 10));
-  engine::Text& researchLabel = UiBuild::KeyLabel(research.object(), "Label", "researchButton_title", 16,
-                                                  engine::UiControls::kInk, TextAnchor::MiddleCenter);
-  Anchor(researchLabel.rectTransform(), Vec2(0.5f, 1), Vec2(0.5f, 0), Vec2(0, 2), Vec2(110, 26));
+  engine::Text& researchLabel =
+      UiBuild::KeyLabel(research.object(), "Label", "researchButton_title", engine::UiControls::kSmallestText,
+                        engine::UiControls::kInk, TextAnchor::MiddleCenter);
+  Anchor(researchLabel.rectTransform(), Vec2(0.5f, 1), Vec2(0.5f, 0), Vec2(0, 2), Vec2(150, 30));
   hud.upgradeButton = engine::Handle<engine::Button>(&research);
   hud.upgradeFillBar = engine::Handle<engine::Image>(&fill);
   hud.upgradeButtonText = engine::Handle<engine::Text>(&researchLabel);

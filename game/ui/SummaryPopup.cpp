@@ -233,8 +233,9 @@ std::string SummaryPopup::FinancialItemName(SummaryItem type, const DayFinancial
 }
 
 std::array<std::string, 5> SummaryPopup::AxisLabels(int m) {
+  // The lowest is -m itself: a "-" before m would read "-0" on a day list without money.
   return {std::to_string(m), std::to_string(Nearest(m * 0.5)), "0", std::to_string(Nearest(-m * 0.5)),
-          "-" + std::to_string(m)};
+          std::to_string(-m)};
 }
 
 std::string SummaryPopup::TotalIncomeLine(const DayFinancialData& day) {

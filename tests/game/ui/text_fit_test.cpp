@@ -9,6 +9,7 @@
 #include "engine/core/EnumInfo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/building/PropShopController.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/SceneIndices.h"
 #include "game/core/StatsModel.h"
@@ -83,6 +84,22 @@ TEST_P(TextFitTest, TheHudAndItsWarnings) {
                                               "</size>\n12/12<sprite index=5> 12/12<sprite index=2> "
                                               "3/3<sprite index=3>"),
       "");
+}
+
+TEST_P(TextFitTest, ThePropShopWithItsTabsItemsAndOverlayToggles) {
+  ShowTavern();
+  TimeModel::I()->IsWaitingForNewDay = false;
+  UiController::I->OnDinningRoomButtonClick();
+  Frames(90);  // the camera has arrived, the shop is open
+  engine::Object& shop = Named("PropShop");
+  ASSERT_TRUE(shop.activeInHierarchy());
+  for (int tab : {0, 2, 4}) {
+    UiController::I->propShopController->SelectTab(tab);
+    for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+      testsupport::UseWindowSize(runtime, size);
+      EXPECT_THAT(testsupport::ScreenProblems(shop), IsEmpty()) << size.name << ", tab " << tab;
+    }
+  }
 }
 
 TEST_P(TextFitTest, TheSummaryWithEveryBookingAndTheSmallPopups) {
