@@ -227,6 +227,8 @@ InputField& CreateInputField(UiContext& ctx, Object& parent, std::string_view pl
   hint.set_alignment(TextAnchor::MiddleLeft);
   hint.rectTransform().Stretch();
   Text& text = CreateText(ctx, area, "", 26, "Text");
+  // What is typed shows as it stands: "<b>" is three characters, not bold.
+  text.set_supportRichText(false);
   text.set_alignment(TextAnchor::MiddleLeft);
   text.set_horizontalOverflow(HorizontalWrapMode::Overflow);
   text.set_verticalOverflow(VerticalWrapMode::Overflow);

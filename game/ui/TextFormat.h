@@ -35,6 +35,9 @@ class TextFormat {
   static std::string Money(int amount);
   // A guest rate held per minute, shown per day: times the minutes of a day, with one decimal.
   static std::string GuestsPerDay(float guestsPerMinute);
+  // A text the player typed (a name), to be put into a rich-text label: shown as it stands, so that
+  // "<b>x</b>" reads as those eight characters and no tag of it takes effect. Unchanged without '<'.
+  static std::string Plain(std::string_view typed);
   // A stored floor level as the player counts floors: the ground floor (level 0) is floor 1.
   static constexpr int FloorNumber(int level) { return level + 1; }
 };
