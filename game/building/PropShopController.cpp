@@ -413,7 +413,8 @@ void PropShopController::OnPropSelected(const PropInfo& propInfo, PropItemRender
 PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Object& canvasObject) {
   engine::Image& panel = engine::UiControls::CreatePanel(ui, canvasObject, "PropShop");
   engine::RectTransform& pr = panel.rectTransform();
-  pr.Place(Vec2(1, 0), Vec2(1, 1), Vec2(1, 0.5f), Vec2(620, -200), Vec2(-20, 0));
+  // Below the header plaques (their bottom lies 116 units down), above the screen's bottom edge.
+  pr.Place(Vec2(1, 0), Vec2(1, 1), Vec2(1, 0.5f), Vec2(620, -240), Vec2(-20, -20));
   auto& shop = panel.object().AddComponent<PropShopController>();
   shop.ui = &ui;
 
@@ -454,7 +455,7 @@ PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Ob
 
     engine::ScrollRect& list =
         engine::UiControls::CreateScrollView(ui, panel.object(), "List" + std::to_string(tab));
-    list.object().GetComponent<engine::RectTransform>()->Stretch(Vec2(20, 80), Vec2(-20, -263));
+    list.object().GetComponent<engine::RectTransform>()->Stretch(Vec2(20, 88), Vec2(-20, -263));
     shop.PropList(tab) = &list;
     shop.ScrollView(tab) = list.content();
   }
@@ -462,7 +463,7 @@ PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Ob
   const auto overlay = [&](const char* name, const char* key, float x) -> engine::Toggle& {
     engine::Toggle& toggle = engine::UiControls::CreateToggle(ui, panel.object(), "", name);
     // Tall enough for a label of two lines.
-    toggle.rectTransform().Place(Vec2(0, 0), Vec2(0, 0), Vec2(0, 0), Vec2(270, 60), Vec2(x, 14));
+    toggle.rectTransform().Place(Vec2(0, 0), Vec2(0, 0), Vec2(0, 0), Vec2(270, 60), Vec2(x, 22));
     if (engine::Text* label = toggle.GetComponentInChildren<engine::Text>(true)) {
       label->object().AddComponent<LocalizedLabel>(key);
     }

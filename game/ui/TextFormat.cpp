@@ -51,3 +51,10 @@ std::string TextFormat::Plain(std::string_view typed) {
   out += "</noparse>";
   return out;
 }
+
+std::string TextFormat::HeaderCaption(std::string_view caption) {
+  std::string out = "<size=18>";
+  out += caption;
+  out += "</size>\n";
+  return out;
+}

@@ -255,7 +255,7 @@ TEST_F(HudTest, MoneyLabelFollowsTheMoneyAndSandboxShowsInfinity) {
   const std::string money = std::to_string(TavernModel::I()->GetMoney());
   EXPECT_EQ(
       Named("Money").GetComponentInChildren<engine::Text>()->text(),
-      "<size=14>" + LocalizationModel::GetText("header_money") + "</size>\n" + money + "<sprite index=0>");
+      "<size=18>" + LocalizationModel::GetText("header_money") + "</size>\n" + money + "<sprite index=0>");
   TavernModel::I()->IsSandbox = true;
   Frame();
   EXPECT_NE(Named("Money").GetComponentInChildren<engine::Text>()->text().find(
@@ -649,7 +649,7 @@ TEST_F(HudTest, TheGuestsHeaderCountsThePartysGuestsAndExplainsItself) {
   Frame();
   const int gold = events.OngoingParty.NumberOfGoldGuests();
   EXPECT_EQ(Named("GuestsCounter").GetComponentInChildren<engine::Text>()->text(),
-            "<size=14>" + LocalizationModel::GetText("header_guestsToGo") + "</size>\n1/" +
+            "<size=18>" + LocalizationModel::GetText("header_guestsToGo") + "</size>\n1/" +
                 std::to_string(gold) + "<sprite index=2> 0/1<sprite index=3>");
   Press("GuestsCounter");
   auto* message = dynamic_cast<MessagePopup*>(opener->GetPopupOnTop());

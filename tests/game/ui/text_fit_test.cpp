@@ -80,7 +80,7 @@ TEST_P(TextFitTest, TheHudAndItsWarnings) {
   // The guests header during a party and at the cap.
   engine::Text& guests = *UiController::I->peoplePerMinuteLabel;
   EXPECT_EQ(
-      testsupport::FitProblemWith(guests, "<size=14>" + LocalizationModel::GetText("header_guestsToGo") +
+      testsupport::FitProblemWith(guests, "<size=18>" + LocalizationModel::GetText("header_guestsToGo") +
                                               "</size>\n12/12<sprite index=5> 12/12<sprite index=2> "
                                               "3/3<sprite index=3>"),
       "");
