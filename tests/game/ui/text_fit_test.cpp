@@ -8,6 +8,7 @@
 
 #include "engine/core/EnumInfo.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/building/PropShopController.h"
 #include "game/core/AllSavableModels.h"
@@ -54,6 +55,30 @@ TEST_P(TextFitTest, TheHudAndItsWarnings) {
     testsupport::UseWindowSize(runtime, size);
     EXPECT_THAT(testsupport::ScreenProblems(Named("HUD")), IsEmpty()) << size.name;
   }
+  // A window taller than 4:3 shrinks the interface rather than crowding the top row.
+  testsupport::UseWindowSize(runtime, {1024, 1366, "1024x1366"});
+  EXPECT_THAT(testsupport::ScreenProblems(Named("HUD")), IsEmpty()) << "1024x1366";
+  testsupport::UseWindowSize(runtime, testsupport::WindowSizes()[1]);
+
+  // The header plaques keep their text on the parchment, inside the wooden frame (20 units), also
+  // for the longest money text, a sandbox's "infinity".
+  TavernModel::I()->IsSandbox = true;
+  UiController::I->moneyLabel->set_text(UiController::MoneyText());
+  Frame();
+  for (const char* plaque : {"Money", "Prestige", "Clock", "GuestsCounter"}) {
+    const engine::Rect panel = Named(plaque).GetComponent<engine::RectTransform>()->worldRect();
+    engine::Text* label = Named(plaque).GetComponentInChildren<engine::Text>();
+    ASSERT_NE(label, nullptr) << plaque;
+    const engine::Rect box = label->rectTransform().worldRect();
+    const float frame =
+        20 * (panel.width / Named(plaque).GetComponent<engine::RectTransform>()->rect().width) - 0.01f;
+    EXPECT_GE(box.xMin() - panel.xMin(), frame) << plaque;
+    EXPECT_GE(panel.xMax() - box.xMax(), frame) << plaque;
+    EXPECT_GE(box.yMin() - panel.yMin(), frame) << plaque;
+    EXPECT_GE(panel.yMax() - box.yMax(), frame) << plaque;
+    EXPECT_EQ(testsupport::FitProblem(*label), "") << plaque;
+  }
+  TavernModel::I()->IsSandbox = false;
 
   // Each warning with its longest argument in a row; the count lines.
   NotificationCenter* center = UiController::I->notificationCenter.get();
