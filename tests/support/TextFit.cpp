@@ -129,7 +129,7 @@ std::string Rounded(const engine::Rect& r) {
 
 std::vector<std::string> PartsCutByTheWindow(const engine::Object& root) {
   std::vector<std::string> out;
-  const engine::Screen& screen = const_cast<engine::Object&>(root).runtime().screen();
+  const engine::Screen& screen = root.runtime().screen();
   const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
   constexpr float kSlack = 1;
   for (engine::RectTransform* rect : root.GetComponentsInChildren<engine::RectTransform>()) {

@@ -124,6 +124,7 @@ TEST_P(ScreensTextFitTest, TheBarAndKitchenScreens) {
   Frames(2);
   for (engine::Canvas* c : testsupport::SharedUiContext().canvases())
     c->Refresh();
+  // Only its labels: the fill bars follow the bar in the world, which this test puts nowhere.
   EXPECT_THAT(testsupport::LabelsThatDoNotFit(shop.object()), IsEmpty()) << "bar panel";
 }
 

@@ -127,6 +127,18 @@ TEST_P(TextFitTest, ThePropShopWithItsTabsItemsAndOverlayToggles) {
   }
 }
 
+TEST_P(TextFitTest, TheMainMenu) {
+  AllSavableModels::NewGame(false);
+  EXPECT_TRUE(AllSavableModels::I->Save(true));  // Continue shows
+  testsupport::UseLanguage(GetParam());
+  runtime.LoadSceneNow(SceneIndices::MainMenuName);
+  Frames(40);
+  for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+    testsupport::UseWindowSize(runtime, size);
+    EXPECT_THAT(testsupport::ScreenProblems(Named("Canvas")), IsEmpty()) << size.name;
+  }
+}
+
 TEST_P(TextFitTest, TheSummaryWithEveryBookingAndTheSmallPopups) {
   ShowTavern();
   std::vector<DayFinancialData> days = StatsModel::I()->DayFinancialData;
@@ -157,7 +169,10 @@ TEST_P(TextFitTest, TheSummaryWithEveryBookingAndTheSmallPopups) {
   Frames(35);
   Popup* summary = Top();
   ASSERT_NE(summary, nullptr);
-  EXPECT_THAT(testsupport::LabelsThatDoNotFit(summary->object()), IsEmpty());
+  for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+    testsupport::UseWindowSize(runtime, size);
+    EXPECT_THAT(testsupport::ScreenProblems(summary->object()), IsEmpty()) << size.name;
+  }
   summary->Close();
 
   struct Message {
@@ -171,7 +186,10 @@ TEST_P(TextFitTest, TheSummaryWithEveryBookingAndTheSmallPopups) {
                                    true);
     Frames(35);
     ASSERT_NE(Top(), nullptr);
-    EXPECT_THAT(testsupport::LabelsThatDoNotFit(Top()->object()), IsEmpty()) << m.text;
+    for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+      testsupport::UseWindowSize(runtime, size);
+      EXPECT_THAT(testsupport::ScreenProblems(Top()->object()), IsEmpty()) << m.text << " at " << size.name;
+    }
     Top()->Close();
   }
   auto* confirm =
