@@ -78,6 +78,25 @@ TEST_F(CanvasTest, AMinimumSizeShrinksTheScaleOnlyWhereTheWindowWouldShowLess) {
   }
 }
 
+TEST_F(CanvasTest, ANewDefaultFontRedrawsTheLabelsThatHaveNoneOfTheirOwn) {
+  Text& plain = UiControls::CreateText(ctx, root(), "直", 40, "Plain");
+  Text& own = UiControls::CreateText(ctx, root(), "直", 40, "Own");
+  own.set_font(&ctx.font("Japanese"));
+  Frame();
+  const auto firstQuad = [](const Text& t) {
+    return t.mesh().vertices.empty() ? Vec2(-1, -1) : t.mesh().vertices[0].uv;
+  };
+  const Vec2 plainBefore = firstQuad(plain), ownBefore = firstQuad(own);
+  ASSERT_TRUE(ctx.set_defaultFont("ChineseSimplified"));
+  EXPECT_FALSE(ctx.set_defaultFont("NoSuchFont"));
+  Frame();
+  // Another face's glyph: the mesh was built again, from another place of the atlas.
+  EXPECT_NE(firstQuad(plain), plainBefore);
+  EXPECT_EQ(firstQuad(own), ownBefore);
+  EXPECT_EQ(plain.layout()->elements()[0].glyph.face->family(), "NotoSansCJKsc");
+  ASSERT_TRUE(ctx.set_defaultFont(ctx.fonts().defaultFont().name()));
+}
+
 TEST_F(CanvasTest, CanvasesRegisterTheirListsAndGroupsFadeAndTintsCrossFade) {
   Image& img = Square(root());
   img.set_color(Color(1, 0.5f, 0, 1));
