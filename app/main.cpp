@@ -152,6 +152,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::DevOverlay> overlay;
   if (!options.headless) {
     engine::WindowOptions windowOptions;
+    // Every screen is laid out to fit 1024x768 and 1280x720; below those its texts grow too small.
+    windowOptions.minimumWidth = 1024;
+    windowOptions.minimumHeight = 720;
     runtime.screen().SetResolution(windowOptions.width, windowOptions.height, false);
     const bool saved = prefs.HasKey(SettingsModel::PrefsKey);
     const SettingsModel& settings = *SettingsModel::I();

@@ -95,6 +95,8 @@ void Canvas::UpdateRoot() {
       referenceResolution_.y > 0) {
     const float lw = std::log2(w / referenceResolution_.x), lh = std::log2(h / referenceResolution_.y);
     scale = std::exp2(lw + (lh - lw) * match_);
+    if (minimumSize_.x > 0) scale = std::min(scale, w / minimumSize_.x);
+    if (minimumSize_.y > 0) scale = std::min(scale, h / minimumSize_.y);
   }
   scale_ = scale;
   RectTransform& rt = rectTransform();

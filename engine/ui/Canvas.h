@@ -69,6 +69,10 @@ class Canvas final : public Component, public UiLayerSource {
   // 0 matches the width, 1 the height.
   float matchWidthOrHeight() const { return match_; }
   void set_matchWidthOrHeight(float m) { match_ = m < 0 ? 0 : (m > 1 ? 1 : m); }
+  // The fewest canvas units a scaled canvas shows each way (0: no limit): on a window narrower or
+  // flatter than its layout was made for, everything shrinks rather than running off the screen.
+  Vec2 minimumSize() const { return minimumSize_; }
+  void set_minimumSize(Vec2 size) { minimumSize_ = size; }
   // Screen pixels per canvas unit. ConstantPixelSize uses the value set; world canvases report
   // dynamicPixelsPerUnit (the raster size of their text).
   float scaleFactor() const;
@@ -178,6 +182,7 @@ class Canvas final : public Component, public UiLayerSource {
   ScaleMode scaleMode_ = ScaleMode::ScaleWithScreenSize;
   Vec2 referenceResolution_{1920, 1080};
   float match_ = 0;
+  Vec2 minimumSize_{0, 0};
   float constantScale_ = 1;
   float dynamicPixelsPerUnit_ = 1;
   float scale_ = 1;

@@ -8,6 +8,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiControls.h"
 #include "engine/ui/UiContext.h"
 
 namespace engine {
@@ -128,8 +130,11 @@ void Dropdown::Show() {
   lr.set_anchoredPosition(below ? Vec2(bottomLeft.x, bottomLeft.y) : Vec2(bottomLeft.x, topRight.y));
   list_ = Handle<Object>(&list);
 
+  // A list longer than it shows gets a scroll bar beside its rows.
+  const bool scrolls = content > height + 0.5f;
+  constexpr float kBar = 20;
   Object& viewport = rt.CreateObject("Viewport", &list);
-  viewport.AddComponent<RectTransform>().Stretch(Vec2(6, 6), Vec2(-6, -6));
+  viewport.AddComponent<RectTransform>().Stretch(Vec2(6, 6), Vec2(scrolls ? -(10 + kBar) : -6, -6));
   viewport.AddComponent<RectMask2D>();
   auto& viewportImage = viewport.AddComponent<Image>();
   viewportImage.set_color(Color(1, 1, 1, 0));
@@ -148,6 +153,15 @@ void Dropdown::Show() {
   scroll.set_viewport(viewport.GetComponent<RectTransform>());
   scroll.set_horizontal(false);
   scroll.set_movementType(ScrollRect::MovementType::Clamped);
+  if (scrolls) {
+    Scrollbar& bar = UiControls::CreateScrollbar(ctx, list, true, "Scrollbar");
+    RectTransform& br = bar.rectTransform();
+    br.SetAnchors(Vec2(1, 0), Vec2(1, 1));
+    br.set_pivot(Vec2(1, 0.5f));
+    br.set_sizeDelta(Vec2(kBar, -12));
+    br.set_anchoredPosition(Vec2(-6, 0));
+    scroll.set_verticalScrollbar(&bar);
+  }
 
   items_.clear();
   Button* current = nullptr;
@@ -200,6 +214,11 @@ void Dropdown::Show() {
     items_.push_back(Handle<Button>(&button));
   }
   if (current) current->Select();
+  // Opens on the chosen option, as near the middle of the list as its ends allow.
+  const float view = height - 12;
+  const float top = itemHeight_ * static_cast<float>(value_) - (view - itemHeight_) * 0.5f;
+  const float most = std::max(0.0f, itemHeight_ * static_cast<float>(options_.size()) - view);
+  cr.set_anchoredPosition(Vec2(0, std::clamp(top, 0.0f, most)));
 }
 
 void Dropdown::Choose(int index) {

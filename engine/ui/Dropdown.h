@@ -13,8 +13,9 @@ namespace engine {
 class Button;
 
 // A choice of one option from a list that opens below it (above when there is no room) when clicked
-// or submitted. Clicking outside the open list, or Escape, closes it without a change. The caption
-// shows the chosen option.
+// or submitted, scrolled to the chosen option, with a scroll bar when it holds more than it shows.
+// Clicking outside the open list, or Escape, closes it without a change. The caption shows the chosen
+// option.
 class Dropdown : public Selectable,
                  public IPointerClickHandler,
                  public ISubmitHandler,

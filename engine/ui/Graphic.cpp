@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiContext.h"
 
 namespace engine {
 
@@ -47,12 +48,17 @@ Color Graphic::tint() const {
 void Graphic::EnsureMesh(Canvas& canvas) {
   const std::uint64_t v = rectTransform().version();
   const float scale = canvas.scaleFactor();
-  if (!meshDirty_ && v == builtRectVersion_ && (!DependsOnScale() || scale == builtScale_)) return;
+  // What depends on the scale is text, which also depends on the context's default font.
+  const std::uint64_t fonts = canvas.context().fontGeneration();
+  if (!meshDirty_ && v == builtRectVersion_ &&
+      (!DependsOnScale() || (scale == builtScale_ && fonts == builtFontGeneration_)))
+    return;
   mesh_.Clear();
   OnPopulateMesh(mesh_, canvas);
   meshDirty_ = false;
   builtRectVersion_ = v;
   builtScale_ = scale;
+  builtFontGeneration_ = fonts;
 }
 
 }  // namespace engine

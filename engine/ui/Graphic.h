@@ -71,6 +71,7 @@ class Graphic : public Component {
   int depth_ = -1;
   std::uint64_t builtRectVersion_ = 0;
   float builtScale_ = 0;
+  std::uint64_t builtFontGeneration_ = 0;
   UiMesh mesh_;
 
   // Cross-fade: from `fadeFrom_` at `fadeStart_` to `fadeTo_` after `fadeDuration_`.

@@ -21,6 +21,7 @@ UiContext::UiContext(const std::filesystem::path& dataFolder) : UiContext(FromFo
 
 UiContext::UiContext(const Options& options)
     : fonts_(std::make_unique<FontLibrary>(options.fontList)), atlas_(options.atlasPageSize) {
+  default_ = &fonts_->defaultFont();
   sprites_ = std::make_unique<SpriteTable>(atlas_, glyphs_, *fonts_);
   DrawInterfaceArt(atlas_, *sprites_);
   if (!options.spriteFile.empty()) sprites_->LoadFile(options.spriteFile);
@@ -32,7 +33,17 @@ UiContext::~UiContext() = default;
 
 const Font& UiContext::font(std::string_view name) const {
   const Font* f = fonts_->Find(name);
-  return f ? *f : fonts_->defaultFont();
+  return f ? *f : *default_;
+}
+
+bool UiContext::set_defaultFont(std::string_view name) {
+  const Font* f = fonts_->Find(name);
+  if (!f) return false;
+  if (f != default_) {
+    default_ = f;
+    ++fontGeneration_;
+  }
+  return true;
 }
 
 void UiContext::AddCanvas(Canvas& canvas) {

@@ -40,7 +40,13 @@ class UiContext {
   UiContext& operator=(const UiContext&) = delete;
 
   FontLibrary& fonts() { return *fonts_; }
-  const Font& defaultFont() const { return fonts_->defaultFont(); }
+  // What labels without a font of their own use: the font list's default until set_defaultFont.
+  const Font& defaultFont() const { return *default_; }
+  // Makes the named chain the default (a game picks the chain of its language). False, and nothing
+  // changes, for a name the font list lacks. Labels are drawn again with it at their canvas's next refresh.
+  bool set_defaultFont(std::string_view name);
+  // Counts the changes of the default font.
+  std::uint64_t fontGeneration() const { return fontGeneration_; }
   // A font by name, or the default one when there is none of that name.
   const Font& font(std::string_view name) const;
   UiAtlas& atlas() { return atlas_; }
@@ -72,6 +78,8 @@ class UiContext {
 
  private:
   std::unique_ptr<FontLibrary> fonts_;
+  const Font* default_ = nullptr;
+  std::uint64_t fontGeneration_ = 0;
   UiAtlas atlas_;
   GlyphCache glyphs_{atlas_};
   std::unique_ptr<SpriteTable> sprites_;

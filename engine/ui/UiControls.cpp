@@ -109,9 +109,9 @@ Button& CreateButton(UiContext& ctx, Object& parent, std::string_view label, std
   t.set_color(kCream);
   t.set_fontStyle(FontStyle::Bold);
   t.set_resizeTextForBestFit(true);
-  t.set_resizeTextMinSize(14);
+  t.set_resizeTextMinSize(kSmallestText);
   t.set_resizeTextMaxSize(28);
-  t.rectTransform().Stretch(Vec2(18, 8), Vec2(-18, -8));
+  t.rectTransform().Stretch(Vec2(12, 6), Vec2(-12, -6));
   return b;
 }
 
@@ -135,6 +135,10 @@ Toggle& CreateToggle(UiContext& ctx, Object& parent, std::string_view label, std
   toggle.set_highlightGraphic(&Highlight(ctx, bg));
   Text& t = CreateText(ctx, o, label, 26, "Label");
   t.set_alignment(TextAnchor::MiddleLeft);
+  // A longer label takes two lines and shrinks rather than losing its second line.
+  t.set_resizeTextForBestFit(true);
+  t.set_resizeTextMinSize(kSmallestText);
+  t.set_resizeTextMaxSize(26);
   t.rectTransform().Stretch(Vec2(54, 0), Vec2(0, 0));
   return toggle;
 }
@@ -223,6 +227,8 @@ InputField& CreateInputField(UiContext& ctx, Object& parent, std::string_view pl
   hint.set_alignment(TextAnchor::MiddleLeft);
   hint.rectTransform().Stretch();
   Text& text = CreateText(ctx, area, "", 26, "Text");
+  // What is typed shows as it stands: "<b>" is three characters, not bold.
+  text.set_supportRichText(false);
   text.set_alignment(TextAnchor::MiddleLeft);
   text.set_horizontalOverflow(HorizontalWrapMode::Overflow);
   text.set_verticalOverflow(VerticalWrapMode::Overflow);

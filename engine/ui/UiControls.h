@@ -33,6 +33,11 @@ namespace UiControls {
 inline constexpr Color kInk{0.23f, 0.14f, 0.07f, 1.0f};    // text on parchment
 inline constexpr Color kCream{0.98f, 0.94f, 0.82f, 1.0f};  // text on wood
 inline constexpr Color kGold{1.0f, 0.81f, 0.25f, 1.0f};
+// The smallest interface text, in canvas units: 12 pixels in a 1280x720 window, where the canvas
+// shows 1920x1080 units.
+inline constexpr int kSmallestText = 18;
+// The smallest text of dense tables and charts whose boxes cannot grow (11 pixels at 1280x720).
+inline constexpr int kSmallestDenseText = 16;
 
 // A screen-space canvas scaled from 1920x1080 (matching width and height halfway).
 Canvas& CreateCanvas(Runtime& runtime, UiContext& context, std::string name = "Canvas", int sortingOrder = 0);

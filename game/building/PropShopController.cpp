@@ -413,7 +413,8 @@ void PropShopController::OnPropSelected(const PropInfo& propInfo, PropItemRender
 PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Object& canvasObject) {
   engine::Image& panel = engine::UiControls::CreatePanel(ui, canvasObject, "PropShop");
   engine::RectTransform& pr = panel.rectTransform();
-  pr.Place(Vec2(1, 0), Vec2(1, 1), Vec2(1, 0.5f), Vec2(620, -200), Vec2(-20, 0));
+  // Below the header plaques (their bottom lies 116 units down), above the screen's bottom edge.
+  pr.Place(Vec2(1, 0), Vec2(1, 1), Vec2(1, 0.5f), Vec2(620, -240), Vec2(-20, -20));
   auto& shop = panel.object().AddComponent<PropShopController>();
   shop.ui = &ui;
 
@@ -428,11 +429,13 @@ PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Ob
     engine::Button& button =
         engine::UiControls::CreateButton(ui, panel.object(), "", "Tab" + std::to_string(tab));
     engine::RectTransform& r = button.rectTransform();
-    const int column = tab % 4, row = tab / 4;
-    r.Place(Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(140, 52),
-            Vec2(24.0f + 145.0f * static_cast<float>(column), -80.0f - 58.0f * static_cast<float>(row)));
+    // Three to a row, wide enough for the longest tab name (German, Russian) at a legible size.
+    const int column = tab % 3, row = tab / 3;
+    r.Place(Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(186, 52),
+            Vec2(24.0f + 192.0f * static_cast<float>(column), -80.0f - 58.0f * static_cast<float>(row)));
     if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true)) {
       label->set_fontSize(22);
+      label->rectTransform().Stretch(Vec2(10, 6), Vec2(-10, -6));
       label->object().AddComponent<LocalizedLabel>(kTabKeys[static_cast<std::size_t>(tab)]);
       shop.tabTexts.emplace_back(label);
     }
@@ -452,14 +455,15 @@ PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Ob
 
     engine::ScrollRect& list =
         engine::UiControls::CreateScrollView(ui, panel.object(), "List" + std::to_string(tab));
-    list.object().GetComponent<engine::RectTransform>()->Stretch(Vec2(20, 80), Vec2(-20, -205));
+    list.object().GetComponent<engine::RectTransform>()->Stretch(Vec2(20, 88), Vec2(-20, -263));
     shop.PropList(tab) = &list;
     shop.ScrollView(tab) = list.content();
   }
   // The overlays of light and heating coverage, under the lists.
   const auto overlay = [&](const char* name, const char* key, float x) -> engine::Toggle& {
     engine::Toggle& toggle = engine::UiControls::CreateToggle(ui, panel.object(), "", name);
-    toggle.rectTransform().Place(Vec2(0, 0), Vec2(0, 0), Vec2(0, 0), Vec2(270, 48), Vec2(x, 22));
+    // Tall enough for a label of two lines.
+    toggle.rectTransform().Place(Vec2(0, 0), Vec2(0, 0), Vec2(0, 0), Vec2(270, 60), Vec2(x, 22));
     if (engine::Text* label = toggle.GetComponentInChildren<engine::Text>(true)) {
       label->object().AddComponent<LocalizedLabel>(key);
     }

@@ -15,6 +15,7 @@
 #include "game/progression/TechTreeModel.h"
 #include "game/staff/StaffModel.h"
 #include "game/ui/LocalizationModel.h"
+#include "game/ui/TextFormat.h"
 
 namespace {
 
@@ -36,9 +37,8 @@ constexpr const char* kGuestsIcon = "<sprite index=4>";
 std::string GuestsCounterController::HeaderText() {
   const EventsModel* events = EventsModel::I();
   const bool party = events && events->IsEventInProgress();
-  std::string text = "<size=14>" +
-                     LocalizationModel::GetText(party ? "header_guestsToGo" : "header_guestsPerMinute") +
-                     "</size>\n";
+  std::string text = TextFormat::HeaderCaption(
+      LocalizationModel::GetText(party ? "header_guestsToGo" : "header_guestsPerMinute"));
   if (party) {
     const auto& p = events->OngoingParty;
     std::string counts;

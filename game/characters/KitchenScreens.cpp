@@ -730,6 +730,7 @@ FoodPortrait& BuildCard(engine::Object& parent, const std::string& name, float x
   highlight.rectTransform().Stretch(Vec2(-4, -4), Vec2(4, 4));
   card.backgroundHighlighter = engine::Handle<engine::Image>(&highlight);
   card.nameLabel = engine::Handle<engine::Text>(&L::RichLabel(root, "Name", 24, 6, 4, kCardWidth - 12, 34));
+  card.nameLabel->set_resizeTextMinSize(engine::UiControls::kSmallestDenseText);
   engine::Image& portrait = engine::UiControls::CreateImage(ui, root, "", "Portrait");
   portrait.set_preserveAspect(true);
   portrait.set_raycastTarget(false);
@@ -783,7 +784,8 @@ const engine::Prefab& KitchenMenuPopupTemplate() {
   if (!prefab.build)
     prefab.build = [](engine::Object& root) {
       auto& popup = root.AddComponent<KitchenMenuPopup>();
-      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1680, 1000));
+      // As wide as a 4:3 window allows (1663 units).
+      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1620, 1000));
       L::Label(panel, "Title", "kitchenMenuPopup_title", 46, 440, 24, 800, 64);
       engine::Handle<KitchenMenuPopup> self(&popup);
       const char* tabKeys[] = {"kitchenMenuPopup_regularFood", "kitchenMenuPopup_eventFood"};
@@ -818,18 +820,18 @@ const engine::Prefab& KitchenMenuPopupTemplate() {
                                    : popup.soupPortraits;
         for (int i = 0; i < cards[band]; ++i) {
           FoodPortrait& card = BuildCard(panel, "Card" + std::to_string(band) + "_" + std::to_string(i),
-                                         290.0f + (kCardWidth + 12) * static_cast<float>(i), top);
+                                         270.0f + (kCardWidth + 8) * static_cast<float>(i), top);
           column.emplace_back(&card);
         }
       }
       // The menu as it stands, on the right.
       engine::Image& side = engine::UiControls::CreateImage(L::Context(), panel, "ui/parchment", "MenuSide");
       side.set_type(engine::Image::Type::Sliced);
-      L::Place(side.rectTransform(), 1270, 100, 360, 780);
+      L::Place(side.rectTransform(), 1226, 100, 360, 780);
       L::Label(side.object(), "OnMenuTitle", "kitchenMenuPopup_onMenuTitle", 32, 20, 16, 320, 50);
       engine::Text& list =
           L::RichLabel(side.object(), "OnMenuList", 26, 24, 76, 312, 560, engine::TextAnchor::UpperLeft);
-      list.set_resizeTextMinSize(16);
+      list.set_resizeTextMinSize(engine::UiControls::kSmallestText);
       popup.onMenuList = engine::Handle<engine::Text>(&list);
       engine::Text& bonus = L::RichLabel(side.object(), "BonusFromFood", 24, 20, 650, 320, 110);
       popup.bonusFromFoodSelected = engine::Handle<engine::Text>(&bonus);
@@ -867,10 +869,12 @@ IngredientInfoRenderer& BuildIngredientRow(engine::Object& parent, const std::st
   note.isUIObject = true;
   row.quillnote = engine::Handle<Quillnote>(&note);
   row.titleLabel =
-      engine::Handle<engine::Text>(&L::Label(root, "Title", "", small ? 22 : 28, height, 4, small ? 140 : 220,
+      engine::Handle<engine::Text>(&L::Label(root, "Title", "", small ? 22 : 28, height, 4, small ? 176 : 220,
                                              small ? 30 : 44, engine::TextAnchor::MiddleLeft));
+  // The small rows stand three abreast: their names may go a little smaller.
+  if (small) row.titleLabel->set_resizeTextMinSize(engine::UiControls::kSmallestDenseText);
   row.quantityLabel = engine::Handle<engine::Text>(
-      &L::Label(root, "Quantity", "", small ? 22 : 26, small ? 230 : height, small ? 4 : 48, 90,
+      &L::Label(root, "Quantity", "", small ? 22 : 26, small ? 254 : height, small ? 4 : 48, small ? 66 : 90,
                 small ? 30 : 40, engine::TextAnchor::MiddleLeft));
   // One point per five units of the slot's 50.
   const int pointCount = 10;

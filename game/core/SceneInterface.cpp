@@ -20,16 +20,22 @@ namespace {
 // Popups above the scene's screens, the fade above the popups.
 constexpr int kPopupSortingOrder = 100;
 constexpr int kFadeSortingOrder = 1000;
+// The screens are laid out to fit a 4:3 window (1663 units wide) and a 16:9 one (1080 high).
+constexpr engine::Vec2 kSmallestLayout(1660, 1080);
 }  // namespace
 
 SceneInterface SceneInterface::Create(engine::Runtime& runtime, std::string_view loadingTextKey) {
   engine::UiContext* ui = GameServices::Installed() ? GameServices::Current().ui : nullptr;
   if (!ui) throw std::logic_error("The scene's interface needs the interface context (GameServices::ui)");
+  // The boot sets the language without telling anyone; each scene's labels start in its font.
+  LocalizedLabel::UseLanguageFont(ui);
   SceneInterface out;
   out.canvas = &engine::UiControls::CreateCanvas(runtime, *ui, "Canvas");
+  out.canvas->set_minimumSize(kSmallestLayout);
   out.eventSystem = &engine::UiControls::CreateEventSystem(runtime, *ui);
 
   engine::Canvas& popups = engine::UiControls::CreateCanvas(runtime, *ui, "PopupCanvas", kPopupSortingOrder);
+  popups.set_minimumSize(kSmallestLayout);
   engine::Object& holderObject = runtime.CreateObject("PopupHolder", &popups.object());
   holderObject.AddComponent<engine::RectTransform>().Stretch();
   auto& holder = holderObject.AddComponent<PopupHolder>();
@@ -38,6 +44,7 @@ SceneInterface SceneInterface::Create(engine::Runtime& runtime, std::string_view
 
   engine::Canvas& fadeCanvas =
       engine::UiControls::CreateCanvas(runtime, *ui, "FadeCanvas", kFadeSortingOrder);
+  fadeCanvas.set_minimumSize(kSmallestLayout);
   engine::Object& fadeObject = runtime.CreateObject("Fade", &fadeCanvas.object());
   auto& fade = fadeObject.AddComponent<engine::Image>();
   fade.rectTransform().Stretch();

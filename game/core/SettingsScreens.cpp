@@ -1,5 +1,6 @@
 #include "game/core/SettingsScreens.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Runtime.h"
@@ -90,8 +91,11 @@ void SettingsPopup::Setup(bool mainMenu) {
     int selected = 0;
     for (int k = 0, n = static_cast<int>(list.size()); k < n; ++k) {
       const engine::Screen::Resolution& r = list[static_cast<std::size_t>(n - 1 - k)];
-      dropdown->AddOption(engine::Format("{0}x{1} {2}Hz", r.width, r.height, r.refreshRate));
-      if (r == current) selected = k;
+      // Some displays do not tell their rate (0): those modes show their size alone.
+      dropdown->AddOption(r.refreshRate > 0 ? engine::Format("{0}x{1} {2}Hz", r.width, r.height, r.refreshRate)
+                                            : engine::Format("{0}x{1}", r.width, r.height));
+      const bool sameRate = r.refreshRate <= 0 || current.refreshRate <= 0 || r.refreshRate == current.refreshRate;
+      if (r.width == current.width && r.height == current.height && sameRate) selected = k;
     }
     dropdown->SetValueWithoutNotify(selected);
   }
@@ -189,13 +193,13 @@ void SettingsPopup::OnResolutionChange() {
 void SettingsPopup::RefreshScreen() {
   const SettingsModel& settings = *SettingsModel::I();
   engine::Screen& screen = runtime().screen();
-  if (settings.ChosenResolutionWidth <= 0 || settings.ChosenResolutionHeight <= 0 ||
-      settings.ChosenRefreshRate <= 0) {
+  // A mode whose rate the display does not tell (0) is still applied, at the current rate.
+  if (settings.ChosenResolutionWidth <= 0 || settings.ChosenResolutionHeight <= 0) {
     const engine::Screen::Resolution current = screen.currentResolution();
     screen.SetResolution(current.width, current.height, settings.IsFullscreen, current.refreshRate);
   } else {
     screen.SetResolution(settings.ChosenResolutionWidth, settings.ChosenResolutionHeight,
-                         settings.IsFullscreen, settings.ChosenRefreshRate);
+                         settings.IsFullscreen, std::max(0, settings.ChosenRefreshRate));
   }
 }
 

@@ -71,7 +71,8 @@ engine::Text& Label(engine::Object& parent, const char* name, int size, engine::
   text.set_color(color);
   text.set_alignment(alignment);
   text.set_resizeTextForBestFit(true);
-  text.set_resizeTextMinSize(10);
+  // The staff screens are tables of figures: their dense rows take the dense size.
+  text.set_resizeTextMinSize(std::min(ui::kSmallestDenseText, size));
   text.set_resizeTextMaxSize(size);
   text.set_raycastTarget(false);
   return text;
@@ -88,7 +89,7 @@ engine::Button& Plaque(engine::Object& parent, const char* name, const char* key
   engine::Button& button = ui::CreateButton(Context(), parent, "", name);
   if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true)) {
     label->set_resizeTextForBestFit(true);
-    label->set_resizeTextMinSize(10);
+    label->set_resizeTextMinSize(ui::kSmallestText);
     if (key) label->object().AddComponent<LocalizedLabel>(key);
   }
   return button;
@@ -168,7 +169,7 @@ void BuildCard(engine::Object& root) {
     text->set_horizontalOverflow(engine::HorizontalWrapMode::Wrap);
     text->set_verticalOverflow(engine::VerticalWrapMode::Truncate);
     text->set_resizeTextForBestFit(true);
-    text->set_resizeTextMinSize(10);
+    text->set_resizeTextMinSize(ui::kSmallestText);
     text->set_resizeTextMaxSize(20);
   }
   card.nameField = engine::Handle<engine::InputField>(&name);
@@ -225,14 +226,15 @@ StatRenderer& BuildStatRow(engine::Object& parent, const char* name, float width
   engine::Object& rowObject = parent.runtime().CreateObject(name, &parent);
   Rect(rowObject).set_sizeDelta(Vec2(width, 60));
   auto& row = rowObject.AddComponent<StatRenderer>();
+  // A long skill name takes two lines above the pips.
   engine::Text& label = Label(rowObject, "Name", 22, engine::TextAnchor::MiddleLeft, ui::kCream);
-  TopLeft(label.rectTransform(), 0, 0, width - 60, 28);
+  TopLeft(label.rectTransform(), 0, 0, withAddButton ? width - 60 : width, 38);
   row.nameLabel = engine::Handle<engine::Text>(&label);
   constexpr int kPips = 12;
-  const float pip = std::min(22.0f, (width - 60) / kPips);
+  const float pip = std::min(20.0f, (width - 60) / kPips);
   for (int i = 0; i < kPips; ++i) {
     engine::Image& image = ui::CreateImage(context, rowObject, "StatEmptySprite", "Pip" + std::to_string(i));
-    TopLeft(image.rectTransform(), static_cast<float>(i) * pip, 32, pip - 2, pip - 2);
+    TopLeft(image.rectTransform(), static_cast<float>(i) * pip, 40, pip - 2, pip - 2);
     image.set_preserveAspect(true);
     image.set_raycastTarget(false);
     image.set_color(engine::Color(0.96f, 0.8f, 0.42f, 1));
@@ -297,18 +299,19 @@ void BuildStaffPopup(engine::Object& root) {
 
 void BuildHirePopup(engine::Object& root) {
   auto& popup = root.AddComponent<::HirePopup>();
-  engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1780, 960));
+  // Four slots in a 4:3 window's width (1663 units).
+  engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1620, 960));
   Title(panel, "hirePopup_title");
   engine::Handle<::HirePopup> self(&popup);
   engine::Button& refresh = IconPlaque(panel, "RefreshButton", "icon/refresh");
   Place(refresh.rectTransform(), Vec2(0, 1), Vec2(24, -22), Vec2(68, 68));
   Bind(refresh, self, &::HirePopup::OnRefreshClick);
 
-  constexpr float kSlot = 420.0f;
+  constexpr float kSlot = 380.0f;
   for (int i = 0; i < ::HirePopup::Slots; ++i) {
     const auto slot = static_cast<std::size_t>(i);
     engine::Image& inset = DarkInset(panel, ("Slot" + std::to_string(i)).c_str());
-    TopLeft(inset.rectTransform(), 40 + static_cast<float>(i) * (kSlot + 5), 110, kSlot, 810);
+    TopLeft(inset.rectTransform(), 42 + static_cast<float>(i) * (kSlot + 5), 110, kSlot, 810);
     engine::Object& group = inset.object();
     popup.slotGroups[slot] = engine::Handle<engine::CanvasGroup>(&group.AddComponent<engine::CanvasGroup>());
 

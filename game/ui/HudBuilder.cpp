@@ -50,12 +50,15 @@ engine::Object& Group(engine::Object& parent, const char* name) {
   return o;
 }
 
+// The wooden frame of a panel; a plaque's text stays on the parchment inside it.
+constexpr float kFrame = 22;
+
 // A parchment plaque on a wooden frame holding one rich label.
 engine::Text& Plaque(engine::Object& parent, const char* name, Vec2 anchor, Vec2 pivot, Vec2 position,
                      Vec2 size, const char* icon = nullptr) {
   engine::Image& panel = engine::UiControls::CreatePanel(UiBuild::Context(), parent, name);
   Anchor(panel.rectTransform(), anchor, pivot, position, size);
-  float left = 18;
+  float left = kFrame + 4;
   if (icon) {
     engine::Image& image = UiBuild::Icon(panel.object(), icon, "Icon");
     Anchor(image.rectTransform(), Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(16, 0), Vec2(44, 44));
@@ -64,7 +67,7 @@ engine::Text& Plaque(engine::Object& parent, const char* name, Vec2 anchor, Vec2
   engine::Text& label =
       UiBuild::Label(panel.object(), "Label", 30, engine::UiControls::kInk, TextAnchor::MiddleCenter);
   label.set_lineSpacing(0.9f);
-  label.rectTransform().Stretch(Vec2(left, 10), Vec2(-16, -10));
+  label.rectTransform().Stretch(Vec2(left, kFrame - 2), Vec2(-(kFrame + 2), -(kFrame - 2)));
   return label;
 }
 
@@ -128,14 +131,14 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   // Header plaques.
   const Vec2 topLeft(0, 1), topRight(1, 1), top(0.5f, 1);
   hud.moneyLabel =
-      engine::Handle<engine::Text>(&Plaque(root, "Money", topLeft, topLeft, Vec2(16, -16), Vec2(250, 92)));
+      engine::Handle<engine::Text>(&Plaque(root, "Money", topLeft, topLeft, Vec2(16, -16), Vec2(250, 100)));
   hud.fameLabel = engine::Handle<engine::Text>(
-      &Plaque(root, "Prestige", topLeft, topLeft, Vec2(278, -16), Vec2(220, 92)));
-  engine::Text& clock = Plaque(root, "Clock", topLeft, topLeft, Vec2(510, -16), Vec2(210, 92), "icon/clock");
+      &Plaque(root, "Prestige", topLeft, topLeft, Vec2(278, -16), Vec2(220, 100)));
+  engine::Text& clock = Plaque(root, "Clock", topLeft, topLeft, Vec2(510, -16), Vec2(210, 100), "icon/clock");
   clock.set_fontSize(36);
   clock.set_resizeTextMaxSize(36);
   hud.dayTime = engine::Handle<engine::Text>(&clock);
-  engine::Text& guests = Plaque(root, "GuestsCounter", topRight, topRight, Vec2(-5, -23), Vec2(260, 92));
+  engine::Text& guests = Plaque(root, "GuestsCounter", topRight, topRight, Vec2(-5, -16), Vec2(260, 100));
   hud.peoplePerMinuteLabel = engine::Handle<engine::Text>(&guests);
   {
     engine::Object& header = *guests.object().parent();
@@ -148,9 +151,10 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   hud.peoplePerMinuteObject =
       engine::Handle<engine::RectTransform>(guests.object().parent()->GetComponent<engine::RectTransform>());
 
-  // Speed buttons and the menu button.
+  // Speed buttons and the menu button, right of the centre so that a 4:3 window keeps them clear of
+  // the clock on the left and of the guests and floors on the right.
   engine::Object& speed = Group(root, "TimeControlButtons");
-  Anchor(UiBuild::Rect(speed), top, top, Vec2(0, -16), Vec2(330, 100));
+  Anchor(UiBuild::Rect(speed), top, top, Vec2(60, -16), Vec2(330, 100));
   hud.timeControlButtons = engine::Handle<engine::Object>(&speed);
   hud.pauseButton =
       engine::Handle<engine::Button>(&HudButton(speed, "PauseButton", "icon/pause", nullptr, 0, [h] {
@@ -167,7 +171,7 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   for (engine::Button* b : {hud.pauseButton.get(), hud.playButton.get(), hud.fastForwardButton.get()})
     b->rectTransform().set_sizeDelta(Vec2(96, 96));
   engine::Button& menu = UiBuild::IconButton(root, "SettingsButton", "icon/menu");
-  Anchor(menu.rectTransform(), top, top, Vec2(230, -18), Vec2(92, 92));
+  Anchor(menu.rectTransform(), top, top, Vec2(290, -20), Vec2(92, 92));
   menu.object().AddComponent<Quillnote>().infoLocalizationKey = "pauseMenuPopup_title";
   menu.object().AddComponent<ClickBinding>(menu, [c] {
     if (auto* x = c.get()) x->OnSettingsButtonClick();
@@ -292,9 +296,10 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   fill.set_fillAmount(0);
   fill.set_raycastTarget(false);
   Anchor(fill.rectTransform(), Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 6), Vec2(80, 10));
-  engine::Text& researchLabel = UiBuild::KeyLabel(research.object(), "Label", "researchButton_title", 16,
-                                                  engine::UiControls::kInk, TextAnchor::MiddleCenter);
-  Anchor(researchLabel.rectTransform(), Vec2(0.5f, 1), Vec2(0.5f, 0), Vec2(0, 2), Vec2(110, 26));
+  engine::Text& researchLabel =
+      UiBuild::KeyLabel(research.object(), "Label", "researchButton_title", engine::UiControls::kSmallestText,
+                        engine::UiControls::kInk, TextAnchor::MiddleCenter);
+  Anchor(researchLabel.rectTransform(), Vec2(0.5f, 1), Vec2(0.5f, 0), Vec2(0, 2), Vec2(150, 30));
   hud.upgradeButton = engine::Handle<engine::Button>(&research);
   hud.upgradeFillBar = engine::Handle<engine::Image>(&fill);
   hud.upgradeButtonText = engine::Handle<engine::Text>(&researchLabel);

@@ -7,6 +7,7 @@
 #include "engine/io/Format.h"
 #include "game/core/SingleInstances.h"
 #include "game/localisation/TextTables.h"
+#include "game/ui/LocalizedLabel.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ LocalizationModel* LocalizationModel::I() {
 
 void LocalizationModel::ChangeLanguage(LanguageType lang) {
   Language = lang;
+  LocalizedLabel::UseLanguageFont();
   OnLanguageChanged.Invoke();
 }
 

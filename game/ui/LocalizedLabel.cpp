@@ -55,6 +55,11 @@ void LocalizedLabel::SetFontForLegacyText(engine::Text& label) {
   label.set_font(&context->font(InterfaceFontName(LabelFontFor(LocalizationModel::I()->Language))));
 }
 
+void LocalizedLabel::UseLanguageFont(engine::UiContext* context) {
+  if (!context) context = GameServices::Installed() ? GameServices::Current().ui : nullptr;
+  if (context) context->set_defaultFont(InterfaceFontName(LabelFontFor(LocalizationModel::I()->Language)));
+}
+
 void LabelFontSwitcher::Awake() {
   if (engine::Text* label = GetComponent<engine::Text>(); label && !label->supportRichText()) {
     LocalizedLabel::SetFontForLegacyText(*label);

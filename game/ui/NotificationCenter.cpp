@@ -14,6 +14,7 @@
 #include "game/staff/StaffModel.h"
 #include "game/ui/LocalizationModel.h"
 #include "game/ui/Popup.h"
+#include "game/ui/TextFormat.h"
 
 namespace {
 void SetActive(engine::Object* o, bool on) {
@@ -101,8 +102,13 @@ void NotificationCenter::Refresh() {
     const StaffModel* staff = StaffModel::I();
     if (staff) {
       for (const StaffInfo& info : staff->StaffInfos) {
-        if (StaffModel::IsStaffInDangerOfLeaving(info))
+        if (!StaffModel::IsStaffInDangerOfLeaving(info)) continue;
+        // A name is shown as typed; one without '<' holds no tag and needs no copy each frame.
+        if (info.Name.find('<') == std::string::npos) {
           Add("notification_staffUnhappy", std::string_view(info.Name));
+        } else {
+          Add("notification_staffUnhappy", TextFormat::Plain(info.Name));
+        }
       }
     }
     const FoodsModel* foods = FoodsModel::I();

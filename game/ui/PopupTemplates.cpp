@@ -37,7 +37,7 @@ engine::Text& Label(engine::Object& parent, const char* name, int size, float to
   text.set_color(engine::UiControls::kInk);
   text.set_alignment(engine::TextAnchor::MiddleCenter);
   text.set_resizeTextForBestFit(true);
-  text.set_resizeTextMinSize(14);
+  text.set_resizeTextMinSize(engine::UiControls::kSmallestText);
   text.set_resizeTextMaxSize(size);
   auto& r = text.rectTransform();
   r.SetAnchors(Vec2(0, 1), Vec2(1, 1));
@@ -340,13 +340,13 @@ const engine::Prefab& SummaryPopup() {
         for (int i = 0; i < 5; ++i) {
           engine::Text& axis =
               UiBuild::Label(overall, "Axis" + std::to_string(i), 20, ink, TextAnchor::MiddleRight);
-          At(axis, 30, 205.0f + 110.0f * static_cast<float>(i), 100, 30);
+          At(axis, 30, 255.0f + 100.0f * static_cast<float>(i), 100, 30);
           popup.chartValues[static_cast<std::size_t>(i)] = engine::Handle<engine::Text>(&axis);
         }
         for (int k = 0; k < ::SummaryPopup::NumberOfDays; ++k) {
           const float x = 145.0f + 92.0f * static_cast<float>(k);
           engine::Object& column = root.runtime().CreateObject("Bar" + std::to_string(k), &overall);
-          auto& rect = PlaceTopLeft(UiBuild::Rect(column), x, 220, 84, 440);
+          auto& rect = PlaceTopLeft(UiBuild::Rect(column), x, 270, 84, 400);
           auto& hit = column.AddComponent<engine::Image>();
           hit.set_color(engine::Color(0, 0, 0, 0));
           auto& bar = column.AddComponent<ChartBarRenderer>();
@@ -372,15 +372,19 @@ const engine::Prefab& SummaryPopup() {
             fr.set_sizeDelta(Vec2(56, 220));
             (side == 0 ? bar.positiveBar : bar.negativeBar) = engine::Handle<engine::Image>(&fill);
           }
-          engine::Text& text = UiBuild::Label(column, "DateAndIncome", 16, ink, TextAnchor::UpperCenter);
-          At(text, 0, 0, 84, 48);
+          // Above the bars, which may fill the column: a selected bar is opaque.
+          engine::Text& text = UiBuild::Label(column, "DateAndIncome", 18, ink, TextAnchor::LowerCenter,
+                                              engine::UiControls::kSmallestDenseText);
+          At(text, -4, -50, 92, 48);
           bar.dateAndIncomeText = engine::Handle<engine::Text>(&text);
           column.AddComponent<ClickBinding>(button, [h = engine::Handle<ChartBarRenderer>(&bar)] {
             if (auto* b = h.get()) b->OnClick();
           });
           popup.chartBars[static_cast<std::size_t>(k)] = engine::Handle<ChartBarRenderer>(&bar);
-          engine::Button& day = UiBuild::Button(overall, "Day" + std::to_string(k), "", 18);
+          engine::Button& day = UiBuild::Button(overall, "Day" + std::to_string(k), "", 20);
           PlaceTopLeft(day.rectTransform(), x - 2, 680, 88, 56);
+          if (engine::Text* dayLabel = day.GetComponentInChildren<engine::Text>(true))
+            dayLabel->rectTransform().Stretch(Vec2(5, 4), Vec2(-5, -4));
           popup.dayButtonLabels[static_cast<std::size_t>(k)] =
               engine::Handle<engine::Text>(day.GetComponentInChildren<engine::Text>(true));
           day.object().AddComponent<ClickBinding>(day, [self, k] {
@@ -388,9 +392,12 @@ const engine::Prefab& SummaryPopup() {
           });
         }
         const auto label = [&](const char* name, int size, float x, float y, float w, float h,
-                               TextAnchor a = TextAnchor::MiddleLeft) {
-          return engine::Handle<engine::Text>(&At(UiBuild::Label(overall, name, size, ink, a), x, y, w, h));
+                               TextAnchor a = TextAnchor::MiddleLeft,
+                               int minSize = engine::UiControls::kSmallestText) {
+          return engine::Handle<engine::Text>(
+              &At(UiBuild::Label(overall, name, size, ink, a, minSize), x, y, w, h));
         };
+        constexpr int dense = engine::UiControls::kSmallestDenseText;
         popup.totalIncomeForDayLabel = label("TotalIncomeForDay", 30, 920, 195, 640, 60);
         popup.positiveIncomeNames = label("PositiveNames", 24, 920, 265, 430, 200, TextAnchor::UpperLeft);
         popup.positiveIncomeValues = label("PositiveValues", 24, 1350, 265, 210, 200, TextAnchor::UpperRight);
@@ -416,10 +423,14 @@ const engine::Prefab& SummaryPopup() {
         popup.averageOccupancyLabel = label("AverageOccupancy", 22, 1250, 726, 310, 58);
         At(UiBuild::KeyLabel(overall, "AverageActionDuration", "summaryPopup_averageActionDuration", 24, ink),
            920, 786, 640, 36);
-        popup.averageTimeDrinkServe = label("ServeDrinks", 22, 920, 824, 310, 36);
-        popup.averageTimeTakeFoodOrder = label("TakeFoodOrder", 22, 1250, 824, 310, 36);
-        popup.averageTimePrepareFood = label("PrepareFood", 22, 920, 862, 310, 36);
-        popup.averageTimeFoodServe = label("ServeFood", 22, 1250, 862, 310, 36);
+        popup.averageTimeDrinkServe =
+            label("ServeDrinks", 22, 920, 824, 300, 36, TextAnchor::MiddleLeft, dense);
+        popup.averageTimeTakeFoodOrder =
+            label("TakeFoodOrder", 22, 1228, 824, 344, 36, TextAnchor::MiddleLeft, dense);
+        popup.averageTimePrepareFood =
+            label("PrepareFood", 22, 920, 862, 300, 36, TextAnchor::MiddleLeft, dense);
+        popup.averageTimeFoodServe =
+            label("ServeFood", 22, 1228, 862, 344, 36, TextAnchor::MiddleLeft, dense);
 
         engine::Object& angry = root.runtime().CreateObject("AngryCustomers", &panel);
         UiBuild::Rect(angry).Stretch();

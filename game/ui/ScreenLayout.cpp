@@ -40,7 +40,7 @@ engine::Text& MakeText(engine::Object& parent, const std::string& name, int size
   text.set_color(engine::UiControls::kInk);
   text.set_alignment(align);
   text.set_resizeTextForBestFit(true);
-  text.set_resizeTextMinSize(14);
+  text.set_resizeTextMinSize(engine::UiControls::kSmallestText);
   text.set_resizeTextMaxSize(size);
   text.set_raycastTarget(false);
   Place(text.rectTransform(), x, y, w, h);
@@ -75,7 +75,7 @@ engine::Button& Button(engine::Object& parent, const std::string& name, std::str
   if (engine::Text* label = ButtonLabel(button)) {
     label->set_fontSize(fontSize);
     label->set_resizeTextForBestFit(true);
-    label->set_resizeTextMinSize(14);
+    label->set_resizeTextMinSize(engine::UiControls::kSmallestText);
     label->set_resizeTextMaxSize(fontSize);
     if (!key.empty()) {
       label->set_supportRichText(false);

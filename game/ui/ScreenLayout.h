@@ -28,8 +28,8 @@ engine::UiContext& Context();
 engine::RectTransform& Place(engine::RectTransform& rect, float x, float y, float w, float h);
 engine::RectTransform& RectOf(engine::Object& object);
 
-// A plain label, shrinking to fit down to 14 units. An empty key leaves the text to the caller;
-// otherwise the label follows the language (LocalizedLabel).
+// A plain label, shrinking to fit down to the smallest interface text (UiControls::kSmallestText). An empty
+// key leaves the text to the caller; otherwise the label follows the language (LocalizedLabel).
 engine::Text& Label(engine::Object& parent, const std::string& name, std::string_view key, int size, float x,
                     float y, float w, float h, engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
 // A label that shows rich text (colours and icon tags) set by the code.

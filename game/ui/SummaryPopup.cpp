@@ -157,30 +157,34 @@ void AngryListItem::Setup(const LogData& log, bool shouldBeHighlighted) {
             result += LocalizationModel::GetText("angryReason_orderedFood");
             break;
           case LogReason::BartenderStart:
-            result +=
-                waited() + TextFormat::Text("angryReason_bartenderStart", e.StaffName, e.StaffFloor + 1);
+            result += waited() + TextFormat::Text("angryReason_bartenderStart",
+                                                  TextFormat::Plain(e.StaffName), e.StaffFloor + 1);
             break;
           case LogReason::BartenderFinish:
             result += waited() + LocalizationModel::GetText("angryReason_bartenderFinish");
             break;
           case LogReason::FoodOrderTaken:
-            result += waited() + TextFormat::Text("angryReason_foodOrderTaken", e.StaffName,
-                                                  FoodsModel::FoodTypeToName(e.FoodType, true));
+            result +=
+                waited() + TextFormat::Text("angryReason_foodOrderTaken", TextFormat::Plain(e.StaffName),
+                                            FoodsModel::FoodTypeToName(e.FoodType, true));
             break;
           case LogReason::OrderReportedToChef:
             result += waited() + LocalizationModel::GetText("angryReason_orderReportedToChef");
             break;
           case LogReason::ChefStart:
-            result += waited() + TextFormat::Text("angryReason_chefStart", e.StaffName, e.StaffFloor + 1);
+            result += waited() + TextFormat::Text("angryReason_chefStart", TextFormat::Plain(e.StaffName),
+                                                  e.StaffFloor + 1);
             break;
           case LogReason::ChefFinished:
             result += waited() + LocalizationModel::GetText("angryReason_chefFinish");
             break;
           case LogReason::WaitressTookDrink:
-            result += waited() + TextFormat::Text("angryReason_waitressTookDrink", e.StaffName);
+            result +=
+                waited() + TextFormat::Text("angryReason_waitressTookDrink", TextFormat::Plain(e.StaffName));
             break;
           case LogReason::WaitressTookFood:
-            result += waited() + TextFormat::Text("angryReason_waitressTookFood", e.StaffName);
+            result +=
+                waited() + TextFormat::Text("angryReason_waitressTookFood", TextFormat::Plain(e.StaffName));
             break;
           case LogReason::CustomerLeftAngryWaitedTooLong:
             result += TextFormat::Text(
@@ -233,8 +237,9 @@ std::string SummaryPopup::FinancialItemName(SummaryItem type, const DayFinancial
 }
 
 std::array<std::string, 5> SummaryPopup::AxisLabels(int m) {
+  // The lowest is -m itself: a "-" before m would read "-0" on a day list without money.
   return {std::to_string(m), std::to_string(Nearest(m * 0.5)), "0", std::to_string(Nearest(-m * 0.5)),
-          "-" + std::to_string(m)};
+          std::to_string(-m)};
 }
 
 std::string SummaryPopup::TotalIncomeLine(const DayFinancialData& day) {

@@ -35,3 +35,26 @@ std::string TextFormat::Money(int amount) {
 std::string TextFormat::GuestsPerDay(float guestsPerMinute) {
   return engine::Format("{0:F1}", GuestRate::GuestsPerDay(guestsPerMinute));
 }
+
+std::string TextFormat::Plain(std::string_view typed) {
+  if (typed.find('<') == std::string_view::npos) return std::string(typed);
+  // Inside <noparse> only its own closing tag counts; a '<' right before another '<' is never a tag,
+  // so each '<' is written as "<" followed by a closing and a reopening tag.
+  std::string out = "<noparse>";
+  for (const char c : typed) {
+    if (c == '<') {
+      out += "<</noparse><noparse>";
+    } else {
+      out += c;
+    }
+  }
+  out += "</noparse>";
+  return out;
+}
+
+std::string TextFormat::HeaderCaption(std::string_view caption) {
+  std::string out = "<size=18>";
+  out += caption;
+  out += "</size>\n";
+  return out;
+}

@@ -35,6 +35,12 @@ class TextFormat {
   static std::string Money(int amount);
   // A guest rate held per minute, shown per day: times the minutes of a day, with one decimal.
   static std::string GuestsPerDay(float guestsPerMinute);
+  // The caption over a header figure: "<size=18>" + caption + "</size>\n". The header's design asks for
+  // size 14, which on a canvas of 1920x1080 units is 9 pixels in a 1280x720 window; 18 reads at 12.
+  static std::string HeaderCaption(std::string_view caption);
+  // A text the player typed (a name), to be put into a rich-text label: shown as it stands, so that
+  // "<b>x</b>" reads as those eight characters and no tag of it takes effect. Unchanged without '<'.
+  static std::string Plain(std::string_view typed);
   // A stored floor level as the player counts floors: the ground floor (level 0) is floor 1.
   static constexpr int FloorNumber(int level) { return level + 1; }
 };

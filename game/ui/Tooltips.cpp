@@ -18,8 +18,9 @@
 #include "game/ui/UiBuild.h"
 
 namespace {
-constexpr float kPanelWidth = 420;
+constexpr float kPanelWidth = 420;  // the widest a tooltip grows; longer texts wrap
 constexpr float kMargin = 14;
+constexpr float kColumnGap = 16;  // between the left and the right column
 }  // namespace
 
 const QuillnoteStyle& QuillnoteStyle::Brimwold() {
@@ -145,10 +146,14 @@ void QNController::Resize() {
   engine::RectTransform* r = rect.get();
   engine::Text* left = toolTipTextLeft.get();
   if (!r || !left) return;
-  const float width = r->sizeDelta().x;
+  engine::Text* right = toolTipTextRight.get();
+  // As wide as the text on one line needs, up to the widest panel; a longer text wraps.
+  const auto unwrapped = [](engine::Text* t) { return t && !t->text().empty() ? t->preferredWidth() : 0.0f; };
+  const float leftWidth = unwrapped(left), rightWidth = unwrapped(right);
+  const float content = leftWidth + (leftWidth > 0 && rightWidth > 0 ? kColumnGap : 0) + rightWidth;
+  const float width = std::min(kPanelWidth, std::ceil(content) + 2 * kMargin);
   float textHeight = left->GetPreferredHeight(width - 2 * kMargin);
-  if (engine::Text* right = toolTipTextRight.get())
-    textHeight = std::max(textHeight, right->GetPreferredHeight(width - 2 * kMargin));
+  if (right) textHeight = std::max(textHeight, right->GetPreferredHeight(width - 2 * kMargin));
   r->set_sizeDelta(engine::Vec2(width, textHeight + 2 * kMargin));
 }
 

@@ -66,7 +66,7 @@ engine::Button& Button(engine::Object& parent, std::string_view name, std::strin
   if (engine::Text* text = button.GetComponentInChildren<engine::Text>(true)) {
     text->set_fontSize(size);
     text->set_resizeTextForBestFit(true);
-    text->set_resizeTextMinSize(std::min(10, size));
+    text->set_resizeTextMinSize(std::min(engine::UiControls::kSmallestText, size));
     text->set_resizeTextMaxSize(size);
     text->set_horizontalOverflow(engine::HorizontalWrapMode::Wrap);
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/math/Color.h"
+#include "engine/ui/UiControls.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
@@ -26,7 +27,8 @@ engine::RectTransform& Rect(engine::Object& object);
 engine::RectTransform& PlaceTopLeft(engine::RectTransform& rect, float x, float y, float width, float height);
 // A label that wraps and shrinks its size (down to minSize) until its text fits the box.
 engine::Text& Label(engine::Object& parent, std::string_view name, int size, engine::Color color,
-                    engine::TextAnchor alignment = engine::TextAnchor::MiddleLeft, int minSize = 10);
+                    engine::TextAnchor alignment = engine::TextAnchor::MiddleLeft,
+                    int minSize = engine::UiControls::kSmallestText);
 // The same label filled with the text of a key, following the language.
 engine::Text& KeyLabel(engine::Object& parent, std::string_view name, std::string_view key, int size,
                        engine::Color color, engine::TextAnchor alignment = engine::TextAnchor::MiddleLeft);

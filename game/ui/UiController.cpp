@@ -48,6 +48,7 @@
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SmallPopups.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/TextFormat.h"
 #include "game/ui/TutorialModel.h"
 
 namespace {
@@ -241,21 +242,20 @@ std::string UiController::MoneyText() {
   const std::string amount = !tavern             ? "0"
                              : tavern->IsSandbox ? LocalizationModel::GetText("money_infinity")
                                                  : std::to_string(tavern->GetMoney());
-  return "<size=14>" + LocalizationModel::GetText("header_money") + "</size>\n" + amount + "<sprite index=0>";
+  return TextFormat::HeaderCaption(LocalizationModel::GetText("header_money")) + amount + "<sprite index=0>";
 }
 
 std::string UiController::FameText() {
   const TavernModel* tavern = TavernModel::I();
-  return engine::Format("<size=14>{0}</size>\n{1}{2}", LocalizationModel::GetText("header_prestige"),
-                        tavern ? tavern->GetQuality() : 0, "<sprite index=6>");
+  return TextFormat::HeaderCaption(LocalizationModel::GetText("header_prestige")) +
+         engine::Format("{0}{1}", tavern ? tavern->GetQuality() : 0, "<sprite index=6>");
 }
 
 std::string UiController::GuestsHeaderText() {
   const EventsModel* events = EventsModel::I();
   const bool party = events && events->IsEventInProgress();
-  std::string text = "<size=14>" +
-                     LocalizationModel::GetText(party ? "header_guestsToGo" : "header_guestsPerMinute") +
-                     "</size>\n";
+  std::string text = TextFormat::HeaderCaption(
+      LocalizationModel::GetText(party ? "header_guestsToGo" : "header_guestsPerMinute"));
   if (!party) {
     const TavernModel* tavern = TavernModel::I();
     text += (tavern ? tavern->PeoplePerMinuteStringCapped() : std::string("0.0")) + "<sprite index=4>";

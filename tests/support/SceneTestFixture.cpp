@@ -34,6 +34,8 @@ SceneTest::SceneTest() {
   script = input.get();
   runtime.SetInputBackend(std::move(input));
   services.services().ui = &SharedUiContext();
+  // A test before may have left another language's font.
+  SharedUiContext().set_defaultFont(SharedUiContext().fonts().defaultFont().name());
   services.services().runtime = &runtime;
   RegisterScenes(runtime);
 }

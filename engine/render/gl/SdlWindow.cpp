@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -73,6 +74,8 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw WindowError("cannot open a window (" + why + ")");
   }
+  if (options.minimumWidth > 0 || options.minimumHeight > 0)
+    SDL_SetWindowMinimumSize(window_, std::max(1, options.minimumWidth), std::max(1, options.minimumHeight));
   context_ = SDL_GL_CreateContext(window_);
   if (!context_ || epoxy_gl_version() < 33) {
     const std::string why = context_ ? "the driver offers OpenGL " + std::to_string(epoxy_gl_version() / 10) +

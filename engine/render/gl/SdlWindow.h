@@ -20,6 +20,9 @@ struct WindowOptions {
   int height = 720;
   bool fullScreen = false;
   bool resizable = true;
+  // The smallest the window can be made, by the player or by a size asked of the Screen (0: no limit).
+  int minimumWidth = 0;
+  int minimumHeight = 0;
   bool hidden = false;  // for tests: draw without showing a window
   bool vsync = true;
 };

@@ -36,6 +36,12 @@ FontFace::FontFace(FT_LibraryRec_* library, std::uint16_t id, std::string family
   }
 }
 
+void FontFace::SetLineMetrics(float ascender, float descender) {
+  ascender_ = ascender;
+  descender_ = descender;
+  lineGap_ = 0;
+}
+
 FontFace::~FontFace() {
   if (face_) FT_Done_Face(face_);
 }
@@ -168,6 +174,16 @@ FontLibrary::FontLibrary(const std::filesystem::path& fontList) {
         fam.italic = Load(name, Paths(entry["italic"], base), index, false, true, where);
       if (entry.contains("boldItalic"))
         fam.boldItalic = Load(name, Paths(entry["boldItalic"], base), index, true, true, where);
+      if (entry.contains("ascent") || entry.contains("descent")) {
+        const float ascent = entry.value("ascent", fam.regular->ascender());
+        const float descent = entry.value("descent", -fam.regular->descender());
+        if (!(ascent > 0 && ascent < 4 && descent >= 0 && descent < 4))
+          throw FontError(where + ": \"ascent\" and \"descent\" must be ems between 0 and 4");
+        for (FontFace& face : faces_) {
+          if (&face == fam.regular || &face == fam.bold || &face == fam.italic || &face == fam.boldItalic)
+            face.SetLineMetrics(ascent, -descent);
+        }
+      }
     } catch (const FontError&) {
       throw;
     } catch (const std::exception& e) {

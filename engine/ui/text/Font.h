@@ -51,6 +51,8 @@ class FontFace {
   float lineGap() const { return lineGap_; }
   // Pixel size of the colour strike (0 for outline fonts).
   int strikePixels() const { return strikePixels_; }
+  // Replaces the file's line box (ascender above, descender below the baseline, in ems; no gap).
+  void SetLineMetrics(float ascender, float descender);
 
  private:
   FT_FaceRec_* face_ = nullptr;
@@ -72,8 +74,8 @@ class FontFace {
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 // A font as a label names it: a chain of families tried in order for each character (DejaVu Sans,
-// then WenQuanYi Micro Hei for Chinese, Japanese and Korean, then the emoji font). Styles missing
-// from a family are made from its regular face (emboldened or slanted when drawn).
+// then the Noto Sans CJK face of a region for Chinese, Japanese and Korean, then the emoji font). Styles
+// missing from a family are made from its regular face (emboldened or slanted when drawn).
 class Font {
  public:
   struct Family {
@@ -109,7 +111,9 @@ class Font {
 };
 
 // The fonts of the interface, read from a font list (data/fonts.json): families with the files of
-// their styles (first existing path wins), and named fallback chains. A family whose files are all
+// their styles (first existing path wins), optionally the face of a collection ("faceIndex") and a
+// line box of their own ("ascent" and "descent" in ems, for a font whose own box is taller than the
+// interface's boxes allow), and named fallback chains. A family whose files are all
 // missing is left out with one logged error; text then falls back along the chain or draws boxes.
 class FontLibrary {
  public:

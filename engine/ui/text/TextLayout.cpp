@@ -312,6 +312,7 @@ void TextLayout::Break(const TextSettings& s, float base) {
   };
   std::uint32_t lineStart = 0;
   float x = 0;
+  splitsWord_ = false;
   for (std::uint32_t i = 0; i < n; ++i) {
     const Element& e = elements_[i];
     if (e.codepoint == U'\n') {
@@ -328,6 +329,7 @@ void TextLayout::Break(const TextSettings& s, float base) {
       if (b == lineStart) {
         // No place to break: split the word between characters.
         b = i;
+        splitsWord_ = true;
       }
       addLine(lineStart, b);
       lineStart = b;
@@ -394,6 +396,7 @@ void TextLayout::Break(const TextSettings& s, float base) {
   if (elements_.empty()) {
     fitsWidth_ = true;
     fitsHeight_ = true;
+    splitsWord_ = false;
   }
   const float shownHeight =
       visibleLines_ == 0 ? 0 : -lines_[visibleLines_ - 1].top + lines_[visibleLines_ - 1].height;
@@ -415,6 +418,8 @@ void TextLayout::Layout(std::string_view text, const TextSettings& settings, Tex
   Shape(settings, boundaries);
   if (settings.bestFit && settings.horizontalOverflow == HorizontalWrapMode::Wrap && settings.extents.x > 0 &&
       settings.extents.y > 0) {
+    // fits() counts a split word as not fitting, so a smaller size with whole words wins over a larger
+    // one that splits; when no size keeps every word whole, the smallest is used.
     int lo = std::max(1, settings.minSize), hi = std::max(lo, settings.maxSize), best = lo, broken = 0;
     while (lo <= hi) {
       const int mid = (lo + hi) / 2;

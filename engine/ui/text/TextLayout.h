@@ -40,7 +40,9 @@ struct TextSettings {
 };
 
 // Lays out one text in a box: rich tags, fallback fonts, kerning, Unicode line breaking, alignment,
-// overflow, best fit. Positions are in canvas units from the box's top-left corner (x right, y up, so
+// overflow, best fit. Best fit keeps words whole: it picks the largest size at which no word has to be
+// split between letters, and only when even the smallest size cannot hold a word does it split it.
+// Positions are in canvas units from the box's top-left corner (x right, y up, so
 // lines go down into negative y). Measurement uses unhinted font metrics, so the same text measures
 // the same at every resolution and a test can tell whether it fits its box. Reuses its buffers: laying
 // out again allocates nothing once they have grown.
@@ -97,11 +99,14 @@ class TextLayout {
 
   // Widest line and total height of all lines, in canvas units.
   Vec2 size() const { return size_; }
-  // Every line fits the box's width (a word or character wider than the box does not).
-  bool fitsWidth() const { return fitsWidth_; }
+  // Every line fits the box's width and no word was split between letters to make it so (a word or
+  // character wider than the box does not fit).
+  bool fitsWidth() const { return fitsWidth_ && !splitsWord_; }
+  // A word wider than the box was broken between two letters.
+  bool splitsWord() const { return splitsWord_; }
   // All lines fit the box's height.
   bool fitsHeight() const { return fitsHeight_; }
-  bool fits() const { return fitsWidth_ && fitsHeight_; }
+  bool fits() const { return fitsWidth() && fitsHeight_; }
   // The size used (best fit may pick a smaller one than asked).
   float fontSize() const { return usedSize_; }
   std::size_t lineCount() const { return lines_.size(); }
@@ -156,6 +161,7 @@ class TextLayout {
   std::size_t visibleLines_ = 0;
   bool fitsWidth_ = true;
   bool fitsHeight_ = true;
+  bool splitsWord_ = false;
   std::uint64_t layoutCount_ = 0;
 };
 

@@ -56,6 +56,47 @@ TEST_F(CanvasTest, TheScaleFollowsTheScreenFromTheReferenceResolution) {
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.5f);
 }
 
+TEST_F(CanvasTest, AMinimumSizeShrinksTheScaleOnlyWhereTheWindowWouldShowLess) {
+  struct Case {
+    int w, h;
+    float width, height;  // the canvas's units
+  };
+  const Case cases[] = {
+      {1280, 720, 1920, 1080},        // 16:9: as without a minimum
+      {1024, 768, 1662.8f, 1247.1f},  // 4:3: as without a minimum
+      {1024, 1400, 1660, 2269.5f},    // a tall window keeps the width
+      {2560, 720, 3840, 1080},        // a flat one keeps the height
+  };
+  canvas->set_matchWidthOrHeight(0.5f);
+  canvas->set_minimumSize(Vec2(1660, 1080));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    runtime.screen().SetResolution(c.w, c.h, false);
+    canvas->Refresh();
+    EXPECT_NEAR(canvas->rectTransform().width(), c.width, 0.2);
+    EXPECT_NEAR(canvas->rectTransform().height(), c.height, 0.2);
+  }
+}
+
+TEST_F(CanvasTest, ANewDefaultFontRedrawsTheLabelsThatHaveNoneOfTheirOwn) {
+  Text& plain = UiControls::CreateText(ctx, root(), "直", 40, "Plain");
+  Text& own = UiControls::CreateText(ctx, root(), "直", 40, "Own");
+  own.set_font(&ctx.font("Japanese"));
+  Frame();
+  const auto firstQuad = [](const Text& t) {
+    return t.mesh().vertices.empty() ? Vec2(-1, -1) : t.mesh().vertices[0].uv;
+  };
+  const Vec2 plainBefore = firstQuad(plain), ownBefore = firstQuad(own);
+  ASSERT_TRUE(ctx.set_defaultFont("ChineseSimplified"));
+  EXPECT_FALSE(ctx.set_defaultFont("NoSuchFont"));
+  Frame();
+  // Another face's glyph: the mesh was built again, from another place of the atlas.
+  EXPECT_NE(firstQuad(plain), plainBefore);
+  EXPECT_EQ(firstQuad(own), ownBefore);
+  EXPECT_EQ(plain.layout()->elements()[0].glyph.face->family(), "NotoSansCJKsc");
+  ASSERT_TRUE(ctx.set_defaultFont(ctx.fonts().defaultFont().name()));
+}
+
 TEST_F(CanvasTest, CanvasesRegisterTheirListsAndGroupsFadeAndTintsCrossFade) {
   Image& img = Square(root());
   img.set_color(Color(1, 0.5f, 0, 1));

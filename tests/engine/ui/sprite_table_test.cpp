@@ -181,5 +181,33 @@ TEST(FontListTest, AMissingOrMalformedFontListIsAnErrorAndAMissingFontFileIsNot)
   std::filesystem::remove_all(dir);
 }
 
+TEST(FontListTest, AFamilyMayBringItsOwnLineBoxWithinSaneBounds) {
+  const auto dir = std::filesystem::temp_directory_path() / "brimwold_font_box_test";
+  std::filesystem::create_directories(dir);
+  const std::string file = R"("regular": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")";
+  auto list = [&](const std::string& box) {
+    std::ofstream(dir / "fonts.json") << R"({"families": {"Own": {)" + file + box + R"(}, "Plain": {)" +
+                                             file + R"(}}, "fonts": {"Own": ["Own"], "Plain": ["Plain"]}})";
+    return dir / "fonts.json";
+  };
+  {
+    FontLibrary lib(list(R"(, "ascent": 0.95, "descent": 0.25)"));
+    ASSERT_NE(lib.Find("Own"), nullptr);
+    EXPECT_FLOAT_EQ(lib.Find("Own")->ascent(), 0.95f);
+    EXPECT_FLOAT_EQ(lib.Find("Own")->lineHeight(), 1.2f);
+    EXPECT_GT(lib.Find("Plain")->lineHeight(), 1.1f) << "the same file keeps its own box elsewhere";
+    EXPECT_NE(lib.Find("Plain")->lineHeight(), 1.2f);
+  }
+  for (const char* bad : {R"(, "ascent": -1)", R"(, "descent": 9)", R"(, "ascent": 0)"}) {
+    try {
+      FontLibrary lib(list(bad));
+      ADD_FAILURE() << bad;
+    } catch (const FontError& e) {
+      EXPECT_NE(std::string(e.what()).find("\"Own\""), std::string::npos) << e.what();
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace engine

@@ -152,6 +152,61 @@ TEST_F(TextLayoutTest, BoxesTruncateLinesBelowThemAndBestFitPicksTheLargestSizeT
   EXPECT_FALSE(Lay(text, bigger).fits());
 }
 
+TEST_F(TextLayoutTest, BestFitShrinksUntilEveryWordIsWholeAndSplitsOnlyAtTheSmallestSize) {
+  // Each box is narrower than the text's longest word at the largest size but tall enough for that
+  // word split over two lines: a larger size with a split word must lose to a smaller whole one.
+  struct Case {
+    const char* text;
+    const char* longestWord;
+    float widthAtLargest;  // the box's width as a share of the longest word's width at maxSize
+    bool smallestSplits;   // even minSize cannot hold the word
+  };
+  const Case cases[] = {
+      {"Dekorationen", "Dekorationen", 0.8f, false},
+      {"Светильники", "Светильники", 0.8f, false},
+      {"Construire", "Construire", 0.75f, false},
+      {"Afficher les lumières", "Afficher", 0.9f, false},
+      {"Schankraum Kerzenständer", "Kerzenständer", 0.7f, false},
+      {"Brimwoldbrimwold", "Brimwoldbrimwold", 0.3f, true},
+  };
+  constexpr int kMin = 14, kMax = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextSettings s = Settings(Width(c.longestWord, kMax) * c.widthAtLargest, 2.6f * kMax * 1.2f);
+    s.bestFit = true;
+    s.minSize = kMin;
+    s.maxSize = kMax;
+    Lay(c.text, s);
+    if (c.smallestSplits) {
+      EXPECT_EQ(layout.fontSize(), kMin);
+      EXPECT_TRUE(layout.splitsWord());
+      EXPECT_FALSE(layout.fits());
+      continue;
+    }
+    EXPECT_TRUE(layout.fits());
+    EXPECT_FALSE(layout.splitsWord());
+    EXPECT_LT(layout.fontSize(), kMax);
+    // Every word of the text stands whole on one line.
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < layout.lineCount(); ++i) {
+      std::string line(layout.LineSource(c.text, i));
+      for (std::size_t at = 0; at < line.size();) {
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        if (end > at) words.push_back(line.substr(at, end - at));
+        at = end + 1;
+      }
+    }
+    std::vector<std::string> expected;
+    const std::string text(c.text);
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find(' ', at), text.size());
+      expected.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    EXPECT_EQ(words, expected);
+  }
+}
+
 TEST_F(TextLayoutTest, MissingCharactersFallBackThroughTheChainOrShowABox) {
   TextSettings s = Settings(1000);
   Lay("Aé中한🍺\xF4\x8F\xBF\xBD\xC3", s);  // U+10FFFD is in no font; a lone lead byte is broken UTF-8
@@ -159,8 +214,8 @@ TEST_F(TextLayoutTest, MissingCharactersFallBackThroughTheChainOrShowABox) {
   ASSERT_EQ(e.size(), 7u);
   EXPECT_EQ(e[0].glyph.face->family(), "DejaVuSans");
   EXPECT_EQ(e[1].glyph.face->family(), "DejaVuSans");
-  EXPECT_EQ(e[2].glyph.face->family(), "WenQuanYiMicroHei");
-  EXPECT_EQ(e[3].glyph.face->family(), "WenQuanYiMicroHei");
+  EXPECT_EQ(e[2].glyph.face->family(), "NotoSansCJKkr");
+  EXPECT_EQ(e[3].glyph.face->family(), "NotoSansCJKkr");
   EXPECT_EQ(e[4].glyph.face->family(), "NotoColorEmoji");
   EXPECT_TRUE(e[5].missing);
   EXPECT_GT(e[5].advanceEm, 0.3f);
@@ -171,11 +226,13 @@ TEST_F(TextLayoutTest, MissingCharactersFallBackThroughTheChainOrShowABox) {
                    Color32(0, 0, 0, 255), mesh);
   EXPECT_GE(mesh.vertices.size(), 4u * (6 + 4));
 
-  // Chinese text in the Chinese font keeps Latin digits from that font.
+  // Chinese text in the Chinese font keeps Latin digits from that font, and bold from its bold face.
   s.font = ctx.fonts().Find("ChineseSimplified");
   ASSERT_NE(s.font, nullptr);
-  Lay("麦酒12", s);
-  EXPECT_EQ(layout.elements()[2].glyph.face->family(), "WenQuanYiMicroHei");
+  Lay("麦酒12<b>麦</b>", s);
+  EXPECT_EQ(layout.elements()[2].glyph.face->family(), "NotoSansCJKsc");
+  EXPECT_TRUE(layout.elements()[4].glyph.face->bold());
+  EXPECT_FALSE(layout.elements()[4].glyph.synthBold);
 }
 
 TEST_F(TextLayoutTest, ALabelSetToTheSameTextEveryFrameNeitherLaysOutNorAllocates) {

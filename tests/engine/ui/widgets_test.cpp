@@ -150,6 +150,43 @@ TEST_F(WidgetsTest, ADropdownOpensAListChoosesAndClosesFromOutside) {
   EXPECT_FALSE(d.IsExpanded());
 }
 
+TEST_F(WidgetsTest, ALongDropdownOpensOnItsChosenOptionWithAScrollBar) {
+  struct Case {
+    int options;
+    int chosen;
+    bool bar;
+  };
+  for (const Case c : {Case{30, 25, true}, Case{30, 0, true}, Case{30, 29, true}, Case{4, 3, false}}) {
+    SCOPED_TRACE(std::to_string(c.options) + " options, " + std::to_string(c.chosen) + " chosen");
+    std::vector<std::string> texts;
+    for (int i = 0; i < c.options; ++i)
+      texts.push_back(std::to_string(1024 + 16 * i) + "x768");
+    Dropdown& d = UiControls::CreateDropdown(ctx, root(), texts);
+    d.SetValueWithoutNotify(c.chosen);
+    Frame();
+    ClickAt(d.rectTransform().worldRect().center());
+    ASSERT_TRUE(d.IsExpanded());
+    Frame();
+    Frame();
+    const Object* list = d.itemButtons()[0]->object().parent()->parent()->parent();
+    const Rect view = d.itemButtons()[0]->object().parent()->parent()->GetComponent<RectTransform>()->worldRect();
+    const Rect chosen = d.itemButtons()[static_cast<std::size_t>(c.chosen)]->rectTransform().worldRect();
+    EXPECT_GE(chosen.yMin(), view.yMin() - 0.5f);
+    EXPECT_LE(chosen.yMax(), view.yMax() + 0.5f);
+    Scrollbar* bar = list->GetComponentInChildren<Scrollbar>();
+    EXPECT_EQ(bar != nullptr, c.bar);
+    if (bar) {
+      EXPECT_TRUE(bar->object().activeInHierarchy());
+      EXPECT_LT(bar->size(), 0.5f) << "the handle shows how much of the list is in view";
+      EXPECT_GT(bar->rectTransform().worldRect().width, 10);
+      EXPECT_LE(view.xMax(), bar->rectTransform().worldRect().xMin() + 0.5f) << "beside the rows";
+    }
+    d.Hide();
+    runtime.DestroyImmediate(d.object());
+    Frame();
+  }
+}
+
 TEST_F(WidgetsTest, AScrollViewScrollsByWheelAndDragWithinItsContentAndClipsRows) {
   ScrollRect& view = UiControls::CreateScrollView(ctx, root());
   view.set_inertia(false);

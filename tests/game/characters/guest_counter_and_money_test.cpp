@@ -43,14 +43,14 @@ TEST(GuestsCounterController, APartyShowsTheGuestsToComeByClass) {
   const int gold = events.OngoingParty.NumberOfGoldGuests();
   EXPECT_EQ(
       GuestsCounterController::HeaderText(),
-      "<size=14>guests to go:</size>\n1/" + std::to_string(gold) + "<sprite index=2> 0/1<sprite index=3>");
+      "<size=18>guests to go:</size>\n1/" + std::to_string(gold) + "<sprite index=2> 0/1<sprite index=3>");
 }
 
 TEST(GuestsCounterController, GuestsPerDayAreCappedInTheHeaderAndExplainedInThePopup) {
   Models m;
   TavernModel& tavern = *TavernModel::I();
   const std::string header = GuestsCounterController::HeaderText();
-  EXPECT_EQ(header.rfind("<size=14>guests/day:</size>\n", 0), 0u) << header;
+  EXPECT_EQ(header.rfind("<size=18>guests/day:</size>\n", 0), 0u) << header;
   EXPECT_NE(header.find(tavern.PeoplePerMinuteStringCapped() + "<sprite index=4>"), std::string::npos);
 
   std::string text = GuestsPerDayInfoPopup::MessageText();

@@ -276,6 +276,22 @@ TEST_F(SettingsScreenTest, OpeningShowsTheSettingsAndChangesNothing) {
   EXPECT_EQ(popup->controlSchemeRenderer->cameraW->text(), "W");
 }
 
+TEST_F(SettingsScreenTest, ModesOfAnUnknownRateShowNoHertzAndAreStillApplied) {
+  // A virtual display (Xvfb) tells no refresh rate.
+  runtime.screen().SetAvailableResolutions({{1024, 768, 0}, {1280, 720, 0}, {1920, 1080, 0}});
+  SettingsPopup* popup = Open(false);
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::string> texts;
+  for (const auto& option : popup->resolutionsDropdown->options())
+    texts.push_back(option.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"1920x1080", "1280x720", "1024x768"}));
+  EXPECT_EQ(popup->resolutionsDropdown->value(), 1) << "the current size is chosen";
+  popup->resolutionsDropdown->set_value(0);
+  EXPECT_EQ(runtime.screen().width(), 1920);
+  EXPECT_EQ(runtime.screen().height(), 1080);
+  EXPECT_EQ(modeRequests, 1);
+}
+
 TEST_F(SettingsScreenTest, EachControlChangesItsSettingAtOnce) {
   std::vector<int> appliedLevels;
   services.services().applyQualityLevel = [&](int level) { appliedLevels.push_back(level); };

@@ -46,14 +46,18 @@ class ScreensTextFitTest : public testsupport::SceneTest, public testing::WithPa
     Frame();
   }
   ~ScreensTextFitTest() override { testsupport::UseLanguage(LanguageType::English); }
-  // The labels of the popup on top once it has opened.
+  // What does not fit of the popup on top once it has opened, at each window size.
   std::vector<std::string> TopMisfits() {
     Frames(40);
     Popup* top = PopupOpener::I ? PopupOpener::I->GetPopupOnTop() : nullptr;
     if (!top) return {"no popup"};
-    for (engine::Canvas* c : testsupport::SharedUiContext().canvases())
-      c->Refresh();
-    return testsupport::LabelsThatDoNotFit(top->object());
+    std::vector<std::string> out;
+    for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+      testsupport::UseWindowSize(runtime, size);
+      for (std::string& problem : testsupport::ScreenProblems(top->object()))
+        out.push_back(std::string(size.name) + ": " + problem);
+    }
+    return out;
   }
   void CloseAll() {
     while (PopupOpener::I && PopupOpener::I->NumberOfPopups() > 0)
@@ -120,6 +124,7 @@ TEST_P(ScreensTextFitTest, TheBarAndKitchenScreens) {
   Frames(2);
   for (engine::Canvas* c : testsupport::SharedUiContext().canvases())
     c->Refresh();
+  // Only its labels: the fill bars follow the bar in the world, which this test puts nowhere.
   EXPECT_THAT(testsupport::LabelsThatDoNotFit(shop.object()), IsEmpty()) << "bar panel";
 }
 

@@ -34,42 +34,50 @@ using Language = LanguageType;
 
 namespace {
 
-// The fonts the text renderer will draw the tables with: one for Latin, Greek and Cyrillic, one for
-// Chinese, Japanese and Korean.
+// The fonts the text renderer will draw the tables with: one for Latin, Greek and Cyrillic, and one
+// face of a collection for each of Chinese (two scripts), Japanese and Korean, in its own forms.
 struct FontFile {
   const char* name;
   const char* path;
+  int index;  // of the face in a collection
   const char* package;
 };
-constexpr FontFile kRegular{"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+constexpr FontFile kRegular{"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0,
                             "fonts-dejavu-core"};
-constexpr FontFile kCjk{"WenQuanYi Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                        "fonts-wqy-microhei"};
+constexpr const char* kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr FontFile kJapanese{"Noto Sans CJK JP", kNotoCjk, 0, "fonts-noto-cjk"};
+constexpr FontFile kKorean{"Noto Sans CJK KR", kNotoCjk, 1, "fonts-noto-cjk"};
+constexpr FontFile kSimplified{"Noto Sans CJK SC", kNotoCjk, 2, "fonts-noto-cjk"};
+constexpr FontFile kTraditional{"Noto Sans CJK TC", kNotoCjk, 3, "fonts-noto-cjk"};
 
 const FontFile& FontFor(Language language) {
   switch (language) {
     case Language::ChineseSimplified:
+      return kSimplified;
     case Language::ChineseTraditional:
+      return kTraditional;
     case Language::Japanese:
+      return kJapanese;
     case Language::Korean:
-      return kCjk;
+      return kKorean;
     default:
       return kRegular;
   }
 }
 
-// The character map of the first font in a font file (a collection holds several).
+// The character map of one font in a font file (a collection holds several).
 class CharacterMap {
  public:
-  bool Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+  bool Load(const FontFile& font) {
+    std::ifstream in(font.path, std::ios::binary);
     if (!in) return false;
     data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const auto* bytes = reinterpret_cast<const unsigned char*>(data_.data());
-    const int offset = stbtt_GetFontOffsetForIndex(bytes, 0);
+    const int offset = stbtt_GetFontOffsetForIndex(bytes, font.index);
     return offset >= 0 && stbtt_InitFont(&info_, bytes, offset) != 0;
   }
-  bool Covers(char32_t c) const { return stbtt_FindGlyphIndex(&info_, static_cast<int>(c)) != 0; }
+  bool Covers(char32_t c) const { return GlyphOf(c) != 0; }
+  int GlyphOf(char32_t c) const { return stbtt_FindGlyphIndex(&info_, static_cast<int>(c)); }
 
  private:
   std::string data_;
@@ -108,10 +116,9 @@ std::string CodePointName(char32_t c) {
 // The characters of all twelve tables, each checked against the font its language is drawn with.
 TEST(FontCoverage, TheChosenFontsCoverEveryCharacterOfTheTables) {
   std::map<const FontFile*, CharacterMap> maps;
-  for (const FontFile* font : {&kRegular, &kCjk}) {
-    ASSERT_TRUE(maps[font].Load(font->path))
-        << font->name << " cannot be read at " << font->path << " (package " << font->package
-        << ", installed by scripts/setup)";
+  for (const FontFile* font : {&kRegular, &kJapanese, &kKorean, &kSimplified, &kTraditional}) {
+    ASSERT_TRUE(maps[font].Load(*font)) << font->name << " cannot be read at " << font->path << " (package "
+                                        << font->package << ", installed by scripts/setup)";
   }
 
   for (int i = 0; i < engine::EnumCount<LanguageType>; ++i) {
@@ -154,8 +161,8 @@ TEST(FontCoverage, TheChosenFontsCoverEveryCharacterOfTheTables) {
 // The character maps are read for real: each font lacks what the other script's font is there for.
 TEST(FontCoverage, CharacterMapsTellTheScriptsApart) {
   CharacterMap regular, cjk;
-  ASSERT_TRUE(regular.Load(kRegular.path)) << kRegular.package;
-  ASSERT_TRUE(cjk.Load(kCjk.path)) << kCjk.package;
+  ASSERT_TRUE(regular.Load(kRegular)) << kRegular.package;
+  ASSERT_TRUE(cjk.Load(kSimplified)) << kSimplified.package;
   for (char32_t c : {U'A', U'ğ', U'İ', U'Ж', U'ё', U'…', U'«', U'\u00A0'})
     EXPECT_TRUE(regular.Covers(c)) << CodePointName(c);
   for (char32_t c : {U'中', U'國', U'あ', U'カ', U'한', U'。', U'「'}) {
@@ -163,4 +170,22 @@ TEST(FontCoverage, CharacterMapsTellTheScriptsApart) {
     EXPECT_TRUE(cjk.Covers(c)) << CodePointName(c);
   }
   EXPECT_FALSE(cjk.Covers(U'\U0001F37A')) << "a character neither font draws";
+}
+
+// Each language's face draws the shared characters in that language's own forms: the faces of the
+// collection map some code points to different glyphs.
+TEST(FontCoverage, EachChineseJapaneseAndKoreanFaceHasItsOwnForms) {
+  CharacterMap japanese, korean, simplified, traditional;
+  ASSERT_TRUE(japanese.Load(kJapanese) && korean.Load(kKorean) && simplified.Load(kSimplified) &&
+              traditional.Load(kTraditional))
+      << kJapanese.package;
+  // 骨 is drawn differently in mainland China, Taiwan and Japan, 直 in China and Japan, 次 in Korea
+  // and Japan.
+  EXPECT_NE(simplified.GlyphOf(U'直'), japanese.GlyphOf(U'直'));
+  EXPECT_NE(simplified.GlyphOf(U'骨'), japanese.GlyphOf(U'骨'));
+  EXPECT_NE(traditional.GlyphOf(U'骨'), japanese.GlyphOf(U'骨'));
+  EXPECT_NE(traditional.GlyphOf(U'骨'), simplified.GlyphOf(U'骨'));
+  EXPECT_NE(korean.GlyphOf(U'次'), japanese.GlyphOf(U'次'));
+  for (const CharacterMap* map : {&japanese, &korean, &simplified, &traditional})
+    EXPECT_EQ(map->GlyphOf(U'A'), japanese.GlyphOf(U'A')) << "Latin letters are shared";
 }

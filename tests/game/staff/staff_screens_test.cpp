@@ -1,5 +1,6 @@
 // The staff screens in the tavern scene, headless: opened from their openers and cards, driven by
 // clicks, checked against the roster, the bookings and the money.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +47,7 @@
 #include "game/ui/Tooltips.h"
 #include "game/ui/TutorialModel.h"
 #include "tests/support/SceneTestFixture.h"
+#include "tests/support/TextFit.h"
 
 namespace {
 
@@ -634,8 +636,12 @@ TEST_F(StaffScreensTest, EveryTextOfTheStaffScreensFitsInAllTwelveLanguages) {
     PopupUtility::OpenHirePopup(StaffType::Chef, hub);
     PopupUtility::OpenMusiciansPopup(hub, 3);
     Frames(40);
-    for (engine::Canvas* c : testsupport::SharedUiContext().canvases())
-      c->Refresh();
+    for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+      testsupport::UseWindowSize(runtime, size);
+      for (Popup* popup : runtime.FindObjectsOfType<Popup>())
+        EXPECT_THAT(testsupport::ScreenProblems(popup->object()), testing::IsEmpty())
+            << popup->name() << " at " << size.name << " in language " << l;
+    }
     int checked = 0;
     for (Popup* popup : runtime.FindObjectsOfType<Popup>()) {
       for (engine::Text* text : popup->GetComponentsInChildren<engine::Text>()) {

@@ -18,19 +18,24 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/text/Utf8.h"
 #include "game/characters/DrinksModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/SceneIndices.h"
 #include "game/core/SettingsModel.h"
+#include "game/core/StatsModel.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TavernNameBoard.h"
 #include "game/core/TemporaryModel.h"
 #include "game/core/TimeModel.h"
 #include "game/progression/EventsModel.h"
 #include "game/staff/StaffModel.h"
+#include "game/staff/StaffPortrait.h"
 #include "game/ui/ClickHandler.h"
 #include "game/ui/LocalizationModel.h"
 #include "game/ui/MusicAndAmbience.h"
@@ -41,6 +46,7 @@
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SmallPopups.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/SummaryPopup.h"
 #include "game/ui/TextFormat.h"
 #include "game/ui/Tooltips.h"
 #include "game/ui/TutorialModel.h"
@@ -249,7 +255,7 @@ TEST_F(HudTest, MoneyLabelFollowsTheMoneyAndSandboxShowsInfinity) {
   const std::string money = std::to_string(TavernModel::I()->GetMoney());
   EXPECT_EQ(
       Named("Money").GetComponentInChildren<engine::Text>()->text(),
-      "<size=14>" + LocalizationModel::GetText("header_money") + "</size>\n" + money + "<sprite index=0>");
+      "<size=18>" + LocalizationModel::GetText("header_money") + "</size>\n" + money + "<sprite index=0>");
   TavernModel::I()->IsSandbox = true;
   Frame();
   EXPECT_NE(Named("Money").GetComponentInChildren<engine::Text>()->text().find(
@@ -345,6 +351,117 @@ TEST_F(HudTest, ATooltipShowsOnlyAfterThePointerRestsAndHidesWhenItLeaves) {
   MoveTo(engine::Vec2(640, 360));
   EXPECT_FALSE(panel->showNow);
   EXPECT_FALSE(panel->object().activeSelf());
+}
+
+TEST_F(HudTest, ATooltipIsAsWideAsItsTextNeedsAndWrapsOnlyPastTheWidestPanel) {
+  QNController* panel = TooltipSingleton::I ? TooltipSingleton::I->Quillnote() : nullptr;
+  ASSERT_NE(panel, nullptr);
+  const auto widthAfterResting = [&](const char* button) {
+    MoveTo(CentreOf(button));
+    Frames(3);
+    EXPECT_TRUE(panel->showNow) << button;
+    return panel->rect->sizeDelta().x;
+  };
+  for (const char* button : {"BuildButton", "StaffButton", "StatsButton", "QuestsButton"}) {
+    const float width = widthAfterResting(button);
+    const float text = panel->toolTipTextLeft->preferredWidth();
+    EXPECT_GT(width, text) << button;
+    EXPECT_LE(width, text + 2 * 14 + 1) << button << ": no wider than its words and the margins";
+    EXPECT_EQ(panel->toolTipTextLeft->layout()->lineCount(), 1u) << button;
+    MoveTo(engine::Vec2(640, 360));
+  }
+  // A long text stops at the widest panel and wraps there.
+  Named("StatsButton").GetComponent<Quillnote>()->infoLocalizationKey = "guestsToGo_popupExplanation";
+  EXPECT_FLOAT_EQ(widthAfterResting("StatsButton"), 420);
+  EXPECT_GT(panel->toolTipTextLeft->layout()->lineCount(), 1u);
+}
+
+// What a player typed shows as it stands wherever the game shows it, never as markup: the warning
+// about an unhappy employee, the angry customer's story, the roster card and the tavern name field.
+TEST_F(HudTest, EveryLabelShowingATypedNameShowsItAsPlainText) {
+  const std::string typed = "<b>x</b><sprite index=3>";
+  // The characters a label shows, a sprite as U+FFFC.
+  const auto shown = [](engine::Text& label) {
+    std::string out;
+    const engine::TextLayout* layout = label.layout();
+    if (!layout) return out;
+    for (const auto& e : layout->elements()) {
+      if (e.line >= 0) engine::utf8::Append(out, e.sprite ? U'\uFFFC' : e.codepoint);
+    }
+    return out;
+  };
+  StaffInfo unhappy;
+  unhappy.Id = 4242;
+  unhappy.Name = typed;
+  unhappy.Type = StaffType::Waitress;
+  unhappy.Mood = 0;
+  unhappy.Salary = 0;
+  unhappy.SalaryAtStartOfDay = 0;
+  StaffModel::I()->StaffInfos.push_back(unhappy);
+  DrinksModel::I()->BarInfos.clear();
+  TavernModel::I()->TavernName = typed;
+  DayFinancialData day = StatsModel::I()->Today();
+  LogData log;
+  log.CustomerId = 7;
+  log.HasCustomerLeftAngry = true;
+  LogEntry took;
+  took.Reason = LogReason::WaitressTookDrink;
+  took.StaffName = typed;
+  LogEntry left;
+  left.Reason = LogReason::CustomerLeftAngryWaitedTooLong;
+  log.Entries = {took, left};
+  day.Logs = {log};
+  Frame();
+
+  struct Case {
+    const char* where;
+    std::function<engine::Text*()> open;
+  };
+  const Case cases[] = {
+      {"warning row", [&] { return hud->notificationCenter->notificationRenderers[0]->label.get(); }},
+      {"angry customer's story",
+       [&]() -> engine::Text* {
+         PopupUtility::OpenSummaryPopup({day}, 1, 7, true);
+         Frames(35);
+         auto rows = Named("AngryRows").GetComponentsInChildren<AngryListItem>();
+         return rows.empty() ? nullptr : rows[0]->label.get();
+       }},
+      {"roster card",
+       [&]() -> engine::Text* {
+         PopupUtility::OpenStaffPopup(hud->tavernController.get());
+         Frames(35);
+         for (StaffPortrait* card : runtime.FindObjectsOfType<StaffPortrait>()) {
+           if (card->staffInfo && card->staffInfo->Id == 4242 && card->nameField)
+             return card->nameField->textComponent();
+         }
+         return nullptr;
+       }},
+      {"tavern name field",
+       [&]() -> engine::Text* {
+         PopupUtility::OpenTavernNamePopup();
+         Frames(35);
+         auto* popup = runtime.FindObjectsOfType<TavernNamePopup>().empty()
+                           ? nullptr
+                           : runtime.FindObjectsOfType<TavernNamePopup>()[0];
+         return popup && popup->inputField ? popup->inputField->textComponent() : nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    engine::Text* label = c.open();
+    ASSERT_NE(label, nullptr) << c.where;
+    for (engine::Canvas* canvas : testsupport::SharedUiContext().canvases())
+      canvas->Refresh();
+    // The tags stand as characters (a narrow field may show only the start of the name), and none of
+    // them took effect: nothing bold, no icon.
+    const std::string text = shown(*label);
+    EXPECT_NE(text.find("<b>x"), std::string::npos) << c.where << " shows \"" << text << "\"";
+    EXPECT_EQ(text.find("\uFFFC"), std::string::npos) << c.where;
+    for (const auto& e : label->layout()->elements())
+      EXPECT_FALSE(e.bold && label->fontStyle() == engine::FontStyle::Normal) << c.where;
+    while (opener->GetPopupOnTop())
+      opener->ClosePopupOnTop();
+    Frames(35);
+  }
 }
 
 TEST_F(HudTest, TooltipStylesAndColours) {
@@ -532,7 +649,7 @@ TEST_F(HudTest, TheGuestsHeaderCountsThePartysGuestsAndExplainsItself) {
   Frame();
   const int gold = events.OngoingParty.NumberOfGoldGuests();
   EXPECT_EQ(Named("GuestsCounter").GetComponentInChildren<engine::Text>()->text(),
-            "<size=14>" + LocalizationModel::GetText("header_guestsToGo") + "</size>\n1/" +
+            "<size=18>" + LocalizationModel::GetText("header_guestsToGo") + "</size>\n1/" +
                 std::to_string(gold) + "<sprite index=2> 0/1<sprite index=3>");
   Press("GuestsCounter");
   auto* message = dynamic_cast<MessagePopup*>(opener->GetPopupOnTop());

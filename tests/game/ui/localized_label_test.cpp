@@ -68,4 +68,33 @@ TEST_F(LabelTest, PlainLabelsTakeTheFontOfTheLanguage) {
   LocalizationModel::I()->Language = LanguageType::English;
 }
 
+// Rich-text labels keep their own font, and that font draws the characters Chinese, Japanese and
+// Korean share in the forms of the language the player chose, with a bold face of their own.
+TEST_F(LabelTest, RichLabelsDrawSharedCharactersInTheFormsOfTheLanguage) {
+  struct Case {
+    LanguageType language;
+    const char* family;
+  } cases[] = {{LanguageType::ChineseSimplified, "NotoSansCJKsc"},
+               {LanguageType::ChineseTraditional, "NotoSansCJKtc"},
+               {LanguageType::Japanese, "NotoSansCJKjp"},
+               {LanguageType::Korean, "NotoSansCJKkr"}};
+  engine::Text& rich = Plain("Rich", true);
+  rich.rectTransform().set_sizeDelta(engine::Vec2(600, 60));
+  for (const Case& c : cases) {
+    LocalizationModel::I()->ChangeLanguage(c.language);
+    rich.set_text("<b>直</b>骨");
+    const engine::TextLayout* layout = rich.layout();
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->elements().size(), 2u);
+    EXPECT_EQ(rich.font(), nullptr) << c.family;
+    for (const auto& e : layout->elements()) {
+      ASSERT_NE(e.glyph.face, nullptr);
+      EXPECT_EQ(e.glyph.face->family(), c.family);
+    }
+    EXPECT_TRUE(layout->elements()[0].glyph.face->bold()) << c.family;
+    EXPECT_FALSE(layout->elements()[0].glyph.synthBold) << c.family;
+  }
+  LocalizationModel::I()->ChangeLanguage(LanguageType::English);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -102,11 +103,34 @@ TEST_F(SummaryTest, ShowsExactlyTheDaysFiguresOfTheStatistics) {
   EXPECT_NE(popup->customersTooltip->infoLeft.find("<sprite index=5>"), std::string::npos);
 }
 
+TEST_F(SummaryTest, EachDaysLabelStandsClearOfItsBarsSoTheSelectedDayStaysReadable) {
+  // The selected day (today) earns and spends the most: both its bars are full and opaque.
+  TavernModel::I()->ChangeMoney(900, SummaryItem::DrinksSold);
+  TavernModel::I()->ChangeMoney(-900, SummaryItem::Purchases);
+  SummaryPopup* popup = Open(StatsModel::I()->DayFinancialData);
+  ASSERT_NE(popup, nullptr);
+  for (engine::Canvas* c : testsupport::SharedUiContext().canvases())
+    c->Refresh();
+  for (const auto& handle : popup->chartBars) {
+    ChartBarRenderer* bar = handle.get();
+    ASSERT_NE(bar, nullptr);
+    const engine::Rect label = bar->dateAndIncomeText->rectTransform().worldRect();
+    for (const engine::Image* fill : {bar->positiveBar.get(), bar->negativeBar.get()}) {
+      const engine::Rect r = fill->rectTransform().worldRect();
+      EXPECT_TRUE(label.yMin() >= r.yMax() - 0.5f || label.yMax() <= r.yMin() + 0.5f)
+          << "label " << label.yMin() << ".." << label.yMax() << ", bar " << r.yMin() << ".." << r.yMax();
+    }
+  }
+  EXPECT_FLOAT_EQ(popup->chartBars.back()->positiveBar->fillAmount(), 1.0f);
+}
+
 TEST_F(SummaryTest, AxisLabelsRoundHalvesToEven) {
   using Axis = std::array<std::string, 5>;
   EXPECT_EQ(SummaryPopup::AxisLabels(5), (Axis{"5", "2", "0", "-2", "-5"}));
   EXPECT_EQ(SummaryPopup::AxisLabels(7), (Axis{"7", "4", "0", "-4", "-7"}));
-  EXPECT_EQ(SummaryPopup::AxisLabels(0), (Axis{"0", "0", "0", "0", "-0"}));
+  // Never "-0", not even without any money booked.
+  EXPECT_EQ(SummaryPopup::AxisLabels(0), (Axis{"0", "0", "0", "0", "0"}));
+  EXPECT_EQ(SummaryPopup::AxisLabels(1), (Axis{"1", "0", "0", "0", "-1"}));
   DayFinancialData day;
   EXPECT_THROW(SummaryPopup::FinancialItemName(SummaryItem::None, day), std::invalid_argument);
   day.FinancialItems = {{SummaryItem::Bonuses, 300}};

@@ -8,7 +8,9 @@
 
 #include "engine/core/EnumInfo.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/building/PropShopController.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/SceneIndices.h"
 #include "game/core/StatsModel.h"
@@ -49,7 +51,34 @@ class TextFitTest : public testsupport::SceneTest, public testing::WithParamInte
 TEST_P(TextFitTest, TheHudAndItsWarnings) {
   ShowTavern();
   ASSERT_NE(UiController::I, nullptr);
-  EXPECT_THAT(testsupport::LabelsThatDoNotFit(Named("HUD")), IsEmpty());
+  for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+    testsupport::UseWindowSize(runtime, size);
+    EXPECT_THAT(testsupport::ScreenProblems(Named("HUD")), IsEmpty()) << size.name;
+  }
+  // A window taller than 4:3 shrinks the interface rather than crowding the top row.
+  testsupport::UseWindowSize(runtime, {1024, 1366, "1024x1366"});
+  EXPECT_THAT(testsupport::ScreenProblems(Named("HUD")), IsEmpty()) << "1024x1366";
+  testsupport::UseWindowSize(runtime, testsupport::WindowSizes()[1]);
+
+  // The header plaques keep their text on the parchment, inside the wooden frame (20 units), also
+  // for the longest money text, a sandbox's "infinity".
+  TavernModel::I()->IsSandbox = true;
+  UiController::I->moneyLabel->set_text(UiController::MoneyText());
+  Frame();
+  for (const char* plaque : {"Money", "Prestige", "Clock", "GuestsCounter"}) {
+    const engine::Rect panel = Named(plaque).GetComponent<engine::RectTransform>()->worldRect();
+    engine::Text* label = Named(plaque).GetComponentInChildren<engine::Text>();
+    ASSERT_NE(label, nullptr) << plaque;
+    const engine::Rect box = label->rectTransform().worldRect();
+    const float frame =
+        20 * (panel.width / Named(plaque).GetComponent<engine::RectTransform>()->rect().width) - 0.01f;
+    EXPECT_GE(box.xMin() - panel.xMin(), frame) << plaque;
+    EXPECT_GE(panel.xMax() - box.xMax(), frame) << plaque;
+    EXPECT_GE(box.yMin() - panel.yMin(), frame) << plaque;
+    EXPECT_GE(panel.yMax() - box.yMax(), frame) << plaque;
+    EXPECT_EQ(testsupport::FitProblem(*label), "") << plaque;
+  }
+  TavernModel::I()->IsSandbox = false;
 
   // Each warning with its longest argument in a row; the count lines.
   NotificationCenter* center = UiController::I->notificationCenter.get();
@@ -76,10 +105,38 @@ TEST_P(TextFitTest, TheHudAndItsWarnings) {
   // The guests header during a party and at the cap.
   engine::Text& guests = *UiController::I->peoplePerMinuteLabel;
   EXPECT_EQ(
-      testsupport::FitProblemWith(guests, "<size=14>" + LocalizationModel::GetText("header_guestsToGo") +
+      testsupport::FitProblemWith(guests, "<size=18>" + LocalizationModel::GetText("header_guestsToGo") +
                                               "</size>\n12/12<sprite index=5> 12/12<sprite index=2> "
                                               "3/3<sprite index=3>"),
       "");
+}
+
+TEST_P(TextFitTest, ThePropShopWithItsTabsItemsAndOverlayToggles) {
+  ShowTavern();
+  TimeModel::I()->IsWaitingForNewDay = false;
+  UiController::I->OnDinningRoomButtonClick();
+  Frames(90);  // the camera has arrived, the shop is open
+  engine::Object& shop = Named("PropShop");
+  ASSERT_TRUE(shop.activeInHierarchy());
+  for (int tab : {0, 2, 4}) {
+    UiController::I->propShopController->SelectTab(tab);
+    for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+      testsupport::UseWindowSize(runtime, size);
+      EXPECT_THAT(testsupport::ScreenProblems(shop), IsEmpty()) << size.name << ", tab " << tab;
+    }
+  }
+}
+
+TEST_P(TextFitTest, TheMainMenu) {
+  AllSavableModels::NewGame(false);
+  EXPECT_TRUE(AllSavableModels::I->Save(true));  // Continue shows
+  testsupport::UseLanguage(GetParam());
+  runtime.LoadSceneNow(SceneIndices::MainMenuName);
+  Frames(40);
+  for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+    testsupport::UseWindowSize(runtime, size);
+    EXPECT_THAT(testsupport::ScreenProblems(Named("Canvas")), IsEmpty()) << size.name;
+  }
 }
 
 TEST_P(TextFitTest, TheSummaryWithEveryBookingAndTheSmallPopups) {
@@ -112,7 +169,10 @@ TEST_P(TextFitTest, TheSummaryWithEveryBookingAndTheSmallPopups) {
   Frames(35);
   Popup* summary = Top();
   ASSERT_NE(summary, nullptr);
-  EXPECT_THAT(testsupport::LabelsThatDoNotFit(summary->object()), IsEmpty());
+  for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+    testsupport::UseWindowSize(runtime, size);
+    EXPECT_THAT(testsupport::ScreenProblems(summary->object()), IsEmpty()) << size.name;
+  }
   summary->Close();
 
   struct Message {
@@ -126,7 +186,10 @@ TEST_P(TextFitTest, TheSummaryWithEveryBookingAndTheSmallPopups) {
                                    true);
     Frames(35);
     ASSERT_NE(Top(), nullptr);
-    EXPECT_THAT(testsupport::LabelsThatDoNotFit(Top()->object()), IsEmpty()) << m.text;
+    for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+      testsupport::UseWindowSize(runtime, size);
+      EXPECT_THAT(testsupport::ScreenProblems(Top()->object()), IsEmpty()) << m.text << " at " << size.name;
+    }
     Top()->Close();
   }
   auto* confirm =

@@ -1,7 +1,8 @@
 #pragma once
 
-// A real 1280x720 window drawn by the OpenGL backend, for the window tests (Xvfb with Mesa's software
-// OpenGL under scripts/test). Header only: only the test programs that link the backends include it.
+// A real window (1280x720 unless asked otherwise) drawn by the OpenGL backend, for the window tests (Xvfb
+// with Mesa's software OpenGL under scripts/test). Header only: only the test programs that link the backends
+// include it.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,10 +32,12 @@ class TestWindow {
  public:
   // Opens the window and installs its backend on runtime. Returns why it could not (no display),
   // empty on success; the caller skips its test then.
-  std::string Open(engine::Runtime& runtime, const char* title) {
-    runtime.screen().SetResolution(1280, 720, false);
+  std::string Open(engine::Runtime& runtime, const char* title, int width = 1280, int height = 720) {
+    runtime.screen().SetResolution(width, height, false);
     engine::WindowOptions options;
     options.title = title;
+    options.width = width;
+    options.height = height;
     options.resizable = false;
     options.vsync = false;
     try {

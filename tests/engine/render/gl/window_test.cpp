@@ -191,6 +191,32 @@ class WindowTest : public ::testing::Test {
   ModelLibrary library;
 };
 
+TEST(WindowSizeTest, TheWindowCannotBeMadeSmallerThanItsMinimum) {
+  Runtime runtime;
+  runtime.screen().SetResolution(1280, 720, false);
+  WindowOptions options;
+  options.title = "Brimwold window size test";
+  options.minimumWidth = 1024;
+  options.minimumHeight = 720;
+  options.vsync = false;
+  std::unique_ptr<SdlWindow> window;
+  try {
+    window = std::make_unique<SdlWindow>(runtime.screen(), options);
+  } catch (const WindowError& e) {
+    GTEST_SKIP() << e.what() << " (scripts/test runs this under Xvfb)";
+  }
+  struct Case {
+    int w, h;
+    int expectedW, expectedH;
+  };
+  for (const Case c : {Case{800, 600, 1024, 720}, Case{1024, 500, 1024, 720}, Case{1100, 800, 1100, 800}}) {
+    runtime.screen().SetResolution(c.w, c.h, false);
+    window->OnResized();
+    EXPECT_EQ(runtime.screen().width(), c.expectedW) << c.w << "x" << c.h;
+    EXPECT_EQ(runtime.screen().height(), c.expectedH) << c.w << "x" << c.h;
+  }
+}
+
 TEST_F(WindowTest, AFurnishedSceneShowsItsPropsInTheirColoursWithTheInterfaceOnTop) {
   RenderScene& scene = rt.renderScene();
   scene.quality().SetQualityLevel(2);
