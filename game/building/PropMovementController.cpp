@@ -464,7 +464,17 @@ void PropMovementController::MoveSingleProp(PropController& prop, bool isSeconda
     tile = masterGridController->GetTilePosFromMousePos(prop.transform().position() + evenShift(turned));
   }
 
-  if (!tile || !masterGridController) return;
+  if (!masterGridController) return;
+  if (!tile) {
+    // Off the tiles the prop stays where it is: a turn that would take it off the grid is undone.
+    if (r != s.Rotation && !masterGridController->IsStateValid(s.Level, turned)) {
+      TavernModel::I()->PropStates[static_cast<std::size_t>(index)].Rotation = s.Rotation;
+      prop.transform().set_eulerAngles(Vec3(0.0f, static_cast<float>(s.Rotation), 0.0f));
+    } else if (r != s.Rotation && shouldTriggerPropChanged) {
+      RaisePropStateChanged();
+    }
+    return;
+  }
   PropState moved = turned;
   moved.X = tile->x - turned.WorldWidth() / 2;
   moved.Y = tile->y - turned.WorldHeight() / 2;

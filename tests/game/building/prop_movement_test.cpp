@@ -1,5 +1,7 @@
 // Furnishing mode with scripted pointer and keys: buying in the prop shop, dragging, turning, putting
 // down, refusals and selling.
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/MeshRenderer.h"
@@ -208,6 +210,56 @@ TEST_F(BuildModeTest, ADraggedTableTurnsWithRAndSnapsOntoFreeCells) {
   const Vec3 expected = movement->GetPropWorldPos(*table);
   EXPECT_NEAR(placed.x, expected.x, 1e-4f);
   EXPECT_NEAR(placed.z, expected.z, 1e-4f);
+}
+
+// Held turned at the edge of the floor with the pointer out past it, a table whose next turn would
+// reach past the edge keeps its turn.
+TEST_F(BuildModeTest, AHeldPropTurnedWithThePointerOffTheFloorStaysOnTheFloor) {
+  StartTavern();
+  const GridController* grid = tavern->masterGridController->GetGrid(0);
+  const auto floor = [&](int x, int y) {
+    const int index = grid->GetIndexWithCoordinates(x, y);
+    return index >= 0 && grid->TileHasFloor(index);
+  };
+  const auto free = [&](int x, int y) {
+    const int index = grid->GetIndexWithCoordinates(x, y);
+    return floor(x, y) && (grid->TileId(index) == 0 || grid->TileId(index) == kStartingTableId);
+  };
+  const auto cellWorld = [&](int x, int y) {
+    PropState state;
+    state.X = x, state.Y = y, state.Width = 1, state.Height = 1;
+    return movement->GetPropWorldPos(state);
+  };
+  const auto onScreen = [](Vec2 p) { return p.x > 150.0f && p.x < 1700.0f && p.y > 150.0f && p.y < 950.0f; };
+  // Turned once, the 3x2 table covers two columns; turned again, three, the last past the edge.
+  std::optional<glm::ivec2> corner;
+  for (int slot = 0; slot < grid->TileCount() && !corner; ++slot) {
+    const glm::ivec2 c = grid->TileCoordinates(slot);
+    bool fits = !floor(c.x + 2, c.y);
+    for (int i = 0; i < 2 && fits; ++i) {
+      for (int j = 0; j < 3 && fits; ++j)
+        fits = free(c.x + i, c.y + j);
+    }
+    if (fits && onScreen(ScreenOfCell(c.x, c.y, 3, 2, 90))) corner = c;
+  }
+  ASSERT_TRUE(corner) << "no free cells along the floor's edge in view";
+  const Vec3 pastTheEdge = cellWorld(corner->x + 1, corner->y) +
+                           (cellWorld(corner->x + 1, corner->y) - cellWorld(corner->x, corner->y)) * 3.0f;
+
+  Drag(ScreenOfProp(kStartingTableId), ScreenOfCell(corner->x, corner->y, 3, 2), false);
+  TapKey(engine::KeyCode::R);
+  MoveTo(ScreenOfCell(corner->x, corner->y, 3, 2, 90));
+  MoveTo(ScreenOfCell(corner->x, corner->y, 3, 2, 90));
+  const PropState* held = TavernModel::I()->GetPropState(kStartingTableId);
+  ASSERT_TRUE(movement->IsMovingProp);
+  ASSERT_EQ(held->Rotation, 90);
+  ASSERT_EQ(held->X, corner->x);
+  MoveTo(ScreenOf(pastTheEdge));
+  TapKey(engine::KeyCode::R);
+  held = TavernModel::I()->GetPropState(kStartingTableId);
+  EXPECT_TRUE(grid->IsStateValid(*held))
+      << "turned to " << held->Rotation << " at " << held->X << ", " << held->Y;
+  EXPECT_EQ(held->Rotation, 90);
 }
 
 // A refused put-down, Escape, a release outside the window and a lost focus all bring the prop back
