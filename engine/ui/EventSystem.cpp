@@ -310,18 +310,22 @@ std::vector<Selectable*> EventSystem::NavigableSelectables() {
   return out;
 }
 
+bool EventSystem::IsKeyboardCaptured() const {
+  const Object* sel = selected_.get();
+  if (!sel) return false;
+  for (const auto& c : sel->components()) {
+    if (auto* k = dynamic_cast<const IKeyboardCapture*>(c.get());
+        k && c->isActiveAndEnabled() && k->capturesKeyboard())
+      return true;
+  }
+  return false;
+}
+
 void EventSystem::ProcessKeyboard() {
   if (!sendNavigation_) return;
   Input& in = runtime().input();
   Object* sel = selected_.get();
-  bool captured = false;
-  if (sel) {
-    for (const auto& c : sel->components()) {
-      if (auto* k = dynamic_cast<IKeyboardCapture*>(c.get());
-          k && c->isActiveAndEnabled() && k->capturesKeyboard())
-        captured = true;
-    }
-  }
+  const bool captured = IsKeyboardCaptured();
   if (in.GetKeyDown(KeyCode::Tab)) {
     const bool back = in.GetKey(KeyCode::LeftShift) || in.GetKey(KeyCode::RightShift);
     const auto list = NavigableSelectables();

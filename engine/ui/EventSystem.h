@@ -42,6 +42,9 @@ class EventSystem final : public Component {
   Object* hoveredObject() const { return mouse_[0].pointerEnter.get(); }
 
   Object* currentSelectedGameObject() const { return selected_.get(); }
+  // The selected object reads the keyboard itself (a text field being typed in): keys pressed now
+  // are its text, not shortcuts of the game.
+  bool IsKeyboardCaptured() const;
   // Deselects the current object, then selects this one (none: just deselect).
   void SetSelectedGameObject(Object* object);
   bool alreadySelecting() const { return selecting_; }

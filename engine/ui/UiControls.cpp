@@ -136,6 +136,8 @@ Toggle& CreateToggle(UiContext& ctx, Object& parent, std::string_view label, std
   Text& t = CreateText(ctx, o, label, 26, "Label");
   t.set_alignment(TextAnchor::MiddleLeft);
   t.rectTransform().Stretch(Vec2(54, 0), Vec2(0, 0));
+  // The label is part of the toggle: a click on its words switches it too.
+  t.set_raycastTarget(true);
   return toggle;
 }
 
