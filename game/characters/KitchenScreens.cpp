@@ -19,7 +19,6 @@
 #include "game/progression/EventsModel.h"
 #include "game/progression/QuestsModel.h"
 #include "game/publisher/AdMgrHelper.h"
-#include "game/publisher/PublisherPlatform.h"
 #include "game/publisher/RewardRequest.h"
 #include "game/publisher/RunForever.h"
 #include "game/ui/LocalizationModel.h"
@@ -514,10 +513,6 @@ void IngredientInfoRenderer::OnBuyMaxClick() {
 }
 
 void IngredientInfoRenderer::AddFoods() {
-  if (!PublisherPlatform::Current().hasAdNetwork()) {
-    PopupUtility::OpenNoVideoPopup();
-    return;
-  }
   if (!reward_) reward_ = std::make_unique<RewardRequest>();
   engine::Handle<IngredientInfoRenderer> self(this);
   reward_->Ask([self] {
