@@ -21,7 +21,6 @@
 #include "game/core/TimeModel.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/TextFormat.h"
-#include "game/ui/UiController.h"
 #include "tests/game/ui/TavernUiFixture.h"
 
 namespace {
@@ -35,12 +34,15 @@ class PauseMenuTest : public testsupport::TavernUiTest {
     PressIn(Hud(), "SettingsButton");
     return PopupOf("PauseMenuPopup");
   }
+  // The next tavern scene's HUD is then the one named "HUD".
+  void MarkTheHudAsOld() { Hud().set_name("OldHud"); }
   // The menu's buttons that show, top to bottom, with their rectangles on the screen.
   std::vector<engine::Rect> ShownButtons(engine::Object& menu) {
     std::vector<engine::Rect> rects;
     for (const char* name : {"ResumeButton", "SettingsButton", "SaveGameButton", "LoadGameButton",
                              "SkipTutorialButton", "ExitGameButton", "DiscordButton"}) {
-      if (engine::Object* b = Find(menu, name)) rects.push_back(b->GetComponent<engine::RectTransform>()->worldRect());
+      if (engine::Object* b = Find(menu, name))
+        rects.push_back(b->GetComponent<engine::RectTransform>()->worldRect());
     }
     return rects;
   }
@@ -106,10 +108,10 @@ TEST_F(PauseMenuTest, SkippingTheTutorialGoesOnWithTheFirstDayWhereItsClockStood
   Settle();
   ASSERT_FALSE(TutorialModel::I()->IsFinished);
   const float stood = TimeModel::I()->DayTimer;
-  const UiController* before = UiController::I;
   engine::Object& menu = OpenPauseMenu();
+  MarkTheHudAsOld();
   PressIn(menu, "SkipTutorialButton");
-  ASSERT_TRUE(RunUntil([&] { return UiController::I && UiController::I != before; }, 300)) << "the tavern reloads";
+  ASSERT_TRUE(RunUntil([&] { return runtime.Find("HUD") != nullptr; }, 300)) << "the tavern reloads";
   Settle();
   ASSERT_TRUE(TutorialModel::I()->IsFinished);
   const TimeModel& clock = *TimeModel::I();
@@ -168,7 +170,6 @@ TEST_F(PauseMenuTest, ALoadFromTheSavesBackupSaysSoInTheTavern) {
   for (const Case c : {Case{"the main menu's continue", ""}, Case{"the pause menu's load list", "Cellar"}}) {
     SCOPED_TRACE(c.from);
     OpenTavern();
-    const UiController* before = UiController::I;
     if (std::string(c.save).empty()) {
       // Leaving the tavern writes the autosave: it is damaged afterwards.
       runtime.LoadSceneNow(SceneIndices::MainMenu);
@@ -182,16 +183,19 @@ TEST_F(PauseMenuTest, ALoadFromTheSavesBackupSaysSoInTheTavern) {
       PressIn(OpenPauseMenu(), "LoadGameButton");
       engine::Object* row = nullptr;
       for (engine::Object* o : Controls(PopupOf("LoadGamePopup")))
-        if (o->name() == "RowButton" && o->transform().parent()->object().GetComponentInChildren<engine::Text>()->text() == c.save)
+        if (o->name() == "RowButton" &&
+            o->transform().parent()->object().GetComponentInChildren<engine::Text>()->text() == c.save)
           row = o;
       ASSERT_NE(row, nullptr);
       Press(*row);
-      PressIn(PopupOf("AreYouSurePopup"), "YesButton");
+      engine::Object& yes = In(PopupOf("AreYouSurePopup"), "YesButton");
+      MarkTheHudAsOld();
+      Press(yes);
     }
-    ASSERT_TRUE(RunUntil([&] { return UiController::I && UiController::I != before; }, 300)) << "the tavern opens";
+    ASSERT_TRUE(RunUntil([&] { return runtime.Find("HUD") != nullptr; }, 300)) << "the tavern opens";
     Settle();
-    EXPECT_EQ(WaitForMessage(),
-              TextFormat::Text("messagePopup_loadedFromBackup", std::string(c.save).empty() ? "autosave" : c.save));
+    EXPECT_EQ(WaitForMessage(), TextFormat::Text("messagePopup_loadedFromBackup",
+                                                 std::string(c.save).empty() ? "autosave" : c.save));
   }
 }
 
