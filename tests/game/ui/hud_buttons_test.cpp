@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/input/KeyCode.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
@@ -37,6 +38,7 @@
 #include "game/core/VisualSettings.h"
 #include "game/progression/TechTreeModel.h"
 #include "game/staff/HirePopup.h"
+#include "game/staff/StaffInfoPopup.h"
 #include "game/staff/StaffModel.h"
 #include "game/staff/StaffPortrait.h"
 #include "game/ui/LocalizationModel.h"
@@ -639,6 +641,103 @@ TEST_F(HudButtonsTest, TheStaffScreensHireAndShowTheStaff) {
                           Hidden("StaffCard(Clone)/MoodButton")});
   Walk(*this, Through({"StaffButton", "Column1/Cards/StaffCard(Clone)/AddButton"}, "HirePopup"), hire);
   Walk(*this, Through({"StaffButton"}, "StaffPopup"), staff);
+
+  // The screen of the first employee, from the staff screen's card.
+  const Opener employee = [](HudButtonsTest& t) -> engine::Object& {
+    engine::Object& roster = Through({"StaffButton"}, "StaffPopup")(t);
+    for (engine::Object* o : t.Controls(roster)) {
+      auto* button = o->GetComponent<engine::Button>();
+      if (o->name() == "Background" && o->transform().parent()->object().name() == "StaffCard(Clone)" &&
+          button && button->IsInteractable()) {
+        t.Press(*o);
+        break;
+      }
+    }
+    return t.PopupOf("StaffInfoPopup");
+  };
+  // The record of the employee whose screen is open, wherever that screen is on the stack.
+  auto shown = [](HudButtonsTest&) -> StaffInfo& {
+    StaffInfoPopup* screen = nullptr;
+    for (const auto& popup : PopupOpener::I->popupHolder->PopupStack)
+      if (auto* s = dynamic_cast<StaffInfoPopup*>(popup.get())) screen = s;
+    if (!screen) throw std::runtime_error("no employee screen is open");
+    return *StaffModel::I()->GetStaffInfo(screen->staffInfo.Id);
+  };
+  const std::vector<Control> info = With(
+      PopupFrame(),
+      {Disabled("StaffCard(Clone)/Background"),
+       Disabled("StaffCard(Clone)/MoodButton"),
+       Hidden("StaffCard(Clone)/AddButton"),
+       // The name is changed here.
+       {"StaffCard(Clone)/NameField",
+        [shown](HudButtonsTest& t, engine::Object& control) {
+          t.Press(control);
+          ASSERT_TRUE(control.GetComponent<engine::InputField>()->isFocused());
+          control.GetComponent<engine::InputField>()->SetTextWithoutNotify("");
+          t.Type("Wenna");
+          t.TapKey(engine::KeyCode::Return);
+          EXPECT_EQ(shown(t).Name, "Wenna");
+        }},
+       {"SalaryDown",
+        [shown](HudButtonsTest& t, engine::Object& control) {
+          const int salary = shown(t).Salary;
+          t.Press(control);
+          EXPECT_LT(shown(t).Salary, salary);
+        }},
+       {"SalaryUp",
+        [shown](HudButtonsTest& t, engine::Object& control) {
+          const int salary = shown(t).Salary;
+          t.Press(control);
+          EXPECT_GT(shown(t).Salary, salary);
+        }},
+       // Levels up only with a full experience bar.
+       Disabled("LevelUpButton"),
+       // No ad network here: no video can level anyone up, and the player is told so.
+       {"WatchLevelUpButton",
+        [shown](HudButtonsTest& t, engine::Object& control) {
+          const int level = shown(t).Level;
+          t.Press(control);
+          EXPECT_EQ(Message(t), LocalizationModel::GetText("watchVideo_noVideo"));
+          t.Frames(30);
+          EXPECT_EQ(shown(t).Level, level);
+        }},
+       {"FireButton",
+        [shown](HudButtonsTest& t, engine::Object& control) {
+          t.Press(control);
+          ASSERT_EQ(t.TopKind(), "AreYouSurePopup");
+          t.PressIn(t.Top()->object(), "NoButton");
+          EXPECT_EQ(t.TopKind(), "StaffInfoPopup") << "No keeps the employee";
+        }},
+       // A stat takes a point only while the employee has one to give.
+       {"Stat*/AddButton",
+        [shown](HudButtonsTest& t, engine::Object& control) {
+          EXPECT_FALSE(control.GetComponent<engine::Selectable>()->IsInteractable());
+          shown(t).FreePoints = 1;
+          StaffModel::I()->OnStaffUpdated();
+          t.Frame();
+          ASSERT_TRUE(control.GetComponent<engine::Selectable>()->IsInteractable());
+          t.Press(control);
+          EXPECT_EQ(shown(t).FreePoints, 0);
+        }},
+       // Each row of toggles sets one duty's priority: Low, Medium, High.
+       {"Responsibilities/Row*/Toggle*",
+        [shown](HudButtonsTest& t, engine::Object&) {
+          engine::Object& screen = t.Top()->object();
+          for (int row = 0; row < 4; ++row) {
+            for (int priority : {2, 0, 1}) {
+              engine::Object* toggle =
+                  t.Find(screen, "Row" + std::to_string(row) + "/Toggle" + std::to_string(priority));
+              if (!toggle) continue;
+              t.Press(*toggle);
+              const auto& duties = shown(t).ResponsibilitiesNew;
+              ASSERT_GT(duties.size(), static_cast<std::size_t>(row));
+              EXPECT_EQ(static_cast<int>(duties[static_cast<std::size_t>(row)].Priority), priority) << row;
+            }
+          }
+        }},
+       // Shown once research gives a second floor.
+       Hidden("FloorToServe/Dropdown")});
+  Walk(*this, employee, info);
 }
 
 TEST_F(HudButtonsTest, TheKitchenMenuChoosesTheDishes) {

@@ -97,6 +97,33 @@ TEST_F(VideoRewardsTest, WithoutAnAdNetworkTheRefillVideoSaysNoneCanComeAndChang
   }
 }
 
+TEST_F(VideoRewardsTest, AnEmployeesVideoLevelUpAsksWithAnAdNetworkAndSaysNoVideoWithout) {
+  for (const bool network : {false, true}) {
+    SCOPED_TRACE(network ? "an ad network" : "no ad network");
+    OpenTavern();
+    PublisherPlatform ads(network ? PublisherPlatform::Ads::Simulated : PublisherPlatform::Ads::None);
+    ads.Install(runtime);
+    PressIn(Hud(), "StaffButton");
+    PressIn(PopupOf("StaffPopup"), "Column1/Cards/StaffCard(Clone)/AddButton");
+    PressIn(PopupOf("HirePopup"), "Slot0/HireButton");
+    for (engine::Object* o : Controls(PopupOf("StaffPopup"))) {
+      auto* button = o->GetComponent<engine::Button>();
+      if (o->name() == "Background" && o->transform().parent()->object().name() == "StaffCard(Clone)" &&
+          button && button->IsInteractable()) {
+        Press(*o);
+        break;
+      }
+    }
+    PressIn(PopupOf("StaffInfoPopup"), "WatchLevelUpButton");
+    if (network) {
+      EXPECT_EQ(Question(), LocalizationModel::GetText("watchVideo_levelUp"));
+    } else {
+      EXPECT_EQ(Message(), LocalizationModel::GetText("watchVideo_noVideo"));
+    }
+    CloseAll();
+  }
+}
+
 TEST_F(VideoRewardsTest, TheGamesAdTimerAsksForItsPointsOncePerWait) {
   struct Case {
     int gameTimer;  // GameDSJTime of the configuration; 0 before one was read
