@@ -215,6 +215,9 @@ PointerEventData& EventSystem::TouchData(int fingerId) {
 
 void EventSystem::Update() {
   Input& in = runtime().input();
+  // Told before the field reads this frame's keys: an Escape that ends the typing is still typing.
+  capturedAtFrameStart_ = SelectedCapturesKeyboard();
+  capturedFrame_ = runtime().time().frameCount();
   if (in.touchCount() > 0) {
     for (const Touch& t : in.touches()) {
       PointerEventData& data = TouchData(t.fingerId);
@@ -310,18 +313,28 @@ std::vector<Selectable*> EventSystem::NavigableSelectables() {
   return out;
 }
 
+bool EventSystem::IsKeyboardCaptured() const {
+  if (SelectedCapturesKeyboard()) return true;
+  const std::int64_t frame = const_cast<EventSystem*>(this)->runtime().time().frameCount();
+  return capturedAtFrameStart_ && capturedFrame_ == frame;
+}
+
+bool EventSystem::SelectedCapturesKeyboard() const {
+  const Object* sel = selected_.get();
+  if (!sel) return false;
+  for (const auto& c : sel->components()) {
+    if (auto* k = dynamic_cast<const IKeyboardCapture*>(c.get());
+        k && c->isActiveAndEnabled() && k->capturesKeyboard())
+      return true;
+  }
+  return false;
+}
+
 void EventSystem::ProcessKeyboard() {
   if (!sendNavigation_) return;
   Input& in = runtime().input();
   Object* sel = selected_.get();
-  bool captured = false;
-  if (sel) {
-    for (const auto& c : sel->components()) {
-      if (auto* k = dynamic_cast<IKeyboardCapture*>(c.get());
-          k && c->isActiveAndEnabled() && k->capturesKeyboard())
-        captured = true;
-    }
-  }
+  const bool captured = SelectedCapturesKeyboard();
   if (in.GetKeyDown(KeyCode::Tab)) {
     const bool back = in.GetKey(KeyCode::LeftShift) || in.GetKey(KeyCode::RightShift);
     const auto list = NavigableSelectables();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -42,6 +43,9 @@ class EventSystem final : public Component {
   Object* hoveredObject() const { return mouse_[0].pointerEnter.get(); }
 
   Object* currentSelectedGameObject() const { return selected_.get(); }
+  // The selected object reads the keyboard itself (a text field being typed in), or did when this
+  // frame's keys came: they are its text (its Escape or Return too), not shortcuts of the game.
+  bool IsKeyboardCaptured() const;
   // Deselects the current object, then selects this one (none: just deselect).
   void SetSelectedGameObject(Object* object);
   bool alreadySelecting() const { return selecting_; }
@@ -64,6 +68,7 @@ class EventSystem final : public Component {
   void HandleEnterExit(PointerEventData& data, Object* target);
   void ProcessDrag(PointerEventData& data);
   void ProcessKeyboard();
+  bool SelectedCapturesKeyboard() const;
   void Raycast(Vec2 position, UiRaycastResult& top, bool& hit);
   PointerEventData& TouchData(int fingerId);
 
@@ -78,6 +83,9 @@ class EventSystem final : public Component {
   Handle<Object> selected_;
   Vec2 lastMouse_{0, 0};
   bool mouseSeen_ = false;
+  // Whether a text field had the keyboard when the frame `capturedFrame_` began to be processed.
+  bool capturedAtFrameStart_ = false;
+  std::int64_t capturedFrame_ = -1;
   bool selecting_ = false;
   bool sendNavigation_ = true;
   int dragThreshold_ = 10;

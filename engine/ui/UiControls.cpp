@@ -140,6 +140,8 @@ Toggle& CreateToggle(UiContext& ctx, Object& parent, std::string_view label, std
   t.set_resizeTextMinSize(kSmallestText);
   t.set_resizeTextMaxSize(26);
   t.rectTransform().Stretch(Vec2(54, 0), Vec2(0, 0));
+  // The label is part of the toggle: a click on its words switches it too.
+  t.set_raycastTarget(true);
   return toggle;
 }
 

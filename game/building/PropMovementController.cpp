@@ -190,7 +190,9 @@ void PropMovementController::Tick(bool isInBuildMode) {
   if (in.GetMouseButton(1) && glm::length(pointer - rightClickStartMovementMousePos) > screenHeight / 100.0f)
     hasRightClickMoved = true;
   // 3.
-  if (in.GetKeyDown(KeyCode::Delete) && !SecondaryPropsToMove.empty()) SellAll();
+  if (!InputController::IsTextFieldFocused() && in.GetKeyDown(KeyCode::Delete) &&
+      !SecondaryPropsToMove.empty())
+    SellAll();
   // 4.
   PropController* preview = tavernController ? tavernController->FakePropBeingMoved() : nullptr;
   if (preview) {
@@ -445,12 +447,13 @@ void PropMovementController::MoveSingleProp(PropController& prop, bool isSeconda
       r = (s.Rotation + 90) % 360;
       moveOffset = Vec3(0.0f, rise, 0.0f);
     }
-    if (in.GetKeyDown(KeyBindUtil::PropRotateLeftKey())) {
+    const bool keys = !InputController::IsTextFieldFocused();
+    if (keys && in.GetKeyDown(KeyBindUtil::PropRotateLeftKey())) {
       r = (s.Rotation + 270) % 360;
       moveOffset = Vec3(0.0f, rise, 0.0f);
     }
     // R turns a held prop too, as desktop players expect.
-    if (in.GetKeyDown(KeyBindUtil::PropRotateRightKey()) || in.GetKeyDown(KeyCode::R)) {
+    if (keys && (in.GetKeyDown(KeyBindUtil::PropRotateRightKey()) || in.GetKeyDown(KeyCode::R))) {
       r = (s.Rotation + 90) % 360;
       moveOffset = Vec3(0.0f, rise, 0.0f);
     }
@@ -511,7 +514,8 @@ void PropMovementController::PutPropDown() {
     return;
   }
   if (!IsMovingProp || !PropBeingMoved) return;
-  const bool escape = rt.input().GetKeyDown(KeyCode::Escape) || ShouldCancelDrag();
+  const bool escape = (!InputController::IsTextFieldFocused() && rt.input().GetKeyDown(KeyCode::Escape)) ||
+                      ShouldCancelDrag();
   if (!escape && !InputController::IsCursorUp(rt)) return;
   const bool returnToOriginal = escape;
   if (PropBeingMoved->WiggleAddon) PropBeingMoved->WiggleAddon->ShouldWiggle = false;

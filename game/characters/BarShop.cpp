@@ -21,11 +21,8 @@
 #include "game/progression/TechTreeModel.h"
 #include "game/publisher/RewardRequest.h"
 #include "game/ui/LocalizationModel.h"
-#include "game/ui/PopupOpener.h"
-#include "game/ui/PopupTemplates.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/ScreenLayout.h"
-#include "game/ui/SmallPopups.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/Tooltips.h"
 #include "game/ui/TutorialModel.h"
@@ -280,12 +277,9 @@ void BarShopController::RefillAll(int barId, bool, bool shouldPlaySound, bool) {
 }
 
 void BarShopController::OnRefillAllClick() {
-  if (!PopupOpener::I) return;
-  auto* ask = dynamic_cast<AreYouSurePopup*>(PopupOpener::I->OpenPopup(PopupTemplates::AreYouSurePopup()));
-  if (!ask) return;
   engine::Handle<BarShopController> self(this);
-  ask->Setup(
-      "是否看视频恢复全部酒水",
+  PopupUtility::OpenWatchVideoPopup(
+      "watchVideo_refillAllDrinks",
       [self] {
         BarShopController* shop = self.get();
         if (!shop) return;

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
+#include "game/ui/Popup.h"
 
 namespace engine {
 class RectTransform;
@@ -42,7 +43,7 @@ class GuestsCounterController : public engine::Component {
 };
 
 // The popup that breaks the guests per day into their sources.
-class GuestsPerDayInfoPopup : public engine::Component {
+class GuestsPerDayInfoPopup : public Popup {
  public:
   engine::Handle<engine::Text> messageLabel;
 

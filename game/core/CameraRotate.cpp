@@ -10,6 +10,7 @@
 #include "engine/render/Screen.h"
 #include "game/building/DragAreaButton.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/InputController.h"
 #include "game/core/KeyBindUtil.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/TutorialModel.h"
@@ -90,6 +91,7 @@ float CameraRotate::CurrentZoomNormalized() const {
 }
 
 bool CameraRotate::IsPressingMovementKey() const {
+  if (InputController::IsTextFieldFocused()) return false;
   const engine::Input& in = const_cast<CameraRotate*>(this)->runtime().input();
   return in.GetKey(KeyBindUtil::CameraUpKey()) || in.GetKey(KeyBindUtil::CameraLeftKey()) ||
          in.GetKey(KeyBindUtil::CameraDownKey()) || in.GetKey(KeyBindUtil::CameraRightKey()) ||
@@ -118,6 +120,12 @@ bool CameraRotate::IsCameraMovementDisabled() const {
   }
 }
 
+bool CameraRotate::IsPressingRotateKey() const {
+  if (InputController::IsTextFieldFocused()) return false;
+  const engine::Input& in = const_cast<CameraRotate*>(this)->runtime().input();
+  return in.GetKey(KeyBindUtil::CameraRotateLeftKey()) || in.GetKey(KeyBindUtil::CameraRotateRightKey());
+}
+
 bool CameraRotate::IsPopupOpen() const {
   return PopupOpener::I && PopupOpener::I->NumberOfPopups() > 0;
 }
@@ -143,8 +151,7 @@ void CameraRotate::Tick(bool isBuildMode) {
       }
       // Desktop: the right button and the rotate keys turn the view in every mode.
       if (!in.GetMouseButton(0) &&
-          (in.GetMouseButton(1) || in.GetMouseButtonDown(1) ||
-           in.GetKey(KeyBindUtil::CameraRotateLeftKey()) || in.GetKey(KeyBindUtil::CameraRotateRightKey()))) {
+          (in.GetMouseButton(1) || in.GetMouseButtonDown(1) || IsPressingRotateKey())) {
         RotateCamera();
       }
       MoveCameraUsingMouseDrag();
@@ -160,8 +167,9 @@ void CameraRotate::RotateCamera() {
   engine::Input& in = runtime().input();
   const Vec3 mouse = in.mousePosition();
   if (in.GetMouseButtonDown(0) || in.GetMouseButtonDown(1)) previousFrameMousePosition = mouse;
-  const bool rotateLeft = in.GetKey(KeyBindUtil::CameraRotateLeftKey());
-  const bool rotateRight = in.GetKey(KeyBindUtil::CameraRotateRightKey());
+  const bool typing = InputController::IsTextFieldFocused();
+  const bool rotateLeft = !typing && in.GetKey(KeyBindUtil::CameraRotateLeftKey());
+  const bool rotateRight = !typing && in.GetKey(KeyBindUtil::CameraRotateRightKey());
   if (!in.GetMouseButton(0) && !in.GetMouseButton(1) && !rotateLeft && !rotateRight) return;
   const float screenHeight = static_cast<float>(std::max(1, runtime().screen().height()));
   const float dt = runtime().time().unscaledDeltaTime();
@@ -206,7 +214,7 @@ void CameraRotate::EdgeScrolling() {
 }
 
 void CameraRotate::MoveCameraUsingArrowKeys() {
-  if (IsCameraMovementDisabled()) return;
+  if (IsCameraMovementDisabled() || InputController::IsTextFieldFocused()) return;
   const engine::Input& in = runtime().input();
   const float step = MoveSpeed * runtime().time().unscaledDeltaTime();
   Vec3 m(0.0f);

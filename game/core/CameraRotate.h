@@ -55,7 +55,9 @@ class CameraRotate : public engine::Component {
 
   float CurrentZoomNormalized() const;
   float GetDragSpeed() const { return 50.0f + (10.0f - 50.0f) * ((CurrentZoom + 0.7f) / 2.2f); }
+  // Both false while a text field has the keyboard: typed letters do not move the view.
   bool IsPressingMovementKey() const;
+  bool IsPressingRotateKey() const;
   bool IsCameraMovementDisabled() const;
 
   // The main camera's offset from the pivot at zoom 0.5; the wheel scales it. Off to the side, so the

@@ -5,6 +5,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderScene.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiContext.h"
+#include "game/core/GameServices.h"
 
 bool InputController::IsMobile() {
 #if defined(__ANDROID__) || defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
@@ -59,4 +62,11 @@ engine::Vec3 InputController::MouseWorldPos(engine::Runtime& runtime, const engi
   // All hits are nearest first here, so the engine's first is the nearest.
   if (!runtime.physics().Raycast(ray, &hit, 10000.0f, ground)) return none;
   return hit.point;
+}
+
+bool InputController::IsTextFieldFocused() {
+  if (!GameServices::Installed()) return false;
+  const engine::UiContext* ui = GameServices::Current().ui;
+  const engine::EventSystem* events = ui ? ui->eventSystem() : nullptr;
+  return events && events->IsKeyboardCaptured();
 }

@@ -27,4 +27,7 @@ class InputController {
   // layer "Ground", up to 10000 units; (10000, 10000, 10000) when nothing is hit or there is no camera.
   static engine::Vec3 MouseWorldPos(engine::Runtime& runtime);
   static engine::Vec3 MouseWorldPos(engine::Runtime& runtime, const engine::Camera* camera);
+  // A text field has the keyboard (the player is typing a name): the game's hotkeys and camera keys
+  // are not read then. False without an interface.
+  static bool IsTextFieldFocused();
 };

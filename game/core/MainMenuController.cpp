@@ -13,6 +13,7 @@
 #include "game/characters/OrdersModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
+#include "game/core/SaveLoadScreens.h"
 #include "game/core/SceneIndices.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/TemporaryModel.h"
@@ -117,8 +118,11 @@ void MainMenuController::StartSandbox() {
 
 void MainMenuController::ContinueGame() {
   ShowAds();
-  StartWithFade([] {
+  engine::Handle<MainMenuController> self(this);
+  StartWithFade([self] {
     AllSavableModels::LoadResult result = AllSavableModels::Load(AllSavableModels::AutoSaveFileName);
+    if (MainMenuController* menu = self.get())
+      menu->loadNotice_ = SaveLoadScreens::BackupNotice(result, AllSavableModels::AutoSaveFileName);
     return result ? std::string() : result.error;
   });
   SoundManager::PlayButtonClick();
@@ -171,6 +175,7 @@ void MainMenuController::CloseJoinCommunity() {
 void MainMenuController::StartGame() {
   OrdersModel::Clear();
   TemporaryModel::Clear();
+  TemporaryModel::I()->LoadNotice = std::move(loadNotice_);
   runtime().scenes().LoadScene(SceneIndices::Tavern);
 }
 

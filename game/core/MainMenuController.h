@@ -59,4 +59,6 @@ class MainMenuController : public engine::Component {
   void ShowAds();
 
   bool startingGame_ = false;
+  // Told in the tavern: the autosave was read from its backup.
+  std::string loadNotice_;
 };

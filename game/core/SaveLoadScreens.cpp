@@ -224,12 +224,28 @@ void LoadGameListController::LoadImpl(const std::string& fileName, bool isAutosa
                                      "Load", failed);
 }
 
+std::string SaveLoadScreens::SaveDisplayName(const std::string& saveName) {
+  if (saveName == AllSavableModels::AutoSaveFileName) return kAutosaveLabel;
+  // "CustomSave/s_<name>": the typed name is everything after the first underscore of the file.
+  const std::size_t slash = saveName.rfind('/');
+  const std::string file = slash == std::string::npos ? saveName : saveName.substr(slash + 1);
+  const std::size_t underscore = file.find('_');
+  return underscore == std::string::npos ? file : file.substr(underscore + 1);
+}
+
+std::string SaveLoadScreens::BackupNotice(const AllSavableModels::LoadResult& result,
+                                          const std::string& saveName) {
+  if (!result.fromBackup) return {};
+  return engine::Format(LocalizationModel::GetText("messagePopup_loadedFromBackup"),
+                        SaveDisplayName(saveName));
+}
+
 void SaveLoadScreens::LoadAndOpenTavern(engine::Runtime& runtime, TransitionController* transition,
                                         const std::string& saveName, const std::string& what,
-                                        std::function<void()> onFailure) {
+                                        std::function<void()> onFailure, std::function<void()> onLoaded) {
   engine::Runtime* rt = &runtime;
   engine::Handle<TransitionController> fade(transition);
-  auto load = [rt, fade, saveName, what, onFailure = std::move(onFailure)] {
+  auto load = [rt, fade, saveName, what, onFailure = std::move(onFailure), onLoaded = std::move(onLoaded)] {
     AllSavableModels::LoadResult result = AllSavableModels::Load(saveName);
     if (!result) {
       if (onFailure) onFailure();
@@ -240,8 +256,10 @@ void SaveLoadScreens::LoadAndOpenTavern(engine::Runtime& runtime, TransitionCont
                                      true);
       return;
     }
+    if (onLoaded) onLoaded();
     OrdersModel::Clear();
     TemporaryModel::Clear();
+    TemporaryModel::I()->LoadNotice = BackupNotice(result, saveName);
     rt->scenes().LoadScene(SceneIndices::Tavern);
   };
   if (transition) {

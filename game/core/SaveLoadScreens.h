@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "game/core/AllSavableModels.h"
 #include "game/ui/Popup.h"
 
 namespace engine {
@@ -106,12 +107,17 @@ class EnterSaveFileNamePopup : public Popup {
 };
 
 namespace SaveLoadScreens {
-// Covers the screen (when there is a transition), loads the save and opens the tavern on it. A save
-// that cannot be read leaves the game as it was: the screen is uncovered, the error is logged under
-// `what` and shown to the player, and `onFailure` runs.
+// Covers the screen (when there is a transition), loads the save and opens the tavern on it;
+// `onLoaded` runs on the loaded game just before the tavern opens. A save that cannot be read leaves
+// the game as it was: the screen is uncovered, the error is logged under `what` and shown to the
+// player, and `onFailure` runs. A save read from its backup tells the player so in the tavern.
 void LoadAndOpenTavern(engine::Runtime& runtime, TransitionController* transition,
                        const std::string& saveName, const std::string& what,
-                       std::function<void()> onFailure = {});
+                       std::function<void()> onFailure = {}, std::function<void()> onLoaded = {});
+// The name the player knows a save by: "autosave", or the name they typed.
+std::string SaveDisplayName(const std::string& saveName);
+// What the player is told after `result` came from the backup of `saveName`; empty otherwise.
+std::string BackupNotice(const AllSavableModels::LoadResult& result, const std::string& saveName);
 // The templates.
 const engine::Prefab& SaveFileButtonTemplate();
 const engine::Prefab& SaveGamePopupTemplate();

@@ -20,6 +20,7 @@
 #include "game/core/SceneIndices.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/TavernController.h"
+#include "game/core/TimeModel.h"
 #include "game/core/TransitionController.h"
 #include "game/core/VisualSettings.h"
 #include "game/ui/LocalizationModel.h"
@@ -36,6 +37,11 @@ namespace {
 
 using engine::Vec2;
 namespace L = ScreenLayout;
+
+// The pause menu's column of buttons, from the panel's top.
+constexpr float kPauseMenuFirstRow = 130;
+constexpr float kPauseMenuRowHeight = 86;
+constexpr float kPauseMenuRowStep = 110;
 
 void SetKeyName(const engine::Handle<engine::Text>& label, engine::KeyCode key) {
   if (engine::Text* t = label.get()) t->set_text(std::string(engine::KeyCodeName(key)));
@@ -266,6 +272,21 @@ void SettingsPopup::OnTimeFormatTypeChange() {
 void PauseMenuPopup::Setup(TransitionController* transition) {
   transitionController = engine::Handle<TransitionController>(transition);
   if (auto* b = skipTutorialButton.get()) b->object().SetActive(!TutorialModel::I()->IsFinished);
+  LayOutButtons();
+}
+
+void PauseMenuPopup::LayOutButtons() {
+  float y = kPauseMenuFirstRow;
+  for (const auto& handle : menuButtons) {
+    engine::Button* b = handle.get();
+    if (!b || !b->object().activeSelf()) continue;
+    L::Place(b->rectTransform(), 110, y, 420, kPauseMenuRowHeight);
+    y += kPauseMenuRowStep;
+  }
+  const float links = y + 20;
+  if (auto* b = discordButton.get()) L::Place(b->rectTransform(), 110, links, 200, 70);
+  if (auto* b = qqButton.get()) L::Place(b->rectTransform(), 330, links, 200, 70);
+  if (auto* panel = holderRectTransform.get()) panel->set_sizeDelta(Vec2(640, links + 70 + 40));
 }
 
 void PauseMenuPopup::ResumeClick() {
@@ -292,8 +313,17 @@ void PauseMenuPopup::SkipTutorial() {
   SoundManager::PlayButtonClick();
   TutorialModel::I()->IsFinished = true;
   TavernController::SaveGame();
+  // The clock stood still through the tutorial: the reloaded tavern goes on with the day the player
+  // skipped into, not at the end of a day that never ran (a loaded game waits for the next day).
+  const TimeModel clock = *TimeModel::I();
   SaveLoadScreens::LoadAndOpenTavern(runtime(), transitionController.get(),
-                                     AllSavableModels::AutoSaveFileName, "Skip tutorial");
+                                     AllSavableModels::AutoSaveFileName, "Skip tutorial", {}, [clock] {
+                                       if (TimeModel* time = TimeModel::I()) {
+                                         time->DayTimer = clock.DayTimer;
+                                         time->IsDayEnded = clock.IsDayEnded;
+                                         time->IsWaitingForNewDay = clock.IsWaitingForNewDay;
+                                       }
+                                     });
 }
 
 void PauseMenuPopup::ExitGame() {
@@ -494,22 +524,22 @@ const engine::Prefab& PauseMenuPopupTemplate() {
           {"SkipTutorialButton", "pauseMenuPopup_skipTutorial", &PauseMenuPopup::SkipTutorial},
           {"ExitGameButton", "pauseMenuPopup_exitGame", &PauseMenuPopup::ExitGame},
       };
-      float y = 130;
       for (const Entry& e : entries) {
-        engine::Button& b = L::Button(panel, e.name, e.key, 110, y, 420, 86, 34);
+        engine::Button& b = L::Button(panel, e.name, e.key, 110, 0, 420, kPauseMenuRowHeight, 34);
         L::OnClick(b, popup, e.handler);
         if (e.handler == &PauseMenuPopup::SkipTutorial)
           popup.skipTutorialButton = engine::Handle<engine::Button>(&b);
-        y += 110;
+        popup.menuButtons.emplace_back(&b);
       }
-      engine::Button& discord = L::Button(panel, "DiscordButton", "", 110, 810, 200, 70, 26);
-      engine::Button& qq = L::Button(panel, "QQButton", "", 330, 810, 200, 70, 26);
+      engine::Button& discord = L::Button(panel, "DiscordButton", "", 110, 0, 200, 70, 26);
+      engine::Button& qq = L::Button(panel, "QQButton", "", 330, 0, 200, 70, 26);
       if (engine::Text* t = L::ButtonLabel(discord)) t->set_text("Discord");
       if (engine::Text* t = L::ButtonLabel(qq)) t->set_text("QQ");
       L::OnClick(discord, popup, &PauseMenuPopup::OnDiscordClick);
       L::OnClick(qq, popup, &PauseMenuPopup::OnQQClick);
       popup.discordButton = engine::Handle<engine::Button>(&discord);
       popup.qqButton = engine::Handle<engine::Button>(&qq);
+      popup.LayOutButtons();
     };
   return prefab;
 }

@@ -89,8 +89,12 @@ class PauseMenuPopup : public Popup {
   engine::Handle<engine::Button> discordButton;
   engine::Handle<engine::Button> qqButton;
   engine::Handle<TransitionController> transitionController;
+  // The column of menu buttons, top to bottom; a hidden one leaves no gap.
+  std::vector<engine::Handle<engine::Button>> menuButtons;
 
   void Setup(TransitionController* transitionController);
+  // Stacks the shown menu buttons, the community links under them, and fits the panel around them.
+  void LayOutButtons();
 
   void ResumeClick();
   void OpenSettingsPopup();

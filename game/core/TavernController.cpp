@@ -61,6 +61,7 @@
 #include "game/core/AllSavableModels.h"
 #include "game/core/EnvironmentSpawner.h"
 #include "game/core/HotelController.h"
+#include "game/core/InputController.h"
 #include "game/core/RaycastController.h"
 #include "game/core/SceneLayers.h"
 #include "game/core/SettingsModel.h"
@@ -177,7 +178,9 @@ void TavernController::Tick() {
     customerSpawner->Tick();
   }
 
-  if (input.GetKeyDown(KeyCode::Escape) || ButtonPanel::IsESC) {
+  // While a name is typed, its keys are text and no shortcut of the tavern.
+  const bool typing = InputController::IsTextFieldFocused();
+  if ((!typing && input.GetKeyDown(KeyCode::Escape)) || ButtonPanel::IsESC) {
     ButtonPanel::IsESC = false;
     if (shell) {
       shell->ShowADS(42);
@@ -186,7 +189,7 @@ void TavernController::Tick() {
     OnEscapeClicked();
   }
 
-  if ((input.GetKeyDown(KeyCode::KeypadEnter) || input.GetKeyDown(KeyCode::Return)) &&
+  if (!typing && (input.GetKeyDown(KeyCode::KeypadEnter) || input.GetKeyDown(KeyCode::Return)) &&
       !IsCameraTransitionRunning()) {
     if (ActiveMode == CameraMode::TavernNameBoard) {
       if (uiController) uiController->OnBackButtonClick();
@@ -198,12 +201,13 @@ void TavernController::Tick() {
   if (!IsThiefInTavern() && OpenPopups() == 0) {
     // While a prop is held, R turns it instead (PageUp still goes up).
     const bool holdingProp = propMovementController && propMovementController->IsMovingProp;
-    if ((input.GetKeyDown(KeyCode::R) && !holdingProp) || input.GetKeyDown(KeyCode::PageUp) ||
+    if ((!typing && ((input.GetKeyDown(KeyCode::R) && !holdingProp) || input.GetKeyDown(KeyCode::PageUp))) ||
         ButtonPanel::IsR) {
       ButtonPanel::IsR = false;
       GoFloorUp();
     }
-    if (input.GetKeyDown(KeyCode::F) || input.GetKeyDown(KeyCode::PageDown) || ButtonPanel::IsF) {
+    if ((!typing && (input.GetKeyDown(KeyCode::F) || input.GetKeyDown(KeyCode::PageDown))) ||
+        ButtonPanel::IsF) {
       ButtonPanel::IsF = false;
       GoFloorDown();
     }

@@ -3,6 +3,7 @@
 // The state of one visit to the tavern scene that is never saved. Made on first use; Clear() before
 // each load of the tavern scene so that every visit starts from the same defaults.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/EnumInfo.h"
@@ -18,6 +19,9 @@ class TemporaryModel {
   int GameSpeed = 0;
   bool StopLookingForOrders = false;
   GridModeEnum GridMode = GridModeEnum::Normal;
+  // What the player is told once this visit's tavern has opened, or empty: a load that had to fall
+  // back to the save's backup says so.
+  std::string LoadNotice;
 
   static constexpr int FastGameSpeed = 3;
 

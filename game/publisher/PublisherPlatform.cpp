@@ -48,6 +48,11 @@ PublisherPlatform& PublisherPlatform::Current() {
   return none;
 }
 
+bool PublisherPlatform::hasAdNetwork() const {
+  return !dynamic_cast<const engine::NullBridgeHost*>(bridge_.get()) ||
+         !dynamic_cast<const engine::NullAudienceNetworkSdk*>(audience_.get());
+}
+
 engine::Object* PublisherPlatform::pumpObject() const {
   return pump_.get();
 }

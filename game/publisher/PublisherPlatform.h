@@ -47,6 +47,9 @@ class PublisherPlatform {
   engine::BridgeHost& bridge() { return *bridge_; }
   engine::AudienceNetworkSdk& audience() { return *audience_; }
   engine::AnalyticsSdk& analytics() { return *analytics_; }
+  // Some ad network can answer: the bridge is not the null host, or the SDK used without a bridge is
+  // not the null SDK. False on the desktop default, where no video can ever be shown.
+  bool hasAdNetwork() const;
   // The simulated host when this platform simulates the ad networks, else null.
   engine::SimBridgeHost* sim() const { return sim_; }
   // The bridge's message pump while installed.

@@ -18,12 +18,14 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
 #include "game/progression/TechTreeModel.h"
+#include "game/publisher/RewardRequest.h"
 #include "game/staff/StaffModel.h"
 #include "game/staff/StaffPortrait.h"
 #include "game/staff/StaffScreenText.h"
 #include "game/ui/LocalizationModel.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupTemplates.h"
+#include "game/ui/PopupUtility.h"
 #include "game/ui/SmallPopups.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TextFormat.h"
@@ -273,7 +275,7 @@ void StaffInfoPopup::InitFloorToServeDropdown() {
 }
 
 void StaffInfoPopup::Update() {
-  Show(Wahtch.get(), false);  // no rewarded-video dialog in this build; see WhatchLeveUp
+  Show(Wahtch.get(), staffInfo.Level < StaffModel::MaxStaffLevel);
   // The level-up pulse: 1 to 1.35 and back, each half one second, eased.
   pulseTime_ += time().unscaledDeltaTime();
   if (engine::Image* image = levelUpImage.get()) {
@@ -301,6 +303,22 @@ engine::Routine StaffInfoPopup::WaitForLevelUpVideo() {
 
 void StaffInfoPopup::WhatchLeveUp() {
   if (staffInfo.Level >= StaffModel::MaxStaffLevel) return;
+  engine::Handle<StaffInfoPopup> self(this);
+  auto* dialog = PopupUtility::OpenWatchVideoPopup(
+      "watchVideo_levelUp",
+      [self] {
+        StaffInfoPopup* popup = self.get();
+        if (!popup) return;
+        if (!popup->levelUpVideo_) popup->levelUpVideo_ = std::make_shared<RewardRequest>();
+        popup->levelUpVideo_->Ask([self] {
+          if (StaffInfoPopup* shown = self.get()) shown->IsLeveUp = true;
+        });
+      },
+      [self] {
+        if (StaffInfoPopup* popup = self.get(); popup && popup->levelUpVideo_) popup->levelUpVideo_->Cancel();
+      });
+  // Without an ad network no video can come: nothing waits for one.
+  if (!dialog) return;
   StopRoutine(videoWait_);
   videoWait_ = StartRoutine(WaitForLevelUpVideo());
 }

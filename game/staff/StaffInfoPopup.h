@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <array>
 #include <vector>
 
@@ -19,6 +21,7 @@ class RectTransform;
 class Text;
 class Toggle;
 }  // namespace engine
+class RewardRequest;
 class StaffPortrait;
 
 // One skill as pips with its value and, on the employee screen, a button that spends a free point.
@@ -125,5 +128,7 @@ class StaffInfoPopup : public Popup {
   engine::Subscription staffUpdated_;
   engine::Subscription languageChanged_;
   engine::RoutineHandle videoWait_;
+  // The rewarded video of the level-up; made when first asked for.
+  std::shared_ptr<RewardRequest> levelUpVideo_;
   float pulseTime_ = 0;
 };

@@ -165,7 +165,10 @@ void NotificationCenter::Refresh() {
   if (!isMinimized && !isAnimationInProgress) SetHeight(maxHolderSize);
   line_.clear();
   if (count_ > 0 && isMinimized)
-    engine::FormatTo(line_, LocalizationModel::GetText("notification_numberOfWarnings"), count_);
+    engine::FormatTo(
+        line_,
+        LocalizationModel::GetText(count_ == 1 ? "notification_oneWarning" : "notification_numberOfWarnings"),
+        count_);
   SetText(totalNotifications.get(), line_);
   if (auto* b = minimizeButton.get()) {
     if (engine::Image* image = b->image()) SetActive(&image->object(), count_ > 0);

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
+#include "game/characters/GuestsCounterController.h"
 #include "game/core/GameServices.h"
 #include "game/ui/ClickBinding.h"
 #include "game/ui/LocalizedLabel.h"
@@ -256,7 +257,22 @@ engine::Prefab& KitchenMenuPopup() {
 }
 
 engine::Prefab& GuestsPerDayInfoPopup() {
-  static engine::Prefab prefab{"GuestsPerDayInfoPopup", {}};
+  static engine::Prefab prefab{"GuestsPerDayInfoPopup", [](engine::Object& root) {
+                                 auto& popup = root.AddComponent<::GuestsPerDayInfoPopup>();
+                                 engine::Object& panel = BuildFrame(root, popup, Vec2(1000, 640));
+                                 // Dark walnut under light text: the breakdown's lines carry their own white.
+                                 engine::Image& inset =
+                                     engine::UiControls::CreateImage(Context(), panel, "ui/rounded", "Inset");
+                                 inset.set_type(engine::Image::Type::Sliced);
+                                 inset.set_color(engine::Color(0.2f, 0.12f, 0.06f, 0.9f));
+                                 inset.set_raycastTarget(false);
+                                 inset.rectTransform().Stretch(Vec2(50, 50), Vec2(-50, -110));
+                                 engine::Text& message = Label(inset.object(), "Message", 30, 20, 440);
+                                 message.set_color(engine::UiControls::kCream);
+                                 message.set_alignment(engine::TextAnchor::UpperLeft);
+                                 message.rectTransform().Stretch(Vec2(24, 20), Vec2(-24, -20));
+                                 popup.messageLabel = engine::Handle<engine::Text>(&message);
+                               }};
   return prefab;
 }
 

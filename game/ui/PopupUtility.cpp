@@ -3,13 +3,19 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
 
 #include "engine/core/EnumInfo.h"
 #include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/io/Format.h"
+#include "game/characters/GuestsCounterController.h"
 #include "game/core/AllSavableModels.h"
+#include "game/publisher/PublisherPlatform.h"
 #include "game/ui/LocalizationModel.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupTemplates.h"
@@ -42,6 +48,24 @@ void OpenWhenAsked(bool shouldOpenInstantly, std::function<void()> open) {
   }
 }
 
+// How the system's link opener ended, told from the thread that waits for it.
+enum class LinkLaunch { Running, Opened, Failed };
+
+void TellNoBrowser(const std::string& link) {
+  engine::Log::Warning("PopupUtility: no browser could be started");
+  PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_infoTitle"),
+                                 engine::Format(LocalizationModel::GetText("messagePopup_noBrowser"), link),
+                                 true);
+}
+
+// The opener's answer reaches the player on the main thread, whenever the opener ends (some wait for
+// the browser they started); the watch ends with the scene.
+engine::Routine WatchLinkLaunch(std::shared_ptr<std::atomic<LinkLaunch>> launch, std::string link) {
+  while (launch->load() == LinkLaunch::Running)
+    co_await engine::WaitForSecondsRealtime{0.1f};
+  if (launch->load() == LinkLaunch::Failed) TellNoBrowser(link);
+}
+
 void OpenLink(std::string_view link) {
   if (!link.starts_with("https://")) {
     engine::Log::Warning("PopupUtility: only https links are opened");
@@ -52,14 +76,18 @@ void OpenLink(std::string_view link) {
   char* argv[] = {opener, url.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    engine::Log::Warning("PopupUtility: no browser could be started");
+    TellNoBrowser(url);
     return;
   }
-  // Reaped aside, so the opener leaves no zombie behind.
-  std::thread([pid] {
+  auto launch = std::make_shared<std::atomic<LinkLaunch>>(LinkLaunch::Running);
+  // Reaped aside, so the opener leaves no zombie behind; its exit status says whether a browser took
+  // the link.
+  std::thread([pid, launch] {
     int status = 0;
-    waitpid(pid, &status, 0);
+    const bool opened = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    launch->store(opened ? LinkLaunch::Opened : LinkLaunch::Failed);
   }).detach();
+  if (PopupOpener* popups = PopupOpener::I) popups->StartRoutine(WatchLinkLaunch(launch, url));
 }
 
 }  // namespace
@@ -150,7 +178,9 @@ Popup* PopupUtility::OpenRoomInfoPopup(const RoomData&) {
 }
 
 Popup* PopupUtility::OpenGuestsPerDayInfoPopup() {
-  return OpenAtOnce(PopupTemplates::GuestsPerDayInfoPopup());
+  Popup* opened = OpenAtOnce(PopupTemplates::GuestsPerDayInfoPopup());
+  if (auto* popup = dynamic_cast<GuestsPerDayInfoPopup*>(opened)) popup->Setup();
+  return opened;
 }
 
 Popup* PopupUtility::OpenAutoRefillPopup() {
@@ -159,6 +189,22 @@ Popup* PopupUtility::OpenAutoRefillPopup() {
 
 Popup* PopupUtility::OpenHelpPopup() {
   return OpenAtOnce(PopupTemplates::HelpPopup());
+}
+
+AreYouSurePopup* PopupUtility::OpenWatchVideoPopup(std::string_view questionKey, std::function<void()> onYes,
+                                                   std::function<void()> onNo) {
+  if (!PublisherPlatform::Current().hasAdNetwork()) {
+    OpenNoVideoPopup();
+    return nullptr;
+  }
+  auto* dialog = dynamic_cast<AreYouSurePopup*>(OpenAtOnce(PopupTemplates::AreYouSurePopup()));
+  if (dialog) dialog->Setup(LocalizationModel::GetText(questionKey), std::move(onYes), std::move(onNo));
+  return dialog;
+}
+
+void PopupUtility::OpenNoVideoPopup() {
+  OpenMessagePopup(LocalizationModel::GetText("messagePopup_infoTitle"),
+                   LocalizationModel::GetText("watchVideo_noVideo"), true);
 }
 
 void PopupUtility::OpenDiscord() {

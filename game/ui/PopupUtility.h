@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/characters/DrinksModel.h"
@@ -10,6 +11,7 @@
 #include "game/core/TavernData.h"
 
 class AdventurerSpawner;
+class AreYouSurePopup;
 class Popup;
 class TavernController;
 class TransitionController;
@@ -61,7 +63,15 @@ class PopupUtility {
   static Popup* OpenGuestsPerDayInfoPopup();
   static Popup* OpenAutoRefillPopup();
   static Popup* OpenHelpPopup();
-  // The community links, opened in the system browser (https links only).
+  // The watch-a-video dialog of a reward: the question of `questionKey`, Yes and No. Where no ad
+  // network is bound no video can ever come: the player is told so instead, nothing runs, and the
+  // answer is nullptr.
+  static AreYouSurePopup* OpenWatchVideoPopup(std::string_view questionKey, std::function<void()> onYes,
+                                              std::function<void()> onNo = {});
+  // The message that no video can be shown.
+  static void OpenNoVideoPopup();
+  // The community links, opened in the system browser (https links only). When no browser starts, a
+  // message tells the player and names the address.
   static void OpenDiscord();
   static void OpenQQ();
 

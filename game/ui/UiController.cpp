@@ -25,6 +25,7 @@
 #include "game/characters/MoneyUiIndicator.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
+#include "game/core/InputController.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
@@ -36,6 +37,7 @@
 #include "game/progression/QuestsModel.h"
 #include "game/progression/TechTreeModel.h"
 #include "game/publisher/AdMgrHelper.h"
+#include "game/publisher/PublisherPlatform.h"
 #include "game/publisher/RewardRequest.h"
 #include "game/publisher/RunForever.h"
 #include "game/staff/StaffModel.h"
@@ -44,9 +46,7 @@
 #include "game/ui/NotificationCenter.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupOpener.h"
-#include "game/ui/PopupTemplates.h"
 #include "game/ui/PopupUtility.h"
-#include "game/ui/SmallPopups.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TextFormat.h"
 #include "game/ui/TutorialModel.h"
@@ -149,12 +149,8 @@ void UiController::PlayNormalSpeed() {
 
 void UiController::AskToUnlockFastSpeed() {
   // The watch-a-video dialog: a completed rewarded video unlocks fast speed for good.
-  PopupOpener* opener = PopupOpener::I;
-  if (!opener) return;
-  auto* dialog = dynamic_cast<AreYouSurePopup*>(opener->OpenPopup(PopupTemplates::AreYouSurePopup()));
-  if (!dialog) return;
   engine::Handle<UiController> self(this);
-  dialog->Setup("是否看视频解锁双倍速率？", [self] {
+  PopupUtility::OpenWatchVideoPopup("watchVideo_unlockDoubleSpeed", [self] {
     if (UiController* hud = self.get()) {
       hud->fastSpeedRequest_->Ask([] {
         if (GameServices::Installed()) GameServices::Prefs().SetInt("LockQuick", 1);
@@ -163,9 +159,14 @@ void UiController::AskToUnlockFastSpeed() {
   });
 }
 
+bool UiController::IsFastSpeedUnlocked() {
+  // Without an ad network no video can unlock it, and the speeds are no reward to withhold.
+  if (!PublisherPlatform::Current().hasAdNetwork()) return true;
+  return GameServices::Installed() && GameServices::Prefs().GetInt("LockQuick", 0) == 1;
+}
+
 void UiController::OnFastForwardGame() {
-  const int lock = GameServices::Installed() ? GameServices::Prefs().GetInt("LockQuick", 0) : 0;
-  if (lock != 1) {
+  if (!IsFastSpeedUnlocked()) {
     AskToUnlockFastSpeed();
     return;
   }
@@ -194,6 +195,11 @@ void UiController::Init() {
   }
   RefreshLabels();
   HandleFloorButtons();
+  if (TemporaryModel* temp = TemporaryModel::I(); temp && !temp->LoadNotice.empty()) {
+    PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_warningTitle"), temp->LoadNotice,
+                                   false);
+    temp->LoadNotice.clear();
+  }
   const TavernModel* tavern = TavernModel::I();
   if (tavern && tavern->IsSandbox) {
     if (auto* b = questsButton.get()) b->object().SetActive(false);
@@ -424,6 +430,8 @@ void UiController::RefreshNotifications() {
 void UiController::HandleHotkeys() {
   const TavernController* hub = tavernController.get();
   if (!TutorialFinished() || !hub || hub->ActiveMode != CameraMode::Normal) return;
+  // Keys typed into a name are text; behind the pause menu the game stays paused.
+  if (InputController::IsTextFieldFocused() || pausingPopups_ > 0) return;
   const engine::Input& input = runtime().input();
   TemporaryModel* temp = TemporaryModel::I();
   if (!temp) return;
@@ -458,7 +466,9 @@ void UiController::LateTick() {
   const TimeModel* time = TimeModel::I();
   const bool waiting = time && time->IsWaitingForNewDay;
   if (auto* b = startNextDayButton.get(); b && b->activeSelf() != waiting) b->SetActive(waiting);
-  if (waiting && TemporaryModel::I() && TemporaryModel::I()->GameSpeed != 1) SetSpeed(1);
+  // The wait holds normal speed, except behind a popup that pauses the game.
+  if (waiting && pausingPopups_ == 0 && TemporaryModel::I() && TemporaryModel::I()->GameSpeed != 1)
+    SetSpeed(1);
   HandleRotateExplanation();
   HandleHotkeys();
   RefreshTime();
@@ -471,9 +481,11 @@ void UiController::Update() {
 
 engine::Routine UiController::StartGameDsj() {
   IsGameDJS = true;
+  // A wait the configuration has not given yet (or gave as none) is its default: a timer of no
+  // wait would ask for the two points every frame.
   const RunForever* config = RunForever::ins();
   co_await engine::WaitForSecondsRealtime{
-      config && config->MoveTime > 0 ? static_cast<float>(config->MoveTime) : 20.0f};
+      config && config->GameDSJTime > 0 ? static_cast<float>(config->GameDSJTime) : 20.0f};
   AdMgrHelper::ShowADS(40);
   AdMgrHelper::ShowADS(41);
   IsGameDJS = false;
@@ -689,12 +701,14 @@ void UiController::OnBackButtonClick() {
 
 void UiController::OnPopupOpened(Popup& popup) {
   if (!PausesTheGame(popup)) return;
+  ++pausingPopups_;
   speedBeforePopup_ = TemporaryModel::I() ? TemporaryModel::I()->GameSpeed : 0;
   PauseGame();
 }
 
 void UiController::OnPopupClosed(Popup& popup) {
   if (!PausesTheGame(popup)) return;
+  pausingPopups_ = std::max(0, pausingPopups_ - 1);
   if (speedBeforePopup_ == 1) {
     PlayNormalSpeed();
   } else if (speedBeforePopup_ == TemporaryModel::FastGameSpeed) {

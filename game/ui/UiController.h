@@ -119,6 +119,8 @@ class UiController : public engine::Component {
   void PlayNormalSpeed();
   void OnFastForwardGame();
   void QuickGame();
+  // Fast speed needs no video where no ad network is bound; elsewhere it needs the unlock ("LockQuick").
+  static bool IsFastSpeedUnlocked();
   void OnBuildButtonClick();
   void OnDinningRoomButtonClick();
   void OnHotelButtonClick();
@@ -144,7 +146,7 @@ class UiController : public engine::Component {
   // When the camera has arrived in the furnishing mode and in the hotel mode.
   void OnEnterBuildMode();
   void OnEnterHotelMode();
-  // The publisher's game timer: placements 40 and 41 every interval of the remote configuration.
+  // The publisher's game timer: placements 40 and 41 once every GameDSJTime seconds of real time.
   engine::Routine StartGameDsj();
   void HandleFloorButtons();
 
@@ -171,6 +173,8 @@ class UiController : public engine::Component {
   std::unique_ptr<RewardRequest> fastSpeedRequest_;
   engine::Subscription moneyChanged_, propStateChanged_, popupOpened_, popupClosed_;
   int speedBeforePopup_ = 0;
+  // Popups open now that pause the game (the pause menu, the explanations).
+  int pausingPopups_ = 0;
   engine::RoutineHandle launchPadRoutine_;
   // The texts last written, so a label is touched only when its text changes.
   std::string moneyText_, fameText_, guestsText_, clockText_;

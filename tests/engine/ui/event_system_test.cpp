@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiControls.h"
@@ -305,6 +306,26 @@ TEST_F(EventSystemTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
   ClickAt({350, 150});
   EXPECT_EQ(log, (Strings{"click b", "click c"}));
   EXPECT_EQ(Log::ErrorCount() > 0, true);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(EventSystemTest, AFocusedTextFieldHoldsTheKeyboardUpToTheFrameOfTheKeyThatEndsIt) {
+  InputField& field = UiControls::CreateInputField(ctx, root(), "Name");
+  EXPECT_FALSE(events->IsKeyboardCaptured());
+  ClickAt({960, 540});
+  ASSERT_TRUE(field.isFocused());
+  EXPECT_TRUE(events->IsKeyboardCaptured());
+  // The Escape that ends the edit is still the field's in its own frame; the next frame is free.
+  Key(KeyCode::Escape);
+  EXPECT_FALSE(field.isFocused());
+  EXPECT_TRUE(events->IsKeyboardCaptured());
+  Frame();
+  EXPECT_FALSE(events->IsKeyboardCaptured());
 }
 
 }  // namespace

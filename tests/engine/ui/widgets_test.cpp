@@ -96,6 +96,22 @@ TEST_F(WidgetsTest, ToggleGroupsKeepOneOn) {
   EXPECT_EQ(log, std::vector<std::string>{"0 on"});
 }
 
+TEST_F(WidgetsTest, AToggleSwitchesFromItsBoxAndFromItsWords) {
+  Toggle& toggle = UiControls::CreateToggle(ctx, root(), "Show the lights");
+  Frame();
+  const Rect whole = toggle.rectTransform().worldRect();
+  struct Case {
+    const char* where;
+    Vec2 at;
+  };
+  for (const Case c : {Case{"the box", {whole.xMin() + 22, whole.center().y}},
+                       Case{"the words", {whole.center().x + 40, whole.center().y}}}) {
+    const bool before = toggle.isOn();
+    ClickAt(c.at);
+    EXPECT_NE(toggle.isOn(), before) << c.where;
+  }
+}
+
 TEST_F(WidgetsTest, SlidersClampRoundFollowThePointerAndTheArrows) {
   Slider& s = UiControls::CreateSlider(ctx, root());
   s.set_minValue(0);

@@ -214,4 +214,23 @@ TEST_F(ScreensWindowTest, TheKitchenScreensInEnglishAndJapanese) {
   CloseAll();
 }
 
+TEST_F(ScreensWindowTest, TheGuestsBreakdownThePauseMenuDuringTheTutorialAndTheNoVideoMessage) {
+  PopupUtility::OpenGuestsPerDayInfoPopup();
+  Shoot("screen_guests_per_day_en.png");
+  CloseAll();
+  TutorialModel::I()->IsFinished = false;
+  PopupUtility::OpenPauseMenuPopup(Fade());
+  Shoot("screen_pause_menu_tutorial_en.png");
+  CloseAll();
+  TutorialModel::I()->IsFinished = true;
+  SettingsModel::I()->ChosenLanguage = LanguageType::ChineseSimplified;
+  LocalizationModel::I()->ChangeLanguage(LanguageType::ChineseSimplified);
+  PopupUtility::OpenNoVideoPopup();
+  Shoot("screen_no_video_zh.png");
+  CloseAll();
+  PopupUtility::OpenPauseMenuPopup(Fade());
+  Shoot("screen_pause_menu_zh.png");
+  CloseAll();
+}
+
 }  // namespace

@@ -52,7 +52,7 @@ TEST(EnglishTexts, FixedFragmentsStandWhereTheCallersNeedThem) {
 
 TEST(EnglishTexts, KeySetHasEveryFamilyWithItsCount) {
   const TextTable& english = KeysEnglish::Dict();
-  EXPECT_EQ(english.size(), 744u);
+  EXPECT_EQ(english.size(), 753u);
   std::map<std::string, int> families;
   for (const TextTable::Entry* entry : english.Entries())
     ++families[entry->first.substr(0, entry->first.find('_'))];
@@ -61,7 +61,7 @@ TEST(EnglishTexts, KeySetHasEveryFamilyWithItsCount) {
   for (const auto& [family, count] : reference["families"].items())
     expected[family] = count.get<int>();
   EXPECT_EQ(families, expected);
-  EXPECT_EQ(families.size(), 72u);
+  EXPECT_EQ(families.size(), 73u);
 }
 
 // The shape of the English table that callers and translators rely on: which placeholders, tags and
@@ -91,8 +91,8 @@ TEST(EnglishTexts, PlaceholdersTagsAndLineBreaksAddUp) {
     lineBreakTexts += text.find('\n') != std::string::npos ? 1 : 0;
     distinct.insert(text);
   }
-  EXPECT_EQ(withPlaceholder, (std::map<int, int>{{0, 138}, {1, 45}, {2, 4}, {3, 2}, {4, 1}}));
-  EXPECT_EQ(withoutPlaceholder, 606);
+  EXPECT_EQ(withPlaceholder, (std::map<int, int>{{0, 141}, {1, 45}, {2, 4}, {3, 2}, {4, 1}}));
+  EXPECT_EQ(withoutPlaceholder, 612);
   EXPECT_EQ(colorTexts, 27);
   EXPECT_EQ(colorTags, 30);
   EXPECT_EQ(colorFromPlaceholder, 4);
@@ -101,7 +101,7 @@ TEST(EnglishTexts, PlaceholdersTagsAndLineBreaksAddUp) {
                                                   {"roomInfoPopup_previous", 1},
                                                   {"roomInfoPopup_wardrobeStars", 1}}));
   EXPECT_EQ(lineBreakTexts, 5);
-  EXPECT_EQ(distinct.size(), 713u);
+  EXPECT_EQ(distinct.size(), 722u);
 }
 
 TEST(EnglishTexts, DishAndDrinkNamesAreCapitalisedAndNeverEmpty) {

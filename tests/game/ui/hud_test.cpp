@@ -34,6 +34,7 @@
 #include "game/core/TemporaryModel.h"
 #include "game/core/TimeModel.h"
 #include "game/progression/EventsModel.h"
+#include "game/publisher/PublisherPlatform.h"
 #include "game/staff/StaffModel.h"
 #include "game/staff/StaffPortrait.h"
 #include "game/ui/ClickHandler.h"
@@ -143,7 +144,10 @@ TEST_F(HudTest, SpeedButtonsSetTheTimeScaleAndLightTheirButton) {
   EXPECT_EQ(Speed(), 1);
   EXPECT_FLOAT_EQ(runtime.time().timeScale(), 1.0f);
 
-  // Fast speed is locked until a rewarded video unlocked it: the question opens, nothing changes.
+  // With an ad network, fast speed is locked until a rewarded video unlocked it: the question opens,
+  // nothing changes.
+  PublisherPlatform ads(PublisherPlatform::Ads::Simulated);
+  ads.Install(runtime);
   Press("FastForwardButton");
   EXPECT_EQ(Speed(), 1);
   ASSERT_NE(dynamic_cast<AreYouSurePopup*>(opener->GetPopupOnTop()), nullptr);
