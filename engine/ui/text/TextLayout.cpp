@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include <unicode/uchar.h>
@@ -49,6 +50,15 @@ bool ParseNumber(std::string_view s, float& out) {
   buf[n] = '\0';
   out = std::strtof(buf, nullptr);
   return std::isfinite(out);
+}
+
+// A sprite index: decimal digits, read as an integer (a float would round it and could not hold it).
+// An index beyond an int names no sprite.
+bool ParseIndex(std::string_view s, int& out) {
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  if (std::from_chars(s.data(), s.data() + s.size(), out).ec != std::errc()) out = -1;
+  return true;
 }
 
 // The value of `key=` among space-separated attributes, or empty.
@@ -185,9 +195,9 @@ void TextLayout::Parse(std::string_view text, bool rich, SpriteTable* sprites) {
       if (!spriteName.empty()) {
         if (sprites) sprite = sprites->Find(spriteName);
       } else if (!index.empty()) {
-        float n = 0;
-        if (!ParseNumber(index, n) || index.find('.') != std::string_view::npos) return false;
-        if (sprites) sprite = sprites->FindByIndex(static_cast<int>(n));
+        int n = 0;
+        if (!ParseIndex(index, n)) return false;
+        if (sprites) sprite = sprites->FindByIndex(n);
       } else {
         return false;
       }

@@ -3,6 +3,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,43 @@ TEST(SpriteDataTest, AnUnknownSpriteInTextShowsTheBoxAndGoesOn) {
   for (const auto& r : log.records())
     warnings += r.message.find("NoSuchIcon") != std::string::npos ? 1 : 0;
   EXPECT_EQ(warnings, 1);
+}
+
+// An index is a whole number: one past the table, or past what an int holds, shows the box; anything
+// else is no sprite tag and stays text.
+TEST(SpriteDataTest, ASpriteIndexIsAWholeNumberAndOnePastTheTableShowsTheBox) {
+  UiContext& ctx = uitest::SharedContext();
+  const Sprite* coin = ctx.sprites().Find("Coin");
+  const Sprite* last = ctx.sprites().FindByIndex(23);
+  ASSERT_NE(last, nullptr);
+  const Sprite* box = &ctx.sprites().missing();
+  struct Case {
+    const char* text;
+    const Sprite* sprite;  // nullptr: the tag stays text
+  };
+  const Case cases[] = {
+      {"<sprite index=0>", coin},           {"<sprite=0>", coin},
+      {"<sprite index=023>", last},         {"<sprite index=24>", box},
+      {"<sprite index=2147483647>", box},   {"<sprite index=2147483648>", box},
+      {"<sprite index=999999999999>", box}, {"<sprite index=99999999999999999999999999>", box},
+      {"<sprite index=1.0>", nullptr},      {"<sprite index=-1>", nullptr},
+      {"<sprite index=1e3>", nullptr},
+  };
+  TextLayout layout;
+  TextSettings s;
+  s.font = &ctx.defaultFont();
+  s.extents = Vec2(2000, 100);
+  LogCapture log;
+  for (const Case& c : cases) {
+    layout.Layout(c.text, s, ctx.boundaries(), &ctx.sprites());
+    const auto& e = layout.elements();
+    if (c.sprite) {
+      ASSERT_EQ(e.size(), 1u) << c.text;
+      EXPECT_EQ(e[0].sprite, c.sprite) << c.text;
+    } else {
+      EXPECT_EQ(e.size(), std::string_view(c.text).size()) << c.text;
+    }
+  }
 }
 
 TEST(FontListTest, AMissingOrMalformedFontListIsAnErrorAndAMissingFontFileIsNot) {
