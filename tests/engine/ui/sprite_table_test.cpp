@@ -93,6 +93,10 @@ TEST_F(SpriteFileTest, PicturesFromFilesLoadWithTheirBorders) {
   const std::string error =
       LoadError(R"({"sprites": {"Tile": {"image": "tile.png", "border": [1, 0, 1, 0]}}})");
   ASSERT_EQ(error, "");
+  // A border no float can hold is no size.
+  EXPECT_NE(LoadError(R"({"sprites": {"Wide": {"image": "tile.png", "border": [1e39, 0, 1, 0]}}})")
+                .find("\"Wide\""),
+            std::string::npos);
   const Sprite* s = ctx.sprites().Find("Tile");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->size, Vec2(2, 2));
@@ -200,6 +204,15 @@ TEST(FontListTest, AMissingOrMalformedFontListIsAnErrorAndAMissingFontFileIsNot)
   EXPECT_NE(error(R"({"families": {}, "fonts": {"Regular": ["Nobody"]}})").find("\"Nobody\""),
             std::string::npos);
   EXPECT_NE(error(R"({"families": {"X": {}}, "fonts": {}})").find("\"X\""), std::string::npos);
+  for (const char* faceIndex : {"-1", "1e20", "1.5", "70000", "\"0\""}) {
+    EXPECT_NE(error(std::string(R"({"families": {"X": {"regular": "gone.ttf", "faceIndex": )") + faceIndex +
+                    R"(}}, "fonts": {"Regular": ["X"]}})")
+                  .find("\"faceIndex\""),
+              std::string::npos)
+        << faceIndex;
+  }
+  EXPECT_NE(error(R"({"families": {}, "fonts": {"Regular": []}, "default": 5})").find("\"default\""),
+            std::string::npos);
   {
     LogCapture log;
     EXPECT_EQ(error(R"({"families": {"Gone": {"regular": "gone.ttf"}}, "fonts": {"Regular": ["Gone"]}})"),
