@@ -423,8 +423,13 @@ void InputField::EndEdit(bool cancelled) {
   composition_.clear();
   dragSelecting_ = false;
   if (cancelled && text_ != original_) {
-    text_ = original_;
-    onValueChanged_.Invoke(text_);
+    // The text it started with, under the rules in force now: the line type or the limit may have
+    // changed during the edit.
+    const std::string edited = text_;
+    const std::size_t caret = caret_;
+    SetText(original_, false);
+    caret_ = caret;
+    if (text_ != edited) onValueChanged_.Invoke(text_);
   }
   // The restored text may be shorter, or split differently, than the one the caret was in.
   caret_ = anchor_ = Boundaries()->CharacterStart(text_, std::min(caret_, text_.size()));

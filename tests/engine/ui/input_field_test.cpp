@@ -142,6 +142,18 @@ TEST_F(InputFieldTest, EscapeLeavesTheCaretAtACharacterOfTheRestoredText) {
   EXPECT_EQ(field.caretPosition(), 0u) << "byte 2 lies inside the ideograph";
 }
 
+TEST_F(InputFieldTest, EscapeRestoresTheTextUnderTheRulesInForceNow) {
+  field.set_lineType(InputField::LineType::MultiLineNewline);
+  field.SetTextWithoutNotify("Ale\nand mead");
+  Focus();
+  field.set_lineType(InputField::LineType::SingleLine);
+  field.set_characterLimit(6);
+  Type("x");
+  Key(KeyCode::Escape);
+  EXPECT_EQ(field.text(), "Aleand") << "no line break in a single line, no more than the limit";
+  EXPECT_EQ(changes.back(), "Aleand");
+}
+
 // The setters that filter the text again keep all of it that still fits, short texts (kept inside
 // the string itself) included.
 TEST_F(InputFieldTest, ChangingTheLimitOrTheLineTypeFiltersTheWholeText) {
