@@ -19,6 +19,8 @@ constexpr float kEps = 0.01f;
 constexpr float kBoxAdvance = 0.6f;  // ems taken by a character no font has
 constexpr float kSpriteHeight = 1.0f;
 constexpr float kSpriteDrop = 0.12f;
+constexpr float kMaxTagSize = 10000.0f;  // canvas units
+constexpr float kMaxTagScale = 100.0f;   // times the text's own size
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -170,6 +172,13 @@ void TextLayout::Parse(std::string_view text, bool rich, SpriteTable* sprites) {
           cur.sizeRel *= n / 100.0f;
       } else {
         cur.sizeAbs = n;
+      }
+      // A size past any screen (percentages multiplied past a float's range) is no size: the tag
+      // stays text.
+      if (cur.sizeAbs > kMaxTagSize || cur.sizeRel > kMaxTagScale) {
+        cur = sizeStack.back();
+        sizeStack.pop_back();
+        return false;
       }
       return true;
     }
