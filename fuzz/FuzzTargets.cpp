@@ -1,7 +1,5 @@
 #include "fuzz/FuzzTargets.h"
 
-#include <stdlib.h>
-
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -16,54 +14,31 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/io/Files.h"
 #include "engine/io/Format.h"
 #include "engine/io/Json.h"
 #include "engine/io/Prefs.h"
 #include "engine/math/Random.h"
+#include "engine/platform/SimBridgeHost.h"
+#include "fuzz/FuzzSupport.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/SingleInstances.h"
 #include "game/core/VisualSettings.h"
 #include "game/progression/TechTreeModel.h"
+#include "game/publisher/ADMgr.h"
+#include "game/publisher/AdMgrHelper.h"
+#include "game/publisher/ConfigDyncmicClient.h"
 #include "game/publisher/GameDate.h"
+#include "game/publisher/PublisherPlatform.h"
+#include "game/publisher/RunForever.h"
 
 namespace fuzz {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string_view Text(const std::uint8_t* data, std::size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
-
-[[noreturn]] void Fail(const std::string& what) {
-  throw Finding(what);
-}
-
-// ---- One input's world ----------------------------------------------------------------------------
-
-fs::path DataFolder() {
-  if (const char* env = std::getenv("BRIMWOLD_TEST_DATA")) return env;
-  return BRIMWOLD_FUZZ_DATA_DIR;
-}
-
-// The writable folder of this process: in memory where there is /dev/shm, removed at exit.
-const fs::path& WritableFolder() {
-  static const fs::path folder = [] {
-    std::error_code ec;
-    fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "brimwold-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot make a writable folder under " + base.string());
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(WritableFolder(), ignored);
-    });
-    return fs::path(pattern);
-  }();
-  return folder;
-}
 
 // Fresh game services over an empty writable folder, no single instance left from the last input,
 // and the log kept off the console.
@@ -71,9 +46,7 @@ class Session {
  public:
   Session() : random_(12345u) {
     const fs::path& writable = WritableFolder();
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(writable, ec))
-      fs::remove_all(entry.path(), ec);
+    ClearWritableFolder();
     services_.folders.writable = writable;
     services_.folders.readOnly = DataFolder();
     prefs_ = std::make_unique<engine::Prefs>(writable / engine::Prefs::kFileName);
@@ -93,6 +66,7 @@ class Session {
 
   const fs::path& writable() const { return services_.folders.writable; }
   engine::Prefs& prefs() { return *prefs_; }
+  GameServices& services() { return services_; }
 
  private:
   engine::LogCapture quiet_;
@@ -100,10 +74,6 @@ class Session {
   std::unique_ptr<engine::Prefs> prefs_;
   GameServices services_;
 };
-
-void Put(const fs::path& path, std::string_view text) {
-  if (!engine::Files::WriteAllText(path, text)) Fail("cannot write " + path.string());
-}
 
 // ---- Saves ----------------------------------------------------------------------------------------
 
@@ -371,12 +341,62 @@ void Catalogue(const std::uint8_t* data, std::size_t size) {
     catalogue->GetBarrelInfo(barrel.Id, AllSavableModels::TavernType::Base);
 }
 
+// ---- The remote configuration ---------------------------------------------------------------------
+
+void RemoteConfiguration(const std::uint8_t* data, std::size_t size) {
+  Session session;
+  const std::string text(Text(data, size));
+  engine::Runtime runtime;
+  session.services().runtime = &runtime;
+  PublisherPlatform platform(PublisherPlatform::Ads::Simulated);
+  platform.Install(runtime);
+  ADMgr::CreateHubObject(runtime);
+  // Without consent the keeper reads nothing by itself: the input is the only document.
+  RunForever& keeper = runtime.CreateObject("RunForever").AddComponent<RunForever>();
+
+  const std::optional<std::string> problem = RunForever::Problem(text);
+  const bool applied = keeper.ApplyDocument(text);
+  if (applied == problem.has_value())
+    Fail(applied ? "a document with a problem was applied: " + *problem : "a valid document was refused");
+  if (!applied) return;
+
+  // The record in force reads back as it was written.
+  const std::string written = engine::ToJson(ConfigDyncmicClient::ins());
+  ConfigDyncmicClient again;
+  std::string error;
+  if (!engine::TryFromJson(written, again, &error)) Fail("the record in force does not read back: " + error);
+  if (engine::ToJson(again) != written) Fail("the record in force changed on its way through text");
+
+  // Every placement point draws from its recipe, whatever the document put there.
+  for (int point = 1; point <= 43; ++point) {
+    if (const auto recipe = AdRecipe::Parse(keeper.AdPoint(point))) {
+      for (int share : {recipe->bannerShare, recipe->interstitialShare, recipe->nativeShare})
+        if (share < 0 || share > 100) Fail("a recipe with a share outside 0 to 100 was read");
+    }
+    const std::size_t before = platform.sim()->calls().size();
+    AdMgrHelper::ShowADS(point);
+    if (platform.sim()->calls().size() > before + 1) Fail("a placement point asked for more than one ad");
+  }
+  runtime.Frame(1.0 / 60.0);
+}
+
 // ---- The list -------------------------------------------------------------------------------------
 
 std::span<const Target> Targets() {
   static constexpr Target kTargets[] = {
-      {"save_load", SaveLoad}, {"prefs", Prefs},        {"json_records", JsonRecords},
-      {"format", Format},      {"tech_tree", TechTree}, {"catalogue", Catalogue},
+      {"save_load", SaveLoad},
+      {"prefs", Prefs},
+      {"json_records", JsonRecords},
+      {"format", Format},
+      {"tech_tree", TechTree},
+      {"catalogue", Catalogue},
+      {"models", Models},
+      {"sprites", Sprites},
+      {"fonts", Fonts},
+      {"sounds", Sounds},
+      {"remote_config", RemoteConfiguration},
+      {"rich_text", RichText},
+      {"input_field", InputFieldEditing},
   };
   return kTargets;
 }

@@ -33,6 +33,20 @@ void Format(const std::uint8_t* data, std::size_t size);
 void TechTree(const std::uint8_t* data, std::size_t size);
 // The catalogue file and its queries.
 void Catalogue(const std::uint8_t* data, std::size_t size);
+// A model file (data/models) and the meshes built from it; the same text as a palette file.
+void Models(const std::uint8_t* data, std::size_t size);
+// A sprite file (data/sprites.json) over the game's fonts, and the sprites it names.
+void Sprites(const std::uint8_t* data, std::size_t size);
+// A font list (data/fonts.json) and the fonts it makes.
+void Fonts(const std::uint8_t* data, std::size_t size);
+// A sound list (data/sounds/sounds.json) and the clips it gives; the same bytes as a sound file.
+void Sounds(const std::uint8_t* data, std::size_t size);
+// The remote configuration document, put in force, and the placement points that draw from it.
+void RemoteConfiguration(const std::uint8_t* data, std::size_t size);
+// Rich text laid out in the game's fonts and sprites: the first bytes give the settings.
+void RichText(const std::uint8_t* data, std::size_t size);
+// A sequence of edits of an input field, as keys, typed text and the setters make them.
+void InputFieldEditing(const std::uint8_t* data, std::size_t size);
 
 struct Target {
   const char* name;  // also the folder of its corpora under tests/fuzz-corpus and tests/fuzz-regressions

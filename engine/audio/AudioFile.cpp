@@ -1,8 +1,11 @@
 #include "engine/audio/AudioFile.h"
 
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "engine/io/Files.h"
 
 namespace engine {
 namespace {
@@ -103,11 +106,14 @@ AudioFileInfo ProbeAudioBytes(std::span<const std::uint8_t> bytes) {
 }
 
 AudioFileInfo ProbeAudioFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail("cannot open the file");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail("cannot read the file");
-  return ProbeAudioBytes(bytes);
+  // Under the engine's read cap: whatever is dropped into the sounds folder, a huge file is refused
+  // instead of exhausting memory, and a pipe or device is never waited on.
+  if (!Files::Exists(path)) return Fail("cannot open the file");
+  const std::optional<std::vector<std::uint8_t>> bytes = Files::ReadAllBytes(path);
+  if (!bytes)
+    return Fail("cannot read the file (a regular file of at most " +
+                std::to_string(Files::kMaxReadSize >> 20) + " MiB)");
+  return ProbeAudioBytes(*bytes);
 }
 
 std::vector<std::uint8_t> EncodeWav(const AudioSamples& s) {

@@ -18,6 +18,16 @@ bool IsAsciiDigit(char32_t c) {
   return c >= U'0' && c <= U'9';
 }
 
+// The text with every broken byte of its UTF-8 replaced by U+FFFD, so that a caret at a character
+// start always is one.
+std::string ValidUtf8(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size();)
+    utf8::Append(out, utf8::Decode(in, i));
+  return out;
+}
+
 }  // namespace
 
 TextBoundaries* InputField::Boundaries() const {
@@ -86,7 +96,9 @@ bool InputField::Allowed(char32_t c, std::size_t at, std::string_view whole) con
   return false;
 }
 
-std::string InputField::Filter(std::string_view in, std::size_t replacedChars) const {
+std::string InputField::Filter(std::string_view raw, std::size_t replacedChars) const {
+  const std::string valid = ValidUtf8(raw);
+  const std::string_view in = valid;
   TextBoundaries& b = *Boundaries();
   const std::size_t lo = std::min(anchor_, caret_), hi = std::max(anchor_, caret_);
   std::size_t room = std::string::npos;
@@ -119,19 +131,15 @@ std::string InputField::Filter(std::string_view in, std::size_t replacedChars) c
 }
 
 void InputField::SetText(std::string_view text, bool notify) {
-  std::string single;
-  if (!multiLine()) {
-    for (char ch : text) {
-      if (ch != '\n' && ch != '\r') single += ch;
-    }
-    text = single;
-  }
+  // A copy: the text may be this field's own (the setters of the limit and the line type pass it).
+  std::string incoming(text);
+  if (!multiLine()) std::erase_if(incoming, [](char ch) { return ch == '\n' || ch == '\r'; });
   // Filtered as if the whole text were typed into an empty field.
   std::string before = std::move(text_);
   const std::size_t keepCaret = caret_, keepAnchor = anchor_;
   text_.clear();
   caret_ = anchor_ = 0;
-  text_ = Filter(text, 0);
+  text_ = Filter(incoming, 0);
   TextBoundaries& b = *Boundaries();
   caret_ = b.CharacterStart(text_, std::min(keepCaret, text_.size()));
   anchor_ = b.CharacterStart(text_, std::min(keepAnchor, text_.size()));
@@ -415,11 +423,16 @@ void InputField::EndEdit(bool cancelled) {
   composition_.clear();
   dragSelecting_ = false;
   if (cancelled && text_ != original_) {
-    text_ = original_;
-    onValueChanged_.Invoke(text_);
+    // The text it started with, under the rules in force now: the line type or the limit may have
+    // changed during the edit.
+    const std::string edited = text_;
+    const std::size_t caret = caret_;
+    SetText(original_, false);
+    caret_ = caret;
+    if (text_ != edited) onValueChanged_.Invoke(text_);
   }
-  caret_ = anchor_ = std::min(caret_, text_.size());
-  anchor_ = caret_;
+  // The restored text may be shorter, or split differently, than the one the caret was in.
+  caret_ = anchor_ = Boundaries()->CharacterStart(text_, std::min(caret_, text_.size()));
   if (Canvas* c = object().GetComponentInParent<Canvas>(true); c && c->context().stopTextInput)
     c->context().stopTextInput();
   UpdateLabel();

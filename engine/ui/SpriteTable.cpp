@@ -1,6 +1,7 @@
 #include "engine/ui/SpriteTable.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -146,7 +147,8 @@ void SpriteTable::LoadJson(std::string_view text, std::string_view fileName,
       if (spec.contains("border")) {
         const json& b = spec["border"];
         if (!b.is_array() || b.size() != 4 || !std::all_of(b.begin(), b.end(), [](const json& v) {
-              return v.is_number() && v.get<double>() >= 0;
+              return v.is_number() && v.get<double>() >= 0 &&
+                     v.get<double>() <= std::numeric_limits<float>::max();
             }))
           throw SpriteError(where + ": \"border\" must be four sizes [left, bottom, right, top]");
         s.border = glm::vec4(b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>());

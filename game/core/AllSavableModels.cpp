@@ -14,6 +14,7 @@
 #include "game/building/StructureModel.h"
 #include "game/characters/DrinksModel.h"
 #include "game/characters/FoodsModel.h"
+#include "game/core/DataFileError.h"
 #include "game/core/GameServices.h"
 #include "game/core/SingleInstances.h"
 #include "game/core/StatsModel.h"
@@ -301,6 +302,9 @@ AllSavableModels::LoadResult AllSavableModels::Load(std::string_view saveFileNam
     try {
       result.root = &NewGame(fileIsSandbox);
       result.startedNewGame = true;
+    } catch (const DataFileError& e) {
+      engine::Log::Error(e.what());
+      result.error = e.PlayerMessage();
     } catch (const std::exception& e) {
       result.error = std::string("A new game could not be started: ") + e.what();
     }
@@ -336,6 +340,12 @@ AllSavableModels::LoadResult AllSavableModels::Load(std::string_view saveFileNam
   AllSavableModels& root = MakeCurrent(std::move(file));
   try {
     root.InitLoadedModels(fileIsSandbox, fileVersion);
+  } catch (const DataFileError& e) {
+    // Not the save's fault: the game's own data is broken, and says so.
+    RollBack(&root);
+    engine::Log::Error(e.what());
+    result.error = e.PlayerMessage();
+    return result;
   } catch (const std::exception& e) {
     RollBack(&root);
     result.error = "The save " + std::string(saveFileName) + " cannot be used: " + e.what();
@@ -378,7 +388,9 @@ std::string AllSavableModels::ToDocument() const {
 }
 
 bool AllSavableModels::Save(bool isAutoSave, std::string_view customName) const {
-  return SaveToDevice(engine::ToJson(*this), isAutoSave, customName);
+  const bool saved = SaveToDevice(engine::ToJson(*this), isAutoSave, customName);
+  if (isAutoSave) lastAutoSaveFailed_ = !saved;
+  return saved;
 }
 
 bool AllSavableModels::SaveToDevice(std::string_view json, bool isAutoSave, std::string_view customName) {

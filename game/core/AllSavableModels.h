@@ -122,7 +122,8 @@ class AllSavableModels {
 
   struct LoadResult {
     AllSavableModels* root = nullptr;  // the new I; nullptr on failure
-    std::string error;                 // why the file could not be loaded; empty on success
+    std::string error;                 // why the file could not be loaded; empty on success. When a
+                                       // data file of the game stopped it, the player's text saying so
     bool startedNewGame = false;       // the file's tutorial was unfinished: a new game started
     std::string usedFile;              // the file that was read, when one could be used
     bool fromBackup = false;           // usedFile is the save's backup: the save itself was unusable
@@ -158,6 +159,9 @@ class AllSavableModels {
   // Writes the autosave or the named save `customName` (a validated name). False when the write
   // failed; the previous file is then still in place.
   bool Save(bool isAutoSave, std::string_view customName = {}) const;
+  // The last autosave of this root failed, so the autosave file holds older progress; one that
+  // succeeds clears it. Not saved.
+  bool lastAutoSaveFailed() const { return lastAutoSaveFailed_; }
   static bool SaveToDevice(std::string_view json, bool isAutoSave, std::string_view customName);
 
   // Paths as the game builds them with "/" under the writable folder D.
@@ -190,6 +194,9 @@ class AllSavableModels {
                   StructureModelWinter, StaffModelWinter, StatsModelWinter, TavernModelBeach,
                   DrinksModelBeach, FoodsModelBeach, EventsModelBeach, TechTreeModelBeach,
                   StructureModelBeach, StaffModelBeach, StatsModelBeach, TutorialModel, TimeModel)
+
+ private:
+  mutable bool lastAutoSaveFailed_ = false;
 };
 
 // The earlier edition's autosave, read once for the conversion.

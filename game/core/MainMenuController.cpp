@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/characters/OrdersModel.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/DataFileError.h"
 #include "game/core/GameServices.h"
 #include "game/core/SaveLoadScreens.h"
 #include "game/core/SceneIndices.h"
@@ -30,6 +31,11 @@ void MainMenuController::Start() {
   if (SalvageQuenfarSaveFile()) {
     PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_infoTitle"),
                                    LocalizationModel::GetText("messagePopup_recreatedQuenfar"), true);
+  }
+  // The tavern just left could not be saved: its progress since the last save is not in the autosave.
+  if (AllSavableModels::I && AllSavableModels::I->lastAutoSaveFailed()) {
+    PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_warningTitle"),
+                                   LocalizationModel::GetText("messagePopup_autosaveFailed"), true);
   }
   runtime().time().set_timeScale(1.0f);
   const bool hasAutosave = AllSavableModels::AutoSaveExists();
@@ -102,18 +108,29 @@ void MainMenuController::OnSandboxClicked() {
   SoundManager::PlayButtonClick();
 }
 
-void MainMenuController::StartNewGame() {
-  StartWithFade([] {
-    AllSavableModels::NewGame(false);
+namespace {
+
+// A new game, or why none could start.
+std::string MakeNewGame(bool isSandbox) {
+  try {
+    AllSavableModels::NewGame(isSandbox);
     return std::string();
-  });
+  } catch (const DataFileError& e) {
+    engine::Log::Error(e.what());
+    return e.PlayerMessage();
+  } catch (const std::exception& e) {
+    return std::string("A new game could not be started: ") + e.what();
+  }
+}
+
+}  // namespace
+
+void MainMenuController::StartNewGame() {
+  StartWithFade([] { return MakeNewGame(false); });
 }
 
 void MainMenuController::StartSandbox() {
-  StartWithFade([] {
-    AllSavableModels::NewGame(true);
-    return std::string();
-  });
+  StartWithFade([] { return MakeNewGame(true); });
 }
 
 void MainMenuController::ContinueGame() {
@@ -143,7 +160,7 @@ void MainMenuController::StartWithFade(std::function<std::string()> build) {
           menu->StartGame();
           return;
         }
-        // The save could not be read: the menu stays as it was and says why.
+        // No game could be made: the menu stays as it was and says why.
         engine::Log::Error("Main menu: " + error);
         menu->startingGame_ = false;
         if (TransitionController* t = menu->transitionController.get()) t->DoTransition({}, false, false);

@@ -53,7 +53,8 @@ class MainMenuController : public engine::Component {
  private:
   void StartNewGame();
   void StartSandbox();
-  // Covers the screen, then runs `build`; when it gives no root the menu uncovers and says why.
+  // Covers the screen, then runs `build`, which makes the root or gives the player's text of why it
+  // could not (a broken save, a broken data file); then the menu uncovers and says so.
   void StartWithFade(std::function<std::string()> build);
   static void ResetHirePreferences();
   void ShowAds();

@@ -327,17 +327,23 @@ void TavernController::OnDestroy() {
   subscriptions_.clear();
   PathUtilityProxy::ClearStaticStuff();
   DestroyFakeProp();
-  SaveGame();
+  SaveGame(false);  // the scene is going: the main menu tells of a failure
 }
 
 void TavernController::OnApplicationQuit() {
   DestroyFakeProp();
-  SaveGame();
+  SaveGame(false);
 }
 
-void TavernController::SaveGame() {
+bool TavernController::SaveGame(bool tellPlayer) {
   if (SettingsModel* settings = SettingsModel::I()) settings->Save();
-  if (AllSavableModels::I) AllSavableModels::I->Save(true);
+  if (!AllSavableModels::I || AllSavableModels::I->Save(true)) return true;
+  engine::Log::Error("Autosave: the game could not be written to " + AllSavableModels::AutoSavePath());
+  if (tellPlayer) {
+    PopupUtility::OpenMessagePopup(LocalizationModel::GetText("messagePopup_warningTitle"),
+                                   LocalizationModel::GetText("messagePopup_autosaveFailed"), true);
+  }
+  return false;
 }
 
 // ---- Placed props -------------------------------------------------------------------------------

@@ -197,8 +197,9 @@ class TavernController : public engine::Component,
   // requests are ignored meanwhile.
   bool IsNewDayInProgress() const { return isNewDayInProgress_; }
 
-  // The settings, then the autosave.
-  static void SaveGame();
+  // The settings, then the autosave. A failed autosave is logged and, with `tellPlayer`, shown to the
+  // player at once; when the tavern is being left the main menu tells instead. False when it failed.
+  static bool SaveGame(bool tellPlayer = true);
 
   // ---- Placed props ------------------------------------------------------------------------------
   // Spawns every saved prop that fits; a saved prop that does not fit (unknown catalogue entry, a

@@ -10,6 +10,7 @@
 #include "engine/math/Mathf.h"
 #include "game/characters/DrinksModel.h"
 #include "game/characters/Economy.h"
+#include "game/core/DataFileError.h"
 #include "game/core/GameServices.h"
 #include "game/core/HotelSettings.h"
 #include "game/core/SingleInstances.h"
@@ -124,8 +125,12 @@ void VisualSettings::SetInstance(std::unique_ptr<VisualSettings> settings) {
 
 std::unique_ptr<VisualSettings> VisualSettings::LoadFile(const std::string& path) {
   auto text = engine::Files::ReadAllText(path);
-  if (!text) throw std::runtime_error("The catalogue " + path + " cannot be read");
-  return FromJson(*text);
+  if (!text) throw DataFileError(path, "the file cannot be read");
+  try {
+    return FromJson(*text);
+  } catch (const std::exception& e) {
+    throw DataFileError(path, e.what());
+  }
 }
 
 std::unique_ptr<VisualSettings> VisualSettings::FromJson(std::string_view text) {

@@ -147,14 +147,15 @@ class VisualSettings {
   VisualSettings(const VisualSettings&) = delete;
   VisualSettings& operator=(const VisualSettings&) = delete;
 
-  // The catalogue of the run, loaded from the read-only data folder on first use. Throws when the
-  // file is missing or invalid.
+  // The catalogue of the run, loaded from the read-only data folder on first use. Throws
+  // DataFileError when the file is missing or invalid.
   static VisualSettings* I();
   // Replaces the single instance (tests); nullptr forgets it so the next I() loads the file again.
   static void SetInstance(std::unique_ptr<VisualSettings> settings);
   // Reads a catalogue document and builds the id map. Throws engine::JsonError for a document that
   // cannot be read and std::runtime_error "Prefab ID {0} already in the dict" for a repeated id.
   static std::unique_ptr<VisualSettings> FromJson(std::string_view text);
+  // The same for a file; every failure is a DataFileError naming it.
   static std::unique_ptr<VisualSettings> LoadFile(const std::string& path);
 
   // Throws std::out_of_range for an id that is not in the catalogue.

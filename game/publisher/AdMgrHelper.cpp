@@ -1,6 +1,7 @@
 #include "game/publisher/AdMgrHelper.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,10 @@ int Roll() {
   return GameServices::Random().Range(0, 100);
 }
 
-// The first k with s < w1 + ... + wk, or 0.
+// The first k with s < w1 + ... + wk, or 0. Summed in 64 bits: eight weights of any int cannot
+// overflow there.
 int Walk(const std::array<int, 8>& weights, int s) {
-  int sum = 0;
+  std::int64_t sum = 0;
   for (int k = 0; k < 8; ++k) {
     sum += weights[static_cast<std::size_t>(k)];
     if (s < sum) return k + 1;
@@ -113,7 +115,8 @@ std::optional<AdRecipe> AdRecipe::Parse(std::string_view text) {
     std::vector<std::string_view> pieces = Split(parts[static_cast<std::size_t>(i)], '#');
     if (pieces.size() < 2) return std::nullopt;
     std::optional<int> share = ParseInt(pieces[0]);
-    if (!share) return std::nullopt;
+    // A share is a width of the roll's 100 values.
+    if (!share || *share < 0 || *share > 100) return std::nullopt;
     *shares[i] = *share;
     lists[i] = pieces[1];
   }

@@ -12,15 +12,15 @@
 
 // One placement point's recipe: "P#A,B;P#w1,...,w8;P#w1,...,w8" (banner, interstitial, native).
 struct AdRecipe {
-  int bannerShare = 0;
+  int bannerShare = 0;      // the shares are 0 to 100
   int bannerThreshold = 0;  // the chance in percent of AdPos1, otherwise AdPos2
   int interstitialShare = 0;
   std::array<int, 8> interstitialWeights{};  // AdPos3 to AdPos10
   int nativeShare = 0;
   std::array<int, 8> nativeWeights{};  // AdPos11 to AdPos18
 
-  // Nothing for a text of another shape (the empty text included); pieces beyond the shape are
-  // ignored.
+  // Nothing for a text of another shape (the empty text included) or a share outside 0 to 100;
+  // pieces beyond the shape are ignored.
   static std::optional<AdRecipe> Parse(std::string_view text);
 };
 

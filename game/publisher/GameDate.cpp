@@ -10,8 +10,8 @@
 
 using Kind = TechTreeModel::TechTreeResearchType;
 
-TechTreeLoadError::TechTreeLoadError(std::string fileName, const std::string& message)
-    : std::runtime_error("Research tree " + fileName + ": " + message), fileName_(std::move(fileName)) {}
+TechTreeLoadError::TechTreeLoadError(const std::string& fileName, const std::string& message)
+    : DataFileError("Research tree " + fileName + ": " + message, fileName, message) {}
 
 namespace TechTreeFiles {
 

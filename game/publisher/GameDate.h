@@ -11,16 +11,14 @@
 
 #include "engine/io/Json.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/DataFileError.h"
 #include "game/progression/TechTreeModel.h"
 
 // A research-tree file that cannot be used. what() names the file and says what is wrong.
-class TechTreeLoadError : public std::runtime_error {
+class TechTreeLoadError : public DataFileError {
  public:
-  TechTreeLoadError(std::string fileName, const std::string& message);
-  const std::string& FileName() const { return fileName_; }
-
- private:
-  std::string fileName_;
+  TechTreeLoadError(const std::string& fileName, const std::string& message);
+  const std::string& FileName() const { return file(); }
 };
 
 // The document of one research-tree file: { "AllTechs": [ node, ... ] }.

@@ -6,6 +6,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Format.h"
 #include "engine/io/Json.h"
+#include "game/core/DataFileError.h"
 #include "game/core/GameServices.h"
 #include "game/core/SingleInstances.h"
 #include "game/ui/LocalizationModel.h"
@@ -115,8 +116,12 @@ void StaffSettings::SetInstance(std::unique_ptr<StaffSettings> settings) {
 
 std::unique_ptr<StaffSettings> StaffSettings::LoadFile(const std::string& path) {
   auto text = engine::Files::ReadAllText(path);
-  if (!text) throw std::runtime_error("Staff settings: cannot read " + path);
-  return FromJson(*text);
+  if (!text) throw DataFileError(path, "the file cannot be read");
+  try {
+    return FromJson(*text);
+  } catch (const std::exception& e) {
+    throw DataFileError(path, e.what());
+  }
 }
 
 std::unique_ptr<StaffSettings> StaffSettings::FromJson(std::string_view text) {

@@ -78,13 +78,14 @@ class StaffSettings {
   std::vector<std::string> MaleNamesKorean;
   std::vector<std::string> FemaleNamesKorean;
 
-  // The settings of the game, loaded from the read-only data folder on first use. Throws when the
-  // file is missing or invalid.
+  // The settings of the game, loaded from the read-only data folder on first use. Throws
+  // DataFileError when the file is missing or invalid.
   static StaffSettings* I();
   // Replaces the single instance (tests); nullptr forgets it so the next I() loads the file again.
   static void SetInstance(std::unique_ptr<StaffSettings> settings);
   // Reads and checks a settings document. Throws std::runtime_error naming what is wrong.
   static std::unique_ptr<StaffSettings> FromJson(std::string_view text);
+  // The same for a file; every failure is a DataFileError naming it.
   static std::unique_ptr<StaffSettings> LoadFile(const std::string& path);
 
   // The name lists of the interface language (the forms without a language ask the text lookup).

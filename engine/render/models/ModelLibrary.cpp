@@ -80,6 +80,9 @@ std::vector<std::string> ModelLibrary::LoadFolder(const std::filesystem::path& f
     } catch (const ModelError& e) {
       errors.push_back(e.what());
       Log::Error(e.what());
+    } catch (const std::exception& e) {
+      errors.push_back((folder / kPaletteFile).string() + ": " + e.what());
+      Log::Error(errors.back());
     }
   }
   for (const std::filesystem::path& file : files) {
@@ -89,6 +92,10 @@ std::vector<std::string> ModelLibrary::LoadFolder(const std::filesystem::path& f
     } catch (const ModelError& e) {
       errors.push_back(e.what());
       Log::Error(e.what());
+    } catch (const std::exception& e) {
+      // Whatever else a file brings up, it is left out: one bad model never stops the game.
+      errors.push_back(file.string() + ": " + e.what());
+      Log::Error(errors.back());
     }
   }
   return errors;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -66,7 +67,9 @@ void RejectUnknownKeys(const Json& object, std::initializer_list<std::string_vie
 float Number(const Json& value, const std::string& key, const Where& where) {
   if (!value.is_number()) where.Fail(Quoted(key) + " must be a number");
   const double v = value.get<double>();
-  if (!std::isfinite(v)) where.Fail(Quoted(key) + " must be a finite number");
+  // A float cannot hold more; converting a bigger double is undefined.
+  if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max())
+    where.Fail(Quoted(key) + " must be a finite number a float can hold");
   return static_cast<float>(v);
 }
 
@@ -143,9 +146,10 @@ ModelPart ReadPart(const Json& j, const Where& where) {
     if (!part.emissive) where.Fail("\"emissionIntensity\" needs an \"emission\" colour");
   }
   if (auto it = j.find("segments"); it != j.end()) {
-    if (!it->is_number_integer() || it->get<int>() < 3 || it->get<int>() > 64)
-      where.Fail("\"segments\" must be a whole number from 3 to 64");
-    part.segments = it->get<int>();
+    // Compared before narrowing, so that 2^32 + 8 is not taken for 8.
+    const double segments = it->is_number_integer() ? it->get<double>() : 0.0;
+    if (segments < 3 || segments > 64) where.Fail("\"segments\" must be a whole number from 3 to 64");
+    part.segments = static_cast<int>(segments);
   }
   if (auto it = j.find("bevel"); it != j.end()) {
     part.bevel = Number(*it, "bevel", where);
@@ -168,7 +172,7 @@ ModelDefinition ModelLoader::Parse(std::string_view text, const std::string& nam
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // also a number beyond a double's range
     where.Fail(std::string("not valid JSON: ") + e.what());
   }
   if (!root.is_object()) where.Fail("must hold a JSON object");
@@ -233,7 +237,7 @@ ModelPalette ModelLoader::ParsePalette(std::string_view text, const std::string&
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // also a number beyond a double's range
     where.Fail(std::string("not valid JSON: ") + e.what());
   }
   if (!root.is_object()) where.Fail("must hold a JSON object");

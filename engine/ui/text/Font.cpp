@@ -164,8 +164,14 @@ FontLibrary::FontLibrary(const std::filesystem::path& fontList) {
     if (!entry.is_object() || !entry.contains("regular"))
       throw FontError(where + ": needs \"regular\" with the path of its file");
     Font::Family fam;
+    int index = 0;
+    if (auto it = entry.find("faceIndex"); it != entry.end()) {
+      // A collection numbers its faces from 0; FreeType takes a negative index for a mere probe.
+      if (!it->is_number_integer() || it->get<double>() < 0 || it->get<double>() > 0xFFFF)
+        throw FontError(where + ": \"faceIndex\" must be a whole number from 0 to 65535");
+      index = it->get<int>();
+    }
     try {
-      const int index = entry.value("faceIndex", 0);
       fam.regular = Load(name, Paths(entry["regular"], base), index, false, false, where);
       if (!fam.regular) continue;
       if (entry.contains("bold"))
@@ -206,6 +212,8 @@ FontLibrary::FontLibrary(const std::filesystem::path& fontList) {
   }
   if (fonts_.empty()) throw FontError(file + ": \"fonts\" is empty");
 
+  if (doc.contains("default") && !doc["default"].is_string())
+    throw FontError(file + ": \"default\" must name a font");
   const std::string defaultName = doc.value("default", fonts_.front().name());
   default_ = Find(defaultName);
   if (!default_) throw FontError(file + ": the default font \"" + defaultName + "\" is not in \"fonts\"");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include <unicode/uchar.h>
@@ -18,6 +19,8 @@ constexpr float kEps = 0.01f;
 constexpr float kBoxAdvance = 0.6f;  // ems taken by a character no font has
 constexpr float kSpriteHeight = 1.0f;
 constexpr float kSpriteDrop = 0.12f;
+constexpr float kMaxTagSize = 10000.0f;  // canvas units
+constexpr float kMaxTagScale = 100.0f;   // times the text's own size
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -49,6 +52,15 @@ bool ParseNumber(std::string_view s, float& out) {
   buf[n] = '\0';
   out = std::strtof(buf, nullptr);
   return std::isfinite(out);
+}
+
+// A sprite index: decimal digits, read as an integer (a float would round it and could not hold it).
+// An index beyond an int names no sprite.
+bool ParseIndex(std::string_view s, int& out) {
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  if (std::from_chars(s.data(), s.data() + s.size(), out).ec != std::errc()) out = -1;
+  return true;
 }
 
 // The value of `key=` among space-separated attributes, or empty.
@@ -161,6 +173,13 @@ void TextLayout::Parse(std::string_view text, bool rich, SpriteTable* sprites) {
       } else {
         cur.sizeAbs = n;
       }
+      // A size past any screen (percentages multiplied past a float's range) is no size: the tag
+      // stays text.
+      if (cur.sizeAbs > kMaxTagSize || cur.sizeRel > kMaxTagScale) {
+        cur = sizeStack.back();
+        sizeStack.pop_back();
+        return false;
+      }
       return true;
     }
     if (EqualsNoCase(name, "/size") && value.empty()) {
@@ -185,9 +204,9 @@ void TextLayout::Parse(std::string_view text, bool rich, SpriteTable* sprites) {
       if (!spriteName.empty()) {
         if (sprites) sprite = sprites->Find(spriteName);
       } else if (!index.empty()) {
-        float n = 0;
-        if (!ParseNumber(index, n) || index.find('.') != std::string_view::npos) return false;
-        if (sprites) sprite = sprites->FindByIndex(static_cast<int>(n));
+        int n = 0;
+        if (!ParseIndex(index, n)) return false;
+        if (sprites) sprite = sprites->FindByIndex(n);
       } else {
         return false;
       }

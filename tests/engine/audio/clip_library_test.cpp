@@ -11,6 +11,7 @@
 #include "engine/audio/AudioFile.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/core/Log.h"
+#include "engine/io/Files.h"
 #include "tests/engine/io/temp_folder.h"
 
 namespace engine {
@@ -99,6 +100,23 @@ TEST_F(ClipLibraryTest, AFileDroppedIntoTheFolderReplacesTheListedClip) {
   const auto warnings = Messages(capture, LogType::Warning);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("broken.ogg"), std::string::npos) << warnings[0];
+}
+
+// However big a file a player drops into the folder, the probe reads no more than the engine's cap.
+TEST_F(ClipLibraryTest, AFileBeyondTheReadCapIsLeftOutWithAWarning) {
+  WriteList(R"("coin": "synth:coin")");
+  WriteWav(sounds / "huge.wav", 0.5);
+  WriteWav(sounds / "small.wav", 0.5);
+  // A sparse file: its header is a sound's, its size one byte past the cap.
+  fs::resize_file(sounds / "huge.wav", Files::kMaxReadSize + 1);
+  LogCapture capture;
+  EXPECT_TRUE(library.Load(sounds.path()));
+  EXPECT_FALSE(library.Get("huge"));
+  EXPECT_TRUE(library.Get("small"));
+  EXPECT_TRUE(library.Get("coin"));
+  const auto warnings = Messages(capture, LogType::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("huge.wav"), std::string::npos) << warnings[0];
 }
 
 TEST_F(ClipLibraryTest, ASoundThatCannotBeHadIsAWarningNotAnError) {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,16 @@ TEST(ModelLoader, MalformedFilesAreErrorsNamingTheFileAndThePart) {
        "chair.json: anchor 1: needs a \"name\" text"},
       {"light without range", R"({"parts": [{"shape": "box", "size": [1,1,1]}], "lights": [{"range": 0}]})",
        "chair.json: light 1: \"range\" must be above 0"},
+      {"beyond a double", R"({"parts": [{"shape": "box", "size": [1e400, 1, 1]}]})",
+       "chair.json: not valid JSON"},
+      {"beyond a float", R"({"parts": [{"shape": "box", "size": [1e39, 1, 1]}]})",
+       "chair.json: part 1: \"size\" must be a finite number a float can hold"},
+      {"below a float",
+       R"({"parts": [{"shape": "box", "size": [1,1,1]}], "lights": [{"position": [-3.5e38, 0, 0]}]})",
+       "chair.json: light 1: \"position\" must be a finite number a float can hold"},
+      {"segments past an int",
+       R"({"parts": [{"shape": "cylinder", "size": [1,1,1], "segments": 4294967304}]})",
+       "chair.json: part 1: \"segments\" must be a whole number from 3 to 64"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,15 +205,19 @@ TEST(ModelLibrary, ABadFileIsLeftOutWithItsErrorWhileTheOthersLoad) {
   Files::WriteAllText(folder / "good.json", R"({"parts": [{"shape": "box", "size": [1, 1, 1]}]})");
   Files::WriteAllText(folder / "bad.json",
                       R"({"parts": [{"shape": "box", "size": [1, 1, 1], "offset": "up"}]})");
+  Files::WriteAllText(folder / "huge.json", R"({"parts": [{"shape": "box", "size": [1, 1e400, 1]}]})");
   ModelLibrary library;
   LogCapture log;
-  const auto errors = library.LoadFolder(folder);
-  ASSERT_EQ(errors.size(), 1u);
+  std::vector<std::string> errors;
+  ASSERT_NO_THROW(errors = library.LoadFolder(folder));
+  ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("bad.json: part 1: \"offset\" must be a list of 3 numbers"), std::string::npos)
       << errors[0];
-  EXPECT_EQ(log.Count(LogType::Error), 1u);
+  EXPECT_NE(errors[1].find("huge.json: not valid JSON"), std::string::npos) << errors[1];
+  EXPECT_EQ(log.Count(LogType::Error), 2u);
   EXPECT_NE(library.Find("good"), nullptr);
   EXPECT_EQ(library.Find("bad"), nullptr);
+  EXPECT_EQ(library.Find("huge"), nullptr);
   std::filesystem::remove_all(folder);
 }
 

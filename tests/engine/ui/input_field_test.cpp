@@ -131,6 +131,77 @@ TEST_F(InputFieldTest, ReturnEndsTheEditAndEscapeRestoresTheTextItStartedWith) {
   EXPECT_EQ(changes.back(), "Brimwold Inn");
 }
 
+TEST_F(InputFieldTest, EscapeLeavesTheCaretAtACharacterOfTheRestoredText) {
+  field.SetTextWithoutNotify("中");
+  Focus();
+  Type("abcde");
+  Key(KeyCode::LeftArrow, 3);
+  ASSERT_EQ(field.caretPosition(), 2u);
+  Key(KeyCode::Escape);
+  EXPECT_EQ(field.text(), "中");
+  EXPECT_EQ(field.caretPosition(), 0u) << "byte 2 lies inside the ideograph";
+}
+
+TEST_F(InputFieldTest, EscapeRestoresTheTextUnderTheRulesInForceNow) {
+  field.set_lineType(InputField::LineType::MultiLineNewline);
+  field.SetTextWithoutNotify("Ale\nand mead");
+  Focus();
+  field.set_lineType(InputField::LineType::SingleLine);
+  field.set_characterLimit(6);
+  Type("x");
+  Key(KeyCode::Escape);
+  EXPECT_EQ(field.text(), "Aleand") << "no line break in a single line, no more than the limit";
+  EXPECT_EQ(changes.back(), "Aleand");
+}
+
+// The setters that filter the text again keep all of it that still fits, short texts (kept inside
+// the string itself) included.
+TEST_F(InputFieldTest, ChangingTheLimitOrTheLineTypeFiltersTheWholeText) {
+  struct Case {
+    const char* text;  // in a multi-line field without a limit
+    void (*change)(InputField&);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"ab", [](InputField& f) { f.set_characterLimit(10); }, "ab"},
+      {"Ale", [](InputField& f) { f.set_characterLimit(2); }, "Al"},
+      {"a\nb", [](InputField& f) { f.set_lineType(InputField::LineType::MultiLineNewline); }, "a\nb"},
+      {"a\nb", [](InputField& f) { f.set_lineType(InputField::LineType::MultiLineSubmit); }, "ab"},
+      {"a\nb", [](InputField& f) { f.set_lineType(InputField::LineType::SingleLine); }, "ab"},
+      {"a long text that no short string holds",
+       [](InputField& f) { f.set_lineType(InputField::LineType::MultiLineSubmit); },
+       "a long text that no short string holds"},
+  };
+  for (const Case& c : cases) {
+    field.set_characterLimit(0);
+    field.set_lineType(InputField::LineType::MultiLineNewline);
+    field.SetTextWithoutNotify(c.text);
+    c.change(field);
+    EXPECT_EQ(field.text(), c.expected) << c.text;
+  }
+}
+
+// Each byte that belongs to no whole character becomes one U+FFFD.
+TEST_F(InputFieldTest, BrokenUtf8IsReplacedWhetherSetTypedOrPasted) {
+  const std::string r = "\uFFFD";
+  field.set_text(
+      "a\xFF"
+      "b\xE4\xB8");
+  EXPECT_EQ(field.text(), "a" + r + "b" + r + r);
+  Focus();
+  Key(KeyCode::End);
+  Type(
+      "\xC3"
+      "c\x80");
+  EXPECT_EQ(field.text(), "a" + r + "b" + r + r + r + "c" + r);
+  ctx.setClipboard(
+      "\xF0\x9F\x8D"
+      "d");
+  Chord(KeyCode::LeftControl, KeyCode::V);
+  EXPECT_EQ(field.text(), "a" + r + "b" + r + r + r + "c" + r + r + r + r + "d");
+  EXPECT_EQ(field.caretPosition(), field.text().size());
+}
+
 TEST_F(InputFieldTest, SettersWithoutNotifyStayQuietAndContentTypesFilter) {
   field.SetTextWithoutNotify("quiet");
   EXPECT_EQ(field.text(), "quiet");

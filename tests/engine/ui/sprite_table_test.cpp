@@ -3,6 +3,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,10 @@ TEST_F(SpriteFileTest, PicturesFromFilesLoadWithTheirBorders) {
   const std::string error =
       LoadError(R"({"sprites": {"Tile": {"image": "tile.png", "border": [1, 0, 1, 0]}}})");
   ASSERT_EQ(error, "");
+  // A border no float can hold is no size.
+  EXPECT_NE(LoadError(R"({"sprites": {"Wide": {"image": "tile.png", "border": [1e39, 0, 1, 0]}}})")
+                .find("\"Wide\""),
+            std::string::npos);
   const Sprite* s = ctx.sprites().Find("Tile");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->size, Vec2(2, 2));
@@ -146,6 +151,43 @@ TEST(SpriteDataTest, AnUnknownSpriteInTextShowsTheBoxAndGoesOn) {
   EXPECT_EQ(warnings, 1);
 }
 
+// An index is a whole number: one past the table, or past what an int holds, shows the box; anything
+// else is no sprite tag and stays text.
+TEST(SpriteDataTest, ASpriteIndexIsAWholeNumberAndOnePastTheTableShowsTheBox) {
+  UiContext& ctx = uitest::SharedContext();
+  const Sprite* coin = ctx.sprites().Find("Coin");
+  const Sprite* last = ctx.sprites().FindByIndex(23);
+  ASSERT_NE(last, nullptr);
+  const Sprite* box = &ctx.sprites().missing();
+  struct Case {
+    const char* text;
+    const Sprite* sprite;  // nullptr: the tag stays text
+  };
+  const Case cases[] = {
+      {"<sprite index=0>", coin},           {"<sprite=0>", coin},
+      {"<sprite index=023>", last},         {"<sprite index=24>", box},
+      {"<sprite index=2147483647>", box},   {"<sprite index=2147483648>", box},
+      {"<sprite index=999999999999>", box}, {"<sprite index=99999999999999999999999999>", box},
+      {"<sprite index=1.0>", nullptr},      {"<sprite index=-1>", nullptr},
+      {"<sprite index=1e3>", nullptr},
+  };
+  TextLayout layout;
+  TextSettings s;
+  s.font = &ctx.defaultFont();
+  s.extents = Vec2(2000, 100);
+  LogCapture log;
+  for (const Case& c : cases) {
+    layout.Layout(c.text, s, ctx.boundaries(), &ctx.sprites());
+    const auto& e = layout.elements();
+    if (c.sprite) {
+      ASSERT_EQ(e.size(), 1u) << c.text;
+      EXPECT_EQ(e[0].sprite, c.sprite) << c.text;
+    } else {
+      EXPECT_EQ(e.size(), std::string_view(c.text).size()) << c.text;
+    }
+  }
+}
+
 TEST(FontListTest, AMissingOrMalformedFontListIsAnErrorAndAMissingFontFileIsNot) {
   const auto dir = std::filesystem::temp_directory_path() / "brimwold_fonts_test";
   std::filesystem::create_directories(dir);
@@ -162,6 +204,15 @@ TEST(FontListTest, AMissingOrMalformedFontListIsAnErrorAndAMissingFontFileIsNot)
   EXPECT_NE(error(R"({"families": {}, "fonts": {"Regular": ["Nobody"]}})").find("\"Nobody\""),
             std::string::npos);
   EXPECT_NE(error(R"({"families": {"X": {}}, "fonts": {}})").find("\"X\""), std::string::npos);
+  for (const char* faceIndex : {"-1", "1e20", "1.5", "70000", "\"0\""}) {
+    EXPECT_NE(error(std::string(R"({"families": {"X": {"regular": "gone.ttf", "faceIndex": )") + faceIndex +
+                    R"(}}, "fonts": {"Regular": ["X"]}})")
+                  .find("\"faceIndex\""),
+              std::string::npos)
+        << faceIndex;
+  }
+  EXPECT_NE(error(R"({"families": {}, "fonts": {"Regular": []}, "default": 5})").find("\"default\""),
+            std::string::npos);
   {
     LogCapture log;
     EXPECT_EQ(error(R"({"families": {"Gone": {"regular": "gone.ttf"}}, "fonts": {"Regular": ["Gone"]}})"),

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,15 @@ TEST_F(TextLayoutTest, WidthsScaleWithSizeKernAndIgnoreTags) {
   EXPECT_FLOAT_EQ(Width("<color={0}>x</color>"), Width("<color={0}>x"));
   EXPECT_GT(Width("a < b"), Width("a  b"));
   EXPECT_GT(Width("<noparse><b></noparse>"), Width("b"));
+}
+
+// Percentages multiplied past a float, or a size far past any screen, are no size: such a tag stays
+// text and the rest lays out at finite places.
+TEST_F(TextLayoutTest, ASizeNoScreenCouldHoldStaysText) {
+  const std::string huge = "<size=999999999999%>";
+  EXPECT_TRUE(std::isfinite(Width(huge + huge + huge + huge + "A")));
+  EXPECT_LT(Width("<size=20000>A"), Width("A", 1000)) << "shown as the text of the tag";
+  EXPECT_FLOAT_EQ(Width("<size=9000>A</size>"), Width("A", 9000));
 }
 
 TEST_F(TextLayoutTest, LatinAndCyrillicWrapAtSpacesInsideTheWidth) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/io/Json.h"
@@ -14,13 +15,19 @@
 #include "game/core/SettingsModel.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
-#include "game/staff/StaffModel.h"
 #include "game/core/TemporaryModel.h"
+#include "game/core/TimeModel.h"
+#include "game/core/VisualSettings.h"
+#include "game/progression/TechTreeModel.h"
+#include "game/staff/StaffModel.h"
+#include "game/staff/StaffSettings.h"
 #include "game/ui/LocalizationModel.h"
+#include "game/ui/Popup.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/SmallPopups.h"
 #include "game/ui/TutorialModel.h"
 #include "tests/support/SceneTestFixture.h"
+#include "tests/support/TextFit.h"
 
 namespace {
 
@@ -236,5 +243,135 @@ TEST_F(MainMenuTest, LeavingToTheMenuAndComingBackLeaksNothing) {
     EXPECT_EQ(StaffModel::I()->OnStaffUpdated.size(), staffListeners);
   }
 }
+
+// A message popup with that text is open, wherever it is in the stack.
+bool MessageShown(const std::string& text) {
+  if (!PopupOpener::I || !PopupOpener::I->popupHolder) return false;
+  for (const engine::Handle<Popup>& popup : PopupOpener::I->popupHolder->PopupStack) {
+    auto* message = dynamic_cast<MessagePopup*>(popup.get());
+    if (message && message->messageLabel->text() == text) return true;
+  }
+  return false;
+}
+
+TEST_F(MainMenuTest, AFailedAutosaveIsToldInTheTavernAndAgainInTheMenuAfterLeavingIt) {
+  const std::string failed = LocalizationModel::GetText("messagePopup_autosaveFailed");
+  // Nothing can be written where the autosave goes while a folder stands there.
+  auto blockAutosave = [] {
+    std::filesystem::remove(AllSavableModels::AutoSavePath());
+    std::filesystem::create_directories(AllSavableModels::AutoSavePath());
+  };
+  auto continueGame = [&] {
+    Frames(40);  // the menu uncovers
+    Click("ContinueButton");
+    ASSERT_TRUE(ReachTavern());
+    Frames(40);
+  };
+  auto leaveThroughThePauseMenu = [&] {
+    TapKey(engine::KeyCode::Escape);
+    Frames(40);
+    Click("ExitGameButton");
+    ASSERT_TRUE(RunUntil([&] { return scene().name == "MainMenu"; }, 120));
+    Frames(2);
+  };
+  WriteAutosave("Marked");
+  Boot();
+  continueGame();
+
+  // The day's end saves, and the player is told at once that it failed.
+  blockAutosave();
+  TimeModel& clock = *TimeModel::I();
+  clock.IsWaitingForNewDay = false;
+  clock.IsDayEnded = false;
+  clock.DayTimer = static_cast<float>(TimeModel::DayDuration);
+  ASSERT_TRUE(RunUntil([&] { return MessageShown(failed); }, 60));
+  while (PopupOpener::I->NumberOfPopups() > 0) {
+    PopupOpener::I->ClosePopupOnTop();
+    Frames(40);
+  }
+  // Written again on leaving, the menu has nothing to tell.
+  std::filesystem::remove(AllSavableModels::AutoSavePath());
+  leaveThroughThePauseMenu();
+  EXPECT_FALSE(MessageShown(failed));
+  ASSERT_TRUE(AllSavableModels::AutoSaveExists());
+
+  // A save that fails on leaving is told by the menu.
+  continueGame();
+  blockAutosave();
+  leaveThroughThePauseMenu();
+  EXPECT_TRUE(MessageShown(failed));
+}
+
+// Makes the read-only data folder a copy in which `file` is broken, and forgets what was read from
+// the good one, as at a start with the broken copy.
+void BreakDataFile(testsupport::GameTestServices& services, const char* file) {
+  const auto folder = services.writable() / "assets";
+  std::filesystem::copy(services.services().folders.readOnly, folder,
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(folder / file) << "{ \"broken\": ";
+  services.services().folders.readOnly = folder;
+  VisualSettings::SetInstance(nullptr);
+  StaffSettings::SetInstance(nullptr);
+  TechTreeModel::SetAllTechs({});
+}
+
+MessagePopup* Message() {
+  return PopupOpener::I ? dynamic_cast<MessagePopup*>(PopupOpener::I->GetPopupOnTop()) : nullptr;
+}
+
+// The broken data file's message, and the failed autosave's in the same box.
+TEST_F(MainMenuTest, TheMessagesOfBrokenFilesFitInEveryLanguage) {
+  BreakDataFile(services, "catalogue.json");
+  Boot();
+  Frames(40);
+  for (LanguageType language : testsupport::AllLanguages()) {
+    SCOPED_TRACE(static_cast<int>(language));
+    testsupport::UseLanguage(language);
+    Click("NewGameButton");
+    ASSERT_TRUE(RunUntil([&] { return Message() != nullptr; }, 120));
+    EXPECT_THAT(testsupport::LabelsThatDoNotFit(Message()->object()), ::testing::IsEmpty());
+    EXPECT_EQ(testsupport::FitProblemWith(*Message()->messageLabel,
+                                          LocalizationModel::GetText("messagePopup_autosaveFailed")),
+              "");
+    PopupOpener::I->ClosePopupOnTop();
+    Frames(40);
+  }
+}
+
+// The files no game goes without, one broken at a time.
+class BrokenDataFileTest : public MainMenuTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BrokenDataFileTest, ContinueAndNewGameSayWhichFileIsBrokenAndTheMenuStays) {
+  WriteAutosave("Marked");
+  BreakDataFile(services, GetParam());
+  SettingsModel::I()->ChosenLanguage = LanguageType::German;
+  Boot();
+  Frames(40);  // the menu uncovers
+  EXPECT_EQ(LocalizationModel::I()->Language, LanguageType::German) << "the boot sets the language first";
+  for (const char* button : {"ContinueButton", "NewGameButton", "SandboxButton"}) {
+    SCOPED_TRACE(button);
+    Click(button);
+    if (Confirmation()) {
+      Frames(40);
+      Click("YesButton");
+    }
+    ASSERT_TRUE(RunUntil([&] { return Message() != nullptr; }, 120));
+    EXPECT_EQ(Message()->titleLabel->text(), LocalizationModel::GetText("messagePopup_warningTitle"));
+    const std::string text = Message()->messageLabel->text();
+    EXPECT_NE(text.find(GetParam()), std::string::npos) << text;
+    Frames(60);
+    EXPECT_EQ(scene().name, "MainMenu");
+    EXPECT_FALSE(Menu().IsStartingGame());
+    PopupOpener::I->ClosePopupOnTop();
+    Frames(40);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenDataFileTest,
+                         ::testing::Values("catalogue.json", "techTreeConfig.json", "staff_settings.json"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           return name.substr(0, name.find('.'));
+                         });
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <memory>
 #include <set>
 
+#include <fstream>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/gl/FixedTavernView.h"
@@ -21,12 +24,17 @@
 #include "engine/render/gl/SdlWindow.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/building/PropController.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/SceneIndices.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/TavernController.h"
+#include "game/core/VisualSettings.h"
+#include "game/ui/PopupOpener.h"
+#include "game/ui/SmallPopups.h"
 #include "tests/support/SceneTestFixture.h"
+#include "tests/support/TextFit.h"
 
 namespace {
 
@@ -116,6 +124,30 @@ TEST_F(MainMenuWindowTest, FullScreenOnAVirtualDisplayFillsTheDisplay) {
   EXPECT_LE(logo.y + logo.height, static_cast<float>(picture.height));
   EXPECT_GT(Count(picture, "Logo", Gold), 2000) << "the gold title at the top of the display";
   EXPECT_GT(Count(picture, "NewGameButton", Wood), 3000);
+}
+
+// With the catalogue broken, New game says so in a message that the player can read whole.
+TEST_F(MainMenuWindowTest, ABrokenDataFileIsToldInAMessageThatFitsItsBox) {
+  const auto folder = services.writable() / "assets";
+  std::filesystem::copy(services.services().folders.readOnly, folder,
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(folder / "catalogue.json") << "{ \"broken\": ";
+  services.services().folders.readOnly = folder;
+  VisualSettings::SetInstance(nullptr);
+  for (LanguageType language : {LanguageType::English, LanguageType::Japanese}) {
+    SCOPED_TRACE(static_cast<int>(language));
+    ShowMenu(language);
+    Click("NewGameButton");
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<MessagePopup*>(PopupOpener::I->GetPopupOnTop()); }, 120));
+    Frames(60);  // opened
+    auto* message = dynamic_cast<MessagePopup*>(PopupOpener::I->GetPopupOnTop());
+    EXPECT_NE(message->messageLabel->text().find("catalogue.json"), std::string::npos);
+    EXPECT_THAT(testsupport::LabelsThatDoNotFit(message->object()), ::testing::IsEmpty());
+    Picture(language == LanguageType::English ? "main_menu_broken_data_en.png"
+                                              : "main_menu_broken_data_ja.png");
+    PopupOpener::I->ClosePopupOnTop();
+    Frames(40);
+  }
 }
 
 // A new game from above: the lot, the walls and floors, and the starting furniture on it.

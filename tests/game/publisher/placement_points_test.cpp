@@ -81,6 +81,9 @@ TEST_F(PlacementPoints, TwoRollsPickABandInclusivelyAndAPlacementExclusively) {
       {tens.c_str(), {40, 80}, kNone},  // the weights end at 80
       {"10#0,0;10#0,0,0,0,0,0,0,0;10#100,0,0,0,0,0,0,0", {30, 0}, Native("2011")},
       {"10#0,0;10#0,0,0,0,0,0,0,0;10#100,0,0,0,0,0,0,0", {31, 0}, kNone},  // shares short of 100
+      // Running sums that an int could not hold: every one is below 0, so no roll is below them.
+      {"0#0,0;100#-2147483648,-1,100,0,0,0,0,0;0#0,0,0,0,0,0,0,0", {50, 0}, kNone},
+      {"0#0,0;100#2147483647,2147483647,0,0,0,0,0,0;0#0,0,0,0,0,0,0,0", {50, 99}, Inter("2003")},
   };
   for (const RollCase& c : cases) {
     EXPECT_EQ(Show(c.recipe, c.rolls), c.expected)
@@ -108,7 +111,10 @@ TEST_F(PlacementPoints, PointsOutsideOneToFortyOneDoNothingAtAll) {
 TEST_F(PlacementPoints, AMissingOrMalformedRecipeShowsNothingAndDoesNotThrow) {
   for (const char* recipe :
        {"", "garbage", "100#0,0;0#0,0", "100;0;0", "100#x,0;0#0,0,0,0,0,0,0,0;0#0,0,0,0,0,0,0,0",
-        "100#0;0#0,0,0,0,0,0,0,0;0#0,0,0,0,0,0,0,0", "100#0,0;0#0,0,0;0#0,0,0,0,0,0,0,0"}) {
+        "100#0;0#0,0,0,0,0,0,0,0;0#0,0,0,0,0,0,0,0", "100#0,0;0#0,0,0;0#0,0,0,0,0,0,0,0",
+        // A share is a width of the 100 values of the roll.
+        "101#0,0;0#0,0,0,0,0,0,0,0;0#0,0,0,0,0,0,0,0", "-1#0,0;0#0,0,0,0,0,0,0,0;100#0,0,0,0,0,0,0,0",
+        "2147483647#0,0;2147483647#0,0,0,0,0,0,0,0;2147483647#0,0,0,0,0,0,0,0"}) {
     EXPECT_NO_THROW(EXPECT_EQ(Show(recipe, {0, 0}), kNone)) << recipe;
     EXPECT_EQ(scripted->intsLeft(), 2u) << recipe;
   }
