@@ -299,7 +299,10 @@ int PropMovementController::GetPropIdFromMousePosition() {
     if (object->layer() == layers.NameToLayer(SceneLayers::Figurine) ||
         object->layer() == layers.NameToLayer(SceneLayers::Marker3D))
       return -1;
-    if (const auto* prop = object->GetComponentInParent<PropController>()) return prop->Id;
+    if (const auto* prop = object->GetComponentInParent<PropController>()) {
+      // Trees are numbered apart from the placed props: a tree's id may be a placed prop's.
+      return prop->PropType == PropType::RemovableObject ? -1 : prop->Id;
+    }
   }
   if (const int hanging = GetHangingPropIdUnderPointer(); hanging >= 0) return hanging;
   if (!masterGridController) return -1;

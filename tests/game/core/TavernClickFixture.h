@@ -193,13 +193,13 @@ class TavernClickTest : public buildmode::BuildModeTest {
     return seated;
   }
 
-  // The save gets a removable tree on a free spot of the building ground (id 7, priced 100 as the
-  // first removal) and the tavern scene is loaded again from it, as a loaded game would be.
-  RemovablePropController* ReloadWithSavedTree() {
+  // The save gets a removable tree on a free spot of the building ground (priced 100 as the first
+  // removal) and the tavern scene is loaded again from it, as a loaded game would be.
+  RemovablePropController* ReloadWithSavedTree(int id = 7) {
     const std::optional<glm::ivec2> spot = FreeSpot(3, 3);
     if (!spot) return nullptr;
     PropState tree;
-    tree.Id = 7;
+    tree.Id = id;
     tree.X = spot->x + 1, tree.Y = spot->y + 1, tree.Width = 1, tree.Height = 1;
     tree.PropType = TavernData::PropType::RemovableObject;
     TavernModel::I()->RemovableObjects.push_back(tree);

@@ -261,6 +261,31 @@ TEST_F(TavernClickTest, ATreeClickedAwayIsPaidForAndLeavesTheGround) {
   EXPECT_FALSE(handle) << "the tree is gone";
 }
 
+// Trees are numbered apart from the placed props, so a tree may share a placed prop's id; dragging
+// the tree in furnishing mode must not pick up that prop.
+TEST_F(TavernClickTest, ATreeDraggedInFurnishingModeMovesNoPropOfTheSameId) {
+  StartClickableTavern();
+  const PropController* table = nullptr;
+  for (const PropController* prop : tavern->InstantiatedPropsList)
+    if (prop->PropType == TavernData::PropType::Table) table = prop;
+  ASSERT_NE(table, nullptr);
+  const int tableId = table->Id;
+  RemovablePropController* tree = ReloadWithSavedTree(tableId);
+  ASSERT_NE(tree, nullptr);
+  Press("DinningRoomButton");
+  Settle();
+  const PropState before = *TavernModel::I()->GetPropState(tableId);
+  const std::optional<Vec2> on = PointOn(tree->object());
+  ASSERT_TRUE(on);
+  Drag(*on, *on + Vec2(120.0f, 60.0f), false);
+  EXPECT_FALSE(movement->IsMovingProp) << "the table was picked up through the tree";
+  script->At(NextFrame()).MouseUp(0);
+  Frames(3);
+  const PropState after = *TavernModel::I()->GetPropState(tableId);
+  EXPECT_EQ(after.X, before.X);
+  EXPECT_EQ(after.Y, before.Y);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKind, PointerClickTest, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<ClickableKind>& info) { return info.param.name; });
 
