@@ -213,7 +213,7 @@ struct Floor {
   }
   void WaitForSearches() {
     for (AiAgentBase* agent : rt.FindObjectsOfType<AiAgentBase>(true)) {
-      while (agent->ai.PathPending())
+      while (agent->ai.SearchRunning())
         std::this_thread::yield();
     }
   }
