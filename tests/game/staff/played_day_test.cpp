@@ -1,0 +1,109 @@
+// The tavern scene as a player plays it, headless, with the real staff agents and the real path finding
+// at a fixed 60 frames a second and fixed seeds: a new game's tavern with its bar and table.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/math/Random.h"
+#include "game/building/PropController.h"
+#include "game/characters/BarController.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
+#include "game/core/AllSavableModels.h"
+#include "game/core/SceneIndices.h"
+#include "game/core/TavernController.h"
+#include "game/core/TavernModel.h"
+#include "game/staff/StaffBase.h"
+#include "game/staff/StaffModel.h"
+#include "game/staff/StaffUtil.h"
+#include "game/ui/TutorialModel.h"
+#include "tests/support/SceneTestFixture.h"
+#include "tests/support/SettleSearches.h"
+
+namespace {
+
+using StaffType = TavernData::StaffType;
+using engine::Vec3;
+
+class PlayedDayTest : public testsupport::SceneTest {
+ protected:
+  static constexpr int kStartingTable = 2;
+
+  void Open(std::uint32_t seed) {
+    runtime.SetRandom(std::make_unique<engine::Random>(seed));
+    services.SetRandom(std::make_unique<engine::Random>(seed));
+    AllSavableModels::NewGame(false);
+    TutorialModel::I()->IsFinished = true;
+    runtime.LoadSceneNow(SceneIndices::Tavern);
+    Frames(3);
+    tavern = TavernController::tavernController.get();
+    ASSERT_NE(tavern, nullptr);
+  }
+  StaffBase* Hire(StaffType type) {
+    StaffInfo candidate = StaffUtil::GenerateDayCandidates(type)[0];
+    EXPECT_TRUE(StaffModel::I()->HirePerson(candidate, -1, *tavern)) << engine::EnumName(type);
+    for (StaffBase* agent : tavern->InstantiatedStaff) {
+      if (agent->Id() == candidate.Id) return agent;
+    }
+    ADD_FAILURE() << "no agent for the hired " << engine::EnumName(type);
+    return nullptr;
+  }
+  void Step() {
+    testsupport::SettleSearches(runtime);
+    Frame();
+  }
+
+  TavernController* tavern = nullptr;
+};
+
+TEST_F(PlayedDayTest, AWaitressWalksRoundATableNotOverItsTop) {
+  Open(5);
+  StaffBase* waitress = Hire(StaffType::Waitress);
+  ASSERT_NE(waitress, nullptr);
+  PropController* table = tavern->GetPropController(kStartingTable);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->PropType, TavernData::PropType::Table);
+  // The top as the player sees it: the table's footprint on the grid less the small overhang of the
+  // model's frame (the starting table stands unturned).
+  const PropState* state = TavernModel::I()->GetPropState(kStartingTable);
+  ASSERT_NE(state, nullptr);
+  ASSERT_EQ(state->Rotation, 0);
+  const Vec3 centre = table->transform().position();
+  const Vec3 half(state->Width * 0.5f - 0.2f, 0.0f, state->Height * 0.5f - 0.2f);
+
+  // From one short side of the table to the other, across its length.
+  const Vec3 from = centre - Vec3(half.x + 1.5f, 0.0f, 0.0f);
+  engine::Object& goal = runtime.CreateObject("Across the table");
+  goal.transform().set_position(centre + Vec3(half.x + 1.5f, 0.0f, 0.0f));
+  Step();
+  waitress->transform().set_position(Vec3(from.x, waitress->transform().position().y, from.z));
+  waitress->SetAiDestination(goal);
+
+  int overTheTop = 0;
+  bool arrived = false;
+  for (int frame = 0; frame < 60 * 20 && !arrived; ++frame) {
+    Step();
+    const Vec3 p = waitress->transform().position();
+    if (std::abs(p.x - centre.x) < half.x && std::abs(p.z - centre.z) < half.z) ++overTheTop;
+    arrived = waitress->ReachedEndOfPath && engine::Vector3::Distance(p, goal.transform().position()) < 0.5f;
+  }
+  EXPECT_TRUE(arrived) << "she gets to the other side";
+  EXPECT_EQ(overTheTop, 0) << "frames in which she stood inside the table top";
+}
+
+TEST_F(PlayedDayTest, TheBarStandsInTheWayButItsBartenderHasRoomBehindTheCounter) {
+  Open(5);
+  ASSERT_FALSE(tavern->InstantiatedBars.empty());
+  BarController* bar = tavern->InstantiatedBars.front();
+  ASSERT_NE(bar->StartPoint(), nullptr);
+  const PathfindingMaster& paths = *PathfindingMaster::I;
+  const Vec3 dock = bar->StartPoint()->transform().position();
+  EXPECT_TRUE(paths.IsWalkableAtPosition(dock)) << "the bartender's place behind the counter";
+  // The counter, a step from the bartender's place towards the guests.
+  EXPECT_FALSE(paths.IsWalkableAtPosition(dock + bar->transform().right() * 1.1f));
+  const Vec3 door = tavern->SpawnPoint()->transform().position();
+  EXPECT_TRUE(paths.IsPathPossible(0, door, dock)) << "and a way in to it from the door";
+}
+
+}  // namespace
