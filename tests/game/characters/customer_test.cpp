@@ -95,6 +95,17 @@ TEST(CustomerSpawner, WantsCustomersAtItsRateOnlyWithServingStaffReady) {
   EXPECT_EQ(scene.spawner->customerCounter, counter) << "too late to come in";
 }
 
+TEST(CustomerSpawner, AfterAGameLoadedInTheMiddleOfTheDayNewCustomersTakeIdsAfterTheDaysLog) {
+  CustomerScene scene(false);
+  // The day's log as it was saved: customers 0 to 6 came, 4 left angry.
+  for (int id : {0, 3, 6, 4})
+    StatsModel::I()->AddLog(id, 0, LogReason::OrderedDrink, -1, -1, false, DrinkType::Water, FoodType::None);
+  StatsModel::I()->AddLog(4, 0, LogReason::CustomerLeftAngryWaitedTooLong, -1, -1, false, DrinkType::None,
+                          FoodType::None);
+  scene.spawner->Init(scene.road);
+  EXPECT_EQ(scene.spawner->customerCounter, 7) << "no story of today is continued by a newcomer";
+}
+
 TEST(CustomerSpawner, TheIntervalFollowsGuestsPerMinute) {
   CustomerScene scene(false);
   const struct {
