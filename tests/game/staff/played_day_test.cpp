@@ -1,5 +1,6 @@
 // The tavern scene as a player plays it, headless, with the real staff agents and the real path finding
 // at a fixed 60 frames a second and fixed seeds: a new game's tavern with its bar and table.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -8,10 +9,16 @@
 #include "engine/core/Runtime.h"
 #include "engine/math/Random.h"
 #include "game/building/PropController.h"
+#include "game/building/SittingProp.h"
 #include "game/characters/BarController.h"
+#include "game/characters/CustomerController.h"
+#include "game/characters/CustomerSpawner.h"
+#include "game/characters/DrinksModel.h"
+#include "game/characters/OrdersModel.h"
 #include "game/characters/pathfinding/PathfindingMaster.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/SceneIndices.h"
+#include "game/core/StatsModel.h"
 #include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
 #include "game/staff/StaffBase.h"
@@ -49,13 +56,68 @@ class PlayedDayTest : public testsupport::SceneTest {
     ADD_FAILURE() << "no agent for the hired " << engine::EnumName(type);
     return nullptr;
   }
+  // A frame of a slow machine: a tenth of a second.
   void Step() {
     testsupport::SettleSearches(runtime);
-    Frame();
+    runtime.Frame(0.1);
+  }
+  // Runs until `done` holds, at most `seconds` of game time.
+  bool PlayUntil(const std::function<bool()>& done, float seconds) {
+    const double until = runtime.time().timeAsDouble() + seconds;
+    while (!done()) {
+      if (runtime.time().timeAsDouble() > until) return false;
+      Step();
+    }
+    return true;
+  }
+  static const LogData* LogOf(int customerId) {
+    for (const LogData& log : StatsModel::I()->Today().Logs) {
+      if (log.CustomerId == customerId) return &log;
+    }
+    return nullptr;
   }
 
   TavernController* tavern = nullptr;
 };
+
+TEST_F(PlayedDayTest, WithTheBarrelDryCustomersGiveUpWhenTheirPatienceEndsAndFreeTheirPlaces) {
+  Open(11);
+  Hire(StaffType::Bartender);
+  Hire(StaffType::Waitress);
+  for (auto& bar : DrinksModel::I()->BarInfos)
+    for (auto& drink : bar.DrinkInfos)
+      drink.Amount = 0;
+  CustomerSpawner& spawner = *tavern->customerSpawner;
+
+  // The first customer to order from the dry bar.
+  CustomerController* first = nullptr;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        for (CustomerController* c : spawner.InstantiatedCustomers()) {
+          if (c->IsWaitingForOrder()) first = c;
+        }
+        return first != nullptr;
+      },
+      120.0f))
+      << "customers come in and order";
+  const int id = first->Id;
+  const SittingProp* seat = first->Bench.get();
+  const int place = first->individualSeatId();
+  ASSERT_NE(seat, nullptr);
+  EXPECT_EQ(first->AwaitedDrink(), DrinkType::Beer) << "nothing left to drink: they ask for beer";
+
+  const float patience = CustomerController::DrinkWaitingTime(0);
+  ASSERT_TRUE(PlayUntil([&] { return first->HasLeft; }, patience + 5.0f))
+      << "its patience runs out in the played day";
+  EXPECT_TRUE(first->IsAngry);
+  const LogData* log = LogOf(id);
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(log->HasCustomerLeftAngry) << "the summary counts it";
+  for (const OrdersModel::Order& order : OrdersModel::I()->Orders)
+    EXPECT_NE(order.CustomerId, id) << "its order is gone";
+  EXPECT_TRUE(PlayUntil([&] { return seat->IsSeatFree()[static_cast<std::size_t>(place)]; }, 10.0f))
+      << "nothing on the table: its place is free for the next guest";
+}
 
 TEST_F(PlayedDayTest, AWaitressWalksRoundATableNotOverItsTop) {
   Open(5);
