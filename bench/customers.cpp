@@ -1,15 +1,18 @@
 // Customers walking in and sitting down at once on a furnished floor (80 tables with a bench on each
 // side, the real path finding on its worker threads and the real seat matching), headless at a fixed
 // frame time of 1/60 s:
-//   ours: N customers activated at the entrance, each sent to its own place; the first 8 seconds of
-//         game time, while they walk, turn, slide onto their benches and order
-//   peer: the same N customers standing still (activated, no walk): the same frame without movement
-//         and path searches
+//   ours: N customers activated at the entrance, each sent to its own place, from their first step
+//         until the last of them sits (at most kMaxFrames): they walk, turn, slide onto their benches
+//         and order
+//   peer: the same N customers standing still (activated, no walk) for as many frames: the same frame
+//         without movement and path searches
 // Counters per frame: cpu_ms (all threads), main_ms (the main thread: everything outside the path
 // searches, which run on the workers), outside_share = main / cpu, us_per_customer (main thread), and
-// the same for the peer. A table at the end gives the per-customer cost for N = 50 to 400.
+// the same for the peer; seated (how many sat down) and seconds (of game time until the last sat).
+// A table at the end gives the per-customer cost for N = 50 to 400.
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -27,6 +30,7 @@
 #include "engine/io/DataFolders.h"
 #include "engine/io/Prefs.h"
 #include "engine/math/Random.h"
+#include "engine/render/Camera.h"
 #include "game/building/BuildableAreaController.h"
 #include "game/building/GridController.h"
 #include "game/building/MasterGridController.h"
@@ -171,6 +175,11 @@ struct Floor {
     pathfinding->UpdateColors(0);
     PathUtilityProxy::SetStairsSource(&noStairs);
 
+    // The view the customers' order bubbles turn to, as in the tavern scene.
+    engine::Object& camera = rt.CreateObject("Main Camera");
+    camera.transform().set_position(Vec3(0.0f, 22.0f, -30.0f));
+    camera.AddComponent<engine::Camera>();
+
     hub.spawn = &rt.CreateObject("Entrance");
     hub.spawn->transform().set_position(Vec3(0.5f, 0.0f, -14.5f));  // in the aisle after the first row
     spawner = &rt.CreateObject("Spawner").AddComponent<CustomerSpawner>();
@@ -204,7 +213,7 @@ struct Floor {
   }
   void WaitForSearches() {
     for (AiAgentBase* agent : rt.FindObjectsOfType<AiAgentBase>(true)) {
-      while (agent->ai.PathPending())
+      while (agent->ai.SearchRunning())
         std::this_thread::yield();
     }
   }
@@ -212,16 +221,29 @@ struct Floor {
 
 struct Result {
   double cpu = 0, main = 0, peerCpu = 0, peerMain = 0;
-  int seated = 0;
+  int activated = 0, seated = 0, frames = 0;
 };
 std::map<int, Result> results;
 
-Result Measure(int n, bool walk, int& seated) {
+constexpr int kFramesPerSecond = 60;
+// Enough for the farthest of 400 places from the entrance, with room to spare.
+constexpr int kMaxFrames = 90 * kFramesPerSecond;
+
+int Seated(engine::Runtime& rt) {
+  int seated = 0;
+  for (CustomerController* c : rt.FindObjectsOfType<CustomerController>(true))
+    seated += c->IsSitting ? 1 : 0;
+  return seated;
+}
+
+// Walking customers are measured until the last of them sits; standing ones for `frames` frames.
+Result Measure(int n, bool walk, int frames) {
   Floor floor;
-  const int activated = floor.Activate(n, walk);
-  constexpr int kFrames = 480;  // 8 s of game time
+  Result r;
+  r.activated = floor.Activate(n, walk);
   double cpu = 0, main = 0;
-  for (int f = 0; f < kFrames; ++f) {
+  int f = 0;
+  for (; walk ? f < kMaxFrames && Seated(floor.rt) < r.activated : f < frames; ++f) {
     const double c0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID), m0 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     floor.spawner->Tick();
     floor.rt.Frame(1.0 / 60.0);
@@ -232,36 +254,34 @@ Result Measure(int n, bool walk, int& seated) {
     cpu += c1 - c0;
     main += m1 - m0;
   }
-  seated = 0;
-  for (CustomerController* c : floor.rt.FindObjectsOfType<CustomerController>(true))
-    seated += c->IsSitting ? 1 : 0;
-  Result r;
-  r.cpu = cpu / kFrames;
-  r.main = main / kFrames;
-  r.seated = activated;
+  r.frames = std::max(f, 1);
+  r.seated = Seated(floor.rt);
+  r.cpu = cpu / r.frames;
+  r.main = main / r.frames;
   return r;
 }
 
 void PrintTable() {
-  std::printf("\n%6s %10s %10s %9s %14s %12s %14s %8s\n", "N", "cpu ms", "main ms", "outside", "us/customer",
-              "still cpu", "still us/cust", "seated");
+  std::printf("\n%6s %10s %10s %9s %14s %12s %14s %8s %9s\n", "N", "cpu ms", "main ms", "outside",
+              "us/customer", "still cpu", "still us/cust", "seated", "seconds");
   for (const auto& [n, r] : results) {
-    std::printf("%6d %10.3f %10.3f %8.0f%% %14.2f %12.3f %14.2f %8d\n", n, r.cpu, r.main,
+    std::printf("%6d %10.3f %10.3f %8.0f%% %14.2f %12.3f %14.2f %8d %9.1f\n", n, r.cpu, r.main,
                 r.cpu > 0 ? 100.0 * r.main / r.cpu : 0.0, r.main * 1000.0 / n, r.peerCpu,
-                r.peerMain * 1000.0 / n, r.seated);
+                r.peerMain * 1000.0 / n, r.seated, static_cast<double>(r.frames) / kFramesPerSecond);
   }
 }
 
 void BM_CustomersWalkingAndSeated(benchmark::State& state) {
-  static bench::Services services;
+  // Per run, not static: its destructor resets the single instances, whose function statics are made
+  // after it; at exit they would be gone before it ran.
+  bench::Services services;
   const int n = static_cast<int>(state.range(0));
   Result walking, still;
   for (auto _ : state) {
-    int seated = 0, ignored = 0;
-    walking = Measure(n, true, seated);
-    still = Measure(n, false, ignored);
-    walking.seated = seated;
+    walking = Measure(n, true, 0);
+    still = Measure(n, false, walking.frames);
   }
+  if (walking.seated < n) state.SkipWithError("not every customer sat down");
   Result& r = results[n];
   r = walking;
   r.peerCpu = still.cpu;
@@ -272,7 +292,8 @@ void BM_CustomersWalkingAndSeated(benchmark::State& state) {
   state.counters["us_per_customer"] = walking.main * 1000.0 / n;
   state.counters["peer_cpu_ms"] = still.cpu;
   state.counters["peer_us_per_customer"] = still.main * 1000.0 / n;
-  state.counters["seated_after_8s"] = walking.seated;
+  state.counters["seated"] = walking.seated;
+  state.counters["seconds"] = static_cast<double>(walking.frames) / kFramesPerSecond;
   if (n == 400) PrintTable();
 }
 BENCHMARK(BM_CustomersWalkingAndSeated)

@@ -272,7 +272,7 @@ class StaffDay {
   // The frames see the routes their searches asked for, as in the game at 60 fps on a quiet machine.
   void Settle() {
     for (StaffBase* agent : hub_->InstantiatedStaff) {
-      while (agent->ai.PathPending())
+      while (agent->ai.SearchRunning())
         std::this_thread::yield();
     }
   }

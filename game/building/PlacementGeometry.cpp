@@ -209,9 +209,9 @@ void PlacementGeometry::CollectBounds(int firstLevel, int lastLevel,
     if (!prop || prop->PropType == TavernData::PropType::Carpet || prop->ShouldBeNearWall ||
         prop->ShouldBeNearPillar)
       continue;
-    // Boxes first: most props drawn from a model have none, and their floor need not be found.
+    // Boxes first: a prop with none stands in nobody's way, and its floor need not be found.
     boxes.clear();
-    prop->AppendColliderBounds(boxes);
+    prop->AppendObstacleBounds(boxes);
     if (boxes.empty()) continue;
     // Stairs stand in the way on every floor.
     const bool isStairs = UtilExtensionMethods::IsStairs(prop->PropType);

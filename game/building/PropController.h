@@ -50,6 +50,9 @@ class PropController : public engine::Component {
   engine::ModelLibrary* colorModels = nullptr;
   const engine::ModelDefinition* colorModel = nullptr;
   engine::Handle<::WiggleAddon> WiggleAddon;
+  // For a prop drawn from a composed model, which brings no colliders: the boxes, in the prop's own
+  // space, by which it stands in the way of walkers (see ObstaclesOfModel).
+  std::vector<engine::Bounds> modelObstacles;
 
   // ---- Set by the scene from the saved state and the catalogue ---------------------------------
   int Id = 0;
@@ -88,9 +91,18 @@ class PropController : public engine::Component {
   std::vector<engine::Bounds> GetAllColliderBounds() const;
   // The same boxes appended to `boxes`, for callers that reuse one list over many props.
   void AppendColliderBounds(std::vector<engine::Bounds>& boxes) const;
+  // The boxes walkers go round: the collider boxes, or, for a prop without colliders, its model's
+  // obstacle boxes in world space. Appended to `boxes`.
+  void AppendObstacleBounds(std::vector<engine::Bounds>& boxes) const;
   // The margin, in walkability cells, that path finding keeps around the prop's boxes: seats 0,
   // tables 2, everything else 1.
   int GetBoundPadding() const;
+
+  // A walker runs into every part of a model that comes lower than a head: each such part's box,
+  // reaching down to the floor, so that a table top blocks the floor under it and the space behind
+  // a bar's counter stays free. Higher parts (shelves, signs, lamp shades) are walked under.
+  static std::vector<engine::Bounds> ObstaclesOfModel(const engine::ModelDefinition& model);
+  static constexpr float HeadHeight = 2.0f;
 
   void ActivateOutline();
   void DeactivateOutline();

@@ -104,7 +104,9 @@ void CustomerController::BuildTemplate(engine::Object& root) {
   auto& customer = root.AddComponent<CustomerController>();
   customer.animator = &animator;
   engine::Object& body = rt.CreateObject("Body", &root);
-  customer.root = &root;
+  // What is hidden while the customer's storey is not shown: the figure only. Hiding the customer's
+  // own object would stop its routines, its patience among them, for good.
+  customer.root = &body;
   customer.bodyRoot = &body;
 
   engine::Object& holder = rt.CreateObject("DrinksHolder", &root);

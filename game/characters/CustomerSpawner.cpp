@@ -69,6 +69,12 @@ void CustomerSpawner::Init(CustomerWalkPath* customerPath) {
   customerPrefab_.name = "Customer";
   customerPrefab_.build = [](engine::Object& root) { CustomerController::BuildTemplate(root); };
   if (customerPath) customerPath->SetCustomerSource(this);
+  // A game loaded in the middle of a day goes on with that day's log: new customers take ids after
+  // the ones it holds, so that no one's story is mixed into another's.
+  if (const StatsModel* stats = StatsModel::I(); stats && !stats->DayFinancialData.empty()) {
+    for (const LogData& log : stats->Today().Logs)
+      customerCounter = std::max(customerCounter, log.CustomerId + 1);
+  }
   spawnTimer = 100.0f;
   GenerateCustomersForEvent();
   if (customerPath) customerPath->OnNewDayStart(customersToBeSpawned);

@@ -69,6 +69,7 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/core/TimeModel.h"
+#include "game/core/UtilExtensionMethods.h"
 #include "game/core/VisualSettings.h"
 #include "game/progression/QuestsModel.h"
 #include "game/progression/ResearchTableController.h"
@@ -670,6 +671,9 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state, 
   prop.IsHighProp = info->IsHighProp;
   prop.PropType = info->PropType;
   prop.IsFlipped = state.IsFlipped;
+  // Stairs keep their way free: walkers climb them on their own routes.
+  if (definition && !UtilExtensionMethods::IsStairs(info->PropType))
+    prop.modelObstacles = PropController::ObstaclesOfModel(*definition);
   if (recolourable) {
     if (auto* body = object->GetComponent<engine::MeshRenderer>()) {
       prop.coloredMeshes.emplace_back(body);

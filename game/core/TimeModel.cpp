@@ -20,9 +20,13 @@ void TimeModel::Init(bool isFirstTime, bool isTutorialFinished) {
     CurrentDateId = StartingDateId();
     DayTimer = FirstDayStartTime;
   } else if (isTutorialFinished) {
-    DayTimer = DayDuration;
-    IsWaitingForNewDay = true;
-    IsDayEnded = true;
+    // A load resumes the day where it was saved, so that its rest is played and its summary shown.
+    // A clock at or past the end, or one already done with the day, is at the day's end.
+    if (!(DayTimer >= 0.0f)) DayTimer = 0.0f;
+    if (DayTimer >= DayDuration || IsDayEnded || IsWaitingForNewDay) {
+      DayTimer = DayDuration;
+      IsDayEnded = true;
+    }
   }
 }
 

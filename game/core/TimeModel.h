@@ -25,6 +25,9 @@ class TimeModel {
   // Today's day of the year (1 to 366) of the device's local date: a new game's first date id.
   static int StartingDateId();
 
+  // A new game starts on today's date at FirstDayStartTime; a loaded one with the tutorial finished
+  // goes on with the saved clock (a broken timer reads 0, one past the end or done with the day is at
+  // the end).
   void Init(bool isFirstTime, bool isTutorialFinished);
   // Once per frame of play, with the frame's game-time step (already scaled by the game speed). The
   // timer advances only once the tutorial is finished; onDayEndCallback runs once per day, when the

@@ -296,7 +296,8 @@ bool WaiterController::IsCloseToTheTargetTable() const {
   if (!hub || !TavernModel::I()->GetPropState(tableId)) return false;
   const PropController* table = hub->GetPropController(tableId);
   if (!table || table->PropType != TavernData::PropType::Table) return false;
-  const std::vector<engine::Bounds> boxes = table->GetAllColliderBounds();
+  std::vector<engine::Bounds> boxes;
+  table->AppendObstacleBounds(boxes);
   if (boxes.empty()) return false;
   engine::Bounds box = boxes.front();
   for (const engine::Bounds& b : boxes)

@@ -11,7 +11,7 @@ namespace testsupport {
 void SettleSearches(engine::Runtime& runtime) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (AiAgentBase* agent : runtime.FindObjectsOfType<AiAgentBase>(true)) {
-    while (agent->ai.PathPending() && std::chrono::steady_clock::now() < until)
+    while (agent->ai.SearchRunning() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
 }

@@ -6,8 +6,9 @@ class Runtime;
 
 namespace testsupport {
 
-// Waits for every path search the walking agents of the runtime have started (at most 20 s), so that
-// each frame sees the routes the frame before asked for, the same in every run.
+// Waits until the workers have finished every path search the walking agents of the runtime have
+// started (at most 20 s), so that each frame sees the routes asked for before it, the same in every
+// run. Call it between frames.
 void SettleSearches(engine::Runtime& runtime);
 
 }  // namespace testsupport

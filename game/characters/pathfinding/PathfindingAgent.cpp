@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/characters/pathfinding/PathfindingFloor.h"
 #include "game/characters/pathfinding/PathfindingMaster.h"
@@ -56,15 +58,26 @@ void PathfindingAgent::Publish(bool ran) {
   const bool found = ran && !discardResult_ && job_->outcome == PathfindingSearch::Outcome::Found;
   if (found) path_.swap(job_->result);
   hasPath_ = found;
-  lastExpanded_ = ran ? job_->search.expanded() : 0;
+  lastExpanded_ = ran && !discardResult_ ? job_->search.expanded() : 0;
   lastPathCost_ = found ? job_->search.pathCost() : 0.0f;
   pending_ = false;
   shouldFilterPath_ = true;
   discardResult_ = false;
 }
 
+std::int64_t PathfindingAgent::Frame() const {
+  const engine::Component* agent = Agent.get();
+  return agent ? agent->time().frameCount() : -1;
+}
+
+bool PathfindingAgent::SearchRunning() const {
+  return inFlight_ && !job_->IsDone();
+}
+
 void PathfindingAgent::Collect() {
-  if (inFlight_ && job_->IsDone()) {
+  // Not in the frame the search started in: whether a worker is done by then depends on the
+  // machine, and the agent must see the same frames on every run.
+  if (inFlight_ && job_->IsDone() && (startFrame_ < 0 || Frame() != startFrame_)) {
     inFlight_ = false;
     Publish(true);
   }
@@ -80,8 +93,13 @@ void PathfindingAgent::SearchPath() {
 }
 
 void PathfindingAgent::SearchPathFrom(const engine::Vec3& currentPosition) {
-  Collect();
-  if (inFlight_) Publish(StopAndWait());
+  // A search still in flight is superseded: stopped, and it publishes no path whether or not a
+  // worker has just finished it, so that what the agent sees does not depend on how fast the workers
+  // were.
+  if (inFlight_) {
+    StopAndWait();
+    Publish(false);
+  }
   PathfindingMaster* master = PathfindingMaster::I;
   std::shared_ptr<PathfindingLayerChannel> layers =
       master ? master->GetLayers(PathfindingFloorOf(currentPosition.y)) : nullptr;
@@ -92,6 +110,7 @@ void PathfindingAgent::SearchPathFrom(const engine::Vec3& currentPosition) {
     job_ = std::move(job);
   }
   currentPosition_ = currentPosition;
+  startFrame_ = Frame();
   if (!layers) {
     // No grid to search on this floor: a search that finds nothing, published at once.
     if (!master) engine::Log::Error("PathfindingAgent::SearchPath: no PathfindingMaster in the scene");
@@ -142,15 +161,18 @@ std::vector<engine::Vec3>& PathfindingAgent::GetRemainingPath() {
 }
 
 void PathfindingAgent::ResetPath() {
-  Collect();
+  // No path and nothing pending from here on, whether or not a worker has taken the search yet: the
+  // agent stops in this frame either way.
   hasPath_ = false;
+  path_.clear();
+  pending_ = false;
   if (!inFlight_) return;
   // The search of a destination given up must not bring its walk back when it ends.
   job_->shouldTerminateThread.store(true, std::memory_order_relaxed);
   discardResult_ = true;
   if (workers_->Withdraw(*job_)) {
     inFlight_ = false;
-    Publish(false);
+    discardResult_ = false;
   }
 }
 

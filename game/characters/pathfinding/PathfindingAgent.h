@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,9 @@
 class PathfindingWorkers;
 
 // The path searcher of one walking agent: one search at a time on the scene's workers, its result
-// handed over when the agent polls (PathPending, Tick, GetRemainingPath). Main thread only.
+// handed over when the agent polls (PathPending, Tick, GetRemainingPath) in a later frame than the
+// one the search started in, so that a frame sees the same routes however fast the workers are
+// (a searcher without an agent hands over at any poll). Main thread only.
 //
 // The search arrays are made at the agent's first search (passers-by never search) and reused; a new
 // search first stops and waits for the previous one (at most one expansion), and so does the
@@ -36,12 +39,16 @@ class PathfindingAgent {
   PathfindingAgent(const PathfindingAgent&) = delete;
   PathfindingAgent& operator=(const PathfindingAgent&) = delete;
 
-  // Starts a search from the agent's position to Destination on the floor of that position. The path
-  // of the previous search stays until the new one is published.
+  // Starts a search from the agent's position to Destination on the floor of that position. A search
+  // still in flight is stopped and publishes no path; otherwise the path of the previous search stays
+  // until the new one is published.
   void SearchPath();
   void SearchPathFrom(const engine::Vec3& currentPosition);
   // True from the start of a search until its result is published.
   bool PathPending();
+  // True while a worker has yet to finish the search; the result may then still wait for the next
+  // frame to be published.
+  bool SearchRunning() const;
   // Once per frame: takes a published result and trims a fresh path to start at the last point within
   // 0.5 of the agent (never dropping the last point).
   void Tick(const engine::Vec3& currentPosition);
@@ -67,6 +74,8 @@ class PathfindingAgent {
   // Stops the running search and waits for it; false when it never started.
   bool StopAndWait();
   void Publish(bool ran);
+  // The agent's frame, or -1 without an agent.
+  std::int64_t Frame() const;
 
   std::unique_ptr<Job> job_;
   std::shared_ptr<PathfindingWorkers> workers_;
@@ -78,6 +87,7 @@ class PathfindingAgent {
   bool inFlight_ = false;       // a job is submitted and its result not yet taken
   bool discardResult_ = false;  // ResetPath stopped the job in flight
   bool shouldFilterPath_ = false;
+  std::int64_t startFrame_ = -1;
   int lastExpanded_ = 0;
   float lastPathCost_ = 0.0f;
 };

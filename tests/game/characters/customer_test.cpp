@@ -11,6 +11,7 @@
 #include "game/characters/Economy.h"
 #include "game/characters/FoodPlateController.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TemporaryModel.h"
 #include "tests/game/characters/CustomerSceneFixture.h"
 
 namespace customers_test {
@@ -95,6 +96,17 @@ TEST(CustomerSpawner, WantsCustomersAtItsRateOnlyWithServingStaffReady) {
   EXPECT_EQ(scene.spawner->customerCounter, counter) << "too late to come in";
 }
 
+TEST(CustomerSpawner, AfterAGameLoadedInTheMiddleOfTheDayNewCustomersTakeIdsAfterTheDaysLog) {
+  CustomerScene scene(false);
+  // The day's log as it was saved: customers 0 to 6 came, 4 left angry.
+  for (int id : {0, 3, 6, 4})
+    StatsModel::I()->AddLog(id, 0, LogReason::OrderedDrink, -1, -1, false, DrinkType::Water, FoodType::None);
+  StatsModel::I()->AddLog(4, 0, LogReason::CustomerLeftAngryWaitedTooLong, -1, -1, false, DrinkType::None,
+                          FoodType::None);
+  scene.spawner->Init(scene.road);
+  EXPECT_EQ(scene.spawner->customerCounter, 7) << "no story of today is continued by a newcomer";
+}
+
 TEST(CustomerSpawner, TheIntervalFollowsGuestsPerMinute) {
   CustomerScene scene(false);
   const struct {
@@ -159,6 +171,23 @@ TEST(CustomerController, CustomersTakeMatchedFreePlacesOrderWaitAndLeaveAngry) {
       [&] { return !scene.spawner->InstantiatedCustomers().empty() && !scene.Walking(first); }, 30.0))
       << "it walks back to the road";
   EXPECT_FALSE(first->enabled()) << "the road moves it now";
+}
+
+TEST(CustomerController, ACustomerOnAStoreyThePlayerDoesNotLookAtStillRunsOutOfPatience) {
+  Arrivals scene;
+  CustomerController* c = scene.OpenUntilOneSits();
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(scene.RunUntil([&] { return c->IsWaitingForOrder(); }, 10.0));
+  // Seated a storey up while the player looks at the ground floor: not drawn, but still waiting.
+  c->transform().set_position(c->transform().position() + Vec3(0.0f, 4.0f, 0.0f));
+  ASSERT_EQ(TemporaryModel::I()->CurrentLevel, 0);
+  scene.Run(1.0);
+  EXPECT_TRUE(c->object().activeInHierarchy()) << "hiding the figure does not stop the customer";
+  EXPECT_TRUE(c->IsWaitingForOrder());
+  const float left = c->TimeRemaining;
+  scene.Run(1.0);
+  EXPECT_LT(c->TimeRemaining, left) << "its patience goes on";
+  EXPECT_TRUE(scene.RunUntil([&] { return c->IsAngry; }, CustomerController::DrinkWaitingTime(1) + 5.0));
 }
 
 TEST(CustomerController, ServedCustomersPayTheRememberedPriceAndLeaveHappy) {

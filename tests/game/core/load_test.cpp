@@ -76,19 +76,37 @@ INSTANTIATE_TEST_SUITE_P(Versions, LoadByVersion,
                          ::testing::Values(VersionCase{0, true, false}, VersionCase{2, false, false},
                                            VersionCase{7, false, true}));
 
-TEST_F(LoadTest, EveryLoadedGameWaitsAtTheEndOfTheDay) {
-  auto document = FinishedGame(7);
-  document["TimeModel"]["DayTimer"] = 200.5;
-  document["TimeModel"]["DaysPassed"] = 12;
-  WriteAutosave(document);
+TEST_F(LoadTest, ALoadedGameGoesOnWithTheClockItSaved) {
+  const struct {
+    const char* name;
+    float dayTimer;
+    bool waiting, ended;
+    float loadedTimer;
+    bool loadedWaiting, loadedEnded;
+  } cases[] = {
+      {"saved at 5 pm", 254.0f, false, false, 254.0f, false, false},
+      {"saved after the day ended, guests still inside", 420.0f, false, true, 420.0f, false, true},
+      {"saved waiting for the next day", 420.0f, true, true, 420.0f, true, true},
+      {"a timer past the end", 9000.0f, false, false, 420.0f, false, true},
+      {"a negative timer", -5.0f, false, false, 0.0f, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto document = FinishedGame(7);
+    document["TimeModel"]["DayTimer"] = c.dayTimer;
+    document["TimeModel"]["DaysPassed"] = 12;
+    document["TimeModel"]["IsWaitingForNewDay"] = c.waiting;
+    document["TimeModel"]["IsDayEnded"] = c.ended;
+    WriteAutosave(document);
 
-  auto result = AllSavableModels::Load(AllSavableModels::AutoSaveFileName);
-  ASSERT_TRUE(result) << result.error;
-  const TimeModel& clock = *TimeModel::I();
-  EXPECT_EQ(clock.DayTimer, 420.0f);
-  EXPECT_TRUE(clock.IsWaitingForNewDay);
-  EXPECT_TRUE(clock.IsDayEnded);
-  EXPECT_EQ(clock.DaysPassed, 12);
+    auto result = AllSavableModels::Load(AllSavableModels::AutoSaveFileName);
+    ASSERT_TRUE(result) << result.error;
+    const TimeModel& clock = *TimeModel::I();
+    EXPECT_EQ(clock.DayTimer, c.loadedTimer);
+    EXPECT_EQ(clock.IsWaitingForNewDay, c.loadedWaiting);
+    EXPECT_EQ(clock.IsDayEnded, c.loadedEnded);
+    EXPECT_EQ(clock.DaysPassed, 12);
+  }
 }
 
 TEST_F(LoadTest, SavesWithoutQuestsAndAdventuresGetFreshOnes) {

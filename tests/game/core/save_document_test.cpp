@@ -71,8 +71,7 @@ TEST_F(SaveDocument, SavedRecordsKeepTheirFieldOrder) {
   EXPECT_EQ(document["TimeModel"]["DayTimer"].dump(), "126.00001");
 }
 
-// Saved, loaded and saved again: only what the load rules change differs (the clock stands at the
-// end of the day, waiting for the new day).
+// Saved, loaded and saved again: the document comes back as it was, the clock included.
 TEST_F(SaveDocument, RoundTripChangesOnlyWhatTheLoadRulesChange) {
   AllSavableModels& first = AllSavableModels::NewGame(false);
   first.TutorialModel->IsFinished = true;
@@ -84,9 +83,6 @@ TEST_F(SaveDocument, RoundTripChangesOnlyWhatTheLoadRulesChange) {
   EXPECT_FALSE(loaded.startedNewGame);
   auto again = engine::ordered_json::parse(loaded.root->ToDocument());
 
-  expected["TimeModel"]["DayTimer"] = 420;
-  expected["TimeModel"]["IsWaitingForNewDay"] = true;
-  expected["TimeModel"]["IsDayEnded"] = true;
   EXPECT_EQ(again, expected) << engine::ordered_json::diff(expected, again).dump();
 }
 

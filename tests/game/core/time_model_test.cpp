@@ -99,15 +99,22 @@ TEST(DayClockMarks, WeeksHaveSevenDays) {
   EXPECT_EQ(clock.TimePassedInThisWeek() + clock.TimeRemainingInThisWeek(), 2940.0f);
 }
 
-TEST_F(DayClock, ALoadedClockWaitsAtTheEndOfTheDay) {
+TEST_F(DayClock, ALoadedClockGoesOnWhereItWasSaved) {
   TimeModel loaded;
   loaded.DayTimer = 33;
   loaded.CurrentDateId = 500;
   loaded.Init(false, true);
-  EXPECT_EQ(loaded.DayTimer, 420.0f);
-  EXPECT_TRUE(loaded.IsWaitingForNewDay);
-  EXPECT_TRUE(loaded.IsDayEnded);
+  EXPECT_EQ(loaded.DayTimer, 33.0f);
+  EXPECT_FALSE(loaded.IsWaitingForNewDay);
+  EXPECT_FALSE(loaded.IsDayEnded);
   EXPECT_EQ(loaded.CurrentDateId, 500);
+
+  TimeModel done;
+  done.DayTimer = 33;
+  done.IsWaitingForNewDay = true;
+  done.Init(false, true);
+  EXPECT_EQ(done.DayTimer, 420.0f) << "a clock waiting for the next day is at the day's end";
+  EXPECT_TRUE(done.IsDayEnded);
 
   TimeModel unfinished;
   unfinished.DayTimer = 33;

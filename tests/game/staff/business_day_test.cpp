@@ -48,9 +48,10 @@ struct DayResult {
 
 class BusinessDayTest : public testsupport::SceneTest {
  protected:
+  // Searches asked for outside a frame (hires) are settled as well as those of the frame before.
   void Step() {
-    Frame();
     testsupport::SettleSearches(runtime);
+    Frame();
   }
 
   // Places a catalogue entry on the first free tiles of the ground floor with a free tile around it.

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -91,7 +92,13 @@ TEST(PathfindingAgent, SearchesFromItsAgentAndPublishesWhenPolled) {
   EXPECT_TRUE(agent.PathPending()) << "pending from the start of the search";
   blocker.release = true;
   scene.master->GetWorkers()->Wait(blocker);
-  ASSERT_TRUE(WaitForPath(agent));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (agent.SearchRunning() && std::chrono::steady_clock::now() < until)
+    std::this_thread::yield();
+  ASSERT_FALSE(agent.SearchRunning());
+  EXPECT_TRUE(agent.PathPending()) << "done, but handed over only in a later frame than it started in";
+  scene.rt.Frame(1.0 / 60.0);
+  EXPECT_FALSE(agent.PathPending());
   const std::vector<Vec3> expected = Expected(scene, Vec3(1.0f, 0.0f, 1.0f), Vec3(30.0f, 0.0f, 35.0f));
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(agent.GetRemainingPath(), expected);
@@ -158,6 +165,7 @@ TEST(PathfindingAgent, ResetPathStopsTheSearchAndDropsItsResult) {
     agent.SearchPathFrom(S::Centre(0, 0, 0));
     if (!queued) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     agent.ResetPath();
+    EXPECT_FALSE(agent.PathPending()) << "nothing is pending at once, whether a worker took it or not";
     blocker.release = true;
     ASSERT_TRUE(WaitForPath(agent));
     EXPECT_TRUE(agent.GetRemainingPath().empty()) << "a late result must not bring back the old walk";
