@@ -130,7 +130,7 @@ const engine::Prefab& BarrelItemRenderer::Template() {
         L::Place(drink.rectTransform(), 62, 56, 38, 38);
         row.drinkImage = engine::Handle<engine::Image>(&drink);
         row.title = engine::Handle<engine::Text>(
-            &L::Label(root, "Title", "", 28, 104, 8, 200, 44, engine::TextAnchor::MiddleLeft));
+            &L::Label(root, "Title", "", 28, 104, 8, 182, 44, engine::TextAnchor::MiddleLeft));
         engine::Text& bought = L::Label(root, "Bought", "prop_bought", 26, 290, 26, 140, 48);
         bought.set_color(VisualSettings::I()->UpgradeGreen);
         row.boughtText = engine::Handle<engine::Text>(&bought);
@@ -238,7 +238,7 @@ void BarShopController::Refresh() {
     for (auto& row : renderers)
       if (BarrelItemRenderer* r = row.get()) r->Refresh(*record);
   }
-  if (auto* t = refillAllLabel.get()) t->set_text("补充全部酒水");
+  if (auto* t = refillAllLabel.get()) t->set_text(LocalizationModel::GetText("barShop_refillAllVideo"));
 }
 
 void BarShopController::OnBuy(const VisualSettings::BarrelPropInfo& info) {

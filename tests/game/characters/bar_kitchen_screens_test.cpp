@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Format.h"
 #include "engine/render/Screen.h"
@@ -33,6 +34,7 @@
 #include "game/ui/SmallPopups.h"
 #include "game/ui/TutorialModel.h"
 #include "tests/support/SceneTestFixture.h"
+#include "tests/support/TextFit.h"
 
 namespace {
 
@@ -261,6 +263,28 @@ TEST_F(BarPanelTest, ALockedBarrelIsRefusedWithItsWarning) {
   EXPECT_EQ(Message(), LocalizationModel::GetText("messagePopup_drinkLocked"));
   EXPECT_EQ(Tavern().GetMoney(), 10000);
   EXPECT_EQ(Bar().DrinkInfos.size(), 1u);
+}
+
+// Every player reads the panel in their own language: the refill-all plaque too, and no barrel's
+// name runs on under its price plaque.
+TEST_F(BarPanelTest, ThePanelReadsInThePlayersLanguageAndNamesStayClearOfThePrices) {
+  for (const LanguageType language : testsupport::AllLanguages()) {
+    testsupport::UseLanguage(language);
+    shop->Refresh();
+    Frame();
+    const std::string name(engine::EnumName(language));
+    ASSERT_NE(shop->refillAllLabel.get(), nullptr);
+    EXPECT_EQ(shop->refillAllLabel->text(), LocalizationModel::GetText("barShop_refillAllVideo")) << name;
+    EXPECT_EQ(testsupport::FitProblem(*shop->refillAllLabel), "") << name;
+    for (const auto& row : shop->renderers) {
+      const engine::Rect title = row->title->rectTransform().worldRect();
+      const engine::Rect price = row->buyButton->rectTransform().worldRect();
+      EXPECT_LE(title.x + title.width, price.x) << name << ": " << row->title->text();
+      EXPECT_EQ(testsupport::FitProblem(*row->title), "") << name;
+    }
+  }
+  testsupport::UseLanguage(LanguageType::English);
+  EXPECT_EQ(LocalizationModel::GetText("barShop_refillAllVideo"), "Refill all drinks");
 }
 
 TEST_F(BarPanelTest, RefillAllFillsOnlyThatBarForFree) {
