@@ -59,12 +59,14 @@ void TellNoBrowser(const std::string& link) {
 }
 
 // The opener's answer reaches the player on the main thread, whenever the opener ends (some wait for
-// the browser they started); the watch ends with the scene.
-engine::Routine WatchLinkLaunch(std::shared_ptr<std::atomic<LinkLaunch>> launch, std::string link) {
+// the browser they started); the watch ends with the scene. A lambda, not a free function: clang 14
+// cannot assemble a free coroutine under the fuzz targets' instrumentation.
+const auto kWatchLinkLaunch = [](std::shared_ptr<std::atomic<LinkLaunch>> launch,
+                                 std::string link) -> engine::Routine {
   while (launch->load() == LinkLaunch::Running)
     co_await engine::WaitForSecondsRealtime{0.1f};
   if (launch->load() == LinkLaunch::Failed) TellNoBrowser(link);
-}
+};
 
 void OpenLink(std::string_view link) {
   if (!link.starts_with("https://")) {
@@ -87,7 +89,7 @@ void OpenLink(std::string_view link) {
     const bool opened = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     launch->store(opened ? LinkLaunch::Opened : LinkLaunch::Failed);
   }).detach();
-  if (PopupOpener* popups = PopupOpener::I) popups->StartRoutine(WatchLinkLaunch(launch, url));
+  if (PopupOpener* popups = PopupOpener::I) popups->StartRoutine(kWatchLinkLaunch(launch, url));
 }
 
 }  // namespace
