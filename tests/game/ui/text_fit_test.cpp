@@ -11,9 +11,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/building/PropShopController.h"
+#include "game/building/StructureShopController.h"
+#include "game/characters/BarShop.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/SceneIndices.h"
 #include "game/core/StatsModel.h"
+#include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
 #include "game/ui/LocalizationModel.h"
@@ -124,6 +127,43 @@ TEST_P(TextFitTest, ThePropShopWithItsTabsItemsAndOverlayToggles) {
       testsupport::UseWindowSize(runtime, size);
       EXPECT_THAT(testsupport::ScreenProblems(shop), IsEmpty()) << size.name << ", tab " << tab;
     }
+  }
+}
+
+TEST_P(TextFitTest, TheStructureShopWithEveryTab) {
+  ShowTavern();
+  TimeModel::I()->IsWaitingForNewDay = false;
+  UiController::I->OnBuildButtonClick();
+  Frames(90);  // the camera has arrived, the shop is open
+  engine::Object& shop = Named("StructureShop");
+  ASSERT_TRUE(shop.activeInHierarchy());
+  auto* structures = shop.GetComponentInChildren<StructureShopController>(true);
+  ASSERT_NE(structures, nullptr);
+  for (int tab : {0, 1, 2}) {
+    structures->SelectTab(tab);
+    Frame();
+    for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+      testsupport::UseWindowSize(runtime, size);
+      EXPECT_THAT(testsupport::ScreenProblems(shop), IsEmpty()) << size.name << ", tab " << tab;
+    }
+  }
+}
+
+TEST_P(TextFitTest, TheBarPanel) {
+  ShowTavern();
+  TimeModel::I()->IsWaitingForNewDay = false;
+  TavernController* tavern = TavernController::tavernController.get();
+  ASSERT_NE(tavern, nullptr);
+  ASSERT_FALSE(tavern->InstantiatedBars.empty());
+  UiController::I->OnBarClick(tavern->InstantiatedBars.front());
+  Frames(90);  // the camera has arrived, the panel is open
+  engine::Object& panel = Named("BarShop");
+  ASSERT_TRUE(panel.activeInHierarchy());
+  for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+    testsupport::UseWindowSize(runtime, size);
+    EXPECT_THAT(testsupport::ScreenProblems(panel), IsEmpty()) << size.name;
+    for (auto* row : panel.GetComponentsInChildren<BarrelItemRenderer>())
+      EXPECT_THAT(testsupport::LabelsThatDoNotFit(row->object()), IsEmpty()) << size.name;
   }
 }
 
