@@ -154,7 +154,10 @@ const engine::Prefab& BarrelItemRenderer::Template() {
 BarShopController* BarShopController::instance = nullptr;
 
 BarShopController::BarShopController() {
-  if (!instance) instance = this;
+  // The newest panel is that of the scene being built. The panel of the scene before may outlive
+  // it until the end of the frame: it never woke (the panel starts hidden), so no OnDestroy of its
+  // own lets go of the instance.
+  instance = this;
 }
 
 BarShopController::~BarShopController() {

@@ -12,6 +12,7 @@
 #include "game/core/AllSavableModels.h"
 #include "game/core/InputController.h"
 #include "game/core/KeyBindUtil.h"
+#include "game/core/TavernController.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/TutorialModel.h"
 
@@ -249,8 +250,10 @@ void CameraRotate::MoveCameraUsingMouseDrag() {
 void CameraRotate::ZoomWithWheel() {
   const float wheel = runtime().input().mouseScrollDelta().y;
   if (wheel == 0.0f || IsCameraMovementDisabled()) return;
-  // Over the interface the wheel scrolls lists, not the view.
   if (!DragAreaButton::AllowDrag && DragAreaButton::IsCursorOutsideTheGame(runtime())) return;
+  // Over the interface the wheel scrolls lists, not the view.
+  const TavernController* hub = tavernController;
+  if (hub && hub->shell && hub->shell->IsPointerOverUIObject()) return;
   CurrentZoom = std::clamp(CurrentZoom + wheel * ZoomStep, ZoomMin, ZoomMax);
   ApplyZoom();
 }

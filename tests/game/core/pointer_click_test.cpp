@@ -286,6 +286,28 @@ TEST_F(TavernClickTest, ATreeDraggedInFurnishingModeMovesNoPropOfTheSameId) {
   EXPECT_EQ(after.Y, before.Y);
 }
 
+// A skipped tutorial and every loaded game build the tavern scene anew: the bar panel of the new
+// scene must open on a click, not only that of the first scene of the run.
+TEST_F(TavernClickTest, TheBarPanelOpensOnAClickAfterTheTavernIsLoadedAgain) {
+  StartClickableTavern();
+  runtime.LoadSceneNow(SceneIndices::Tavern);
+  Frames(80);  // the opening glide
+  tavern = TavernController::tavernController.get();
+  ASSERT_NE(tavern, nullptr);
+  raycast = tavern->raycastController.get();
+  camera = runtime.renderScene().mainCamera();
+  ASSERT_FALSE(tavern->InstantiatedBars.empty());
+  BarController* bar = tavern->InstantiatedBars.front();
+
+  ASSERT_TRUE(ClickOn(bar->object()));
+  Settle();
+  EXPECT_EQ(tavern->ActiveMode, Mode::Bar);
+  const BarShopController* shop = BarShopController::instance;
+  ASSERT_NE(shop, nullptr) << "the new scene's bar panel";
+  EXPECT_TRUE(shop->object().activeInHierarchy());
+  EXPECT_EQ(shop->barClicked.get(), bar);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKind, PointerClickTest, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<ClickableKind>& info) { return info.param.name; });
 

@@ -143,6 +143,20 @@ TEST_F(TavernCameraTest, TheViewTiltsBetweenItsLimitsAndAShortPressNeverTurnsIt)
   EXPECT_EQ(rotate->CurrentZoom, CameraRotate::ZoomMin);
 }
 
+// The wheel over a button or a shop list belongs to the interface: the view keeps its zoom.
+TEST_F(TavernCameraTest, TheWheelOverTheInterfaceLeavesTheZoomAsItIs) {
+  const float zoom = rotate->CurrentZoom;
+  const Vec2 onButton = testsupport::SceneTest::ScreenOf(Named("DinningRoomButton"));
+  ASSERT_NE(TopElementAt(onButton), nullptr);
+  script->At(NextFrame()).MouseMove(onButton).Scroll(100.0f);
+  Frames(2);
+  EXPECT_EQ(rotate->CurrentZoom, zoom);
+
+  script->At(NextFrame()).MouseMove(kMiddle).Scroll(100.0f);
+  Frames(2);
+  EXPECT_EQ(rotate->CurrentZoom, CameraRotate::ZoomMax) << "over the play area it zooms";
+}
+
 class PickingTest : public BuildModeTest {
  protected:
   void SetUp() override {
