@@ -544,6 +544,15 @@ void PropMovementController::PutPropDown() {
     }
     tavernController->PutPropInAppropriateLevel(*PropBeingMoved);
   }
+  // The selection's next drag that is taken back returns its props here, not to where they stood
+  // when they were selected: other props may have been put on those cells since.
+  for (SecondaryMovementData& d : SecondaryPropsToMove) {
+    const PropState* s = d.Prop ? TavernModel::I()->GetPropState(d.Prop->Id) : nullptr;
+    if (!s) continue;
+    d.OriginalPosition = Vec2(static_cast<float>(s->X), static_cast<float>(s->Y));
+    d.OriginalRotation = s->Rotation;
+    d.OriginalLevel = s->Level;
+  }
   IsMovingProp = false;
   PropBeingMoved = nullptr;
 }

@@ -1,5 +1,6 @@
 // Furnishing mode with scripted pointer and keys: buying in the prop shop, dragging, turning, putting
 // down, refusals and selling.
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -327,6 +328,44 @@ TEST_F(BuildModeTest, AShortClickShowsTheTablesButtonsAndSellingRefundsItsSellPr
   // 50 x 0.7.
   EXPECT_EQ(TavernModel::I()->GetMoney(), money + 35);
   EXPECT_EQ(runtime.Find("SellPropButton"), nullptr);
+}
+
+// A selection moved once and then taken back from its next drag goes back to where it stood before
+// that drag, not to where it stood when it was selected: a prop bought onto those old cells meanwhile
+// keeps them to itself.
+TEST_F(BuildModeTest, ASelectionTakenBackGoesToWhereItStoodBeforeTheDrag) {
+  StartTavern();
+  script->Hold(engine::KeyCode::LeftControl, NextFrame(), NextFrame() + 12);
+  ClickAt(ScreenOfProp(kStartingTableId));
+  ClickAt(ScreenOfProp(kStartingBenchId));
+  Frames(8);
+  ASSERT_EQ(movement->SecondaryPropsToMove.size(), 2u);
+  const PropState table = *TavernModel::I()->GetPropState(kStartingTableId);
+  const PropState bench = *TavernModel::I()->GetPropState(kStartingBenchId);
+  const int left = std::min(table.X, bench.X), bottom = std::min(table.Y, bench.Y);
+  const int width = std::max(table.X + table.WorldWidth(), bench.X + bench.WorldWidth()) - left;
+  const int depth = std::max(table.Y + table.WorldHeight(), bench.Y + bench.WorldHeight()) - bottom;
+  const auto spot = FreeSpot(width, depth);
+  ASSERT_TRUE(spot);
+  const int dx = spot->x - left, dy = spot->y - bottom;
+  Drag(ScreenOfProp(kStartingTableId), ScreenOfCell(table.X + dx, table.Y + dy, table.Width, table.Height));
+  ASSERT_EQ(TavernModel::I()->GetPropState(kStartingBenchId)->X, bench.X + dx) << "the bench came along";
+  ASSERT_EQ(TavernModel::I()->GetPropState(kStartingBenchId)->Y, bench.Y + dy);
+
+  // Another bench on the cells the selected one left, then a drag of the selection taken back.
+  tavern->PlaceNewProp(VisualSettings::I()->GetPropInfo(bench.PrefabId), 0, bench.X, bench.Y, bench.Rotation);
+  tavern->masterGridController->UpdateIds(true);
+  Frame();
+  Drag(ScreenOfProp(kStartingTableId), ScreenOfProp(kStartingTableId) + Vec2(90.0f, 40.0f), false);
+  ASSERT_TRUE(movement->IsMovingProp);
+  TapKey(engine::KeyCode::Escape);
+  script->At(NextFrame()).MouseUp(0);
+  Frames(2);
+
+  const PropState* back = TavernModel::I()->GetPropState(kStartingBenchId);
+  EXPECT_EQ(back->X, bench.X + dx);
+  EXPECT_EQ(back->Y, bench.Y + dy);
+  EXPECT_EQ(TavernModel::I()->GetPropState(kStartingTableId)->X, table.X + dx);
 }
 
 TEST_F(BuildModeTest, ControlClicksBuildASelectionThatSellsTogetherAfterAsking) {
