@@ -28,9 +28,9 @@
 #include "engine/render/models/ModelLibrary.h"
 #include "engine/ui/UiContext.h"
 #include "game/core/GameServices.h"
-#include "game/core/SceneIndices.h"
-#include "game/core/Scenes.h"
 #include "game/core/SettingsModel.h"
+#include "game/core/shell/SceneIndices.h"
+#include "game/core/shell/Scenes.h"
 #include "game/publisher/ADMgr.h"
 #include "game/publisher/PublisherPlatform.h"
 

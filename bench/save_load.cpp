@@ -25,15 +25,15 @@
 #include "engine/io/Json.h"
 #include "engine/io/Prefs.h"
 #include "engine/math/Random.h"
-#include "game/characters/DrinksModel.h"
-#include "game/characters/FoodsModel.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/FoodsModel.h"
 #include "game/core/GameServices.h"
 #include "game/core/SingleInstances.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/ui/TutorialModel.h"
 
 namespace {
 

@@ -26,17 +26,17 @@
 #include "engine/math/Random.h"
 #include "engine/render/models/ModelLibrary.h"
 #include "engine/ui/UiContext.h"
-#include "game/building/StructureModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
-#include "game/core/SceneIndices.h"
-#include "game/core/Scenes.h"
 #include "game/core/SingleInstances.h"
-#include "game/core/TavernController.h"
+#include "game/core/StructureModel.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TechTreeModel.h"
+#include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/ui/TutorialModel.h"
+#include "game/core/shell/SceneIndices.h"
+#include "game/core/shell/Scenes.h"
+#include "game/core/tavern/TavernController.h"
 
 namespace {
 

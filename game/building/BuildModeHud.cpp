@@ -15,8 +15,8 @@
 #include "game/building/DragAreaButton.h"
 #include "game/building/StructureShopController.h"
 #include "game/building/WallEditorController.h"
-#include "game/core/TavernController.h"
 #include "game/core/TavernModel.h"
+#include "game/core/tavern/TavernController.h"
 
 namespace {
 using engine::Vec2;

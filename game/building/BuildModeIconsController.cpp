@@ -19,16 +19,16 @@
 #include "game/building/MasterGridController.h"
 #include "game/building/PlacementGeometry.h"
 #include "game/building/SittingProp.h"
-#include "game/building/StructureModel.h"
 #include "game/building/TableProp.h"
 #include "game/building/TavernHeatingController.h"
 #include "game/building/TavernLightsController.h"
 #include "game/core/AllSavableModels.h"
-#include "game/core/TavernController.h"
+#include "game/core/LocalizationModel.h"
+#include "game/core/StructureModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/core/tavern/TavernController.h"
 
 const engine::Color BuildModeIconsController::FullTableColor(1.0f, 0.8862745f, 0.22745098f);
 const engine::Color BuildModeIconsController::OpenTableColor(1.0f, 0.0f, 0.0f);

@@ -7,9 +7,9 @@
 #include "game/building/MasterGridController.h"
 #include "game/building/NearbyPoints.h"
 #include "game/building/PropGridTileController.h"
-#include "game/building/StructureModel.h"
 #include "game/characters/pathfinding/PathfindingMaster.h"
-#include "game/progression/TechTreeModel.h"
+#include "game/core/StructureModel.h"
+#include "game/core/TechTreeModel.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/building/PropController.h"
 #include "game/building/PropGridTileController.h"
 #include "game/building/SittingProp.h"
-#include "game/building/StructureModel.h"
+#include "game/core/StructureModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/core/UtilExtensionMethods.h"

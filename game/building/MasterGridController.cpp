@@ -3,8 +3,8 @@
 #include "game/building/IWallEditorQueries.h"
 #include "game/building/PropController.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/TemporaryModel.h"
-#include "game/progression/TechTreeModel.h"
 
 void MasterGridController::SetGrids(std::span<GridController* const> grids) {
   gridControllers.assign(grids.begin(), grids.end());

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/math/Vector.h"
-#include "game/building/StructureModel.h"
+#include "game/core/StructureModel.h"
 
 class NearbyPoints {
  public:

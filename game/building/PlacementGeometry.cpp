@@ -7,7 +7,7 @@
 #include "game/building/ITavernScene.h"
 #include "game/building/IWallEditorQueries.h"
 #include "game/building/PropController.h"
-#include "game/building/StructureModel.h"
+#include "game/core/StructureModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/core/UtilExtensionMethods.h"

@@ -14,16 +14,16 @@
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
 #include "game/core/AllSavableModels.h"
-#include "game/core/TavernController.h"
+#include "game/core/LocalizationModel.h"
+#include "game/core/QuestsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
-#include "game/progression/QuestsModel.h"
+#include "game/core/TutorialModel.h"
+#include "game/core/tavern/TavernController.h"
 #include "game/ui/ClickBinding.h"
-#include "game/ui/LocalizationModel.h"
 #include "game/ui/LocalizedLabel.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SoundManager.h"
-#include "game/ui/TutorialModel.h"
 
 using engine::Vec2;
 using PropInfo = VisualSettings::PropInfo;

@@ -13,8 +13,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/progression/TechTreeModel.h"
 
 namespace engine {
 class Button;

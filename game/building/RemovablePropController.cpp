@@ -1,8 +1,8 @@
 #include "game/building/RemovablePropController.h"
 
 #include "engine/io/Format.h"
+#include "game/core/LocalizationModel.h"
 #include "game/core/TavernModel.h"
-#include "game/ui/LocalizationModel.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupTemplates.h"
 #include "game/ui/SmallPopups.h"

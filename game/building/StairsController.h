@@ -9,7 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "game/building/PropController.h"
-#include "game/characters/AiAgentSeams.h"
+#include "game/characters/agents/AiAgentSeams.h"
 #include "game/characters/pathfinding/RouteStairs.h"
 
 class StairsController : public PropController, public IRouteStairs, public IClimbableStairs {

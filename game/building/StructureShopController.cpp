@@ -13,13 +13,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
-#include "game/characters/Economy.h"
+#include "game/core/Economy.h"
+#include "game/core/QuestsModel.h"
+#include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/progression/QuestsModel.h"
 #include "game/ui/ClickBinding.h"
 #include "game/ui/LocalizedLabel.h"
 #include "game/ui/SoundManager.h"
-#include "game/ui/TutorialModel.h"
 
 namespace {
 

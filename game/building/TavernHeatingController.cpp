@@ -3,7 +3,7 @@
 #include "game/building/FieldOfView.h"
 #include "game/building/HeatingProp.h"
 #include "game/building/ITavernScene.h"
-#include "game/building/StructureModel.h"
+#include "game/core/StructureModel.h"
 
 TavernHeatingController::TavernHeatingController(ITavernScene& tavernController)
     : tavernController(&tavernController) {}

@@ -6,11 +6,11 @@
 #include "game/building/ITavernScene.h"
 #include "game/building/IWallEditorQueries.h"
 #include "game/building/LightProp.h"
-#include "game/building/StructureModel.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/StructureModel.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/TemporaryModel.h"
-#include "game/progression/TechTreeModel.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/characters/CustomerController.h"
-#include "game/characters/DrinkController.h"
-#include "game/characters/ServiceLooks.h"
+#include "game/characters/service/DrinkController.h"
+#include "game/characters/service/ServiceLooks.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
-#include "game/characters/DrinkTypes.h"
-#include "game/characters/FoodTypes.h"
+#include "game/core/DrinkTypes.h"
+#include "game/core/FoodTypes.h"
 
 namespace engine {
 class Camera;

@@ -18,12 +18,12 @@
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector.h"
 #include "game/building/PropController.h"
-#include "game/characters/AiAgentBase.h"
 #include "game/characters/CustomerTypes.h"
 #include "game/characters/CustomerWalkPath.h"
-#include "game/characters/DrinkTypes.h"
-#include "game/characters/FoodTypes.h"
 #include "game/characters/ICustomerScene.h"
+#include "game/characters/agents/AiAgentBase.h"
+#include "game/core/DrinkTypes.h"
+#include "game/core/FoodTypes.h"
 
 class PropController;
 class CustomerBubble;

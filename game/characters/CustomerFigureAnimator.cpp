@@ -5,7 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/figure/Figure.h"
-#include "game/building/StructureModel.h"
+#include "game/core/StructureModel.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "game/characters/AiAgentSeams.h"
+#include "game/characters/agents/AiAgentSeams.h"
 
 namespace engine {
 class Figure;

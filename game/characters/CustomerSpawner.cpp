@@ -10,15 +10,15 @@
 #include "game/building/SittingProp.h"
 #include "game/building/TableProp.h"
 #include "game/characters/CustomerController.h"
-#include "game/characters/FoodsModel.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/EventsModel.h"
+#include "game/core/FoodsModel.h"
+#include "game/core/StaffModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/TimeModel.h"
-#include "game/progression/EventsModel.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/staff/StaffModel.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/math/Random.h"
-#include "game/building/StructureModel.h"
+#include "game/core/EventsModel.h"
+#include "game/core/StructureModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/core/TimeModel.h"
-#include "game/progression/EventsModel.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
-#include "game/characters/AiAgentBase.h"
-#include "game/characters/AiAgentSeams.h"
 #include "game/characters/CustomerTypes.h"
+#include "game/characters/agents/AiAgentBase.h"
+#include "game/characters/agents/AiAgentSeams.h"
 
 namespace engine {
 struct Prefab;

@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "game/characters/DrinkController.h"
+#include "game/characters/service/DrinkController.h"
 
 class DrinksHolder : public engine::Component {
  public:

@@ -1,7 +1,7 @@
 #include "game/core/DataFileError.h"
 
 #include "engine/io/Format.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/core/LocalizationModel.h"
 
 DataFileError::DataFileError(const std::string& file, const std::string& reason)
     : DataFileError(file + ": " + reason, file, reason) {}

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/core/EventsModel.h"
+#include "game/core/StaffModel.h"
+#include "game/core/StaffSettings.h"
 #include "game/core/StatsModel.h"
-#include "game/progression/EventsModel.h"
-#include "game/staff/StaffModel.h"
-#include "game/staff/StaffSettings.h"
 
 void TimeModel::StartNewDay() {
   IsWaitingForNewDay = false;

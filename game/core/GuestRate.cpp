@@ -4,14 +4,14 @@
 
 #include "engine/io/Format.h"
 #include "engine/math/Mathf.h"
-#include "game/characters/DrinksModel.h"
-#include "game/characters/Economy.h"
-#include "game/characters/FoodsModel.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/Economy.h"
+#include "game/core/FoodsModel.h"
+#include "game/core/StaffModel.h"
+#include "game/core/StaffSettings.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/staff/StaffModel.h"
-#include "game/staff/StaffSettings.h"
 
 namespace {
 

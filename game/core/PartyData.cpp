@@ -1,9 +1,9 @@
 #include "game/core/PartyData.h"
 
 #include "engine/math/Mathf.h"
+#include "game/core/EventsModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/progression/EventsModel.h"
-#include "game/progression/TechTreeModel.h"
 
 namespace TavernData {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "engine/io/Json.h"
 #include "engine/math/Color.h"
-#include "game/characters/DrinkTypes.h"
-#include "game/characters/FoodTypes.h"
+#include "game/core/DrinkTypes.h"
+#include "game/core/FoodTypes.h"
 #include "game/core/TavernData.h"
 
 namespace TavernData {

@@ -5,9 +5,9 @@
 #include "game/core/AllSavableModels.h"
 #include "game/core/DateTimeUtil.h"
 #include "game/core/GameServices.h"
+#include "game/core/StaffModel.h"
 #include "game/core/TimeModel.h"
 #include "game/core/UtilExtensionMethods.h"
-#include "game/staff/StaffModel.h"
 
 bool IsAngryLogReason(LogReason reason) {
   const int value = static_cast<int>(reason);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/io/Json.h"
-#include "game/characters/DrinkTypes.h"
-#include "game/characters/FoodTypes.h"
+#include "game/core/DrinkTypes.h"
+#include "game/core/FoodTypes.h"
 #include "game/core/TavernData.h"
 
 BRIMWOLD_ENUM(LogReason, None = 0, OrderedDrink = 1, OrderedFood = 2, BartenderStart = 3, BartenderFinish = 4,

@@ -6,8 +6,8 @@
 #include "engine/io/Format.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Mathf.h"
-#include "game/building/StructureModel.h"
-#include "game/staff/StaffSettings.h"
+#include "game/core/StaffSettings.h"
+#include "game/core/StructureModel.h"
 
 namespace TavernData {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/io/Culture.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
-#include "game/ui/TutorialModel.h"
+#include "game/core/TutorialModel.h"
 
 TimeModel* TimeModel::I() {
   return AllSavableModels::I ? AllSavableModels::I->TimeModel.get() : nullptr;

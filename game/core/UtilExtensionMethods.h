@@ -4,7 +4,7 @@
 // placement share.
 
 #include "engine/math/Color.h"
-#include "game/characters/FoodTypes.h"
+#include "game/core/FoodTypes.h"
 #include "game/core/TavernData.h"
 
 namespace UtilExtensionMethods {

@@ -8,13 +8,13 @@
 #include "engine/io/Files.h"
 #include "engine/io/Format.h"
 #include "engine/math/Mathf.h"
-#include "game/characters/DrinksModel.h"
-#include "game/characters/Economy.h"
 #include "game/core/DataFileError.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/Economy.h"
 #include "game/core/GameServices.h"
 #include "game/core/HotelSettings.h"
+#include "game/core/LocalizationModel.h"
 #include "game/core/SingleInstances.h"
-#include "game/ui/LocalizationModel.h"
 
 namespace {
 

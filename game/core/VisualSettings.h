@@ -15,11 +15,11 @@
 #include "engine/io/Json.h"
 #include "engine/math/Color.h"
 #include "engine/math/Gradient.h"
-#include "game/characters/DrinkTypes.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/DrinkTypes.h"
+#include "game/core/QuestsData.h"
 #include "game/core/TavernData.h"
-#include "game/progression/QuestsData.h"
-#include "game/progression/TechTreeModel.h"
+#include "game/core/TechTreeModel.h"
 
 class HotelSettings;
 

@@ -8,7 +8,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "game/building/PropController.h"
-#include "game/characters/IStaffDock.h"
+#include "game/characters/service/IStaffDock.h"
 
 class ResearchTableController : public PropController, public IStaffDock {
  public:

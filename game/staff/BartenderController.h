@@ -8,7 +8,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
-#include "game/characters/DrinkTypes.h"
+#include "game/core/DrinkTypes.h"
 #include "game/staff/StaffBase.h"
 
 class BarController;

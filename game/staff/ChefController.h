@@ -12,7 +12,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
-#include "game/characters/FoodTypes.h"
+#include "game/core/FoodTypes.h"
 #include "game/core/TavernData.h"
 #include "game/staff/StaffBase.h"
 

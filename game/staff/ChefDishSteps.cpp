@@ -9,12 +9,12 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/building/StructureModel.h"
-#include "game/characters/FoodsModel.h"
-#include "game/characters/KitchenCounterController.h"
-#include "game/characters/KitchenProp.h"
+#include "game/characters/service/KitchenCounterController.h"
+#include "game/characters/service/KitchenProp.h"
+#include "game/core/FoodsModel.h"
+#include "game/core/StaffModel.h"
+#include "game/core/StructureModel.h"
 #include "game/staff/ChefController.h"
-#include "game/staff/StaffModel.h"
 
 using KitchenPropType = TavernData::KitchenPropType;
 

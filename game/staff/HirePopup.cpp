@@ -8,18 +8,18 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameServices.h"
-#include "game/core/TavernController.h"
+#include "game/core/LocalizationModel.h"
+#include "game/core/StaffModel.h"
+#include "game/core/StaffUtil.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
+#include "game/core/TutorialModel.h"
+#include "game/core/tavern/TavernController.h"
 #include "game/staff/StaffInfoPopup.h"
-#include "game/staff/StaffModel.h"
 #include "game/staff/StaffPortrait.h"
 #include "game/staff/StaffScreenText.h"
-#include "game/staff/StaffUtil.h"
-#include "game/ui/LocalizationModel.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SoundManager.h"
-#include "game/ui/TutorialModel.h"
 
 namespace {
 

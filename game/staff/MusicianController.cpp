@@ -4,9 +4,9 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/math/Random.h"
-#include "game/building/StructureModel.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
-#include "game/core/TavernController.h"
+#include "game/core/StructureModel.h"
+#include "game/core/tavern/TavernController.h"
 #include "game/staff/MusiciansPodiumController.h"
 #include "game/staff/StaffBase.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
-#include "game/characters/AiAgentBase.h"
+#include "game/characters/agents/AiAgentBase.h"
 #include "game/core/MusicianSchedule.h"
 
 class MusiciansPodiumController;

@@ -5,14 +5,14 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "game/building/PlacementGeometry.h"
-#include "game/building/StructureModel.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
-#include "game/core/TavernController.h"
+#include "game/core/StaffModel.h"
+#include "game/core/StructureModel.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/TimeModel.h"
+#include "game/core/tavern/TavernController.h"
 #include "game/progression/ResearchTableController.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/staff/StaffModel.h"
 #include "game/staff/StaffTaskBubble.h"
 
 namespace {

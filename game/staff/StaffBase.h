@@ -13,9 +13,9 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector.h"
-#include "game/characters/AiAgentBase.h"
-#include "game/characters/OrderOverseer.h"
-#include "game/characters/OrdersModel.h"
+#include "game/characters/agents/AiAgentBase.h"
+#include "game/characters/service/OrderOverseer.h"
+#include "game/characters/service/OrdersModel.h"
 #include "game/core/TavernData.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/render/figure/Figure.h"
-#include "game/characters/AiAgentSeams.h"
+#include "game/characters/agents/AiAgentSeams.h"
 
 class StaffFigureAnimator : public engine::Component, public ICharacterAnimator {
  public:

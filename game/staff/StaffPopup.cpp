@@ -8,14 +8,14 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/core/TavernController.h"
+#include "game/core/LocalizationModel.h"
+#include "game/core/StaffModel.h"
 #include "game/core/TavernModel.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/staff/StaffModel.h"
+#include "game/core/TechTreeModel.h"
+#include "game/core/TutorialModel.h"
+#include "game/core/tavern/TavernController.h"
 #include "game/staff/StaffPortrait.h"
-#include "game/ui/LocalizationModel.h"
 #include "game/ui/TextFormat.h"
-#include "game/ui/TutorialModel.h"
 
 namespace {
 

@@ -13,17 +13,17 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
-#include "game/characters/CharacterFigureLooks.h"
+#include "game/characters/agents/CharacterFigureLooks.h"
 #include "game/core/GameServices.h"
-#include "game/core/TavernController.h"
+#include "game/core/StaffModel.h"
+#include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/staff/StaffModel.h"
+#include "game/core/tavern/TavernController.h"
 #include "game/staff/StaffScreenText.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TextFormat.h"
 #include "game/ui/Tooltips.h"
-#include "game/ui/TutorialModel.h"
 
 namespace {
 

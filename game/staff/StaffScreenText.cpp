@@ -1,7 +1,7 @@
 #include "game/staff/StaffScreenText.h"
 
 #include "engine/io/Format.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/core/LocalizationModel.h"
 
 namespace StaffScreenText {
 

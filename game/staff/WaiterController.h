@@ -10,8 +10,8 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
-#include "game/characters/DrinkTypes.h"
-#include "game/characters/FoodTypes.h"
+#include "game/core/DrinkTypes.h"
+#include "game/core/FoodTypes.h"
 #include "game/staff/StaffBase.h"
 
 class BarController;

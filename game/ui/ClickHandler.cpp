@@ -3,11 +3,11 @@
 #include "engine/ui/Selectable.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/StatsModel.h"
-#include "game/core/TavernController.h"
+#include "game/core/TutorialModel.h"
+#include "game/core/tavern/TavernController.h"
 #include "game/publisher/AdMgrHelper.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SoundManager.h"
-#include "game/ui/TutorialModel.h"
 #include "game/ui/UiController.h"
 
 namespace {

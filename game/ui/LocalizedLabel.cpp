@@ -4,8 +4,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "game/core/GameServices.h"
+#include "game/core/LocalizationModel.h"
 #include "game/localisation/LabelFont.h"
-#include "game/ui/LocalizationModel.h"
 #include "game/ui/TextFormat.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/math/Random.h"
 #include "game/core/GameServices.h"
 #include "game/core/SettingsModel.h"
-#include "game/core/TavernController.h"
 #include "game/core/TemporaryModel.h"
+#include "game/core/tavern/TavernController.h"
 
 namespace {
 float SfxVolume() {

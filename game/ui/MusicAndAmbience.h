@@ -12,7 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/AnimationCurve.h"
-#include "game/progression/TechTreeModel.h"
+#include "game/core/TechTreeModel.h"
 
 namespace engine {
 class AudioClip;

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/characters/DrinksModel.h"
-#include "game/characters/FoodsModel.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/FoodsModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernData.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
-#include "game/progression/TechTreeModel.h"
+#include "game/core/TechTreeModel.h"
 
 namespace engine {
 class AudioClip;

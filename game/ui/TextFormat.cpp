@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/core/GuestRate.h"
-#include "game/localisation/TextPlaceholders.h"
+#include "game/core/TextPlaceholders.h"
 
 std::string TextFormat::LabelText(std::string_view key, std::span<const std::string> parameters) {
   const std::string& text = LocalizationModel::GetText(key);

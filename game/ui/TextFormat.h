@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/io/Format.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/core/LocalizationModel.h"
 
 // Filling the texts of the tables by composite formatting: {0} takes the first value, {1} the second
 // and so on, wherever a language puts them. The format is always a table text or one of the fixed

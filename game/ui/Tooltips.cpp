@@ -14,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/core/LocalizationModel.h"
 #include "game/ui/UiBuild.h"
 
 namespace {

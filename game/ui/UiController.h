@@ -16,7 +16,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector.h"
-#include "game/core/TavernCameraController.h"
+#include "game/core/tavern/TavernCameraController.h"
 #include "game/localisation/Language.h"
 
 namespace engine {

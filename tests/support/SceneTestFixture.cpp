@@ -9,7 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
-#include "game/core/Scenes.h"
+#include "game/core/shell/Scenes.h"
 
 namespace testsupport {
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/core/Runtime.h"
-#include "game/characters/AiAgentBase.h"
+#include "game/characters/agents/AiAgentBase.h"
 
 namespace testsupport {
 

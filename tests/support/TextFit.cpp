@@ -15,8 +15,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "engine/ui/text/TextLayout.h"
+#include "game/core/LocalizationModel.h"
 #include "game/core/SettingsModel.h"
-#include "game/ui/LocalizationModel.h"
 
 namespace testsupport {
 

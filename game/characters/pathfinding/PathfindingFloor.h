@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/building/StructureModel.h"
+#include "game/core/StructureModel.h"
 
 // The floor of a height, as the structure model maps heights to storeys (4 units apart, a point up to
 // 0.05 under a floor's surface still on it). Heights no storey can have (not finite, or thousands of

@@ -27,13 +27,13 @@
 #include "game/building/PropMovementController.h"
 #include "game/building/SittingProp.h"
 #include "game/building/StairsController.h"
-#include "game/building/StructureModel.h"
 #include "game/building/TableProp.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/StructureModel.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/progression/TechTreeModel.h"
 #include "tests/support/GameTestServices.h"
 
 namespace building_test {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/progression/QuestTaskData.h"
-#include "game/progression/QuestsModel.h"
-#include "game/progression/TechTreeModel.h"
+#include "game/core/QuestTaskData.h"
+#include "game/core/QuestsModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/ui/NotificationCenter.h"
 #include "tests/game/building/BuildModeFixture.h"
 

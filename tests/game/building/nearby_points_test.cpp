@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/building/NearbyPoints.h"
-#include "game/building/StructureModel.h"
+#include "game/core/StructureModel.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Json.h"
-#include "game/building/StructureModel.h"
+#include "game/core/StructureModel.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

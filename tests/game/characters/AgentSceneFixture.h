@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
-#include "game/characters/AiAgentBase.h"
+#include "game/characters/agents/AiAgentBase.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/characters/pathfinding/PathfindingCore.h"
 #include "game/characters/pathfinding/PathfindingMaster.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/characters/Economy.h"
-#include "game/characters/FoodPlateController.h"
+#include "game/characters/service/FoodPlateController.h"
+#include "game/core/Economy.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
 #include "tests/game/characters/CustomerSceneFixture.h"

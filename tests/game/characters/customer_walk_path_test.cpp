@@ -7,8 +7,8 @@
 
 #include "engine/math/Random.h"
 #include "game/characters/CustomerWalkPath.h"
+#include "game/core/EventsModel.h"
 #include "game/core/TimeModel.h"
-#include "game/progression/EventsModel.h"
 #include "tests/game/characters/AgentSceneFixture.h"
 #include "tests/support/VecNear.h"
 

@@ -1,4 +1,4 @@
-#include "game/characters/DrinksModel.h"
+#include "game/core/DrinksModel.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "engine/io/Json.h"
 #include "engine/math/Mathf.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/LocalizationModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/ui/LocalizationModel.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

@@ -1,16 +1,16 @@
-#include "game/characters/Economy.h"
-#include "game/characters/DrinksModel.h"
-#include "game/characters/FoodsModel.h"
+#include "game/core/Economy.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/FoodsModel.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/core/AllSavableModels.h"
+#include "game/core/EventsModel.h"
 #include "game/core/HotelSettings.h"
 #include "game/core/TavernModel.h"
-#include "game/progression/EventsModel.h"
-#include "game/progression/TechTreeModel.h"
+#include "game/core/TechTreeModel.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

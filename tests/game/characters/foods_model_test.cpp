@@ -1,4 +1,4 @@
-#include "game/characters/FoodsModel.h"
+#include "game/core/FoodsModel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Json.h"
-#include "game/characters/Economy.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/Economy.h"
+#include "game/core/EventsModel.h"
+#include "game/core/LocalizationModel.h"
+#include "game/core/QuestsModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/progression/EventsModel.h"
-#include "game/progression/QuestsModel.h"
-#include "game/ui/LocalizationModel.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

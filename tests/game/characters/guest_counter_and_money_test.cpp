@@ -3,16 +3,16 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
-#include "game/characters/DrinkFillBar.h"
-#include "game/characters/DrinksModel.h"
-#include "game/characters/Economy.h"
-#include "game/characters/GuestsCounterController.h"
-#include "game/characters/MoneyUiIndicator.h"
+#include "game/characters/service/DrinkFillBar.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/Economy.h"
+#include "game/core/EventsModel.h"
 #include "game/core/PartyData.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
-#include "game/progression/EventsModel.h"
+#include "game/ui/GuestsCounterController.h"
+#include "game/ui/MoneyUiIndicator.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/math/Random.h"
-#include "game/characters/CharacterFigureLooks.h"
-#include "game/characters/ModularCharacterRandomizer.h"
+#include "game/characters/agents/CharacterFigureLooks.h"
+#include "game/characters/agents/ModularCharacterRandomizer.h"
 #include "game/core/VisualSettings.h"
 #include "tests/support/GameTestServices.h"
 

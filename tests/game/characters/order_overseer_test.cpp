@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/characters/OrderOverseer.h"
+#include "game/characters/service/OrderOverseer.h"
 #include "game/core/TemporaryModel.h"
 #include "tests/support/GameTestServices.h"
 

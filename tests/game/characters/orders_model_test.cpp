@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.h"
-#include "game/characters/OrdersModel.h"
+#include "game/characters/service/OrdersModel.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "game/characters/DrinksModel.h"
-#include "game/characters/Economy.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/Economy.h"
 #include "game/core/HotelSettings.h"
+#include "game/core/LocalizationModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/ui/LocalizationModel.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "game/characters/CustomerController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/core/AllSavableModels.h"
-#include "game/core/SceneIndices.h"
-#include "game/core/TavernController.h"
-#include "game/staff/StaffModel.h"
+#include "game/core/StaffModel.h"
+#include "game/core/shell/SceneIndices.h"
+#include "game/core/tavern/TavernController.h"
 #include "tests/support/SceneTestFixture.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/core/AdventuresModel.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/EventsModel.h"
+#include "game/core/QuestsModel.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/TimeModel.h"
-#include "game/progression/AdventuresModel.h"
-#include "game/progression/EventsModel.h"
-#include "game/progression/QuestsModel.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/ui/TutorialModel.h"
+#include "game/core/TutorialModel.h"
 #include "tests/game/core/CoreFixture.h"
 
 namespace {

@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "engine/math/Mathf.h"
-#include "game/characters/DrinksModel.h"
-#include "game/characters/FoodsModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/CollectionUtil.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/FoodsModel.h"
 #include "game/core/PartyData.h"
+#include "game/core/StaffSettings.h"
 #include "game/core/TavernData.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/core/TimeModel.h"
 #include "game/core/UtilExtensionMethods.h"
 #include "game/core/VisualSettings.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/staff/StaffSettings.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

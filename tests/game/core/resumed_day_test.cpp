@@ -9,14 +9,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/AllSavableModels.h"
-#include "game/core/SaveLoadScreens.h"
-#include "game/core/SceneIndices.h"
-#include "game/core/TavernController.h"
 #include "game/core/TimeModel.h"
+#include "game/core/TutorialModel.h"
+#include "game/core/shell/SaveLoadScreens.h"
+#include "game/core/shell/SceneIndices.h"
+#include "game/core/tavern/TavernController.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/SmallPopups.h"
 #include "game/ui/SummaryPopup.h"
-#include "game/ui/TutorialModel.h"
 #include "tests/support/SceneTestFixture.h"
 
 namespace {

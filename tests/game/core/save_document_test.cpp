@@ -5,7 +5,7 @@
 
 #include "game/core/AllSavableModels.h"
 #include "game/core/TimeModel.h"
-#include "game/ui/TutorialModel.h"
+#include "game/core/TutorialModel.h"
 #include "tests/game/core/CoreFixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/io/Files.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/TavernModel.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/ui/TutorialModel.h"
+#include "game/core/TechTreeModel.h"
+#include "game/core/TutorialModel.h"
 #include "tests/game/core/CoreFixture.h"
 
 namespace {

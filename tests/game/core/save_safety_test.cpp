@@ -11,11 +11,11 @@
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
-#include "game/building/StructureModel.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/GameServices.h"
+#include "game/core/StructureModel.h"
 #include "game/core/TavernModel.h"
-#include "game/ui/TutorialModel.h"
+#include "game/core/TutorialModel.h"
 #include "tests/game/core/CoreFixture.h"
 #include "tests/support/FailingFileBackend.h"
 

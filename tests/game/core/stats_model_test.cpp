@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
-#include "game/characters/DrinksModel.h"
-#include "game/characters/FoodsModel.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/FoodsModel.h"
+#include "game/core/StaffModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TimeModel.h"
-#include "game/staff/StaffModel.h"
 #include "tests/game/core/CoreFixture.h"
 
 namespace {

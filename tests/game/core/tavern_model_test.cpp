@@ -8,13 +8,13 @@
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/StaffModel.h"
+#include "game/core/StaffSettings.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/staff/StaffModel.h"
-#include "game/staff/StaffSettings.h"
 #include "tests/game/core/CoreFixture.h"
 
 namespace {

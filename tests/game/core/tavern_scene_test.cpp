@@ -16,14 +16,14 @@
 #include "game/building/MasterGridController.h"
 #include "game/building/PropController.h"
 #include "game/building/WallEditorController.h"
-#include "game/characters/DrinksModel.h"
 #include "game/core/AllSavableModels.h"
-#include "game/core/SceneIndices.h"
-#include "game/core/TavernController.h"
+#include "game/core/DrinksModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
+#include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/ui/TutorialModel.h"
+#include "game/core/shell/SceneIndices.h"
+#include "game/core/tavern/TavernController.h"
 #include "tests/support/SceneTestFixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "game/core/SettingsModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TimeModel.h"
+#include "game/core/TutorialModel.h"
 #include "game/localisation/Language.h"
-#include "game/ui/TutorialModel.h"
 #include "tests/game/core/CoreFixture.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/AllSavableModels.h"
-#include "game/core/SceneIndices.h"
-#include "game/core/SceneInterface.h"
 #include "game/core/TavernModel.h"
-#include "game/core/TavernTypeSwitch.h"
-#include "game/core/TransitionController.h"
+#include "game/core/shell/SceneIndices.h"
+#include "game/core/shell/TavernTypeSwitch.h"
+#include "game/ui/SceneInterface.h"
+#include "game/ui/TransitionController.h"
 #include "tests/support/SceneTestFixture.h"
 
 namespace {

@@ -13,13 +13,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "game/core/AllSavableModels.h"
-#include "game/core/SceneIndices.h"
-#include "game/core/TavernController.h"
+#include "game/core/StaffModel.h"
+#include "game/core/StaffUtil.h"
 #include "game/core/TimeModel.h"
+#include "game/core/TutorialModel.h"
+#include "game/core/shell/SceneIndices.h"
+#include "game/core/tavern/TavernController.h"
 #include "game/staff/StaffBase.h"
-#include "game/staff/StaffModel.h"
-#include "game/staff/StaffUtil.h"
-#include "game/ui/TutorialModel.h"
 #include "tests/support/SceneTestFixture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/core/LocalizationModel.h"
 #include "game/core/SingleInstances.h"
 #include "game/localisation/TextTables.h"
-#include "game/ui/LocalizationModel.h"
 
 namespace localisationtest {
 

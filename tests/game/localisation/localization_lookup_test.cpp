@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/core/LocalizationModel.h"
 #include "game/core/SingleInstances.h"
 #include "game/localisation/TextTables.h"
-#include "game/ui/LocalizationModel.h"
 #include "tests/game/localisation/LocalisationTestData.h"
 #include "tests/support/AllocationCounter.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "game/characters/FoodTypes.h"
-#include "game/localisation/TextPlaceholders.h"
+#include "game/core/FoodTypes.h"
+#include "game/core/TextPlaceholders.h"
 
 using Ingredient = IngredientType;
 

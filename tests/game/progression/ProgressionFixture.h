@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/core/AllSavableModels.h"
-#include "game/progression/QuestTaskData.h"
+#include "game/core/QuestTaskData.h"
 #include "tests/support/GameTestServices.h"
 
 namespace progression_test {

@@ -1,5 +1,5 @@
-#include "game/characters/FoodsModel.h"
-#include "game/progression/AdventuresModel.h"
+#include "game/core/AdventuresModel.h"
+#include "game/core/FoodsModel.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "engine/io/Json.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
+#include "game/core/EventsModel.h"
 #include "game/core/TavernModel.h"
-#include "game/progression/EventsModel.h"
-#include "game/progression/TechTreeModel.h"
+#include "game/core/TechTreeModel.h"
 #include "tests/game/progression/ProgressionFixture.h"
 
 namespace {

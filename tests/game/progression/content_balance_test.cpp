@@ -11,14 +11,14 @@
 
 #include "engine/core/EnumInfo.h"
 #include "engine/math/Mathf.h"
-#include "game/characters/DrinksModel.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/EventsModel.h"
+#include "game/core/GameDate.h"
+#include "game/core/QuestsModel.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/progression/EventsModel.h"
-#include "game/progression/QuestsModel.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/publisher/GameDate.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "game/characters/DrinksModel.h"
-#include "game/characters/FoodsModel.h"
-#include "game/progression/EventsModel.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/EventsModel.h"
+#include "game/core/FoodsModel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/io/Json.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/TimeModel.h"
-#include "game/progression/TechTreeModel.h"
 #include "tests/game/progression/ProgressionFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/progression/QuestTaskData.h"
+#include "game/core/QuestTaskData.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +10,17 @@
 
 #include "engine/io/Json.h"
 #include "engine/math/Mathf.h"
-#include "game/characters/DrinksModel.h"
-#include "game/characters/FoodsModel.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/EventsModel.h"
+#include "game/core/FoodsModel.h"
+#include "game/core/LocalizationModel.h"
+#include "game/core/QuestsModel.h"
+#include "game/core/StaffModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/core/TimeModel.h"
-#include "game/progression/EventsModel.h"
-#include "game/progression/QuestsModel.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/staff/StaffModel.h"
-#include "game/ui/LocalizationModel.h"
 #include "tests/game/progression/ProgressionFixture.h"
 
 namespace {

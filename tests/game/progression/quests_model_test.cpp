@@ -1,5 +1,5 @@
-#include "game/characters/FoodsModel.h"
-#include "game/progression/QuestsModel.h"
+#include "game/core/FoodsModel.h"
+#include "game/core/QuestsModel.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Json.h"
-#include "game/characters/DrinksModel.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/StaffModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/TimeModel.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/staff/StaffModel.h"
 #include "tests/game/progression/ProgressionFixture.h"
 
 namespace {

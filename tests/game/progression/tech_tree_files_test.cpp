@@ -9,8 +9,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
-#include "game/progression/TechTreeModel.h"
-#include "game/publisher/GameDate.h"
+#include "game/core/GameDate.h"
+#include "game/core/TechTreeModel.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

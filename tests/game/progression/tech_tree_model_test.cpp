@@ -1,4 +1,4 @@
-#include "game/progression/TechTreeModel.h"
+#include "game/core/TechTreeModel.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include "engine/core/Log.h"
 #include "engine/io/Format.h"
 #include "engine/io/Json.h"
+#include "game/core/GameDate.h"
+#include "game/core/LocalizationModel.h"
 #include "game/core/TavernModel.h"
+#include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/publisher/GameDate.h"
-#include "game/ui/LocalizationModel.h"
-#include "game/ui/TutorialModel.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/PhysicsWorld.h"
-#include "game/characters/MusicianSpawner.h"
 #include "game/progression/ResearchTableController.h"
 #include "game/staff/MusicianController.h"
+#include "game/staff/MusicianSpawner.h"
 #include "game/staff/MusiciansPodiumController.h"
 #include "game/staff/ScientistController.h"
 #include "game/staff/StaffDockController.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "game/core/AllSavableModels.h"
+#include "game/core/StaffModel.h"
+#include "game/core/StaffUtil.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
-#include "game/staff/StaffModel.h"
-#include "game/staff/StaffUtil.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

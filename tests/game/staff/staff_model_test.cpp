@@ -1,4 +1,4 @@
-#include "game/staff/StaffModel.h"
+#include "game/core/StaffModel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Json.h"
-#include "game/staff/StaffSettings.h"
-#include "game/staff/StaffUtil.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/core/LocalizationModel.h"
+#include "game/core/StaffSettings.h"
+#include "game/core/StaffUtil.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "game/staff/StaffSettings.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/core/LocalizationModel.h"
+#include "game/core/StaffSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "engine/io/Files.h"
 #include "engine/io/Json.h"
-#include "game/staff/StaffModel.h"
-#include "game/staff/StaffUtil.h"
+#include "game/core/StaffModel.h"
+#include "game/core/StaffUtil.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

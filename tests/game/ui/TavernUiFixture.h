@@ -14,13 +14,13 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/AllSavableModels.h"
-#include "game/core/SceneIndices.h"
-#include "game/core/TavernController.h"
 #include "game/core/TemporaryModel.h"
+#include "game/core/TutorialModel.h"
+#include "game/core/shell/SceneIndices.h"
+#include "game/core/tavern/TavernController.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/SmallPopups.h"
-#include "game/ui/TutorialModel.h"
 #include "tests/support/SceneTestFixture.h"
 
 namespace testsupport {

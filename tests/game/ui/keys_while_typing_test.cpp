@@ -6,8 +6,8 @@
 
 #include "engine/input/KeyCode.h"
 #include "engine/ui/InputField.h"
+#include "game/core/StaffModel.h"
 #include "game/core/TemporaryModel.h"
-#include "game/staff/StaffModel.h"
 #include "tests/game/ui/TavernUiFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiControls.h"
-#include "game/ui/LocalizationModel.h"
+#include "game/core/LocalizationModel.h"
 #include "game/ui/LocalizedLabel.h"
 #include "tests/support/SceneTestFixture.h"
 

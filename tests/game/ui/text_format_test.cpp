@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/io/Format.h"
-#include "game/localisation/TextPlaceholders.h"
+#include "game/core/LocalizationModel.h"
+#include "game/core/TextPlaceholders.h"
 #include "game/localisation/TextTables.h"
-#include "game/ui/LocalizationModel.h"
 #include "game/ui/TextFormat.h"
 #include "tests/game/localisation/LocalisationTestData.h"
 

@@ -1,5 +1,5 @@
-#include "game/characters/DrinksModel.h"
-#include "game/ui/TutorialModel.h"
+#include "game/core/DrinksModel.h"
+#include "game/core/TutorialModel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // checks are about what stands in the tavern rather than about the camera.
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
-#include "game/core/CameraRotate.h"
-#include "game/core/TavernCameraController.h"
-#include "game/core/TavernController.h"
+#include "game/core/tavern/CameraRotate.h"
+#include "game/core/tavern/TavernCameraController.h"
+#include "game/core/tavern/TavernController.h"
 
 namespace testsupport {
 

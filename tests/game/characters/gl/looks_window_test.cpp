@@ -26,7 +26,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/SdlWindow.h"
 #include "engine/render/models/ModelMeshBuilder.h"
-#include "game/characters/CharacterFigureLooks.h"
+#include "game/characters/agents/CharacterFigureLooks.h"
 #include "tests/support/GameTestServices.h"
 
 namespace {

@@ -1,0 +1,56 @@
+#pragma once
+
+// The research-tree files: their names under the read-only data folder and the loader that puts a
+// tavern type's tree into TechTreeModel::allTechs. The trees are local files, read synchronously
+// when a game starts.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/io/Json.h"
+#include "game/core/AllSavableModels.h"
+#include "game/core/DataFileError.h"
+#include "game/core/TechTreeModel.h"
+
+// A research-tree file that cannot be used. what() names the file and says what is wrong.
+class TechTreeLoadError : public DataFileError {
+ public:
+  TechTreeLoadError(const std::string& fileName, const std::string& message);
+  const std::string& FileName() const { return file(); }
+};
+
+// The document of one research-tree file: { "AllTechs": [ node, ... ] }.
+struct AllTechsObject {
+  std::vector<TechTreeModel::TechTreeData> AllTechs;
+
+  BRIMWOLD_FIELDS(AllTechsObject, AllTechs)
+};
+
+namespace TechTreeFiles {
+
+// "/techTreeConfig.json", "/techTreeConfigWinter.json", "/techTreeConfigBeach.json"; appended as it
+// is to the read-only data folder's path. Throws std::invalid_argument "No config file for tavern
+// type {0}" for any other type.
+std::string GetFileName(AllSavableModels::TavernType tavernType);
+
+// The problems of a tree, one line each; empty when the tree can be played: at least one node, kinds
+// 1 to 47 each at most once, aligned link arrays with sockets -1 to 1, requirements that name other
+// kinds of the tree at most once each, costs not below 0.
+std::vector<std::string> Validate(const std::vector<TechTreeModel::TechTreeData>& techs);
+
+// Parses and checks a document; throws TechTreeLoadError naming `fileName`.
+std::vector<TechTreeModel::TechTreeData> Parse(std::string_view text, const std::string& fileName);
+
+}  // namespace TechTreeFiles
+
+class GameDate {
+ public:
+  // Reads the tavern type's tree from the read-only data folder and makes it TechTreeModel::allTechs.
+  // On any failure the list stays as it was, an error naming the file is logged, and the
+  // TechTreeLoadError (or the file-name error) is thrown to the caller.
+  static void LoadAllTechs(AllSavableModels::TavernType tavernType);
+  // The same read without touching the shared list.
+  static std::vector<TechTreeModel::TechTreeData> ReadAllTechs(AllSavableModels::TavernType tavernType);
+};

@@ -1,0 +1,373 @@
+#include "game/core/tavern/TavernScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/models/ModelLibrary.h"
+#include "engine/ui/Canvas.h"
+#include "game/building/BuildModeHud.h"
+#include "game/building/BuildableAreaController.h"
+#include "game/building/GridController.h"
+#include "game/building/MasterGridController.h"
+#include "game/building/PropMovementController.h"
+#include "game/building/WallEditorController.h"
+#include "game/characters/CustomerSpawner.h"
+#include "game/characters/CustomerWalkPath.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
+#include "game/characters/service/BarController.h"
+#include "game/characters/service/BarShop.h"
+#include "game/characters/service/KitchenScreens.h"
+#include "game/characters/service/ServiceLooks.h"
+#include "game/core/GameServices.h"
+#include "game/core/StructureModel.h"
+#include "game/core/TechTreeModel.h"
+#include "game/core/TimeModel.h"
+#include "game/core/tavern/AdventurerSpawner.h"
+#include "game/core/tavern/EnvironmentSpawner.h"
+#include "game/core/tavern/RaycastController.h"
+#include "game/core/tavern/TavernCameraController.h"
+#include "game/core/tavern/TavernController.h"
+#include "game/core/tavern/TavernCustomerScene.h"
+#include "game/core/tavern/TavernNameBoard.h"
+#include "game/core/tavern/TavernSceneBuilding.h"
+#include "game/core/tavern/TavernWallEditorPeople.h"
+#include "game/staff/MusicianSpawner.h"
+#include "game/staff/StaffDockController.h"
+#include "game/ui/HudBuilder.h"
+#include "game/ui/SceneInterface.h"
+#include "game/ui/TransitionController.h"
+#include "game/ui/UiController.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+
+// Where the lot's buildable rectangle starts: the saved props' tile coordinates count from here.
+const Vec3 kAreaPosition(-18.0f, 0.0f, 6.0f);
+
+// Owns the scene's models for as long as the scene lives.
+class TavernLooks : public engine::Component {
+ public:
+  engine::ModelLibrary library;
+};
+
+// Turns the sun and tints it and the ambient light by the hour of the day clock.
+class SunFollowsClock : public engine::Component {
+ public:
+  engine::Light* sun = nullptr;
+
+ protected:
+  void Start() override { Apply(); }
+  void Update() override { Apply(); }
+
+ private:
+  void Apply() {
+    const TimeModel* time = TimeModel::I();
+    if (!sun || !time) return;
+    // The hour the HUD's clock shows: a business day runs from 8:00 to midnight.
+    const float hour = 8.0f + 16.0f * std::clamp(time->DayTimerNormalized(), 0.0f, 1.0f);
+    const Color day(1.0f, 0.93f, 0.8f), dusk(0.62f, 0.48f, 0.9f), night(0.22f, 0.24f, 0.45f);
+    const Color dayAmbient(0.45f, 0.43f, 0.42f), duskAmbient(0.3f, 0.26f, 0.4f),
+        nightAmbient(0.1f, 0.1f, 0.18f);
+    Color colour = night, ambient = nightAmbient;
+    float intensity = 0.15f;
+    if (hour >= 6.0f && hour < 18.0f) {
+      colour = day;
+      ambient = dayAmbient;
+      intensity = 1.1f;
+    } else if (hour >= 18.0f && hour < 21.0f) {
+      const float t = (hour - 18.0f) / 3.0f;
+      colour = t < 0.5f ? Color::Lerp(day, dusk, t * 2.0f) : Color::Lerp(dusk, night, t * 2.0f - 1.0f);
+      ambient = t < 0.5f ? Color::Lerp(dayAmbient, duskAmbient, t * 2.0f)
+                         : Color::Lerp(duskAmbient, nightAmbient, t * 2.0f - 1.0f);
+      intensity = 1.1f - 0.95f * t;
+    } else if (hour >= 4.0f && hour < 6.0f) {
+      const float t = (hour - 4.0f) / 2.0f;
+      colour = Color::Lerp(night, day, t);
+      ambient = Color::Lerp(nightAmbient, dayAmbient, t);
+      intensity = 0.15f + 0.95f * t;
+    }
+    // From the east at dawn over the south to the west at dusk; a low moon at night.
+    const bool up = hour >= 5.0f && hour < 20.0f;
+    const float arc = up ? (hour - 5.0f) / 15.0f : 0.5f;
+    const float elevation = up ? 12.0f + 50.0f * std::sin(arc * 3.14159265f) : 35.0f;
+    sun->transform().set_eulerAngles(Vec3(elevation, -90.0f + 180.0f * arc, 0.0f));
+    sun->set_color(colour);
+    sun->set_intensity(intensity);
+    runtime().renderScene().settings().ambientLight = ambient;
+  }
+};
+
+// The model as found once in the library; none places nothing. The lot lies at the origin unturned,
+// so a pose on it is the pose in the world and needs no conversion.
+engine::Object* Place(engine::Runtime& runtime, engine::ModelLibrary& library,
+                      const engine::ModelDefinition* model, const Vec3& position, float yaw,
+                      engine::Object& lot) {
+  if (!model) return nullptr;
+  engine::Object& o = library.Instantiate(runtime, *model, &lot);
+  o.transform().set_localPosition(position);
+  if (yaw != 0.0f) o.transform().set_localEulerAngles(Vec3(0.0f, yaw, 0.0f));
+  return &o;
+}
+
+}  // namespace
+
+void BuildTavernScene(engine::Runtime& runtime) {
+  engine::ModelLibrary* shared = GameServices::Installed() ? GameServices::Current().models : nullptr;
+  if (!shared) {
+    auto& looks = runtime.CreateObject("Models").AddComponent<TavernLooks>();
+    looks.library.LoadFolder(GameServices::StreamingAssetsPath() +
+                             "/models");  // bad files are logged, left out
+    shared = &looks.library;
+  }
+  engine::ModelLibrary& library = *shared;
+
+  // The tavern's built extent on the ground floor decides where the lot and the buildable area lie.
+  StructureModel* structure = StructureModel::I();
+  float minX = -24.0f, maxX = -12.0f, minZ = -4.0f, maxZ = 4.0f;
+  if (structure) {
+    bool first = true;
+    for (const TavernData::FloorData& floor : structure->FloorDataList) {
+      if (floor.Level() != 0) continue;
+      if (first) minX = maxX = floor.Position.x, minZ = maxZ = floor.Position.z;
+      first = false;
+      minX = std::min(minX, floor.Position.x), maxX = std::max(maxX, floor.Position.x);
+      minZ = std::min(minZ, floor.Position.z), maxZ = std::max(maxZ, floor.Position.z);
+    }
+  }
+  const Vec3 centre((minX + maxX) / 2.0f, 0.0f, (minZ + maxZ) / 2.0f);
+
+  // The free camera over the tavern.
+  TavernCameraController& tavernCamera = CreateTavernCamera(runtime);
+
+  engine::Object& sunObject = runtime.CreateObject("Sun");
+  auto& sun = sunObject.AddComponent<engine::Light>();
+  sun.set_type(engine::LightType::Directional);
+  sun.set_shadows(engine::LightShadows::Soft);
+  sun.set_shadowStrength(0.7f);
+  sunObject.AddComponent<SunFollowsClock>().sun = &sun;
+
+  // The lot: grass around the tavern, the road in front, trees at the edges.
+  engine::Object& lot = runtime.CreateObject("Lot");
+  const float tile = BuildableAreaController::TileSize;
+  // On the floor squares' own grid.
+  const Vec3 lotOrigin(minX, 0.0f, minZ);
+  const engine::ModelDefinition* roadModel = library.Find("road");
+  const engine::ModelDefinition* groundModel = library.Find("groundTile");
+  const engine::ModelDefinition* plainModel = library.Find("groundPlain");
+  // Squares -6 to 9 across and from -6 to two past the road deep. Floors can be laid anywhere on the
+  // buildable area, so its squares are plain grass, whose tufts would show through the floor, and
+  // the road runs no nearer than the square in front of it.
+  constexpr int kFirstColumn = -6, kColumns = 16, kLastColumn = kFirstColumn + kColumns - 1, kFirstRow = -6;
+  const auto squareOf = [&](float world, float origin) {
+    return static_cast<int>(std::lround((world - origin) / tile));
+  };
+  const WallEditorController::Size2 areaSize =
+      WallEditorController::AreaSizeOf(AllSavableModels::I ? AllSavableModels::I->SelectedTavernType
+                                                           : AllSavableModels::TavernType::Base)
+          .value_or(WallEditorController::Size2(0, 0));
+  const float areaHalfX = 2.0f * static_cast<float>(areaSize.x),
+              areaHalfZ = 2.0f * static_cast<float>(areaSize.y);
+  // The area's first and last squares, cut to the lot; an empty area has its last before its first.
+  const int areaCol0 = std::max(kFirstColumn, squareOf(kAreaPosition.x - areaHalfX + 2.0f, lotOrigin.x));
+  const int areaCol1 = std::min(kLastColumn, squareOf(kAreaPosition.x + areaHalfX - 2.0f, lotOrigin.x));
+  const int areaRow0 = std::max(kFirstRow, squareOf(kAreaPosition.z - areaHalfZ + 2.0f, lotOrigin.z));
+  const int areaRow1 = squareOf(kAreaPosition.z + areaHalfZ - 2.0f, lotOrigin.z);
+  const bool hasArea = areaSize.x > 0 && areaSize.y > 0 && areaCol0 <= areaCol1 && areaRow0 <= areaRow1;
+  // Three squares in front of the front wall.
+  int roadRow = static_cast<int>(std::lround((maxZ - minZ) / tile)) + 3;
+  if (hasArea) roadRow = std::max(roadRow, areaRow1 + 1);
+  // Each strip is one object: nothing picks or moves a square of the lot.
+  struct Strip {
+    const engine::ModelDefinition* model;
+    int firstColumn, columns, firstRow, rows;
+  };
+  std::vector<Strip> strips;
+  const auto grass = [&](int firstColumn, int columns, int firstRow, int rows) {
+    if (columns > 0 && rows > 0) strips.push_back({groundModel, firstColumn, columns, firstRow, rows});
+  };
+  if (hasArea) {
+    const int areaRows = areaRow1 - areaRow0 + 1;
+    grass(kFirstColumn, kColumns, kFirstRow, areaRow0 - kFirstRow);
+    grass(kFirstColumn, areaCol0 - kFirstColumn, areaRow0, areaRows);
+    strips.push_back(
+        {plainModel ? plainModel : groundModel, areaCol0, areaCol1 - areaCol0 + 1, areaRow0, areaRows});
+    grass(areaCol1 + 1, kLastColumn - areaCol1, areaRow0, areaRows);
+    grass(kFirstColumn, kColumns, areaRow1 + 1, roadRow - areaRow1 - 1);
+  } else {
+    grass(kFirstColumn, kColumns, kFirstRow, roadRow - kFirstRow);
+  }
+  strips.push_back({roadModel, kFirstColumn, kColumns, roadRow, 1});
+  grass(kFirstColumn, kColumns, roadRow + 1, 2);
+  for (const Strip& strip : strips) {
+    if (!strip.model) continue;
+    engine::Object& o =
+        library.InstantiateTiled(runtime, *strip.model, strip.columns, strip.rows, tile, &lot);
+    // A little below the floor tiles, which come and go as the player builds.
+    o.transform().set_localPosition(lotOrigin + Vec3(tile * static_cast<float>(strip.firstColumn), -0.03f,
+                                                     tile * static_cast<float>(strip.firstRow)));
+  }
+  // Plain grass under the lot, out to well past what the camera can see from the edges of its
+  // rectangle, so the ground never ends in view; only its far rim meets the sky at the horizon.
+  if (plainModel) {
+    constexpr float kFieldSquares = 150.0f;
+    engine::Object& field = library.Instantiate(runtime, *plainModel, &lot);
+    field.set_name("Field");
+    field.transform().set_localPosition(centre + Vec3(0.0f, -0.06f, 0.0f));
+    field.transform().set_localScale(Vec3(kFieldSquares, 1.0f, kFieldSquares));
+    if (auto* body = field.GetComponent<engine::MeshRenderer>())
+      body->set_shadowCastingMode(engine::ShadowCastingMode::Off);
+  }
+  const Vec3 trees[] = {{-19, 0, -10}, {-22, 0, 2},  {20, 0, -12}, {21, 0, 6}, {-24, 0, -18},
+                        {22, 0, -20},  {-12, 0, 25}, {14, 0, 26},  {0, 0, -19}};
+  for (std::size_t i = 0; i < std::size(trees); ++i)
+    Place(runtime, library, library.Find(i % 3 == 1 ? "pineTree" : "tree"), centre + trees[i],
+          static_cast<float>(i) * 47.0f, lot);
+
+  constexpr int kStoreys = TechTreeModel::MaxPossibleLevel + 1;
+  // One placement grid per storey on the buildable area, before the controller spawns the props.
+  auto& master = runtime.CreateObject("MasterGrid").AddComponent<MasterGridController>();
+  std::vector<GridController*> grids;
+  for (int level = 0; level < kStoreys; ++level)
+    grids.push_back(&runtime.CreateObject("Grid " + std::to_string(level), &master.object())
+                         .AddComponent<GridController>());
+  master.SetGrids(grids);
+  engine::Object& areaObject = runtime.CreateObject("BuildableArea");
+  areaObject.transform().set_position(kAreaPosition);
+  auto& area = areaObject.AddComponent<BuildableAreaController>();
+  area.masterGridController = &master;
+  area.HideAllTiles();
+
+  // The path finding's grids, one per storey, each 40 x 40 units around the buildable area.
+  auto& pathfinding = runtime.CreateObject("PathfindingMaster").AddComponent<PathfindingMaster>();
+  std::vector<PathfindingCore*> cores;
+  const Vec3 areaCentre = kAreaPosition;
+  for (int level = 0; level < kStoreys; ++level) {
+    engine::Object& o =
+        runtime.CreateObject("PathfindingGrid " + std::to_string(level), &pathfinding.object());
+    o.transform().set_position(areaCentre + Vec3(-20.0f, 4.0f * static_cast<float>(level), -20.0f));
+    cores.push_back(&o.AddComponent<PathfindingCore>(level));
+  }
+  pathfinding.SetGrids(cores);
+
+  // The road of passers-by, its central point in front of the door: the tavern's entrance.
+  engine::Object& environmentObject = runtime.CreateObject("Environment");
+  auto& environment = environmentObject.AddComponent<EnvironmentSpawner>();
+  environment.modelLibrary = &library;
+  auto& road = runtime.CreateObject("CustomerWalkPath", &environmentObject).AddComponent<CustomerWalkPath>();
+  float entranceX = centre.x;
+  if (structure) {
+    for (const TavernData::WallData& wall : structure->WallDataList) {
+      if (wall.Level == 0 && wall.StructureType == StructureType::Door) {
+        entranceX = wall.Position.x;
+        break;
+      }
+    }
+  }
+  const float roadZ = minZ + tile * static_cast<float>(roadRow);
+  const float roadXs[] = {minX - 6.0f * tile, entranceX, maxX + 6.0f * tile};
+  for (std::size_t i = 0; i < std::size(roadXs); ++i) {
+    engine::Object& point = runtime.CreateObject("RoadPoint " + std::to_string(i), &road.object());
+    point.transform().set_position(Vec3(roadXs[i], 0.0f, roadZ));
+    road.points.emplace_back(&point);
+    if (i == 1) road.centralPoint = &point;
+  }
+  environment.CustomerPath = &road;
+  // The name board stands between the door and the road.
+  environment.TavernNameBoard =
+      TavernNameBoard::Create(runtime, &library, Vec3(entranceX + 2.0f * tile, 0.0f, (maxZ + roadZ) / 2.0f),
+                              0.0f)
+          .object()
+          .handle();
+
+  SceneInterface ui = SceneInterface::Create(runtime);
+  // The bar panel and the hover tooltips of bars and crates, reached by the HUD and the picking.
+  BarShopController::Create(ui.canvas->object()).Init();
+  BarTooltipController::Create(ui.canvas->object());
+  CrateTooltipController::Create(ui.canvas->object());
+
+  // The shapes the drinks, dishes, customers' figures and bubbles are drawn with.
+  runtime.CreateObject("ServiceLooks").AddComponent<ServiceLooks>();
+  engine::Object& tavernObject = runtime.CreateObject("TavernController");
+  auto& movement = runtime.CreateObject("PropMovement").AddComponent<PropMovementController>();
+  auto& tavern = tavernObject.AddComponent<TavernController>();
+  tavern.mainDirectionalLight = &sun;
+  tavern.masterGridController = &master;
+  tavern.propMovementController = &movement;
+  tavern.pathfindingMaster = &pathfinding;
+  tavern.environmentSpawner = &environment;
+  tavern.modelLibrary = &library;
+  tavern.drinkAndFoodParent = &runtime.CreateObject("DrinkAndFoodParent");
+  // The scene's other controllers; each is replaced by its real one as it lands.
+  auto& customers = runtime.CreateObject("CustomerSpawner").AddComponent<CustomerSpawner>();
+  auto& customerScene = tavernObject.AddComponent<TavernCustomerScene>();
+  customerScene.tavern = &tavern;
+  customers.tavernController = &customerScene;
+  tavern.customerSpawner = &customers;
+  tavern.staffDockController =
+      &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();
+  tavern.adventurerSpawner = &runtime.CreateObject("AdventurerSpawner").AddComponent<AdventurerSpawner>();
+  tavern.musicianSpawner = &runtime.CreateObject("MusicianSpawner").AddComponent<MusicianSpawner>();
+
+  // The walls, pillars and floor tiles. Made after the interface so that a press on the play area is
+  // known to the editor in the frame it happens.
+  engine::Object& editorObject = runtime.CreateObject("WallEditor");
+  editorObject.transform().set_position(kAreaPosition);
+  auto& wallEditor = editorObject.AddComponent<WallEditorController>();
+  wallEditor.modelLibrary = &library;
+  wallEditor.buildableAreaController = &area;
+  wallEditor.tavernScene = &tavern;
+  wallEditor.kitchenPropsInUse = [&tavern] { return tavern.KitchenPropsInUse(); };
+  wallEditor.createFlyingCurrency = [&tavern](int amount, const Vec3& position) {
+    if (UiController* hud = tavern.uiController.get())
+      hud->CreateFlyingCurrency(amount, position, false, "<sprite index=0>");
+  };
+  auto& people = editorObject.AddComponent<TavernWallEditorPeople>();
+  people.tavern = &tavern;
+  wallEditor.people = &people;
+  tavern.wallEditor = &wallEditor;
+  tavern.wallEditorQueries = &wallEditor;
+  BuildHud(ui, tavern);
+  // The HUD's mode buttons go through the hub's mode changes.
+  if (UiController* hud = tavern.uiController.get()) {
+    engine::Handle<TavernController> hub(&tavern);
+    hud->changeMode = [hub](TavernController::CameraMode mode, BarController* bar,
+                            std::function<void()> onArrived) {
+      TavernController* t = hub.get();
+      if (!t) return;
+      using Mode = TavernController::CameraMode;
+      switch (mode) {
+        case Mode::DinningRoom:
+          t->GoToDinningRoomMode(std::move(onArrived), false);
+          break;
+        case Mode::Build:
+          t->GoToBuildMode(std::move(onArrived));
+          break;
+        case Mode::Bar:
+          if (bar) t->GoToBarMode(bar->transform(), std::move(onArrived));
+          break;
+        case Mode::TavernNameBoard:
+          t->GoToTavernNameMode(std::move(onArrived));
+          break;
+        case Mode::Normal:
+          t->GoToNormalMode();
+          if (onArrived) onArrived();
+          break;
+      }
+    };
+  }
+  BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(), wallEditor, tavern);
+  // The camera, picking, the drag area behind the HUD and the prop shop.
+  BuildTavernBuildingUi(runtime, ui, tavern, tavernCamera);
+  // The scene starts covered and uncovers with the loading text.
+  ui.transition->DoTransition({}, false, true);
+}
