@@ -5,9 +5,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Format.h"
+#include "engine/ui/UiContext.h"
+#include "game/core/GameServices.h"
 #include "game/core/SingleInstances.h"
+#include "game/localisation/LabelFont.h"
 #include "game/localisation/TextTables.h"
-#include "game/ui/LocalizedLabel.h"
 
 namespace {
 
@@ -29,7 +31,12 @@ LocalizationModel* LocalizationModel::I() {
 
 void LocalizationModel::ChangeLanguage(LanguageType lang) {
   Language = lang;
-  LocalizedLabel::UseLanguageFont();
+  // The rich-text labels, which have no font of their own, take the language's forms of the shared
+  // characters before any listener lays out its texts again.
+  if (GameServices::Installed()) {
+    if (engine::UiContext* ui = GameServices::Current().ui)
+      ui->set_defaultFont(InterfaceFontName(LabelFontFor(lang)));
+  }
   OnLanguageChanged.Invoke();
 }
 

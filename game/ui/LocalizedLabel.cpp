@@ -10,21 +10,6 @@
 
 namespace {
 
-// The catalogue's font fields are named as the interface's fonts, with "Font" at the end.
-std::string_view InterfaceFontName(LabelFont font) {
-  switch (font) {
-    case LabelFont::ChineseSimplifiedFont:
-      return "ChineseSimplified";
-    case LabelFont::JapaneseTraditionalFont:
-      return "JapaneseTraditional";
-    case LabelFont::JapaneseFont:
-      return "Japanese";
-    case LabelFont::RegularFont:
-      break;
-  }
-  return "Regular";
-}
-
 engine::UiContext* ContextOf(const engine::Text& label) {
   if (engine::Canvas* canvas = label.canvas()) return &canvas->context();
   return GameServices::Installed() ? GameServices::Current().ui : nullptr;
