@@ -9,7 +9,7 @@
 #include "game/characters/CustomerWalkPath.h"
 #include "game/core/EventsModel.h"
 #include "game/core/TimeModel.h"
-#include "tests/game/characters/AgentSceneFixture.h"
+#include "tests/game/characters/agents/AgentSceneFixture.h"
 #include "tests/support/VecNear.h"
 
 namespace characters_test {

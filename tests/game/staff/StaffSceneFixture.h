@@ -31,7 +31,7 @@
 #include "game/staff/BartenderController.h"
 #include "game/staff/ChefController.h"
 #include "game/staff/WaiterController.h"
-#include "tests/game/characters/AgentSceneFixture.h"
+#include "tests/game/characters/agents/AgentSceneFixture.h"
 
 namespace staff_test {
 

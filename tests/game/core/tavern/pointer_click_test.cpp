@@ -24,7 +24,7 @@
 #include "game/staff/StaffInfoPopup.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SummaryPopup.h"
-#include "tests/game/core/TavernClickFixture.h"
+#include "tests/game/core/tavern/TavernClickFixture.h"
 
 namespace clicks {
 namespace {

@@ -21,7 +21,7 @@
 #include "game/core/TechTreeModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/core/TimeModel.h"
-#include "tests/game/progression/ProgressionFixture.h"
+#include "tests/game/core/ProgressionFixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/ui/GlowObject.h"
 #include "game/ui/Tooltips.h"
-#include "tests/game/core/TavernClickFixture.h"
+#include "tests/game/core/tavern/TavernClickFixture.h"
 
 namespace clicks {
 namespace {

@@ -15,7 +15,7 @@
 #include "game/core/EventsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TechTreeModel.h"
-#include "tests/game/progression/ProgressionFixture.h"
+#include "tests/game/core/ProgressionFixture.h"
 
 namespace {
 

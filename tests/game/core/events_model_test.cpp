@@ -11,7 +11,7 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TechTreeModel.h"
 #include "game/core/TimeModel.h"
-#include "tests/game/progression/ProgressionFixture.h"
+#include "tests/game/core/ProgressionFixture.h"
 
 namespace {
 

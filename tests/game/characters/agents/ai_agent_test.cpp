@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/Random.h"
-#include "tests/game/characters/AgentSceneFixture.h"
+#include "tests/game/characters/agents/AgentSceneFixture.h"
 #include "tests/support/VecNear.h"
 
 namespace characters_test {
