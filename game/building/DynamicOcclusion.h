@@ -1,7 +1,7 @@
 #pragma once
 
-// Hides the props that stand between the camera and the shown floor. A plain object of the scene's
-// controller; the hiding itself is filled in by its own feature later.
+// Stand-in: hiding the props between the camera and the shown floor (hides nothing); replaced by the scenery.
+// A plain object of the scene's controller.
 
 #include <span>
 

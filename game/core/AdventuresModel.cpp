@@ -17,6 +17,35 @@
 
 using Ingredient = ::IngredientType;
 
+namespace {
+
+// The adventure for an ingredient: the power that makes it certain, and the share of the parties'
+// need for the ingredient that it brings. Ingredients no adventure brings have a power of 0.
+struct AdventureIngredientRow {
+  int powerNeededFor100PercentChance;
+  float percentageMultiplier;
+};
+
+// One row per IngredientType.
+constexpr AdventureIngredientRow kAdventureIngredients[] = {
+    {0, 0.0f},     // None
+    {0, 0.0f},     // Meat
+    {0, 0.0f},     // Fruit
+    {0, 0.0f},     // Vegetable
+    {0, 0.0f},     // Wheat
+    {40, 1.0f},    // Cheese
+    {200, 0.3f},   // Coconut
+    {120, 0.35f},  // Walnut
+    {50, 0.7f},    // Strawberry
+    {100, 0.35f},  // Ham
+    {240, 0.3f},   // Turkey
+    {80, 0.4f},    // GreenPeas
+    {60, 0.5f},    // Mushroom
+    {160, 0.3f},   // Trout
+};
+
+}  // namespace
+
 int AdventureData::ChanceInt() const {
   return engine::Mathf::RoundToInt(Chance * 100.0f);
 }
@@ -193,55 +222,15 @@ int AdventuresModel::GetAdventureCost(Ingredient ingredient, int amount) const {
 }
 
 int AdventuresModel::GetPowerNeededFor100PercentChance(Ingredient ingredient) {
-  switch (ingredient) {
-    case Ingredient::Cheese:
-      return 40;
-    case Ingredient::Coconut:
-      return 200;
-    case Ingredient::Walnut:
-      return 120;
-    case Ingredient::Strawberry:
-      return 50;
-    case Ingredient::Ham:
-      return 100;
-    case Ingredient::Turkey:
-      return 240;
-    case Ingredient::GreenPeas:
-      return 80;
-    case Ingredient::Mushroom:
-      return 60;
-    case Ingredient::Trout:
-      return 160;
-    default:
-      break;
-  }
+  const AdventureIngredientRow* row = engine::EnumRow(kAdventureIngredients, ingredient);
+  if (row && row->powerNeededFor100PercentChance > 0) return row->powerNeededFor100PercentChance;
   throw std::out_of_range(
       engine::Format("Unknown power needed for ingredient {0}", engine::EnumName(ingredient)));
 }
 
 float AdventuresModel::IngredientPercentageMultiplier(Ingredient ingredient) {
-  switch (ingredient) {
-    case Ingredient::Cheese:
-      return 1.0f;
-    case Ingredient::Coconut:
-      return 0.3f;
-    case Ingredient::Walnut:
-      return 0.35f;
-    case Ingredient::Strawberry:
-      return 0.7f;
-    case Ingredient::Ham:
-      return 0.35f;
-    case Ingredient::Turkey:
-      return 0.3f;
-    case Ingredient::GreenPeas:
-      return 0.4f;
-    case Ingredient::Mushroom:
-      return 0.5f;
-    case Ingredient::Trout:
-      return 0.3f;
-    default:
-      break;
-  }
+  const AdventureIngredientRow* row = engine::EnumRow(kAdventureIngredients, ingredient);
+  if (row && row->powerNeededFor100PercentChance > 0) return row->percentageMultiplier;
   throw std::out_of_range(engine::Format("No multiplier for ingredient {0}", engine::EnumName(ingredient)));
 }
 

@@ -73,25 +73,72 @@ void RegisterReset() {
   SingleInstances::Register(&Instance(), [] { Instance().reset(); });
 }
 
-struct BandRow {
-  const char* titleKey;
-  int songs;
-  float bonusPeoplePerMinute;
-  int bonusSeconds;
-  int cost;
-};
-
-// One row per BandType. Three members bring 24/7 guests a minute (as a float).
-constexpr BandRow kBands[] = {
-    {"bandType_none", 0, 0.0f, 0, 0},             // None
-    {"bandType_one", 8, 1.0f, 10, 50},            // OneMember
-    {"bandType_two", 10, 2.0f, 20, 100},          // TwoMembers
-    {"bandType_three", 12, 3.4285715f, 30, 150},  // ThreeMembers
-    {"bandType_four", 15, 5.0f, 40, 200},         // FourMembers
-};
-
 const BandRow* FindBand(BandType type) {
   return engine::EnumRow(kBands, type);
+}
+
+using S = StaffSettings;
+
+// The lists and curves of each staff type; a guard has none of its own.
+struct StaffTypeRow {
+  StaffInfoTemplate S::*staffTemplate;
+  Names S::*bodies;
+  Names S::*materials;
+  engine::AnimationCurve S::*salary;
+};
+
+// One row per StaffType.
+constexpr StaffTypeRow kStaffTypes[] = {
+    {&S::BartenderTemplate, &S::BartenderBodies, &S::BodyMaterials, &S::DrinksServedToSalary},  // Bartender
+    {&S::WaitressTemplate, &S::WaitressBodies, &S::BodyMaterials, &S::DrinksServedToSalary},    // Waitress
+    {&S::ChefTemplate, &S::ChefBodies, &S::BodyMaterials, &S::FoodServedToSalary},              // Chef
+    {nullptr, nullptr, &S::BodyMaterials, &S::DrinksServedToSalary},                            // Guard
+    {&S::ScientistTemplate, &S::ScientistBodies, &S::ScientistBodyMaterials,
+     &S::LightBulbsToSalary},  // Scientist
+};
+
+// The looks of each band colour; None has none.
+struct MusicianColorRow {
+  std::string S::*material;
+  Names S::*bands;
+};
+
+// One row per MusicianClothesColor.
+constexpr MusicianColorRow kMusicianColors[] = {
+    {nullptr, nullptr},                             // None
+    {&S::MusicianRedMaterial, &S::RedBands},        // Red
+    {&S::MusicianGreenMaterial, &S::GreenBands},    // Green
+    {&S::MusicianPurpleMaterial, &S::PurpleBands},  // Purple
+    {&S::MusicianGrayMaterial, &S::GrayBands},      // Gray
+};
+
+// The given names of an interface language; the languages without lists of their own take English.
+struct NamesRow {
+  Names S::*male;
+  Names S::*female;
+};
+
+constexpr NamesRow kEnglishNames = {&S::MaleNamesEnglish, &S::FemaleNamesEnglish};
+
+// One row per LanguageType.
+constexpr NamesRow kNames[] = {
+    kEnglishNames,                                                         // English
+    kEnglishNames,                                                         // Russian
+    kEnglishNames,                                                         // Spanish
+    kEnglishNames,                                                         // French
+    kEnglishNames,                                                         // German
+    kEnglishNames,                                                         // Italian
+    kEnglishNames,                                                         // Portuguese
+    kEnglishNames,                                                         // Turkish
+    {&S::MaleNamesChineseSimplified, &S::FemaleNamesChineseSimplified},    // ChineseSimplified
+    {&S::MaleNamesChineseTraditional, &S::FemaleNamesChineseTraditional},  // ChineseTraditional
+    {&S::MaleNamesJapanese, &S::FemaleNamesJapanese},                      // Japanese
+    {&S::MaleNamesKorean, &S::FemaleNamesKorean},                          // Korean
+};
+
+const NamesRow& FindNames(LanguageType language) {
+  const NamesRow* row = engine::EnumRow(kNames, language);
+  return row ? *row : kEnglishNames;
 }
 
 void Require(bool ok, const std::string& what) {
@@ -224,35 +271,11 @@ void StaffSettings::Validate() const {
 }
 
 const std::vector<std::string>& StaffSettings::MaleNames(LanguageType language) const {
-  using L = LanguageType;
-  switch (language) {
-    case L::ChineseSimplified:
-      return MaleNamesChineseSimplified;
-    case L::ChineseTraditional:
-      return MaleNamesChineseTraditional;
-    case L::Japanese:
-      return MaleNamesJapanese;
-    case L::Korean:
-      return MaleNamesKorean;
-    default:
-      return MaleNamesEnglish;
-  }
+  return this->*FindNames(language).male;
 }
 
 const std::vector<std::string>& StaffSettings::FemaleNames(LanguageType language) const {
-  using L = LanguageType;
-  switch (language) {
-    case L::ChineseSimplified:
-      return FemaleNamesChineseSimplified;
-    case L::ChineseTraditional:
-      return FemaleNamesChineseTraditional;
-    case L::Japanese:
-      return FemaleNamesJapanese;
-    case L::Korean:
-      return FemaleNamesKorean;
-    default:
-      return FemaleNamesEnglish;
-  }
+  return this->*FindNames(language).female;
 }
 
 const std::vector<std::string>& StaffSettings::MaleNames() const {
@@ -264,51 +287,25 @@ const std::vector<std::string>& StaffSettings::FemaleNames() const {
 }
 
 const StaffInfoTemplate& StaffSettings::GetTemplate(StaffType type) const {
-  switch (type) {
-    case StaffType::Bartender:
-      return BartenderTemplate;
-    case StaffType::Waitress:
-      return WaitressTemplate;
-    case StaffType::Chef:
-      return ChefTemplate;
-    case StaffType::Scientist:
-      return ScientistTemplate;
-    default:
-      break;
-  }
+  if (const StaffTypeRow* row = engine::EnumRow(kStaffTypes, type); row && row->staffTemplate)
+    return this->*row->staffTemplate;
   throw std::runtime_error(engine::Format("No template for staff type {0}", static_cast<int>(type)));
 }
 
 const std::vector<std::string>& StaffSettings::GetBodies(StaffType type) const {
-  switch (type) {
-    case StaffType::Bartender:
-      return BartenderBodies;
-    case StaffType::Waitress:
-      return WaitressBodies;
-    case StaffType::Chef:
-      return ChefBodies;
-    case StaffType::Scientist:
-      return ScientistBodies;
-    default:
-      break;
-  }
+  if (const StaffTypeRow* row = engine::EnumRow(kStaffTypes, type); row && row->bodies)
+    return this->*row->bodies;
   throw std::runtime_error(engine::Format("No bodies for staff type {0}", static_cast<int>(type)));
 }
 
 int StaffSettings::GetMaterialCount(StaffType type) const {
-  return static_cast<int>(type == StaffType::Scientist ? ScientistBodyMaterials.size()
-                                                       : BodyMaterials.size());
+  const StaffTypeRow* row = engine::EnumRow(kStaffTypes, type);
+  return static_cast<int>((this->*(row ? row->materials : &S::BodyMaterials)).size());
 }
 
 const engine::AnimationCurve& StaffSettings::GetSalaryCurve(StaffType type) const {
-  switch (type) {
-    case StaffType::Chef:
-      return FoodServedToSalary;
-    case StaffType::Scientist:
-      return LightBulbsToSalary;
-    default:
-      return DrinksServedToSalary;
-  }
+  const StaffTypeRow* row = engine::EnumRow(kStaffTypes, type);
+  return this->*(row ? row->salary : &S::DrinksServedToSalary);
 }
 
 const std::string& StaffSettings::GetMusicianBody(MusicianType type) const {
@@ -328,39 +325,14 @@ const std::string& StaffSettings::GetMusicianBody(MusicianType type) const {
 }
 
 const std::string& StaffSettings::GetMusicianMaterial(MusicianClothesColor color) const {
-  switch (color) {
-    case MusicianClothesColor::Red:
-      return MusicianRedMaterial;
-    case MusicianClothesColor::Green:
-      return MusicianGreenMaterial;
-    case MusicianClothesColor::Purple:
-      return MusicianPurpleMaterial;
-    case MusicianClothesColor::Gray:
-      return MusicianGrayMaterial;
-    default:
-      break;
-  }
+  if (const MusicianColorRow* row = engine::EnumRow(kMusicianColors, color); row && row->material)
+    return this->*row->material;
   throw std::runtime_error(engine::Format("No material for musician color {0}", engine::EnumName(color)));
 }
 
 const std::string& StaffSettings::GetBandIcon(BandType type, MusicianClothesColor color) const {
-  const std::vector<std::string>* list = nullptr;
-  switch (color) {
-    case MusicianClothesColor::Red:
-      list = &RedBands;
-      break;
-    case MusicianClothesColor::Green:
-      list = &GreenBands;
-      break;
-    case MusicianClothesColor::Purple:
-      list = &PurpleBands;
-      break;
-    case MusicianClothesColor::Gray:
-      list = &GrayBands;
-      break;
-    default:
-      break;
-  }
+  const MusicianColorRow* row = engine::EnumRow(kMusicianColors, color);
+  const std::vector<std::string>* list = row && row->bands ? &(this->*row->bands) : nullptr;
   const int index = static_cast<int>(type);
   if (!list || index < 0 || index >= static_cast<int>(list->size())) {
     throw std::runtime_error(engine::Format("Could not find band icon for type {0} and color {1}",

@@ -433,23 +433,8 @@ MusicianClothesColor TavernModel::GetNextBandColor(int ignorePodium) const {
 std::vector<MusicianInfo> TavernModel::GetMusiciansForBand(const MusicianSchedule& scheduledBand) {
   static constexpr MusicianType kTypes[] = {MusicianType::Lute, MusicianType::Recorder, MusicianType::Violin,
                                             MusicianType::Drum};
-  int members = 0;
-  switch (scheduledBand.BandType) {
-    case BandType::OneMember:
-      members = 1;
-      break;
-    case BandType::TwoMembers:
-      members = 2;
-      break;
-    case BandType::ThreeMembers:
-      members = 3;
-      break;
-    case BandType::FourMembers:
-      members = 4;
-      break;
-    default:
-      break;
-  }
+  const BandRow* band = engine::EnumRow(kBands, scheduledBand.BandType);
+  const int members = band ? band->members : 0;
   std::vector<MusicianInfo> musicians;
   for (int k = 0; k < members; ++k) {
     musicians.emplace_back(scheduledBand.PodiumId * 10 + k, kTypes[k], scheduledBand.Color);

@@ -1,5 +1,6 @@
 #pragma once
 
+// Stand-in: the touch edition's on-screen button panel (its flags only); replaced by the publisher screens.
 // The on-screen buttons of the touch edition for Escape and the floor keys. Each flag is set while its
 // button is pressed; the tavern scene clears it when it acts, so one press acts once.
 struct ButtonPanel {

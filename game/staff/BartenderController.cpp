@@ -58,10 +58,7 @@ void BartenderController::Update() {
 
 engine::Routine BartenderController::TurnToFace(engine::Vec3 point, float duration) {
   const engine::Quat start = transform().rotation();
-  engine::Vec3 direction = point - transform().position();
-  direction.y = 0.0f;
-  const engine::Quat end =
-      engine::Vector3::SqrMagnitude(direction) > 1e-8f ? engine::Quaternion::LookRotation(direction) : start;
+  const engine::Quat end = RotationFacing(point).value_or(start);
   float v = 0.0f;
   while (v < 1.0f) {
     v = duration > 0.0f ? v + time().deltaTime() / duration : 1.0f;
@@ -87,12 +84,8 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
   // Half turn towards the barrels behind the bar.
   {
     const engine::Vec3 behind = bar->transform().position() - bar->transform().forward() * 4.0f;
-    engine::Vec3 direction = behind - transform().position();
-    direction.y = 0.0f;
-    const float angle =
-        engine::Vector3::SqrMagnitude(direction) > 1e-8f
-            ? engine::Quaternion::Angle(transform().rotation(), engine::Quaternion::LookRotation(direction))
-            : 0.0f;
+    const std::optional<engine::Quat> facing = RotationFacing(behind);
+    const float angle = facing ? engine::Quaternion::Angle(transform().rotation(), *facing) : 0.0f;
     if (anim) anim->SetTrigger("Turn180Left");
     co_await TurnToFace(behind, angle / 360.0f);
   }

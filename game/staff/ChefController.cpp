@@ -29,12 +29,7 @@ void ChefController::Setup(TavernController* hub, CustomerSpawner* spawner, cons
   StaffBase::Setup(hub, spawner, info, isNewHire, overseer);
   SetupBaseLocation(isNewHire);
   if (hub) {
-    if (PropController* dock = hub->GetPropController(info.DockPropId)) {
-      engine::Vec3 d = dock->transform().position() - transform().position();
-      d.y = 0.0f;
-      if (engine::Vector3::SqrMagnitude(d) > 1e-8f)
-        transform().set_rotation(engine::Quaternion::LookRotation(d));
-    }
+    if (PropController* dock = hub->GetPropController(info.DockPropId)) FaceAt(dock->transform().position());
   }
   SetFoodInHandActive(FoodType::None);
   SetPlateInHandActive(PlateType::None);

@@ -33,12 +33,7 @@ void ScientistController::Setup(TavernController* hub, CustomerSpawner* spawner,
   StaffBase::Setup(hub, spawner, info, isNewHire, overseer);
   SetupBaseLocation(isNewHire);
   if (hub) {
-    if (PropController* dock = hub->GetPropController(info.DockPropId)) {
-      engine::Vec3 d = dock->transform().position() - transform().position();
-      d.y = 0.0f;
-      if (engine::Vector3::SqrMagnitude(d) > 1e-8f)
-        transform().set_rotation(engine::Quaternion::LookRotation(d));
-    }
+    if (PropController* dock = hub->GetPropController(info.DockPropId)) FaceAt(dock->transform().position());
   }
   if (engine::Object* book = bookInHand.get()) book->SetActive(false);
 }

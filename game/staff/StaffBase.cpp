@@ -339,14 +339,20 @@ void StaffBase::HandleGettingFiredLogic() {
   }
 }
 
+std::optional<engine::Quat> StaffBase::RotationFacing(const engine::Vec3& point) const {
+  engine::Vec3 direction = point - transform().position();
+  direction.y = 0.0f;
+  if (engine::Vector3::SqrMagnitude(direction) > 1e-8f) return engine::Quaternion::LookRotation(direction);
+  return std::nullopt;
+}
+
+void StaffBase::FaceAt(const engine::Vec3& point) {
+  if (const std::optional<engine::Quat> facing = RotationFacing(point)) transform().set_rotation(*facing);
+}
+
 engine::Routine StaffBase::RotateTowards(engine::Handle<engine::Object> target) {
   if (!target) co_return;
-  const engine::Quat start = transform().rotation();
-  engine::Vec3 direction = target->transform().position() - transform().position();
-  direction.y = 0.0f;
-  const engine::Quat end =
-      engine::Vector3::SqrMagnitude(direction) > 1e-8f ? engine::Quaternion::LookRotation(direction) : start;
-  co_await TurnTo(end);
+  co_await TurnTo(RotationFacing(target->transform().position()).value_or(transform().rotation()));
 }
 
 engine::Routine StaffBase::TurnTo(engine::Quat end) {

@@ -105,6 +105,11 @@ class StaffBase : public AiAgentBase, public IEmployeeAgent, public IOrderBidder
   void MoveToStartPointIfNotBusy();
   void HandleGettingFiredLogic();
   engine::Routine RotateTowards(engine::Handle<engine::Object> target);
+  // The rotation about the vertical axis that faces `point`; none when the point stands right above
+  // or below the employee.
+  std::optional<engine::Quat> RotationFacing(const engine::Vec3& point) const;
+  // Faces `point` at once; stays as it is when the point stands right above or below.
+  void FaceAt(const engine::Vec3& point);
   // A 0.2 s turn from the current rotation to `end`.
   engine::Routine TurnTo(engine::Quat end);
   bool ShouldServeOrder(const Order& order) const;

@@ -491,12 +491,7 @@ engine::Routine WaiterController::GoGetFoodOrder(Order order) {
   }
   customer->OnFoodOrderTaken(Id(), order.FoodType);
   ai.Enabled = false;
-  {
-    engine::Vec3 d = customer->transform().position() - transform().position();
-    d.y = 0.0f;
-    if (engine::Vector3::SqrMagnitude(d) > 1e-8f)
-      transform().set_rotation(engine::Quaternion::LookRotation(d));
-  }
+  FaceAt(customer->transform().position());
   StatsModel::I()->OnOrderCompleted(order);
   StaffModel::I()->UpdateXp(Id(), 1);
   StaffModel::I()->IncreaseStuffServed(Id(), 1);

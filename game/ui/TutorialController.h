@@ -1,6 +1,6 @@
 #pragma once
 
-// The scripted first game. An empty stand-in until the tutorial feature fills it in.
+// Stand-in: the scripted first game (an empty component); replaced by the tutorial.
 
 #include "engine/core/Component.h"
 

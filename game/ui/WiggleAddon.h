@@ -1,7 +1,7 @@
 #pragma once
 
-// The wobble of a prop while it is dragged. Only the values that props and placement read are here;
-// the wobble's motion belongs to the presentation layer.
+// Stand-in: the wobble of a dragged prop (its values without the motion); replaced by the scenery.
+// Only the values that props and placement read are here.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"

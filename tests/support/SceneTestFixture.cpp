@@ -29,7 +29,36 @@ engine::UiContext& SharedUiContext() {
   return context;
 }
 
-SceneTest::SceneTest() {
+void FrameStepper::StepFrame(double seconds) {
+  stepped_.Frame(seconds);
+}
+
+void FrameStepper::Frames(int n) {
+  for (int i = 0; i < n; ++i)
+    Frame();
+}
+
+void FrameStepper::RunSeconds(double seconds) {
+  Frames(static_cast<int>(seconds / kFrame + 0.5));
+}
+
+bool FrameStepper::RunUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    Frame();
+  }
+  return done();
+}
+
+bool FrameStepper::RunUntilSeconds(const std::function<bool()>& done, double maxSeconds) {
+  return RunUntil(done, static_cast<int>(maxSeconds / kFrame));
+}
+
+std::int64_t FrameStepper::NextFrame() const {
+  return stepped_.time().frameCount() + 1;
+}
+
+SceneTest::SceneTest() : FrameStepper(runtime) {
   auto input = std::make_unique<engine::ScriptedInput>(runtime.time());
   script = input.get();
   runtime.SetInputBackend(std::move(input));
@@ -43,23 +72,6 @@ SceneTest::SceneTest() {
 SceneTest::~SceneTest() {
   runtime.Shutdown();
   services.services().runtime = nullptr;
-}
-
-void SceneTest::Frame() {
-  runtime.Frame(1.0 / 60.0);
-}
-
-void SceneTest::Frames(int n) {
-  for (int i = 0; i < n; ++i)
-    Frame();
-}
-
-bool SceneTest::RunUntil(const std::function<bool()>& done, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (done()) return true;
-    Frame();
-  }
-  return done();
 }
 
 engine::Object& SceneTest::Named(const std::string& name) {

@@ -29,7 +29,7 @@ namespace {
 
 using engine::Vec2;
 
-// The privacy consent of the store edition is not part of this build: go straight to the boot.
+// Stand-in: the store edition's consent panel (straight to the boot); replaced by the publisher screens.
 class ConsentStandIn : public engine::Component {
  protected:
   void Start() override { runtime().scenes().LoadScene(SceneIndices::Boot); }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Adventurers coming for quests. Only the calls the scene's controller makes are here; filled in by
-// the adventurers feature later.
+// Stand-in: the adventurers coming for quests (empty calls); replaced by the progression screens.
+// Only the calls the scene's controller makes are here.
 
 #include "engine/core/Component.h"
 

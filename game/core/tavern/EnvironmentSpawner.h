@@ -1,7 +1,8 @@
 #pragma once
 
+// Stand-in: the surroundings of each tavern type (what the hub calls only); replaced by the scenery.
 // The surroundings of the tavern type, with the customers' road, the name board and the removable
-// objects. Only what the scene's controller calls is here; filled in by the environment feature later.
+// objects. Only what the scene's controller calls is here.
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Rooms and beds. A plain object the scene's controller makes at start; filled in by the hotel
-// feature later.
+// Stand-in: the hotel's rooms and beds (every operation a no-op); replaced by the hotel.
+// A plain object the scene's controller makes at start.
 
 #include <optional>
 #include <span>

@@ -60,6 +60,7 @@ class TavernLooks : public engine::Component {
   engine::ModelLibrary library;
 };
 
+// Stand-in: the sun of the day's curves and gradients (hand-written values); replaced by the scenery.
 // Turns the sun and tints it and the ambient light by the hour of the day clock.
 class SunFollowsClock : public engine::Component {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 
-// The night thief and the guard. A plain object the scene's controller makes at start; the thief
-// night itself is filled in by its own feature later.
+// Stand-in: the night thief and the guard (a night without a theft); replaced by the thieves and guards.
+// A plain object the scene's controller makes at start.
 
 #include "engine/core/Routine.h"
 

@@ -16,6 +16,7 @@
 #include "engine/ui/UiContext.h"
 #include "game/building/DragAreaButton.h"
 #include "tests/support/GameTestServices.h"
+#include "tests/support/SceneTestFixture.h"
 
 namespace {
 
@@ -31,8 +32,10 @@ engine::UiContext& Interface() {
 
 // The HUD's canvas: the drag area over the whole screen, a panel at (100, 100) of 200 x 100 and a seat
 // icon at (500, 500) of 40 x 40 above it.
-class DragArea : public ::testing::Test {
+class DragArea : public ::testing::Test, public testsupport::FrameStepper {
  protected:
+  DragArea() : FrameStepper(rt) {}
+
   testsupport::GameTestServices services;
   engine::Runtime rt;
   engine::ScriptedInput* script = nullptr;
@@ -64,33 +67,31 @@ class DragArea : public ::testing::Test {
     rect.set_sizeDelta(size);
     return o;
   }
-  std::int64_t next() const { return rt.time().frameCount() + 1; }
-  void Frame() { rt.Frame(1.0 / 60.0); }
 };
 
 TEST_F(DragArea, APressOnThePlayAreaDragsUntilAFrameAfterItsRelease) {
-  script->At(next()).MouseMove({960, 540}).MouseDown(0);
+  script->At(NextFrame()).MouseMove({960, 540}).MouseDown(0);
   Frame();
   EXPECT_TRUE(DragAreaButton::AllowDrag);
-  script->At(next()).MouseUp(0);
+  script->At(NextFrame()).MouseUp(0);
   Frame();
   EXPECT_TRUE(DragAreaButton::AllowDrag) << "the release frame still drags";
   Frame();
   EXPECT_FALSE(DragAreaButton::AllowDrag);
 
-  script->At(next()).MouseMove({150, 150}).MouseDown(0);
+  script->At(NextFrame()).MouseMove({150, 150}).MouseDown(0);
   Frame();
   EXPECT_FALSE(DragAreaButton::AllowDrag) << "a press on the interface is no drag";
-  script->At(next()).MouseUp(0);
+  script->At(NextFrame()).MouseUp(0);
   Frame();
 }
 
 TEST_F(DragArea, APressAgainWithinTheFrameKeepsTheDrag) {
-  script->At(next()).MouseMove({960, 540}).MouseDown(0);
+  script->At(NextFrame()).MouseMove({960, 540}).MouseDown(0);
   Frame();
-  script->At(next()).MouseUp(0);
+  script->At(NextFrame()).MouseUp(0);
   Frame();
-  script->At(next()).MouseDown(0);
+  script->At(NextFrame()).MouseDown(0);
   Frame();
   EXPECT_TRUE(DragAreaButton::AllowDrag);
 }
@@ -109,7 +110,7 @@ TEST_F(DragArea, ThePointerOverTheInterfaceAndOutsideTheScreen) {
       {{1920, 1080}, false, false}, {{5, 1081}, false, true},
   };
   for (const Case& c : cases) {
-    script->At(next()).MouseMove(c.position);
+    script->At(NextFrame()).MouseMove(c.position);
     Frame();
     EXPECT_EQ(DragAreaButton::IsPointerOverUIObject(*events), c.overInterface)
         << c.position.x << ", " << c.position.y;

@@ -742,18 +742,17 @@ class WallEditorMouseTest : public testsupport::SceneTest {
     const Vec3 s = camera->WorldToScreenPoint(world);
     return engine::Vec2(s.x, s.y);
   }
-  std::int64_t Next() const { return runtime.time().frameCount() + 1; }
   // Presses over the first point, moves over the others frame by frame and lets go over the last.
   void MouseDrag(std::initializer_list<Vec3> points) {
     auto it = points.begin();
-    script->At(Next()).MouseMove(Screen(*it)).MouseDown(0);
+    script->At(NextFrame()).MouseMove(Screen(*it)).MouseDown(0);
     Frame();
     for (++it; it != points.end(); ++it) {
-      script->At(Next()).MouseMove(Screen(*it));
+      script->At(NextFrame()).MouseMove(Screen(*it));
       Frame();
       Frame();
     }
-    script->At(Next()).MouseUp(0);
+    script->At(NextFrame()).MouseUp(0);
     Frames(3);
   }
   void Choose(int tab, int item) {

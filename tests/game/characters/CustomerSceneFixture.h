@@ -29,6 +29,7 @@
 #include "game/core/TimeModel.h"
 #include "game/core/TutorialModel.h"
 #include "tests/game/building/BuildingFixture.h"
+#include "tests/support/SceneTestFixture.h"
 #include "tests/support/SettleSearches.h"
 
 namespace customers_test {
@@ -74,8 +75,7 @@ class FakeCustomerHub : public ICustomerScene {
   void OnBusinessDayEnded() override { ++dayEndedCalls; }
 };
 
-struct CustomerScene : BuildingScene {
-  static constexpr double kFrame = 1.0 / 60.0;
+struct CustomerScene : BuildingScene, testsupport::FrameStepper {
   // The room: x from -30 to -14, z from -2 to 10; the door at x = -20 in the front wall.
   static constexpr float DoorX = -20.0f;
   static constexpr float RoadZ = 14.0f;
@@ -92,7 +92,8 @@ struct CustomerScene : BuildingScene {
   bool clockRuns = false;
 
   // withLooks: the drinks, figures and bubbles get their shapes (for the window tests).
-  explicit CustomerScene(bool withFurniture = true, int floors = 1, bool withLooks = false) {
+  explicit CustomerScene(bool withFurniture = true, int floors = 1, bool withLooks = false)
+      : FrameStepper(rt) {
     services.services().runtime = &rt;
     if (withLooks) rt.CreateObject("ServiceLooks").AddComponent<ServiceLooks>();
     OrdersModel::Clear();
@@ -146,7 +147,7 @@ struct CustomerScene : BuildingScene {
     spawner = &rt.CreateObject("CustomerSpawner").AddComponent<CustomerSpawner>();
     spawner->tavernController = &hub;
   }
-  ~CustomerScene() {
+  ~CustomerScene() override {
     rt.Shutdown();
     PathUtilityProxy::ClearStaticStuff();
     PathUtilityProxy::SetStairsSource(nullptr);
@@ -210,27 +211,6 @@ struct CustomerScene : BuildingScene {
   }
 
   void SettleSearches() { testsupport::SettleSearches(rt); }
-  // One frame as the hub drives it: the spawner first, then the components, the day clock when it runs.
-  void Frame(double seconds = kFrame) {
-    spawner->Tick();
-    if (clockRuns) TimeModel::I()->TickDayTimer({}, static_cast<float>(seconds));
-    rt.Frame(seconds);
-    SettleSearches();
-  }
-  void Run(double seconds) {
-    const int frames = static_cast<int>(seconds / kFrame + 0.5);
-    for (int i = 0; i < frames; ++i)
-      Frame();
-  }
-  template <class F>
-  bool RunUntil(F condition, double maxSeconds) {
-    const int frames = static_cast<int>(maxSeconds / kFrame);
-    for (int i = 0; i < frames; ++i) {
-      if (condition()) return true;
-      Frame();
-    }
-    return condition();
-  }
 
   std::vector<CustomerController*> Customers() const {
     std::vector<CustomerController*> all;
@@ -281,6 +261,15 @@ struct CustomerScene : BuildingScene {
     for (const auto& f : StatsModel::I()->Today().FinancialItems)
       sum += f.ItemType == item ? f.Value : 0;
     return sum;
+  }
+
+ protected:
+  // One frame as the hub drives it: the spawner first, then the components, the day clock when it runs.
+  void StepFrame(double seconds) override {
+    spawner->Tick();
+    if (clockRuns) TimeModel::I()->TickDayTimer({}, static_cast<float>(seconds));
+    rt.Frame(seconds);
+    SettleSearches();
   }
 };
 

@@ -27,7 +27,7 @@ struct Arrivals : CustomerScene {
   // Opens the day and runs until a customer sits down: that customer, or none within a minute.
   CustomerController* OpenUntilOneSits() {
     Open();
-    if (!RunUntil([&] { return Seated() >= 1; }, 60.0)) return nullptr;
+    if (!RunUntilSeconds([&] { return Seated() >= 1; }, 60.0)) return nullptr;
     CustomerController* sitting = nullptr;
     for (CustomerController* c : Customers()) {
       if (c->IsSitting) sitting = c;
@@ -43,7 +43,7 @@ struct Arrivals : CustomerScene {
   // there after `maxSeconds`.
   std::optional<int> ServeUntilItLeaves(const CustomerController& c, double maxSeconds) {
     int delivered = 0;
-    const bool left = RunUntil(
+    const bool left = RunUntilSeconds(
         [&] {
           delivered += ServeDrinks(c.Id);
           return c.HasLeft;
@@ -57,13 +57,13 @@ TEST(CustomerSpawner, WantsCustomersAtItsRateOnlyWithServingStaffReady) {
   Arrivals scene;
   scene.spawner->Init(scene.road);
   EXPECT_FLOAT_EQ(scene.spawner->spawnTimer, 100.0f);
-  scene.Run(1.0);
+  scene.RunSeconds(1.0);
   EXPECT_TRUE(scene.spawner->customersToBeSpawned.empty()) << "no waitress hired: nobody is wanted";
   EXPECT_FLOAT_EQ(scene.spawner->spawnTimer, 100.0f) << "and the timer does not grow";
 
   scene.HireServingStaff();
   scene.hub.staffReady = false;
-  scene.Run(0.5);
+  scene.RunSeconds(0.5);
   EXPECT_TRUE(scene.spawner->customersToBeSpawned.empty()) << "hired but no agent ready";
 
   scene.hub.staffReady = true;
@@ -83,7 +83,7 @@ TEST(CustomerSpawner, WantsCustomersAtItsRateOnlyWithServingStaffReady) {
     return static_cast<int>(scene.spawner->customersToBeSpawned.size()) + scene.spawner->customerCounter;
   };
   const int before = total();
-  scene.Run(30.0);
+  scene.RunSeconds(30.0);
   EXPECT_NEAR(total() - before, 30.0f / interval, 1.5f);
   EXPECT_GT(scene.spawner->customerCounter, 0) << "passers-by at the door became customers";
 
@@ -91,7 +91,7 @@ TEST(CustomerSpawner, WantsCustomersAtItsRateOnlyWithServingStaffReady) {
   TimeModel::I()->DayTimer = 361.0f;
   scene.spawner->customersToBeSpawned.clear();
   const int counter = scene.spawner->customerCounter;
-  scene.Run(20.0);
+  scene.RunSeconds(20.0);
   EXPECT_TRUE(scene.spawner->customersToBeSpawned.empty());
   EXPECT_EQ(scene.spawner->customerCounter, counter) << "too late to come in";
 }
@@ -121,7 +121,8 @@ TEST(CustomerSpawner, TheIntervalFollowsGuestsPerMinute) {
 TEST(CustomerController, CustomersTakeMatchedFreePlacesOrderWaitAndLeaveAngry) {
   Arrivals scene;
   scene.Open();
-  ASSERT_TRUE(scene.RunUntil([&] { return scene.Seated() >= 3; }, 60.0)) << "customers walk in and sit down";
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return scene.Seated() >= 3; }, 60.0))
+      << "customers walk in and sit down";
   std::set<std::pair<int, int>> places;
   for (CustomerController* c : scene.Customers()) {
     ASSERT_TRUE(c->Bench);
@@ -144,7 +145,7 @@ TEST(CustomerController, CustomersTakeMatchedFreePlacesOrderWaitAndLeaveAngry) {
   }
   ASSERT_NE(first, nullptr);
   const int id = first->Id;
-  ASSERT_TRUE(scene.RunUntil([&] { return scene.Logged(id, LogReason::OrderedDrink); }, 10.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return scene.Logged(id, LogReason::OrderedDrink); }, 10.0));
   bool queued = false;
   for (const auto& order : OrdersModel::I()->Orders)
     queued = queued || (order.CustomerId == id && order.OrderType == OrdersModel::OrderType::FillDrink &&
@@ -156,18 +157,20 @@ TEST(CustomerController, CustomersTakeMatchedFreePlacesOrderWaitAndLeaveAngry) {
   SittingProp* bench = first->Bench.get();
   const int place = first->individualSeatId();
 
-  ASSERT_TRUE(scene.RunUntil([&] { return first->IsAngry; }, 200.0)) << "nobody serves: patience runs out";
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return first->IsAngry; }, 200.0))
+      << "nobody serves: patience runs out";
   EXPECT_TRUE(first->HasLeft);
   EXPECT_TRUE(scene.Logged(id, LogReason::CustomerLeftAngryWaitedTooLong));
   EXPECT_EQ(scene.spawner->GetCustomerWithId(id), nullptr);
   for (const auto& order : OrdersModel::I()->Orders)
     EXPECT_NE(order.CustomerId, id) << "its orders are gone";
-  EXPECT_TRUE(scene.RunUntil([&] { return bench->IsSeatFree()[static_cast<std::size_t>(place)]; }, 8.0))
+  EXPECT_TRUE(
+      scene.RunUntilSeconds([&] { return bench->IsSeatFree()[static_cast<std::size_t>(place)]; }, 8.0))
       << "nothing on the table: the place is free once it has stood up";
   EXPECT_EQ(StatsModel::I()->Today().CustomersServedCommon + StatsModel::I()->Today().CustomersServedRare,
             servedBefore)
       << "an angry customer is not counted as served";
-  ASSERT_TRUE(scene.RunUntil(
+  ASSERT_TRUE(scene.RunUntilSeconds(
       [&] { return !scene.spawner->InstantiatedCustomers().empty() && !scene.Walking(first); }, 30.0))
       << "it walks back to the road";
   EXPECT_FALSE(first->enabled()) << "the road moves it now";
@@ -177,17 +180,18 @@ TEST(CustomerController, ACustomerOnAStoreyThePlayerDoesNotLookAtStillRunsOutOfP
   Arrivals scene;
   CustomerController* c = scene.OpenUntilOneSits();
   ASSERT_NE(c, nullptr);
-  ASSERT_TRUE(scene.RunUntil([&] { return c->IsWaitingForOrder(); }, 10.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return c->IsWaitingForOrder(); }, 10.0));
   // Seated a storey up while the player looks at the ground floor: not drawn, but still waiting.
   c->transform().set_position(c->transform().position() + Vec3(0.0f, 4.0f, 0.0f));
   ASSERT_EQ(TemporaryModel::I()->CurrentLevel, 0);
-  scene.Run(1.0);
+  scene.RunSeconds(1.0);
   EXPECT_TRUE(c->object().activeInHierarchy()) << "hiding the figure does not stop the customer";
   EXPECT_TRUE(c->IsWaitingForOrder());
   const float left = c->TimeRemaining;
-  scene.Run(1.0);
+  scene.RunSeconds(1.0);
   EXPECT_LT(c->TimeRemaining, left) << "its patience goes on";
-  EXPECT_TRUE(scene.RunUntil([&] { return c->IsAngry; }, CustomerController::DrinkWaitingTime(1) + 5.0));
+  EXPECT_TRUE(
+      scene.RunUntilSeconds([&] { return c->IsAngry; }, CustomerController::DrinkWaitingTime(1) + 5.0));
 }
 
 TEST(CustomerController, ServedCustomersPayTheRememberedPriceAndLeaveHappy) {
@@ -202,7 +206,7 @@ TEST(CustomerController, ServedCustomersPayTheRememberedPriceAndLeaveHappy) {
   const int money = TavernModel::I()->money;
   const int booked = scene.Booked(SummaryItem::DrinksSold);
   const int wanted = [&] {
-    scene.RunUntil([&] { return scene.Logged(id, LogReason::OrderedDrink); }, 10.0);
+    scene.RunUntilSeconds([&] { return scene.Logged(id, LogReason::OrderedDrink); }, 10.0);
     return c->drinksWanted();
   }();
   ASSERT_GE(wanted, 1);
@@ -227,7 +231,7 @@ TEST(CustomerController, ServedCustomersPayTheRememberedPriceAndLeaveHappy) {
     }
     return false;
   };
-  ASSERT_TRUE(scene.RunUntil(hasClean, 8.0)) << "after standing up";
+  ASSERT_TRUE(scene.RunUntilSeconds(hasClean, 8.0)) << "after standing up";
   EXPECT_FALSE(c->Bench->IsSeatFree()[static_cast<std::size_t>(c->individualSeatId())]);
   bool clean = false;
   for (const auto& order : OrdersModel::I()->Orders) {
@@ -245,7 +249,7 @@ TEST(CustomerController, AfterTheLastOrderTimeADrinkIsTheLastOne) {
   CustomerController* c = scene.OpenUntilOneSits();
   ASSERT_NE(c, nullptr) << "a customer walks in and sits down";
   const int id = c->Id;
-  ASSERT_TRUE(scene.RunUntil([&] { return scene.Logged(id, LogReason::OrderedDrink); }, 10.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return scene.Logged(id, LogReason::OrderedDrink); }, 10.0));
   TimeModel::I()->DayTimer = 301.0f;  // too late to order
   const std::optional<int> delivered = scene.ServeUntilItLeaves(*c, 60.0);
   ASSERT_TRUE(delivered);
@@ -265,9 +269,9 @@ TEST(CustomerController, ACustomerShutInByWallsIsPutOnTheRoad) {
   scene.scene.SellProp(table);
   scene.spawner->OnExitBuildMode(nullptr);
   ASSERT_TRUE(c->HasLeft);
-  scene.Run(CustomerController::ShutInGiveUpSeconds - 1.0);
+  scene.RunSeconds(CustomerController::ShutInGiveUpSeconds - 1.0);
   EXPECT_TRUE(scene.Walking(c)) << "it tries to walk out first";
-  scene.Run(2.0);
+  scene.RunSeconds(2.0);
   EXPECT_FALSE(scene.Walking(c)) << "then it is handed to the road, never left standing";
   EXPECT_LT(engine::Vector3::Distance(c->transform().position(),
                                       scene.road->CentralPoint()->transform().position()),
@@ -279,8 +283,8 @@ TEST(CustomerController, AFoodOrderKeepsThePatienceLeftAndTheDishIsPaidWhenServe
   CustomerController* c = scene.OpenUntilOneSits();
   ASSERT_NE(c, nullptr) << "a customer walks in and sits down";
   const int id = c->Id;
-  ASSERT_TRUE(scene.RunUntil([&] { return c->IsWaitingForOrder(); }, 10.0));
-  scene.Run(50.0);
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return c->IsWaitingForOrder(); }, 10.0));
+  scene.RunSeconds(50.0);
   // The waitress takes its order for a dish after 50 of its 180 seconds.
   c->OnFoodOrderTaken(7, FoodType::Bread);
   scene.Frame();
@@ -298,7 +302,7 @@ TEST(CustomerController, AFoodOrderKeepsThePatienceLeftAndTheDishIsPaidWhenServe
       << "the price when served";
   EXPECT_EQ(scene.Booked(SummaryItem::FoodSold) - booked, Economy::GetFoodPrice(FoodType::Bread));
   EXPECT_EQ(plate.object().parent(), scene.hub.drinkAndFoodParent) << "the dish stays at the table";
-  ASSERT_TRUE(scene.RunUntil([&] { return c->HasLeft; }, 40.0)) << "two bites and it leaves";
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return c->HasLeft; }, 40.0)) << "two bites and it leaves";
   EXPECT_FALSE(c->IsAngry);
   const auto hasCleanFood = [&] {
     for (const auto& order : OrdersModel::I()->Orders) {
@@ -307,7 +311,7 @@ TEST(CustomerController, AFoodOrderKeepsThePatienceLeftAndTheDishIsPaidWhenServe
     }
     return false;
   };
-  ASSERT_TRUE(scene.RunUntil(hasCleanFood, 8.0)) << "a CleanFood order with the plate";
+  ASSERT_TRUE(scene.RunUntilSeconds(hasCleanFood, 8.0)) << "a CleanFood order with the plate";
   EXPECT_FALSE(c->drinksHolder) << "the holder goes at once";
   EXPECT_FALSE(c->Bench->IsSeatFree()[static_cast<std::size_t>(c->individualSeatId())]) << "until cleaned";
 }
@@ -319,7 +323,7 @@ TEST(CustomerSpawner, TwoCustomersForOneFreePlace) {
     std::fill(bench->IsSeatFree().begin(), bench->IsSeatFree().end(), false);
   scene.benches[0]->IsSeatFree()[1] = true;
   scene.Open();
-  scene.Run(20.0);
+  scene.RunSeconds(20.0);
   EXPECT_EQ(scene.spawner->customerCounter, 1) << "only one place to give";
   EXPECT_GE(scene.spawner->customersToBeSpawned.size(), 1u) << "the other wanted customer waits in the queue";
   ASSERT_EQ(scene.Customers().size(), 1u);
@@ -337,7 +341,7 @@ TEST(CustomerSpawner, NoFreePlaceAndAPlaceOnAnUnreachableStorey) {
   scene.HireServingStaff();
   scene.spawner->Init(scene.road);
   EXPECT_TRUE(scene.spawner->GetAvailableSeats().empty()) << "no route from the entrance to floor 1";
-  scene.Run(20.0);
+  scene.RunSeconds(20.0);
   EXPECT_EQ(scene.spawner->customerCounter, 0);
   EXPECT_FALSE(scene.spawner->customersToBeSpawned.empty()) << "wanted customers stay queued";
   static_cast<void>(table);
@@ -354,7 +358,7 @@ TEST(CustomerController, ASoldBenchOrAMovedTableSendsItsCustomerAwayAngry) {
   Arrivals scene;
   scene.Open();
   // A customer on its way: its bench is sold.
-  ASSERT_TRUE(scene.RunUntil([&] { return !scene.Customers().empty(); }, 30.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return !scene.Customers().empty(); }, 30.0));
   CustomerController* walker = scene.Customers()[0];
   ASSERT_FALSE(walker->IsSitting);
   SittingProp* bench = walker->Bench.get();
@@ -368,7 +372,7 @@ TEST(CustomerController, ASoldBenchOrAMovedTableSendsItsCustomerAwayAngry) {
     EXPECT_NE(order.CustomerId, walker->Id);
 
   // A seated customer whose table is sold in the furnishing mode.
-  ASSERT_TRUE(scene.RunUntil([&] { return scene.Seated() >= 1; }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return scene.Seated() >= 1; }, 60.0));
   CustomerController* seated = nullptr;
   for (CustomerController* c : scene.Customers()) {
     if (c->IsSitting && !c->HasLeft) seated = c;
@@ -387,15 +391,15 @@ TEST(CustomerController, ASoldBenchOrAMovedTableSendsItsCustomerAwayAngry) {
       EXPECT_NE(c->TableId, table) << "every customer of that table left";
     }
   }
-  scene.Run(1.0);
+  scene.RunSeconds(1.0);
   EXPECT_FALSE(seated->IsSitting) << "a forced departure skips the stand-up move";
 }
 
 TEST(CustomerController, TheDaysEndSendsWaitingCustomersHomeContentAndEndsTheDay) {
   Arrivals scene;
   scene.Open();
-  ASSERT_TRUE(scene.RunUntil([&] { return scene.Seated() >= 2; }, 60.0));
-  scene.Run(5.0);  // they order
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return scene.Seated() >= 2; }, 60.0));
+  scene.RunSeconds(5.0);  // they order
   const auto servedToday = [] {
     const auto& today = StatsModel::I()->Today();
     return today.CustomersServedCommon + today.CustomersServedRare + today.CustomersServedGold +
@@ -405,7 +409,7 @@ TEST(CustomerController, TheDaysEndSendsWaitingCustomersHomeContentAndEndsTheDay
   const int inTavern = static_cast<int>(scene.spawner->customersUsingTavern.size());
   TimeModel::I()->DayTimer = 419.9f;
   scene.clockRuns = true;
-  ASSERT_TRUE(scene.RunUntil([&] { return scene.spawner->customersUsingTavern.empty(); }, 30.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return scene.spawner->customersUsingTavern.empty(); }, 30.0));
   EXPECT_TRUE(TimeModel::I()->IsDayEnded);
   EXPECT_TRUE(OrdersModel::I()->Orders.empty() ||
               std::all_of(OrdersModel::I()->Orders.begin(), OrdersModel::I()->Orders.end(),
@@ -415,7 +419,7 @@ TEST(CustomerController, TheDaysEndSendsWaitingCustomersHomeContentAndEndsTheDay
   scene.Frame();
   EXPECT_TRUE(TimeModel::I()->IsWaitingForNewDay);
   EXPECT_EQ(scene.hub.dayEndedCalls, 1);
-  scene.Run(1.0);
+  scene.RunSeconds(1.0);
   EXPECT_EQ(scene.hub.dayEndedCalls, 1) << "once";
 }
 

@@ -162,7 +162,7 @@ TEST(CustomerWalkPath, PassersByKeepALaneOnTheirRightAndVanishAtTheEnd) {
   FakeCustomer& east = scene.Puppet(0);
   FakeCustomer& west = scene.Puppet(1);
   const float eastOffset = scene.Data(0).RandomOffset, westOffset = scene.Data(1).RandomOffset;
-  scene.Run(5.0);
+  scene.RunSeconds(5.0);
   // Walking +x the right is -z; walking -x it is +z.
   EXPECT_NEAR(east.transform().position().z, -10.0f - eastOffset, 0.01f);
   EXPECT_NEAR(west.transform().position().z, -10.0f + westOffset, 0.01f);
@@ -173,7 +173,7 @@ TEST(CustomerWalkPath, PassersByKeepALaneOnTheirRightAndVanishAtTheEnd) {
   EXPECT_NEAR(Yaw(west.transform()), 270.0f, 1.0f);
 
   engine::Handle<engine::Object> gone = &east.object();
-  ASSERT_TRUE(scene.RunUntil([&] { return scene.road->allCustomers().empty(); }, 20.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return scene.road->allCustomers().empty(); }, 20.0));
   scene.Frame();
   EXPECT_FALSE(gone) << "the road destroys who walks off its end";
 }
@@ -201,7 +201,7 @@ TEST(CustomerWalkPath, ACharacterGoingHomeWalksFromTheEntranceToEitherEnd) {
   scene.road->AddNewPuppet(forest);
   EXPECT_EQ(scene.road->allCustomers().size(), 2u) << "handed over twice, walked once";
 
-  scene.Run(1.0);
+  scene.RunSeconds(1.0);
   EXPECT_GT(forest.transform().position().x, 4.0f);
   EXPECT_LT(castle.transform().position().x, 4.0f);
 }
@@ -247,32 +247,33 @@ TEST(CustomerWalkPath, RateFollowsTheGuestsOrTheParty) {
 TEST(CustomerWalkPath, OnePasserByPerRateWhileTheDayRuns) {
   RoadScene scene(5, 20.0f);
   scene.source->types = {CustomerType::Knight, CustomerType::Pirate};
-  scene.Run(3.9);
+  scene.RunSeconds(3.9);
   EXPECT_TRUE(scene.road->allCustomers().empty());
-  scene.Run(0.2);
+  scene.RunSeconds(0.2);
   ASSERT_EQ(scene.road->allCustomers().size(), 1u);
   EXPECT_EQ(scene.Puppet(0).type, CustomerType::Knight);
-  scene.Run(4.0);
+  scene.RunSeconds(4.0);
   ASSERT_EQ(scene.road->allCustomers().size(), 2u);
   EXPECT_EQ(scene.Puppet(1).type, CustomerType::Pirate);
 
   scene.root.TimeModel->IsDayEnded = true;
-  scene.Run(9.0);
+  scene.RunSeconds(9.0);
   EXPECT_EQ(scene.road->allCustomers().size(), 2u) << "none added once the day has ended";
-  EXPECT_TRUE(scene.RunUntil([&] { return scene.road->allCustomers().empty(); }, 30.0)) << "they walk off";
+  EXPECT_TRUE(scene.RunUntilSeconds([&] { return scene.road->allCustomers().empty(); }, 30.0))
+      << "they walk off";
 }
 
 TEST(CustomerWalkPath, AtHighGameSpeedsTheTimeBeyondOnePasserByAFrameIsNotSavedUp) {
   RoadScene scene(5, 40.0f);
   scene.root.TavernModel()->DeltaDrinkPrice = -20;  // Rate 0.32 s
   scene.rt.time().set_timeScale(20.0f);
-  scene.Run(2.0);  // 120 frames of 1/3 s: one passer-by each
+  scene.RunSeconds(2.0);  // 120 frames of 1/3 s: one passer-by each
   EXPECT_EQ(scene.road->allCustomers().size(), 120u);
   EXPECT_LE(scene.road->timer(), CustomerWalkPath::Rate());
   // Back at normal speed the road fills at the rate again, not in a burst.
   scene.rt.time().set_timeScale(1.0f);
   const std::size_t before = scene.road->allCustomers().size();
-  scene.Run(1.0);
+  scene.RunSeconds(1.0);
   EXPECT_LE(scene.road->allCustomers().size(), before + 4);
 }
 

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "engine/io/Files.h"
 #include "engine/io/Json.h"
@@ -43,26 +44,32 @@ constexpr PointsOfAType kPoints[] = {
     {StaffType::Scientist, 2, 3},
 };
 
-TEST_F(StaffSettingsTest, BandTables) {
-  struct Row {
-    BandType type;
-    const char* key;
-    int songs;
-    float bonus;
-    int seconds, cost;
-  };
-  const Row rows[] = {{BandType::None, "bandType_none", 0, 0.0f, 0, 0},
-                      {BandType::OneMember, "bandType_one", 8, 1.0f, 10, 50},
-                      {BandType::TwoMembers, "bandType_two", 10, 2.0f, 20, 100},
-                      {BandType::ThreeMembers, "bandType_three", 12, 24.0f / 7.0f, 30, 150},
-                      {BandType::FourMembers, "bandType_four", 15, 5.0f, 40, 200}};
-  for (const Row& r : rows) {
-    EXPECT_EQ(StaffSettings::GetBandTitleKey(r.type), r.key);
-    EXPECT_EQ(StaffSettings::GetBandNumberOfSongs(r.type), r.songs);
-    EXPECT_EQ(StaffSettings::GetBonusPeoplePerMinute(r.type), r.bonus);
-    EXPECT_EQ(StaffSettings::GetBonusSeconds(r.type), r.seconds);
-    EXPECT_EQ(StaffSettings::GetBandCost(r.type), r.cost);
+// A band type's value is its number of musicians; a bigger band plays more songs and brings more
+// guests a minute, and every musician adds the same price and the same seconds of bonus.
+TEST_F(StaffSettingsTest, BandTablesGrowWithTheBandAndChargePerMusician) {
+  EXPECT_EQ(StaffSettings::GetBandNumberOfSongs(BandType::None), 0);
+  EXPECT_EQ(StaffSettings::GetBonusPeoplePerMinute(BandType::None), 0.0f);
+  std::set<std::string_view> keys;
+  for (BandType type : engine::EnumValues<BandType>()) {
+    SCOPED_TRACE(engine::EnumName(type));
+    const std::string_view key = StaffSettings::GetBandTitleKey(type);
+    EXPECT_TRUE(key.starts_with("bandType_")) << key;
+    EXPECT_TRUE(keys.insert(key).second) << "a title of its own";
+    EXPECT_NO_THROW(StaffSettings::GetBandTitle(type)) << "the title has a text";
+    const int musicians = static_cast<int>(type);
+    EXPECT_EQ(StaffSettings::GetBandCost(type), musicians * StaffSettings::GetBandCost(BandType::OneMember));
+    EXPECT_EQ(StaffSettings::GetBonusSeconds(type),
+              musicians * StaffSettings::GetBonusSeconds(BandType::OneMember));
+    if (type == BandType::None) continue;
+    const auto smaller = static_cast<BandType>(musicians - 1);
+    EXPECT_GT(StaffSettings::GetBandNumberOfSongs(type), StaffSettings::GetBandNumberOfSongs(smaller));
+    EXPECT_GT(StaffSettings::GetBonusPeoplePerMinute(type), StaffSettings::GetBonusPeoplePerMinute(smaller));
   }
+  EXPECT_EQ(StaffSettings::GetBandNumberOfSongs(BandType::OneMember), 8);
+  EXPECT_EQ(StaffSettings::GetBandNumberOfSongs(BandType::FourMembers), 15);
+  EXPECT_EQ(StaffSettings::GetBonusPeoplePerMinute(BandType::ThreeMembers), 24.0f / 7.0f);
+  EXPECT_EQ(StaffSettings::GetBonusSeconds(BandType::OneMember), 10);
+  EXPECT_EQ(StaffSettings::GetBandCost(BandType::FourMembers), 200);
   EXPECT_EQ(StaffSettings::GetBandTitle(BandType::ThreeMembers),
             LocalizationModel::GetText("bandType_three"));
   const auto bad = static_cast<BandType>(5);

@@ -15,6 +15,7 @@
 #include "game/publisher/ADMgrListener.h"
 #include "game/publisher/PublisherPlatform.h"
 #include "tests/support/GameTestServices.h"
+#include "tests/support/SceneTestFixture.h"
 
 namespace publishertest {
 
@@ -23,7 +24,6 @@ using engine::BridgeArg;
 using engine::BridgeObjectRef;
 using engine::SimBridgeCall;
 
-inline constexpr double kFrame = 1.0 / 60.0;
 inline const BridgeObjectRef kActivity{1};
 
 // Every hub event as "Event:code:message", in order.
@@ -56,9 +56,10 @@ class HubJournal {
 
 // A running engine with the game's services, a publisher platform (simulated ad networks unless
 // asked otherwise) and the persistent hub with its listener, started.
-class PublisherTest : public ::testing::Test {
+class PublisherTest : public ::testing::Test, public testsupport::FrameStepper {
  protected:
-  explicit PublisherTest(PublisherPlatform::Ads ads = PublisherPlatform::Ads::Simulated) : platform(ads) {
+  explicit PublisherTest(PublisherPlatform::Ads ads = PublisherPlatform::Ads::Simulated)
+      : FrameStepper(runtime), platform(ads) {
     services.services().runtime = &runtime;
     platform.Install(runtime);
     hub = &ADMgr::CreateHubObject(runtime);
@@ -68,10 +69,6 @@ class PublisherTest : public ::testing::Test {
 
   engine::SimBridgeHost& sim() { return *platform.sim(); }
   ADMgrListener& listener() { return *ADMgrListener::Instance(); }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i)
-      runtime.Frame(kFrame);
-  }
   // Applies a configuration document to the hub and forgets the calls it made.
   void Configure(const std::string& document) {
     hub->InitSDK(document);

@@ -17,14 +17,14 @@ class Analytics : public PublisherTest {
 
 TEST_F(Analytics, TheSdkStartsOncePerRunAndOnlyAfterConsent) {
   TalkingDateMangger& first = runtime.CreateObject("Analytics").AddComponent<TalkingDateMangger>();
-  Frame(5);
+  Frames(5);
   EXPECT_TRUE(sdk->calls.empty()) << "nothing before privacy consent";
   first.ZhuChe();
   first.Login();
   EXPECT_TRUE(sdk->calls.empty());
 
   services.prefs().SetString("Privacy", "Agreement");
-  Frame(2);
+  Frames(2);
   ASSERT_EQ(sdk->calls.size(), 1u);
   EXPECT_EQ(sdk->calls[0].what, "Start");
   EXPECT_EQ(sdk->calls[0].texts,
@@ -32,7 +32,7 @@ TEST_F(Analytics, TheSdkStartsOncePerRunAndOnlyAfterConsent) {
   EXPECT_FALSE(log.Contains("7B4C19A0E6D35F28C1A9047E5D2B6F83"));
 
   runtime.CreateObject("Second").AddComponent<TalkingDateMangger>();
-  Frame(3);
+  Frames(3);
   EXPECT_EQ(ObjectsNamed("Second"), 0);
   EXPECT_EQ(TalkingDateMangger::ins(), &first);
   EXPECT_EQ(sdk->calls.size(), 1u) << "the second copy starts nothing";
@@ -41,7 +41,7 @@ TEST_F(Analytics, TheSdkStartsOncePerRunAndOnlyAfterConsent) {
 TEST_F(Analytics, RegistrationAndLoginCarryTheSampleProfile) {
   services.prefs().SetString("Privacy", "Agreement");
   TalkingDateMangger& manager = runtime.CreateObject("Analytics").AddComponent<TalkingDateMangger>();
-  Frame(2);
+  Frames(2);
   manager.ZhuChe();
   manager.Login();
   ASSERT_EQ(sdk->calls.size(), 3u);

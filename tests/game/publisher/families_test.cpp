@@ -50,7 +50,7 @@ TEST_P(Family, LoadShowCloseAndCompletionFollowTheNetworksProtocol) {
   hub->LoadAD(Code(c.type), ADMgr::DEFAULT_USER(), false);
   const SimBridgeCall load = Call(c.bridge, c.loadMethod, c.loadArgs);
   EXPECT_EQ(TakeCalls(), std::vector<SimBridgeCall>{load});
-  Frame(3);
+  Frames(3);
   EXPECT_EQ(journal->Take(), c.afterLoad);
 
   EXPECT_TRUE(hub->ShowADByADType(Code(c.type)));
@@ -60,7 +60,7 @@ TEST_P(Family, LoadShowCloseAndCompletionFollowTheNetworksProtocol) {
         Call(c.bridge, method, method == std::string("LoadSplash") ? c.loadArgs : std::vector<BridgeArg>{}));
   const std::vector<SimBridgeCall> showCalls = TakeCalls();
   EXPECT_EQ(showCalls, show) << Describe(showCalls);
-  Frame(8);
+  Frames(8);
   EXPECT_EQ(journal->Take(), c.afterShow);
   EXPECT_EQ(static_cast<int>(listener()._requestQueue.size()), c.rewardRequests);
   const std::vector<SimBridgeCall> reloads = TakeCalls();

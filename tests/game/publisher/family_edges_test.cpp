@@ -246,11 +246,11 @@ TEST_F(FB, EveryCloseOfAnInterstitialRaisesCloseThenCompletionAndTheHubLoadsAgai
   hub->InitSDK(R"({"FBInterstitial":{}})");
   EXPECT_EQ(sdk().initializeCalls, 1);
   hub->LoadAD(302, "UUID", false);
-  Frame(2);
+  Frames(2);
   EXPECT_TRUE(FBInterstitial::Instance().HasCached());
   EXPECT_TRUE(hub->ShowADByADType(302));
   EXPECT_FALSE(FBInterstitial::Instance().ADShow()) << "used up by the show";
-  Frame(4);
+  Frames(4);
   EXPECT_EQ(journal->Take(),
             (Texts{"LoadOk:302:ADVIDEO_LOAD_SUCCESS", "Show:302:ADVIDEO_SHOW", "Close:302:ADVIDEO_CLOSE",
                    "Complete:302:ADVideoComplete", "LoadOk:302:ADVIDEO_LOAD_SUCCESS"}));
@@ -264,7 +264,7 @@ TEST_F(FB, TheRewardRecordCarriesTheUserAsItsUserAndCurrency) {
   ASSERT_EQ(sdk().rewards.size(), 1u);
   EXPECT_EQ(sdk().rewards[0].userId, "UUID");
   EXPECT_EQ(sdk().rewards[0].currency, "UUID");
-  Frame(2);
+  Frames(2);
   EXPECT_TRUE(journal->Take().empty()) << "the rewarded load raises no load event";
 }
 
@@ -274,12 +274,12 @@ TEST_F(FB, ABannerLoadReplacesTheViewAndOnlyAValidViewCountsAsLoaded) {
   EXPECT_FALSE(banner.ADShow());
   sdk().validBanners = false;
   banner.ADLoad("u", false);
-  Frame(2);
+  Frames(2);
   EXPECT_FALSE(banner.HasCached());
   EXPECT_TRUE(journal->Take().empty());
   sdk().validBanners = true;
   banner.ADLoad("u", false);
-  Frame(2);
+  Frames(2);
   EXPECT_TRUE(banner.HasCached());
   EXPECT_EQ(banner.currentAdViewPosition, FBBanner::AdPosition::TOP);
   int disposed = 0;
@@ -301,7 +301,7 @@ TEST_F(FB, WithoutTheSdkNothingLoads) {
   none.Install(runtime);
   hub->InitSDK(R"({"FBReward":{}})");
   hub->LoadAD(301, "UUID", false);
-  Frame(5);
+  Frames(5);
   EXPECT_FALSE(FBReward::Instance().HasCached());
   EXPECT_FALSE(FBReward::Instance().ADShow());
   EXPECT_TRUE(journal->Take().empty());

@@ -92,18 +92,18 @@ TEST_F(Hub, ShowingByStyleAsksEveryEmptyManagerToLoadAndRetriesOnceAfterASecond)
   EXPECT_EQ(loads(), 2);
   EXPECT_EQ(sim().CountCalls(Sim::kKozerilAdBridge, "LoadReward"), 0)
       << "a manager of another style is skipped";
-  Frame(58);  // a little less than a second of real time
+  Frames(58);  // a little less than a second of real time
   EXPECT_EQ(loads(), 2);
-  Frame(4);
+  Frames(4);
   EXPECT_EQ(loads(), 4);
-  Frame(120);
+  Frames(120);
   EXPECT_EQ(loads(), 4) << "the retry is spent";
 }
 
 TEST_F(Hub, ShowingByStyleShowsTheFirstReadyManagerAndDropsTheRetry) {
   Configure(R"({"KZHalfFullMrg":{"SetAPPKEY":"A","SetPOSID":"H"}})");
   hub->LoadAD(1111, "u", false);
-  Frame(2);
+  Frames(2);
   sim().ClearCalls();
   hub->ADShowBase(EADStyle::Interstitial);
   EXPECT_EQ(sim().CountCalls(Sim::kKozerilAdBridge, "ShowInterstitial"), 1);

@@ -135,7 +135,7 @@ TEST_F(RemoteConfiguration, NothingIsRequestedBeforePrivacyConsentIsStored) {
   EXPECT_TRUE(keeper.source().empty());
   EXPECT_FALSE(ADMgr::mHasInitSDK);
   RunForever::CheckNetCondition();  // the connectivity probe waits for consent too
-  Frame(5);
+  Frames(5);
   EXPECT_EQ(server->connections(), 0);
   Consent();
   ASSERT_TRUE(Settle(keeper));
@@ -227,7 +227,7 @@ TEST_F(RemoteConfiguration, TheConnectivityProbeAsksOnlyTheMakersServer) {
     Frame();
     std::this_thread::sleep_for(2ms);
   }
-  Frame(3);
+  Frames(3);
   EXPECT_FALSE(RunForever::NetError);
   for (const std::string& path : server->requests())
     EXPECT_EQ(path, "/qplx/KZ/GameDate_BRMWD_KZ.json");

@@ -37,7 +37,7 @@ class ShowReward : public PublisherTest {
   // Loads the network's rewarded video and waits until it is ready.
   void Ready(std::int32_t code) {
     hub->LoadAD(code, "u", false);
-    Frame(2);
+    Frames(2);
     sim().ClearCalls();
     journal->Take();
   }
@@ -61,7 +61,7 @@ TEST_F(ShowReward, TheStoreNetworkShowsWhenReadyAndOtherwiseLoadsAndSaysNo) {
   EXPECT_EQ(TakeCalls(),
             (std::vector<SimBridgeCall>{Call(Sim::kKozerilAdBridge, "hasVideoCache"),
                                         Call(Sim::kKozerilAdBridge, "LoadReward", {std::string("V")})}));
-  Frame(2);
+  Frames(2);
   sim().ClearCalls();
   EXPECT_TRUE(AdMgrHelper::ShowReward(0));
   EXPECT_EQ(TakeCalls(), (std::vector<SimBridgeCall>{Call(Sim::kKozerilAdBridge, "hasVideoCache"),
@@ -151,15 +151,15 @@ TEST_F(Reward, AskShowCompleteGrantsOnceAndTheNetworkLoadsTheNextVideo) {
   RewardRequest request;
   EXPECT_FALSE(request.Ask(Grant())) << "nothing ready: a load instead";
   EXPECT_TRUE(request.pending());
-  Frame(3);
+  Frames(3);
   EXPECT_EQ(grants, 0);
   EXPECT_TRUE(request.Ask(Grant())) << "pressed again once the video is ready";
-  Frame(8);
+  Frames(8);
   EXPECT_EQ(grants, 1) << "the store network reports each view twice; the reward comes once";
   EXPECT_FALSE(request.pending());
   // Both reports make the hub load again.
   EXPECT_EQ(sim().CountCalls(Sim::kKozerilAdBridge, "LoadReward"), 3);
-  Frame(30);
+  Frames(30);
   EXPECT_EQ(grants, 1);
 }
 
@@ -169,7 +169,7 @@ TEST_F(Reward, PressingTwiceWhileTheVideoPlaysStillGrantsOnce) {
   EXPECT_TRUE(request.Ask(Grant()));
   request.Ask(Grant());
   request.Ask(Grant());
-  Frame(10);
+  Frames(10);
   EXPECT_EQ(grants, 1);
 }
 
@@ -178,7 +178,7 @@ TEST_F(Reward, ANoCancelsTheRequestAndALaterCompletionGrantsNothing) {
   RewardRequest request;
   EXPECT_TRUE(request.Ask(Grant()));
   request.Cancel();
-  Frame(10);
+  Frames(10);
   EXPECT_EQ(grants, 0);
   EXPECT_EQ(journal->Take().size(), 5u) << "the video itself ran to its end";
 }
@@ -208,14 +208,14 @@ TEST_F(Reward, AVideoClosedBeforeItsEndGrantsNothingUntilAWatchedOne) {
   Ready(1103);
   RewardRequest request;
   EXPECT_TRUE(request.Ask(Grant()));
-  Frame(10);
+  Frames(10);
   EXPECT_EQ(grants, 0);
   EXPECT_TRUE(request.pending());
   sim().Kind(Sim::kKozerilAdBridge, "video").behaviour.closeWithoutCompleting = false;
-  Frame(2);  // the close brought no reload; load by hand
+  Frames(2);  // the close brought no reload; load by hand
   Ready(1103);
   EXPECT_TRUE(request.Ask(Grant()));
-  Frame(10);
+  Frames(10);
   EXPECT_EQ(grants, 1);
 }
 
@@ -226,7 +226,7 @@ TEST_F(Reward, ANewerRequestReplacesAnOlderPendingOne) {
   EXPECT_TRUE(coins.Ask(Grant()));
   EXPECT_FALSE(refill.Ask([&] { ++refills; })) << "the video is already on screen";
   EXPECT_FALSE(coins.pending());
-  Frame(10);
+  Frames(10);
   EXPECT_EQ(grants, 0);
   EXPECT_EQ(refills, 0) << "the video started for the older request answers neither";
 }
@@ -255,9 +255,9 @@ TEST_F(Reward, ANetworkThatFailsThrowsOrCompletesOutOfOrderLeavesEverythingConsi
     grants = 0;
     RewardRequest request;
     request.Ask(Grant());
-    Frame(4);
+    Frames(4);
     request.Ask(Grant());
-    Frame(12);
+    Frames(12);
     EXPECT_EQ(grants, f.expectedGrants) << f.name;
     EXPECT_EQ(log.Count(engine::LogType::Exception), 0u) << f.name;
     fresh.Uninstall();
@@ -276,7 +276,7 @@ TEST_F(NullHost, TheGamesCallsReturnQuietlyAndGrantNothing) {
   // The delivered configuration, as a desktop run applies it.
   RunForever& keeper = runtime.CreateObject("RunForever").AddComponent<RunForever>();
   services.prefs().SetString("Privacy", "Agreement");
-  Frame(3);
+  Frames(3);
   ASSERT_EQ(keeper.source(), "delivered");
   ASSERT_TRUE(ADMgr::mHasInitSDK);
   EXPECT_FALSE(KZVideoADMgr::Instance().bound());
@@ -291,7 +291,7 @@ TEST_F(NullHost, TheGamesCallsReturnQuietlyAndGrantNothing) {
   EXPECT_TRUE(AdMgrHelper::ShowBanner(0)) << "the store network's banner answers true for the load it asks";
   hub->ADShowBase(EADStyle::RewardVideo);
   hub->LoadADAutoAll();
-  Frame(120);
+  Frames(120);
   EXPECT_EQ(grants, 0);
   EXPECT_TRUE(journal->Take().empty()) << "no network, so no ad event at all";
   EXPECT_EQ(log.Count(engine::LogType::Error) + log.Count(engine::LogType::Exception), 0u)

@@ -173,7 +173,7 @@ TEST_F(StaffAgentsTest, TheBartenderPoursFromTheBarrelAndQueuesTheServeOrder) {
   scene.Frame();
   EXPECT_TRUE(bartender.isBusy);
   EXPECT_EQ(bartender.taskBubble->icon(), StaffTaskBubble::Pour);
-  ASSERT_TRUE(scene.RunUntil([&] { return !bartender.isBusy; }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return !bartender.isBusy; }, 60.0));
   EXPECT_EQ(DrinksModel::I()->BarInfos[0].DrinkInfos[0].Amount, before - 1);
   EXPECT_EQ(StaffModel::I()->GetStaffInfo(bartender.Id())->Xp, 1);
   ASSERT_EQ(OrdersModel::I()->Orders.size(), 1u);
@@ -196,7 +196,7 @@ TEST_F(StaffAgentsTest, TheBartenderBatchesNoMoreThanTheStationTakes) {
     scene.AddCustomer(i, Vec3(10.0f + static_cast<float>(i), 0.0f, 19.0f));
     scene.OrderDrink(i);
   }
-  ASSERT_TRUE(scene.RunUntil([&] { return bartender.DrinksFilled() > 0; }, 10.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return bartender.DrinksFilled() > 0; }, 10.0));
   EXPECT_EQ(bartender.DrinksFilled(), 2);
   EXPECT_EQ(OrdersModel::I()->Orders.size(), 4u);
 }
@@ -224,10 +224,11 @@ TEST_F(StaffAgentsTest, TheWaitressCarriesTheDrinksNearestCustomerFirstAndIsTipp
   CustomerController& near = scene.AddCustomer(2, Vec3(10.0f, 0.0f, 14.0f));
   scene.OrderDrink(1);
   scene.OrderDrink(2);
-  ASSERT_TRUE(scene.RunUntil([&] { return GotDrink(near); }, 90.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return GotDrink(near); }, 90.0));
   EXPECT_FALSE(GotDrink(far)) << "the nearer customer is served first";
-  ASSERT_TRUE(scene.RunUntil([&] { return GotDrink(far); }, 60.0));
-  ASSERT_TRUE(scene.RunUntil([&] { return waitress.state == WaiterController::WaiterState::None; }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return GotDrink(far); }, 60.0));
+  ASSERT_TRUE(
+      scene.RunUntilSeconds([&] { return waitress.state == WaiterController::WaiterState::None; }, 60.0));
   const int tip = waitress.Info().TipBonus() + StaffModel::DrinkTip;
   EXPECT_EQ(scene.Booked(SummaryItem::Bonuses), 2 * tip);
   EXPECT_EQ(StaffModel::I()->GetStaffInfo(waitress.Id())->StuffServedToday, 2);
@@ -241,11 +242,11 @@ TEST_F(StaffAgentsTest, AFoodOrderGoesFromTheTableToTheChefAndTheDishToTheTable)
   scene.OrderFood(7, FoodType::FruitBowl);
   const int fruitBefore = FoodsModel::I()->CrateInfos.back().GetIngredientInfo(IngredientType::Fruit).Amount;
 
-  ASSERT_TRUE(scene.RunUntil([&] { return customer.AwaitedFood() == FoodType::FruitBowl; }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return customer.AwaitedFood() == FoodType::FruitBowl; }, 60.0));
   EXPECT_EQ(StaffModel::I()->GetStaffInfo(waitress.Id())->StuffServedToday, 1);
-  ASSERT_TRUE(scene.RunUntil([&] { return chef.isBusy; }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return chef.isBusy; }, 60.0));
   EXPECT_EQ(chef.taskBubble->icon(), StaffTaskBubble::Cook);
-  ASSERT_TRUE(scene.RunUntil([&] { return GotFood(customer); }, 180.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return GotFood(customer); }, 180.0));
   EXPECT_EQ(customer.foodEating(), FoodType::FruitBowl);
   EXPECT_LT(FoodsModel::I()->CrateInfos.back().GetIngredientInfo(IngredientType::Fruit).Amount, fruitBefore);
   EXPECT_EQ(StaffModel::I()->GetStaffInfo(chef.Id())->Xp, 5);
@@ -266,7 +267,7 @@ TEST_F(StaffAgentsTest, TheChefCooksAGrillDishForSixteenSecondsAndASoupInTheCaul
     KitchenProp* cauldron = scene.kitchen[3];
     bool stoveReserved = false, liquidRed = false;
     float placedAt = -1.0f;
-    ASSERT_TRUE(scene.RunUntil(
+    ASSERT_TRUE(scene.RunUntilSeconds(
         [&] {
           stoveReserved = stoveReserved || stove->IsInUseById.has_value();
           if (placedAt < 0.0f && stove->FoodParent()->transform().childCount() > 0)
@@ -294,9 +295,9 @@ TEST_F(StaffAgentsTest, ClearingATablePicksUpTheMugsOfTheSameTable) {
   auto& waitress = scene.Hire<WaiterController>(StaffType::Waitress, 4, 0);
   engine::Handle<engine::Object> first(&scene.LeaveMugs(1, Vec3(10.0f, 0.0f, 19.0f)));
   engine::Handle<engine::Object> second(&scene.LeaveMugs(2, Vec3(11.0f, 0.0f, 19.0f)));
-  ASSERT_TRUE(scene.RunUntil([&] { return !first && !second; }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return !first && !second; }, 60.0));
   EXPECT_TRUE(OrdersModel::I()->Orders.empty());
-  ASSERT_TRUE(scene.RunUntil([&] { return !waitress.isBusy; }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return !waitress.isBusy; }, 60.0));
   EXPECT_EQ(StaffModel::I()->GetStaffInfo(waitress.Id())->Xp, 1);
 }
 
@@ -306,7 +307,7 @@ TEST_F(StaffAgentsTest, ABartenderFiredWhilePouringGivesItsOrdersBackAndWalksOut
   auto& bartender = scene.Hire<BartenderController>(StaffType::Bartender, 4, 0);
   scene.AddCustomer(7, Vec3(10.0f, 0.0f, 19.0f));
   scene.OrderDrink(7);
-  ASSERT_TRUE(scene.RunUntil([&] { return bartender.DrinksFilled() > 0; }, 10.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return bartender.DrinksFilled() > 0; }, 10.0));
   std::erase_if(StaffModel::I()->StaffInfos, [&](const StaffInfo& s) { return s.Id == bartender.Id(); });
   scene.hub->OnStaffUpdated();
   EXPECT_TRUE(bartender.IsFired);
@@ -319,7 +320,7 @@ TEST_F(StaffAgentsTest, ABartenderFiredWhilePouringGivesItsOrdersBackAndWalksOut
   EXPECT_TRUE(bartender.isGoingOutside);
   engine::Handle<BartenderController> handle(&bartender);
   // At the entrance it is handed to the road, which walks it off.
-  ASSERT_TRUE(scene.RunUntil([&] { return !handle || scene.road->allCustomers().size() == 1; }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return !handle || scene.road->allCustomers().size() == 1; }, 60.0));
 }
 
 TEST_F(StaffAgentsTest, AChefFiredWhileCookingFreesTheKitchenAndTheOrderIsCookedAgain) {
@@ -329,7 +330,7 @@ TEST_F(StaffAgentsTest, AChefFiredWhileCookingFreesTheKitchenAndTheOrderIsCooked
   OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::Steak, 0, nullptr,
                              nullptr, 0, false, nullptr, nullptr);
   KitchenProp* stove = scene.kitchen[1];
-  ASSERT_TRUE(scene.RunUntil([&] { return stove->FoodParent()->transform().childCount() > 0; }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return stove->FoodParent()->transform().childCount() > 0; }, 60.0));
   ChefController& cook = chef.isBusy ? chef : other;
   std::erase_if(StaffModel::I()->StaffInfos, [&](const StaffInfo& s) { return s.Id == cook.Id(); });
   scene.hub->OnStaffUpdated();
@@ -339,8 +340,8 @@ TEST_F(StaffAgentsTest, AChefFiredWhileCookingFreesTheKitchenAndTheOrderIsCooked
   EXPECT_TRUE(cook.isGoingOutside);
   // The other chef takes the dish over.
   ChefController& keeper = &cook == &chef ? other : chef;
-  ASSERT_TRUE(scene.RunUntil([&] { return keeper.isBusy; }, 10.0));
-  ASSERT_TRUE(scene.RunUntil(
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return keeper.isBusy; }, 10.0));
+  ASSERT_TRUE(scene.RunUntilSeconds(
       [&] {
         return !OrdersModel::I()->Orders.empty() &&
                OrdersModel::I()->Orders[0].OrderType == OrderType::ServeFood;
@@ -362,11 +363,11 @@ TEST_F(StaffAgentsTest, AWaitressFiredWithDrinksOnHerTrayDeliversOneAndTheRestAr
                              0, true, nullptr, scene.bar);
   OrdersModel::I()->AddOrder(2, OrderType::Serve, 30, DrinkType::Water, FoodType::None, 0, nullptr, nullptr,
                              0, true, nullptr, scene.bar);
-  ASSERT_TRUE(scene.RunUntil([&] { return waitress.isCarrying; }, 30.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return waitress.isCarrying; }, 30.0));
   ASSERT_EQ(waitress.customerTargets.size(), 2u);
   std::erase_if(StaffModel::I()->StaffInfos, [&](const StaffInfo& s) { return s.Id == waitress.Id(); });
   scene.hub->OnStaffUpdated();
-  ASSERT_TRUE(scene.RunUntil([&] { return GotDrink(a); }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return GotDrink(a); }, 60.0));
   scene.Frame();
   EXPECT_FALSE(GotDrink(b));
   EXPECT_TRUE(waitress.isGoingOutside);
@@ -379,16 +380,16 @@ TEST_F(StaffAgentsTest, AWaitressWhoseCustomerIsWalledInDropsTheJobAndTheOrderWa
   auto& waitress = scene.Hire<WaiterController>(StaffType::Waitress, 4, 0);
   scene.AddCustomer(7, Vec3(30.0f, 0.0f, 30.0f));
   scene.OrderFood(7, FoodType::FruitBowl);
-  ASSERT_TRUE(
-      scene.RunUntil([&] { return waitress.state == WaiterController::WaiterState::GoingToCustomer; }, 10.0));
+  ASSERT_TRUE(scene.RunUntilSeconds(
+      [&] { return waitress.state == WaiterController::WaiterState::GoingToCustomer; }, 10.0));
   scene.Rebuild(
       0, {StaffScene::Box(0, 27.0f, 27.0f, 33.0f, 27.6f), StaffScene::Box(0, 27.0f, 32.4f, 33.0f, 33.0f),
           StaffScene::Box(0, 27.0f, 27.0f, 27.6f, 33.0f), StaffScene::Box(0, 32.4f, 27.0f, 33.0f, 33.0f)});
-  ASSERT_TRUE(scene.RunUntil([&] { return !waitress.isBusy; }, 10.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return !waitress.isBusy; }, 10.0));
   ASSERT_EQ(OrdersModel::I()->Orders.size(), 1u);
   EXPECT_EQ(OrdersModel::I()->Orders[0].OrderType, OrderType::GetFoodOrder);
   // She does not take it again while it cannot be reached.
-  scene.Run(3.0);
+  scene.RunSeconds(3.0);
   EXPECT_FALSE(waitress.isBusy);
 }
 
@@ -396,13 +397,13 @@ TEST_F(StaffAgentsTest, ABarRemovedUnderThePouringBartenderLeavesNobodyStuck) {
   auto& bartender = scene.Hire<BartenderController>(StaffType::Bartender, 4, 0);
   scene.AddCustomer(7, Vec3(10.0f, 0.0f, 19.0f));
   scene.OrderDrink(7);
-  ASSERT_TRUE(scene.RunUntil([&] { return bartender.isBusy; }, 5.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return bartender.isBusy; }, 5.0));
   // Selling is refused while the bartender is stationed there; the bar can still go (a removed floor).
   const int money = TavernModel::I()->GetMoney();
   scene.hub->SellProp(4);
   EXPECT_EQ(TavernModel::I()->GetMoney(), money);
   scene.hub->DestroyProp(4);
-  ASSERT_TRUE(scene.RunUntil([&] { return !bartender.isBusy; }, 20.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return !bartender.isBusy; }, 20.0));
   EXPECT_EQ(OrdersModel::I()->Orders.size(), 1u);
   EXPECT_FALSE(bartender.BaseLocation);
 }
@@ -412,9 +413,9 @@ TEST_F(StaffAgentsTest, ACounterRemovedWhileTheChefCooksSendsTheOrderBack) {
   scene.AddCustomer(7, Vec3(10.0f, 0.0f, 19.0f));
   OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr,
                              nullptr, 0, false, nullptr, nullptr);
-  ASSERT_TRUE(scene.RunUntil([&] { return chef.isBusy; }, 5.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return chef.isBusy; }, 5.0));
   scene.hub->DestroyProp(20);
-  ASSERT_TRUE(scene.RunUntil([&] { return !chef.isBusy; }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return !chef.isBusy; }, 60.0));
   ASSERT_EQ(OrdersModel::I()->Orders.size(), 1u);
   EXPECT_EQ(OrdersModel::I()->Orders[0].OrderType, OrderType::MakeFood);
   for (KitchenProp* prop : scene.kitchen)
@@ -427,9 +428,9 @@ TEST_F(StaffAgentsTest, ADishForACustomerWhoLeftIsPutDownAbandonedAndServesTheNe
   scene.AddCustomer(8, Vec3(11.0f, 0.0f, 19.0f));
   OrdersModel::I()->AddOrder(7, OrderType::MakeFood, 30, DrinkType::None, FoodType::FruitBowl, 0, nullptr,
                              nullptr, 0, false, nullptr, nullptr);
-  ASSERT_TRUE(scene.RunUntil([&] { return chef.isBusy; }, 5.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return chef.isBusy; }, 5.0));
   scene.RemoveCustomer(7);
-  ASSERT_TRUE(scene.RunUntil([&] { return !chef.isBusy; }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return !chef.isBusy; }, 60.0));
   EXPECT_TRUE(OrdersModel::I()->Orders.empty()) << "no waitress is sent";
   EXPECT_TRUE(scene.counter->FoodReadyStation()->HasAbandonedFood(FoodType::FruitBowl));
   const int xp = StaffModel::I()->GetStaffInfo(chef.Id())->Xp;
@@ -457,7 +458,7 @@ TEST_F(StaffAgentsTest, TheRosterSpawnsAtTheDocksHiresWalkInAndGuardsHaveNoAgent
   EXPECT_TRUE(hire.IsNewHire);
   EXPECT_LT(engine::Vector3::Distance(hire.transform().position(), scene.entrance->transform().position()),
             1e-3f);
-  ASSERT_TRUE(scene.RunUntil([&] { return !hire.IsNewHire; }, 30.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return !hire.IsNewHire; }, 30.0));
   EXPECT_TRUE(scene.hub->HasStaffReadyToWork(StaffType::Waitress));
 }
 

@@ -50,7 +50,7 @@ TEST_F(StaffDocksAndBandsTest, ABookedBandWalksToItsPodiumPlaysAndGoesHomeAtTheD
     EXPECT_LE(engine::Vector3::Distance(m.transform().position(), scene.entrance->transform().position()),
               3.0f);
   }
-  ASSERT_TRUE(scene.RunUntil(
+  ASSERT_TRUE(scene.RunUntilSeconds(
       [&] {
         for (const auto& m : spawner.InstantiatedMusicians) {
           if (!m || m->Playing().empty()) return false;
@@ -67,7 +67,7 @@ TEST_F(StaffDocksAndBandsTest, ABookedBandWalksToItsPodiumPlaysAndGoesHomeAtTheD
     EXPECT_TRUE(m->hasLeft);
     EXPECT_FALSE(m->angryFace->activeSelf());
   }
-  ASSERT_TRUE(scene.RunUntil([&] { return spawner.InstantiatedMusicians.empty(); }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return spawner.InstantiatedMusicians.empty(); }, 60.0));
   EXPECT_EQ(scene.road->allCustomers().size(), 4u) << "handed to the road";
 }
 
@@ -90,7 +90,8 @@ TEST_F(StaffDocksAndBandsTest, MusiciansOfASoldPodiumLeaveAngryAndThoseOfAMovedO
   ASSERT_EQ(spawner.InstantiatedMusicians.size(), 2u);
   engine::Handle<MusicianController> first = spawner.InstantiatedMusicians[0];
   engine::Handle<MusicianController> second = spawner.InstantiatedMusicians[1];
-  ASSERT_TRUE(scene.RunUntil([&] { return !first->Playing().empty() && !second->Playing().empty(); }, 60.0));
+  ASSERT_TRUE(
+      scene.RunUntilSeconds([&] { return !first->Playing().empty() && !second->Playing().empty(); }, 60.0));
 
   scene.hub->DestroyProp(12);
   other.transform().set_position(Vec3(30.0f, 0.0f, 30.0f));
@@ -100,7 +101,8 @@ TEST_F(StaffDocksAndBandsTest, MusiciansOfASoldPodiumLeaveAngryAndThoseOfAMovedO
   EXPECT_TRUE(first->angryFace->activeSelf());
   EXPECT_FALSE(second->hasLeft);
   EXPECT_FALSE(second->isStandingOnPodium);
-  ASSERT_TRUE(scene.RunUntil([&] { return second->isStandingOnPodium && !second->Playing().empty(); }, 60.0));
+  ASSERT_TRUE(
+      scene.RunUntilSeconds([&] { return second->isStandingOnPodium && !second->Playing().empty(); }, 60.0));
   EXPECT_LT(
       engine::Vector3::Distance(second->transform().position(), other.lutePosition->transform().position()),
       0.1f);
@@ -112,16 +114,16 @@ TEST_F(StaffDocksAndBandsTest, TheScientistReadsAtItsDeskAndEveryFifthPageEarnsT
   scene.AddProp<PropController>(51, TavernData::PropType::Decoration, Vec3(34.0f, 0.0f, 20.0f), 0,
                                 ScientistController::BookshelfPrefabId);
   auto& scientist = scene.Hire<ScientistController>(StaffType::Scientist, 50, 0);
-  ASSERT_TRUE(scene.RunUntil([&] { return scientist.PagesRead() > 0; }, 60.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return scientist.PagesRead() > 0; }, 60.0));
   EXPECT_EQ(scientist.bookshelfToUse.get()->Id, 51);
   EXPECT_TRUE(scientist.ResearchDesk()->bookOnDesk->activeSelf());
   EXPECT_EQ(scientist.taskBubble->icon(), StaffTaskBubble::Read);
-  ASSERT_TRUE(scene.RunUntil([&] { return scientist.PagesRead() >= 5; }, 5.0 * 420.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return scientist.PagesRead() >= 5; }, 5.0 * 420.0));
   EXPECT_EQ(scene.Booked(SummaryItem::Bonuses), 2);
   EXPECT_EQ(StaffModel::I()->GetStaffInfo(scientist.Id())->Xp, 1);
   // At the day's end the book goes back to the shelf.
   TimeModel::I()->IsDayEnded = true;
-  ASSERT_TRUE(scene.RunUntil([&] { return !scientist.isBusy; }, 900.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return !scientist.isBusy; }, 900.0));
   EXPECT_FALSE(scientist.bookInHand->activeSelf());
   EXPECT_FALSE(scientist.ResearchDesk()->bookOnDesk->activeSelf());
 }

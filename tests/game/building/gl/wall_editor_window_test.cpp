@@ -51,17 +51,16 @@ class WallEditorWindowTest : public testsupport::SceneTest {
     const Vec3 s = runtime.renderScene().mainCamera()->WorldToScreenPoint(world);
     return engine::Vec2(s.x, s.y);
   }
-  std::int64_t Next() { return runtime.time().frameCount() + 1; }
   void MouseDrag(std::initializer_list<Vec3> points, bool release = true) {
     auto it = points.begin();
-    script->At(Next()).MouseMove(Screen(*it)).MouseDown(0);
+    script->At(NextFrame()).MouseMove(Screen(*it)).MouseDown(0);
     Frame();
     for (++it; it != points.end(); ++it) {
-      script->At(Next()).MouseMove(Screen(*it));
+      script->At(NextFrame()).MouseMove(Screen(*it));
       Frames(2);
     }
     if (!release) return;
-    script->At(Next()).MouseUp(0);
+    script->At(NextFrame()).MouseUp(0);
     Frames(3);
   }
   void Choose(int tab, int item) {
@@ -116,7 +115,7 @@ TEST_F(WallEditorWindowTest, TheWallEditorShowsItsShopBuiltWallsAndWallsMarkedFo
     const Rgb red = PixelAt(picture, static_cast<int>(marked.x), static_cast<int>(marked.y));
     EXPECT_GT(red.r, red.g + 0.15f) << "marked wall: " << red.r << " " << red.g << " " << red.b;
 
-    script->At(Next()).MouseUp(0);
+    script->At(NextFrame()).MouseUp(0);
     Frames(3);
     // The paints and the coverings.
     StructureShopController* shop = runtime.FindObjectOfType<StructureShopController>();

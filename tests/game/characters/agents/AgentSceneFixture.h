@@ -13,6 +13,7 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
 #include "tests/support/GameTestServices.h"
+#include "tests/support/SceneTestFixture.h"
 #include "tests/support/SettleSearches.h"
 
 namespace characters_test {
@@ -85,10 +86,9 @@ class FakeStairsHub : public IStairsSource {
 };
 
 // A tavern scene with a new game's models, path-finding grids for `floors` floors (origin at x = z = 0,
-// 40 x 40 units, all walkable) and a fixed frame time of 1/60 s.
-struct AgentScene {
-  static constexpr double kFrame = 1.0 / 60.0;
-
+// 40 x 40 units, all walkable) and a fixed frame time of 1/60 s; each frame settles the searches it
+// started.
+struct AgentScene : testsupport::FrameStepper {
   testsupport::GameTestServices services;
   engine::Runtime rt;
   AllSavableModels& root;
@@ -96,7 +96,7 @@ struct AgentScene {
   std::vector<PathfindingCore*> cores;
   FakeStairsHub hub;
 
-  explicit AgentScene(int floors = 2) : root(AllSavableModels::NewGame(false)) {
+  explicit AgentScene(int floors = 2) : FrameStepper(rt), root(AllSavableModels::NewGame(false)) {
     services.services().runtime = &rt;
     master = &rt.CreateObject("Pathfinding").AddComponent<PathfindingMaster>();
     master->SetWorkerCount(2);
@@ -110,7 +110,7 @@ struct AgentScene {
       Rebuild(level, {});
     PathUtilityProxy::SetStairsSource(&hub);
   }
-  ~AgentScene() {
+  ~AgentScene() override {
     rt.Shutdown();
     PathUtilityProxy::ClearStaticStuff();
     PathUtilityProxy::SetStairsSource(nullptr);
@@ -160,24 +160,11 @@ struct AgentScene {
   }
 
   void SettleSearches() { testsupport::SettleSearches(rt); }
-  void Frame(double seconds = kFrame) {
+
+ protected:
+  void StepFrame(double seconds) override {
     rt.Frame(seconds);
     SettleSearches();
-  }
-  void Run(double seconds) {
-    const int frames = static_cast<int>(seconds / kFrame + 0.5);
-    for (int i = 0; i < frames; ++i)
-      Frame();
-  }
-  // Frames until the condition holds; false after maxSeconds of game frames.
-  template <class F>
-  bool RunUntil(F condition, double maxSeconds) {
-    const int frames = static_cast<int>(maxSeconds / kFrame);
-    for (int i = 0; i < frames; ++i) {
-      if (condition()) return true;
-      Frame();
-    }
-    return condition();
   }
 };
 

@@ -30,7 +30,7 @@ TEST(AiAgentBase, WalksToATargetOnItsFloor) {
   EXPECT_TRUE(VecNear(walker.filteredPosition, Vec3(14.05f, 0.0f, 2.05f))) << "a walkable target stays";
 
   int frames = 0;
-  ASSERT_TRUE(scene.RunUntil(
+  ASSERT_TRUE(scene.RunUntilSeconds(
       [&] {
         ++frames;
         return walker.ReachedEndOfPath;
@@ -47,10 +47,10 @@ TEST(AiAgentBase, WalksToATargetOnItsFloor) {
   EXPECT_NEAR(Yaw(walker.transform()), 90.0f, 1.0f) << "faces the way it walked";
 
   // It walks on to within 0.01 of the end of its path, the target's cell centre, and stands there.
-  scene.Run(0.5);
+  scene.RunSeconds(0.5);
   const Vec3 there = walker.transform().position();
   EXPECT_TRUE(VecNear(there, Vec3(14.1f, 0.0f, 2.1f), 0.01f));
-  scene.Run(1.0);
+  scene.RunSeconds(1.0);
   EXPECT_TRUE(VecNear(walker.transform().position(), there));
 }
 
@@ -61,7 +61,7 @@ TEST(AiAgentBase, ATargetInsideAnObstacleIsMovedToTheNearestWalkableCell) {
   walker.SetAiDestination(scene.Marker(Vec3(10.0f, 0.0f, 10.0f)));
   EXPECT_TRUE(scene.master->IsWalkableAtPosition(walker.filteredPosition));
   EXPECT_LT(engine::Vector3::Distance(walker.filteredPosition, Vec3(10.0f, 0.0f, 10.0f)), 1.6f);
-  ASSERT_TRUE(scene.RunUntil([&] { return walker.ReachedEndOfPath; }, 10.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return walker.ReachedEndOfPath; }, 10.0));
   EXPECT_LT(engine::Vector3::Distance(walker.transform().position(), walker.filteredPosition), 0.25f);
 }
 
@@ -75,9 +75,9 @@ TEST(AiAgentBase, TurnsBeforeItWalksAndStandsStillWhileTurningAround) {
   EXPECT_NEAR(walker.speedModifier, 0.0f, 0.02f) << "a half turn: it does not advance";
   EXPECT_LT(engine::Vector3::Distance(walker.transform().position(), Vec3(10.1f, 0.0f, 10.1f)), 0.01f);
   // 180 degrees a second: half turned after half a second, walking at half speed.
-  scene.Run(0.5);
+  scene.RunSeconds(0.5);
   EXPECT_NEAR(walker.speedModifier, 0.5f, 0.03f);
-  scene.Run(0.7);
+  scene.RunSeconds(0.7);
   EXPECT_NEAR(walker.speedModifier, 1.0f, 0.01f);
   EXPECT_LT(walker.transform().position().z, 9.9f);
 }
@@ -88,7 +88,7 @@ TEST(AiAgentBase, AnUnreachableTargetIsRetriedUntilARouteOpensEvenWhilePaused) {
   scene.Rebuild(0, {AgentScene::Box(0, 0.0f, 19.8f, 40.0f, 20.2f)});
   Walker& walker = scene.AddWalker(Vec3(5.0f, 0.0f, 5.0f));
   walker.SetAiDestination(scene.Marker(Vec3(5.1f, 0.0f, 30.1f)));
-  scene.Run(2.0);
+  scene.RunSeconds(2.0);
   EXPECT_TRUE(VecNear(walker.transform().position(), Vec3(5.0f, 0.0f, 5.0f))) << "it stands";
   EXPECT_TRUE(walker.remainingPath().empty());
   EXPECT_FALSE(walker.ReachedEndOfPath);
@@ -98,12 +98,12 @@ TEST(AiAgentBase, AnUnreachableTargetIsRetriedUntilARouteOpensEvenWhilePaused) {
   scene.rt.time().set_timeScale(0.0f);
   scene.Rebuild(
       0, {AgentScene::Box(0, 0.0f, 19.8f, 20.0f, 20.2f), AgentScene::Box(0, 22.0f, 19.8f, 40.0f, 20.2f)});
-  scene.Run(0.5);
+  scene.RunSeconds(0.5);
   EXPECT_FALSE(walker.remainingPath().empty()) << "the route was found";
   EXPECT_TRUE(VecNear(walker.transform().position(), Vec3(5.0f, 0.0f, 5.0f))) << "paused: no step";
 
   scene.rt.time().set_timeScale(1.0f);
-  ASSERT_TRUE(scene.RunUntil([&] { return walker.ReachedEndOfPath; }, 20.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return walker.ReachedEndOfPath; }, 20.0));
   EXPECT_GT(walker.transform().position().z, 29.5f);
 }
 
@@ -131,9 +131,9 @@ TEST(AiAgentBase, AnimatorCullingStartsAfterThreeFrames) {
   engine::Object& o = scene.rt.Instantiate(prefab);
   FakeAnimator& animator = *o.GetComponent<FakeAnimator>();
   EXPECT_EQ(animator.culling, std::vector<AnimatorCullingMode>{AnimatorCullingMode::AlwaysAnimate});
-  scene.Run(2 * AgentScene::kFrame);
+  scene.RunSeconds(2 * AgentScene::kFrame);
   EXPECT_EQ(animator.culling.size(), 1u);
-  scene.Run(2 * AgentScene::kFrame);
+  scene.RunSeconds(2 * AgentScene::kFrame);
   EXPECT_EQ(animator.culling.back(), AnimatorCullingMode::CullUpdateTransforms);
 }
 
@@ -178,7 +178,7 @@ TEST(AiAgentBase, ClimbsStraightStairsToATargetUpstairsAndBackDown) {
   walker.SetAiDestination(upstairs);
 
   // It walks to the bottom point + (0, 0, 0.5), then climbs for 5 / 2 = 2.5 s.
-  ASSERT_TRUE(scene.RunUntil([&] { return walker.isClimbingStairs; }, 15.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return walker.isClimbingStairs; }, 15.0));
   EXPECT_TRUE(VecNear(walker.LocalDestination, Vec3(10.1f, 4.0f, 14.6f))) << "the top point + the offset";
   EXPECT_FALSE(walker.ai.Enabled) << "no path walking on the stairs";
   int climbFrames = 0;
@@ -189,14 +189,14 @@ TEST(AiAgentBase, ClimbsStraightStairsToATargetUpstairsAndBackDown) {
   EXPECT_NEAR(climbFrames * AgentScene::kFrame, 2.5, 0.05);
   EXPECT_TRUE(walker.ai.Enabled);
   EXPECT_EQ(walker.CurrentLevel(), 1);
-  ASSERT_TRUE(scene.RunUntil([&] { return walker.ReachedEndOfPath; }, 15.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return walker.ReachedEndOfPath; }, 15.0));
   EXPECT_LT(engine::Vector3::Distance(walker.transform().position(), upstairs.transform().position()), 0.25f);
 
   // Down again: to the top point - (0, 0, 0.5), then to the bottom point - (0, 0, 0.5).
   walker.SetAiDestination(scene.Marker(Vec3(4.1f, 0.0f, 4.1f)));
-  ASSERT_TRUE(scene.RunUntil([&] { return walker.isClimbingStairs; }, 15.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return walker.isClimbingStairs; }, 15.0));
   EXPECT_TRUE(VecNear(walker.LocalDestination, Vec3(10.1f, 0.0f, 9.6f)));
-  ASSERT_TRUE(scene.RunUntil([&] { return walker.ReachedEndOfPath; }, 15.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return walker.ReachedEndOfPath; }, 15.0));
   EXPECT_EQ(walker.CurrentLevel(), 0);
   EXPECT_LT(walker.transform().position().x, 4.4f);
 }
@@ -217,7 +217,7 @@ TEST(AiAgentBase, ClimbsSpiralStairsAlongTheirWaypoints) {
   walker.SetAiDestination(scene.Marker(Vec3(20.1f, 4.0f, 20.1f)));
 
   std::vector<Vec3> climbed;
-  ASSERT_TRUE(scene.RunUntil(
+  ASSERT_TRUE(scene.RunUntilSeconds(
       [&] {
         if (walker.isClimbingStairs) climbed.push_back(walker.transform().position());
         return walker.ReachedEndOfPath;
@@ -235,15 +235,15 @@ TEST(AiAgentBase, AStaircaseSoldOnTheWayEndsTheWalkWithoutArrival) {
   StairsScene scene;
   Walker& walker = scene.AddWalker(Vec3(4.0f, 0.0f, 4.0f));
   walker.SetAiDestination(scene.Marker(Vec3(20.1f, 4.0f, 20.1f)));
-  scene.Run(0.5);
+  scene.RunSeconds(0.5);
   ASSERT_TRUE(walker.IsDestinationRunning());
   scene.rt.Destroy(scene.stairs->object());
-  scene.Run(5.0);
+  scene.RunSeconds(5.0);
   EXPECT_FALSE(walker.IsDestinationRunning());
   EXPECT_FALSE(walker.ReachedEndOfPath);
   EXPECT_EQ(walker.CurrentLevel(), 0);
   const Vec3 standing = walker.transform().position();
-  scene.Run(1.0);
+  scene.RunSeconds(1.0);
   EXPECT_TRUE(VecNear(walker.transform().position(), standing)) << "it stands until sent elsewhere";
 }
 
@@ -251,15 +251,15 @@ TEST(AiAgentBase, ANewDestinationDuringAClimbWaitsForTheClimbToEnd) {
   StairsScene scene;
   Walker& walker = scene.AddWalker(Vec3(4.0f, 0.0f, 4.0f));
   walker.SetAiDestination(scene.Marker(Vec3(20.1f, 4.0f, 20.1f)));
-  ASSERT_TRUE(scene.RunUntil([&] { return walker.isClimbingStairs; }, 15.0));
-  scene.Run(1.0);
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return walker.isClimbingStairs; }, 15.0));
+  scene.RunSeconds(1.0);
   // Halfway up it is sent to a point upstairs; it does not stop on the steps.
   engine::Object& other = scene.Marker(Vec3(30.1f, 4.0f, 10.1f));
   walker.SetAiDestination(other);
-  ASSERT_TRUE(scene.RunUntil([&] { return !walker.isClimbingStairs; }, 3.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return !walker.isClimbingStairs; }, 3.0));
   EXPECT_TRUE(walker.ai.Enabled);
   EXPECT_EQ(walker.CurrentLevel(), 1);
-  ASSERT_TRUE(scene.RunUntil([&] { return walker.ReachedEndOfPath; }, 15.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return walker.ReachedEndOfPath; }, 15.0));
   EXPECT_LT(engine::Vector3::Distance(walker.transform().position(), other.transform().position()), 0.25f);
 }
 
@@ -270,12 +270,12 @@ TEST(AiAgentBase, AMovedTargetCountsOnlyAfterARecalculation) {
   Walker& walker = scene.AddWalker(Vec3(4.0f, 0.0f, 4.0f));
   engine::Object& target = scene.Marker(Vec3(20.1f, 0.0f, 4.1f));
   walker.SetAiDestination(target);
-  scene.Run(1.0);
+  scene.RunSeconds(1.0);
   target.transform().set_position(Vec3(4.1f, 0.0f, 20.1f));
-  scene.Run(1.0);
+  scene.RunSeconds(1.0);
   EXPECT_GT(walker.transform().position().x, 6.0f) << "still walking to the old place";
   walker.RecalculatePath();
-  ASSERT_TRUE(scene.RunUntil([&] { return walker.ReachedEndOfPath; }, 20.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return walker.ReachedEndOfPath; }, 20.0));
   EXPECT_LT(engine::Vector3::Distance(walker.transform().position(), Vec3(4.1f, 0.0f, 20.1f)), 0.25f);
 }
 
@@ -283,13 +283,13 @@ TEST(AiAgentBase, AfterAWallIsBuiltARecalculatedWalkGoesThroughTheDoor) {
   AgentScene scene;
   Walker& walker = scene.AddWalker(Vec3(5.1f, 0.0f, 5.1f));
   walker.SetAiDestination(scene.Marker(Vec3(5.1f, 0.0f, 30.1f)));
-  scene.Run(1.0);
+  scene.RunSeconds(1.0);
   // A wall across the floor at z = 20 with a door at x = 30 to 32.
   scene.Rebuild(
       0, {AgentScene::Box(0, 0.0f, 19.8f, 30.0f, 20.2f), AgentScene::Box(0, 32.0f, 19.8f, 40.0f, 20.2f)});
   walker.RecalculatePath();
   bool throughWall = false;
-  ASSERT_TRUE(scene.RunUntil(
+  ASSERT_TRUE(scene.RunUntilSeconds(
       [&] {
         throughWall = throughWall || !scene.master->IsWalkableAtPosition(walker.transform().position());
         return walker.ReachedEndOfPath;
@@ -307,7 +307,7 @@ TEST(AiAgentBase, ATargetGoneBeforeArrivalStopsAnEmployeeButNotACustomer) {
   engine::Object& b = scene.Marker(Vec3(30.1f, 0.0f, 6.1f));
   customer.SetAiDestination(a);
   employee.SetAiDestination(b);
-  scene.Run(0.5);
+  scene.RunSeconds(0.5);
   scene.rt.Destroy(a);
   scene.rt.Destroy(b);
   scene.Frame();
@@ -319,7 +319,7 @@ TEST(AiAgentBase, ATargetGoneBeforeArrivalStopsAnEmployeeButNotACustomer) {
   // After arrival a recalculation has nothing to do.
   engine::Object& c = scene.Marker(Vec3(6.1f, 0.0f, 6.1f));
   employee.SetAiDestination(c);
-  ASSERT_TRUE(scene.RunUntil([&] { return employee.ReachedEndOfPath; }, 10.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return employee.ReachedEndOfPath; }, 10.0));
   scene.rt.Destroy(c);
   scene.Frame();
   employee.RecalculatePath();
@@ -332,12 +332,12 @@ TEST(AiAgentBase, ARecalculationDuringAClimbTakesEffectAfterIt) {
   Walker& walker = scene.AddWalker(Vec3(4.0f, 0.0f, 4.0f));
   engine::Object& target = scene.Marker(Vec3(20.1f, 4.0f, 20.1f));
   walker.SetAiDestination(target);
-  ASSERT_TRUE(scene.RunUntil([&] { return walker.isClimbingStairs; }, 15.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return walker.isClimbingStairs; }, 15.0));
   target.transform().set_position(Vec3(30.1f, 4.0f, 30.1f));
   walker.RecalculatePath();
-  scene.Run(0.5);
+  scene.RunSeconds(0.5);
   EXPECT_TRUE(walker.isClimbingStairs) << "the climb goes on";
-  ASSERT_TRUE(scene.RunUntil([&] { return walker.ReachedEndOfPath; }, 20.0));
+  ASSERT_TRUE(scene.RunUntilSeconds([&] { return walker.ReachedEndOfPath; }, 20.0));
   EXPECT_LT(engine::Vector3::Distance(walker.transform().position(), Vec3(30.1f, 4.0f, 30.1f)), 0.25f);
 }
 

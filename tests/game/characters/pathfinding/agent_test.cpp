@@ -219,7 +219,10 @@ TEST(PathfindingAgent, TickTrimsAFreshPathOnce) {
   EXPECT_EQ(agent.GetRemainingPath().size(), 5u) << "trimmed once per published path";
 }
 
-TEST(PathfindingAgent, AgentsGoingAwayStopTheirSearches) {
+// Agents that go away take back their queued searches and stop their running one, so no worker
+// touches a searcher that is gone (the sanitizer builds catch a slip); the agent behind them in the
+// queue still gets its whole path, on the one worker the blocker leaves free.
+TEST(PathfindingAgent, AgentsGoingAwayStopTheirSearchesAndTheOneLeftGetsItsPath) {
   PathfindingScene scene(1, 2);
   scene.Rebuild(0, Tavern());
   Blocker blocker;
@@ -232,7 +235,10 @@ TEST(PathfindingAgent, AgentsGoingAwayStopTheirSearches) {
   }
   agents.resize(4);  // some running on the free worker, some still queued
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::unique_ptr<PathfindingAgent> left = std::move(agents.back());
   agents.clear();
+  ASSERT_TRUE(WaitForPath(*left));
+  EXPECT_EQ(left->GetRemainingPath(), Expected(scene, S::Centre(0, 3, 0), S::Centre(0, 199, 196)));
   blocker.release = true;
   scene.master->GetWorkers()->Wait(blocker);
 }

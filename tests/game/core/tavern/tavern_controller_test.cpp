@@ -34,6 +34,7 @@
 #include "game/staff/StaffDockController.h"
 #include "game/ui/UiController.h"
 #include "tests/support/GameTestServices.h"
+#include "tests/support/SceneTestFixture.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ T& Add(engine::Runtime& rt, const char* name, Log& log) {
   return component;
 }
 
-class TavernControllerTest : public ::testing::Test {
+class TavernControllerTest : public ::testing::Test, public testsupport::FrameStepper {
  protected:
   testsupport::GameTestServices services;
   engine::Runtime rt;
@@ -180,7 +181,7 @@ class TavernControllerTest : public ::testing::Test {
   RecordingUi* ui = nullptr;
   TavernController* tavern = nullptr;
 
-  TavernControllerTest() {
+  TavernControllerTest() : FrameStepper(rt) {
     auto owned = std::make_unique<engine::ScriptedInput>(rt.time());
     input = owned.get();
     rt.SetInputBackend(std::move(owned));
@@ -210,9 +211,8 @@ class TavernControllerTest : public ::testing::Test {
     return *tavern;
   }
 
-  void Frame() { rt.Frame(1.0 / 60.0); }
   void FrameWithKey(KeyCode key) {
-    input->At(rt.time().frameCount() + 1).Tap(key);
+    input->At(NextFrame()).Tap(key);
     log.clear();
     Frame();
   }
