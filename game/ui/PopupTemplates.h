@@ -31,10 +31,11 @@ std::function<void(engine::Object&)> Framed(engine::Vec2 panelSize, Content cont
   };
 }
 
-// Gives a screen's popup its build (as Framed) in the template `slot` named below, and returns the
-// template. The popup kinds are named here so that a kind is known by its name wherever it opens;
-// the screen that owns the popup brings the content. A template that already has a build keeps it,
-// so the first registration stays (and a test's stand-in is not overwritten).
+// Registers a screen's popup: gives `slot`, one of the named templates below, a Framed build and
+// returns it. The popup kinds are named here so that a kind is known by its name wherever it opens;
+// the screen that owns the popup brings the content when it is first asked for its template. A
+// template that has a build keeps it: the first registration stays, and a stand-in put there first
+// (as tests do) is not replaced.
 template <class P, class Content>
 const engine::Prefab& Register(engine::Prefab& slot, engine::Vec2 panelSize, Content content) {
   if (!slot.build) slot.build = Framed<P>(panelSize, std::move(content));
