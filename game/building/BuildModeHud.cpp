@@ -54,34 +54,31 @@ void BuildModeHud::OnDestroy() {
   subscriptions_.clear();
 }
 
-BuildModeHud& BuildModeHud::Create(engine::UiContext& ui, engine::Object& canvas,
-                                   WallEditorController& editor, TavernController& tavern) {
-  engine::Runtime& rt = canvas.runtime();
-  // The play area, behind every other element of the canvas; one only, since a second one would count
-  // as interface under the pointer. The scene's drag area is always one of its canvas's own children,
-  // so only those are looked at, not every object of the scene.
+namespace {
+
+// ---- The build-mode interface's sections ----
+
+// The play area, behind every other element of the canvas; one only, since a second one would count
+// as interface under the pointer. The scene's drag area is always one of its canvas's own children,
+// so only those are looked at, not every object of the scene.
+void EnsureDragArea(engine::Object& canvas) {
   const auto& children = canvas.transform().children();
   const bool hasDragArea = std::any_of(children.begin(), children.end(), [](const engine::Transform* child) {
     return child->object().GetComponent<DragAreaButton>() != nullptr;
   });
-  if (!hasDragArea) {
-    engine::Object& dragArea = rt.CreateObject("DragArea", &canvas);
-    dragArea.set_tag("DragArea");
-    auto& area = dragArea.AddComponent<engine::Image>();
-    area.set_color(engine::Color(1, 1, 1, 0));
-    area.rectTransform().Stretch();
-    dragArea.AddComponent<DragAreaButton>();
-    dragArea.transform().SetAsFirstSibling();
-  }
+  if (hasDragArea) return;
+  engine::Object& dragArea = canvas.runtime().CreateObject("DragArea", &canvas);
+  dragArea.set_tag("DragArea");
+  auto& area = dragArea.AddComponent<engine::Image>();
+  area.set_color(engine::Color(1, 1, 1, 0));
+  area.rectTransform().Stretch();
+  dragArea.AddComponent<DragAreaButton>();
+  dragArea.transform().SetAsFirstSibling();
+}
 
-  StructureShopController& shop = StructureShopController::CreatePanel(ui, canvas, editor);
-
-  auto& hud = canvas.AddComponent<BuildModeHud>();
-  hud.structureShop = &shop;
-  hud.tavern = &tavern;
-
-  // The build-mode icons over the play area, under the shop and the buttons.
-  engine::Object& container = rt.CreateObject("BuildModeIcons", &canvas);
+// The build-mode icons over the play area, under the shop and the buttons.
+BuildModeIconsController& SeatIcons(engine::UiContext& ui, engine::Object& canvas) {
+  engine::Object& container = canvas.runtime().CreateObject("BuildModeIcons", &canvas);
   auto& containerRect = container.AddComponent<engine::RectTransform>();
   containerRect.Stretch();
   container.transform().SetSiblingIndex(1);
@@ -89,27 +86,37 @@ BuildModeHud& BuildModeHud::Create(engine::UiContext& ui, engine::Object& canvas
   icons.uiContext = &ui;
   icons.canvasRect = canvas.GetComponent<engine::RectTransform>();
   icons.iconContainer = &containerRect;
-  icons.masterGridController = tavern.masterGridController;
+  return icons;
+}
+
+// One seat's icon, with the mark of a seat without light.
+void BuildSeatIcon(engine::UiContext& ui, engine::Object& root) {
+  root.set_tag("SeatIcon");
+  auto& image = root.AddComponent<engine::Image>();
+  image.set_preserveAspect(true);
+  engine::RectTransform& r = image.rectTransform();
+  r.SetAnchors(Vec2(0, 0), Vec2(0, 0));
+  r.set_sizeDelta(Vec2(56, 56));
+  engine::Image& mark =
+      engine::UiControls::CreateImage(ui, root, "NoLightMark", BuildModeIconsController::NoLightMarkName);
+  mark.set_raycastTarget(false);
+  mark.set_preserveAspect(true);
+  mark.set_color(engine::Color(0.86f, 0.12f, 0.1f, 0.95f));
+  mark.rectTransform().Stretch();
+  mark.object().SetActive(false);
+}
+
+void SeatIconLooks(engine::UiContext& ui, BuildModeIconsController& icons) {
   icons.noLightSprite = ui.sprite("NoLightSprite");
   icons.noHeatingSprite = ui.sprite("NoHeatingSprite");
   icons.notInRoomSprite = ui.sprite("NotInRoomSprite");
   engine::UiContext* context = &ui;
   icons.iconTemplate.name = "SeatIcon";
-  icons.iconTemplate.build = [context](engine::Object& root) {
-    root.set_tag("SeatIcon");
-    auto& image = root.AddComponent<engine::Image>();
-    image.set_preserveAspect(true);
-    engine::RectTransform& r = image.rectTransform();
-    r.SetAnchors(Vec2(0, 0), Vec2(0, 0));
-    r.set_sizeDelta(Vec2(56, 56));
-    engine::Image& mark = engine::UiControls::CreateImage(*context, root, "NoLightMark",
-                                                          BuildModeIconsController::NoLightMarkName);
-    mark.set_raycastTarget(false);
-    mark.set_preserveAspect(true);
-    mark.set_color(engine::Color(0.86f, 0.12f, 0.1f, 0.95f));
-    mark.rectTransform().Stretch();
-    mark.object().SetActive(false);
-  };
+  icons.iconTemplate.build = [context](engine::Object& root) { BuildSeatIcon(*context, root); };
+}
+
+// The tooltip of the icon under the pointer.
+void SeatIconTooltip(engine::UiContext& ui, engine::Object& canvas, BuildModeIconsController& icons) {
   engine::Image& tooltip = engine::UiControls::CreateImage(ui, canvas, "ui/tooltip", "BuildModeTooltip");
   tooltip.set_type(engine::Image::Type::Sliced);
   tooltip.set_raycastTarget(false);
@@ -125,6 +132,23 @@ BuildModeHud& BuildModeHud::Create(engine::UiContext& ui, engine::Object& canvas
   tooltip.object().SetActive(false);
   icons.tooltipBox = &tooltip.rectTransform();
   icons.tooltipText = &tip;
+}
+
+}  // namespace
+
+BuildModeHud& BuildModeHud::Create(engine::UiContext& ui, engine::Object& canvas,
+                                   WallEditorController& editor, TavernController& tavern) {
+  EnsureDragArea(canvas);
+  StructureShopController& shop = StructureShopController::CreatePanel(ui, canvas, editor);
+
+  auto& hud = canvas.AddComponent<BuildModeHud>();
+  hud.structureShop = &shop;
+  hud.tavern = &tavern;
+
+  BuildModeIconsController& icons = SeatIcons(ui, canvas);
+  icons.masterGridController = tavern.masterGridController;
+  SeatIconLooks(ui, icons);
+  SeatIconTooltip(ui, canvas, icons);
   engine::Canvas* canvasComponent = canvas.GetComponent<engine::Canvas>();
   icons.Init(&tavern, canvas.runtime().renderScene().mainCamera(),
              [canvasComponent](const engine::Vec3& screen) {

@@ -213,39 +213,61 @@ std::vector<const PropInfo*> PropShopController::EntriesOfTab(int tab) {
   return out;
 }
 
+namespace {
+
+// ---- One item of a list: the prop's icon, its figures, the lock of a locked one, and the frame ----
+
+void ItemIcon(engine::UiContext& ui, engine::Object& o, PropItemRenderer& item, const PropInfo& info) {
+  item.image = &engine::UiControls::CreateImage(ui, o, info.Icon, "Icon");
+  item.image->rectTransform().SetAnchors(Vec2(0, 0.5f), Vec2(0, 0.5f));
+  item.image->rectTransform().set_sizeDelta(Vec2(80, 80));
+  item.image->rectTransform().set_anchoredPosition(Vec2(50, 0));
+  item.image->set_raycastTarget(false);
+}
+
+void ItemTexts(engine::UiContext& ui, engine::Object& o, PropItemRenderer& item) {
+  item.title =
+      &ItemText(ui, o, "Title", 24, Vec2(0.22f, 0.5f), Vec2(0.98f, 0.95f), engine::TextAnchor::MiddleLeft);
+  item.dimensions = &ItemText(ui, o, "Dimensions", 20, Vec2(0.22f, 0.05f), Vec2(0.4f, 0.5f),
+                              engine::TextAnchor::MiddleLeft);
+  item.qualityLabel =
+      &ItemText(ui, o, "Quality", 20, Vec2(0.4f, 0.05f), Vec2(0.58f, 0.5f), engine::TextAnchor::MiddleLeft);
+  item.quantityText =
+      &ItemText(ui, o, "Quantity", 20, Vec2(0.58f, 0.05f), Vec2(0.72f, 0.5f), engine::TextAnchor::MiddleLeft);
+  item.priceText =
+      &ItemText(ui, o, "Price", 24, Vec2(0.72f, 0.05f), Vec2(0.97f, 0.5f), engine::TextAnchor::MiddleRight);
+}
+
+void ItemLock(engine::UiContext& ui, engine::Object& o, PropItemRenderer& item) {
+  item.lockImage = &engine::UiControls::CreateImage(ui, o, "icon/lock", "Lock");
+  item.lockImage->rectTransform().SetAnchors(Vec2(0, 0.5f), Vec2(0, 0.5f));
+  item.lockImage->rectTransform().set_sizeDelta(Vec2(40, 40));
+  item.lockImage->rectTransform().set_anchoredPosition(Vec2(75, -25));
+  item.lockImage->set_raycastTarget(false);
+}
+
+// The highlight of the item whose preview is being placed: a gold wash over the plaque.
+void ItemFrame(engine::Object& o, PropItemRenderer& item) {
+  engine::Object& frame = o.runtime().CreateObject("Frame", &o);
+  item.frameImage = &frame.AddComponent<engine::Image>();
+  item.frameImage->set_color(engine::Color(1.0f, 0.85f, 0.3f, 0.35f));
+  item.frameImage->rectTransform().Stretch();
+  item.frameImage->set_raycastTarget(false);
+  item.frameImage->object().SetActive(false);
+}
+
+}  // namespace
+
 PropItemRenderer& PropShopController::CreateItem(int tab, const PropInfo& info) {
   engine::RectTransform* holder = ScrollView(tab).get();
   engine::Button& button = engine::UiControls::CreatePlainButton(*ui, holder->object(), "PropItem");
   button.rectTransform().set_sizeDelta(Vec2(0, ItemHeight));
   engine::Object& o = button.object();
   auto& item = o.AddComponent<PropItemRenderer>();
-  item.image = &engine::UiControls::CreateImage(*ui, o, info.Icon, "Icon");
-  item.image->rectTransform().SetAnchors(Vec2(0, 0.5f), Vec2(0, 0.5f));
-  item.image->rectTransform().set_sizeDelta(Vec2(80, 80));
-  item.image->rectTransform().set_anchoredPosition(Vec2(50, 0));
-  item.image->set_raycastTarget(false);
-  item.title =
-      &ItemText(*ui, o, "Title", 24, Vec2(0.22f, 0.5f), Vec2(0.98f, 0.95f), engine::TextAnchor::MiddleLeft);
-  item.dimensions = &ItemText(*ui, o, "Dimensions", 20, Vec2(0.22f, 0.05f), Vec2(0.4f, 0.5f),
-                              engine::TextAnchor::MiddleLeft);
-  item.qualityLabel =
-      &ItemText(*ui, o, "Quality", 20, Vec2(0.4f, 0.05f), Vec2(0.58f, 0.5f), engine::TextAnchor::MiddleLeft);
-  item.quantityText = &ItemText(*ui, o, "Quantity", 20, Vec2(0.58f, 0.05f), Vec2(0.72f, 0.5f),
-                                engine::TextAnchor::MiddleLeft);
-  item.priceText =
-      &ItemText(*ui, o, "Price", 24, Vec2(0.72f, 0.05f), Vec2(0.97f, 0.5f), engine::TextAnchor::MiddleRight);
-  item.lockImage = &engine::UiControls::CreateImage(*ui, o, "icon/lock", "Lock");
-  item.lockImage->rectTransform().SetAnchors(Vec2(0, 0.5f), Vec2(0, 0.5f));
-  item.lockImage->rectTransform().set_sizeDelta(Vec2(40, 40));
-  item.lockImage->rectTransform().set_anchoredPosition(Vec2(75, -25));
-  item.lockImage->set_raycastTarget(false);
-  // The highlight of the item whose preview is being placed: a gold wash over the plaque.
-  engine::Object& frame = runtime().CreateObject("Frame", &o);
-  item.frameImage = &frame.AddComponent<engine::Image>();
-  item.frameImage->set_color(engine::Color(1.0f, 0.85f, 0.3f, 0.35f));
-  item.frameImage->rectTransform().Stretch();
-  item.frameImage->set_raycastTarget(false);
-  item.frameImage->object().SetActive(false);
+  ItemIcon(*ui, o, item, info);
+  ItemTexts(*ui, o, item);
+  ItemLock(*ui, o, item);
+  ItemFrame(o, item);
   engine::Handle<PropItemRenderer> self(&item);
   o.AddComponent<ClickBinding>(button, [self] {
     if (auto* i = self.get()) i->OnSelectClick();
@@ -410,6 +432,68 @@ void PropShopController::OnPropSelected(const PropInfo& propInfo, PropItemRender
   if (tavernController) tavernController->PlaceFakeProp(propInfo);
 }
 
+namespace {
+
+// ---- The panel's sections ----
+
+void PropShopTitle(engine::UiContext& ui, engine::Object& panel) {
+  engine::Text& title = engine::UiControls::CreateText(ui, panel, "", 36, "Title");
+  title.set_color(engine::UiControls::kInk);
+  title.set_alignment(engine::TextAnchor::MiddleCenter);
+  title.rectTransform().Place(Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, 56), Vec2(0, -18));
+  title.object().AddComponent<LocalizedLabel>("propShop_title");
+}
+
+// A tab's plaque. The tutorial points at the seats, lights and kitchen tabs; the special tab carries the
+// mark of new quest props.
+void PropShopTabButton(engine::UiContext& ui, engine::Object& panel, PropShopController& shop, int tab) {
+  engine::Button& button = engine::UiControls::CreateButton(ui, panel, "", "Tab" + std::to_string(tab));
+  engine::RectTransform& r = button.rectTransform();
+  // Three to a row, wide enough for the longest tab name (German, Russian) at a legible size.
+  const int column = tab % 3, row = tab / 3;
+  r.Place(Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(186, 52),
+          Vec2(24.0f + 192.0f * static_cast<float>(column), -80.0f - 58.0f * static_cast<float>(row)));
+  if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true)) {
+    label->set_fontSize(22);
+    label->rectTransform().Stretch(Vec2(10, 6), Vec2(-10, -6));
+    label->object().AddComponent<LocalizedLabel>(kTabKeys[static_cast<std::size_t>(tab)]);
+    shop.tabTexts.emplace_back(label);
+  }
+  button.object().AddComponent<ClickBinding>(button, [self = engine::Handle<PropShopController>(&shop), tab] {
+    if (auto* s = self.get()) s->SelectTab(tab);
+  });
+  if (tab == 1) shop.seatsTab = &r;
+  if (tab == 3) shop.lightsTab = &r;
+  if (tab == 5) shop.kitchenTab = &r;
+  if (tab == 4) {
+    engine::Image& marker = engine::UiControls::CreateImage(ui, button.object(), "Star", "Notification");
+    marker.rectTransform().SetAnchors(Vec2(1, 1), Vec2(1, 1));
+    marker.rectTransform().set_sizeDelta(Vec2(24, 24));
+    marker.object().SetActive(false);
+    shop.specialTabNotification = &marker;
+  }
+}
+
+engine::ScrollRect& PropShopTabList(engine::UiContext& ui, engine::Object& panel, int tab) {
+  engine::ScrollRect& list = engine::UiControls::CreateScrollView(ui, panel, "List" + std::to_string(tab));
+  list.object().GetComponent<engine::RectTransform>()->Stretch(Vec2(20, 88), Vec2(-20, -263));
+  return list;
+}
+
+// A toggle of the light or heating coverage overlay, under the lists.
+engine::Toggle& OverlayToggle(engine::UiContext& ui, engine::Object& panel, const char* name, const char* key,
+                              float x) {
+  engine::Toggle& toggle = engine::UiControls::CreateToggle(ui, panel, "", name);
+  // Tall enough for a label of two lines.
+  toggle.rectTransform().Place(Vec2(0, 0), Vec2(0, 0), Vec2(0, 0), Vec2(270, 60), Vec2(x, 22));
+  if (engine::Text* label = toggle.GetComponentInChildren<engine::Text>(true)) {
+    label->object().AddComponent<LocalizedLabel>(key);
+  }
+  return toggle;
+}
+
+}  // namespace
+
 PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Object& canvasObject) {
   engine::Image& panel = engine::UiControls::CreatePanel(ui, canvasObject, "PropShop");
   engine::RectTransform& pr = panel.rectTransform();
@@ -417,60 +501,17 @@ PropShopController& PropShopController::Create(engine::UiContext& ui, engine::Ob
   pr.Place(Vec2(1, 0), Vec2(1, 1), Vec2(1, 0.5f), Vec2(620, -240), Vec2(-20, -20));
   auto& shop = panel.object().AddComponent<PropShopController>();
   shop.ui = &ui;
-
-  engine::Text& title = engine::UiControls::CreateText(ui, panel.object(), "", 36, "Title");
-  title.set_color(engine::UiControls::kInk);
-  title.set_alignment(engine::TextAnchor::MiddleCenter);
-  title.rectTransform().Place(Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, 56), Vec2(0, -18));
-  title.object().AddComponent<LocalizedLabel>("propShop_title");
-
-  engine::Handle<PropShopController> self(&shop);
+  PropShopTitle(ui, panel.object());
   for (int tab = 0; tab < TabCount; ++tab) {
-    engine::Button& button =
-        engine::UiControls::CreateButton(ui, panel.object(), "", "Tab" + std::to_string(tab));
-    engine::RectTransform& r = button.rectTransform();
-    // Three to a row, wide enough for the longest tab name (German, Russian) at a legible size.
-    const int column = tab % 3, row = tab / 3;
-    r.Place(Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(186, 52),
-            Vec2(24.0f + 192.0f * static_cast<float>(column), -80.0f - 58.0f * static_cast<float>(row)));
-    if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true)) {
-      label->set_fontSize(22);
-      label->rectTransform().Stretch(Vec2(10, 6), Vec2(-10, -6));
-      label->object().AddComponent<LocalizedLabel>(kTabKeys[static_cast<std::size_t>(tab)]);
-      shop.tabTexts.emplace_back(label);
-    }
-    button.object().AddComponent<ClickBinding>(button, [self, tab] {
-      if (auto* s = self.get()) s->SelectTab(tab);
-    });
-    if (tab == 1) shop.seatsTab = &r;
-    if (tab == 3) shop.lightsTab = &r;
-    if (tab == 5) shop.kitchenTab = &r;
-    if (tab == 4) {
-      engine::Image& marker = engine::UiControls::CreateImage(ui, button.object(), "Star", "Notification");
-      marker.rectTransform().SetAnchors(Vec2(1, 1), Vec2(1, 1));
-      marker.rectTransform().set_sizeDelta(Vec2(24, 24));
-      marker.object().SetActive(false);
-      shop.specialTabNotification = &marker;
-    }
-
-    engine::ScrollRect& list =
-        engine::UiControls::CreateScrollView(ui, panel.object(), "List" + std::to_string(tab));
-    list.object().GetComponent<engine::RectTransform>()->Stretch(Vec2(20, 88), Vec2(-20, -263));
+    PropShopTabButton(ui, panel.object(), shop, tab);
+    engine::ScrollRect& list = PropShopTabList(ui, panel.object(), tab);
     shop.PropList(tab) = &list;
     shop.ScrollView(tab) = list.content();
   }
-  // The overlays of light and heating coverage, under the lists.
-  const auto overlay = [&](const char* name, const char* key, float x) -> engine::Toggle& {
-    engine::Toggle& toggle = engine::UiControls::CreateToggle(ui, panel.object(), "", name);
-    // Tall enough for a label of two lines.
-    toggle.rectTransform().Place(Vec2(0, 0), Vec2(0, 0), Vec2(0, 0), Vec2(270, 60), Vec2(x, 22));
-    if (engine::Text* label = toggle.GetComponentInChildren<engine::Text>(true)) {
-      label->object().AddComponent<LocalizedLabel>(key);
-    }
-    return toggle;
-  };
-  shop.showLightsCheckbox = &overlay("ShowLightsToggle", "propShop_lightSwitch", 30);
-  shop.showHeatingCheckbox = &overlay("ShowHeatingToggle", "propShop_showHeating", 320);
+  shop.showLightsCheckbox =
+      &OverlayToggle(ui, panel.object(), "ShowLightsToggle", "propShop_lightSwitch", 30);
+  shop.showHeatingCheckbox =
+      &OverlayToggle(ui, panel.object(), "ShowHeatingToggle", "propShop_showHeating", 320);
   panel.object().SetActive(false);
   return shop;
 }

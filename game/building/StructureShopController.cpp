@@ -286,57 +286,117 @@ engine::RectTransform* StructureShopController::BuildWindowButton() const {
 
 // ---- The panel ------------------------------------------------------------------------------------
 
+namespace {
+
+void StructureTabButton(engine::UiContext& ui, Object& panel, StructureShopController& shop, int tab) {
+  static constexpr const char* tabKeys[] = {"structureShop_tabBuild", "structureShop_tabWallTexture",
+                                            "structureShop_tabFloorTexture"};
+  engine::Button& button =
+      engine::UiControls::CreateButton(ui, panel, "", std::string("Tab") + std::to_string(tab));
+  engine::RectTransform& r = button.rectTransform();
+  r.Place(Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(128, 56),
+          Vec2(18.0f + 136.0f * static_cast<float>(tab), -18));
+  if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true)) {
+    label->object().AddComponent<LocalizedLabel>(tabKeys[tab]);
+    label->set_resizeTextForBestFit(true);
+    label->set_resizeTextMinSize(12);
+    shop.tabLabels[static_cast<std::size_t>(tab)] = label;
+  }
+  button.object().AddComponent<ClickBinding>(button, [&shop, tab] { shop.SelectTab(tab); });
+}
+
+// A tab's list: a clipped viewport whose content grows by rows of two items.
+void StructureTabList(Object& panel, StructureShopController& shop, int tab) {
+  engine::Runtime& rt = panel.runtime();
+  Object& list = rt.CreateObject(std::string("List") + std::to_string(tab), &panel);
+  engine::RectTransform& listRect = Rect(list);
+  listRect.Stretch(Vec2(14, 14), Vec2(-14, -86));
+  auto& scroll = list.AddComponent<engine::ScrollRect>();
+  Object& viewport = rt.CreateObject("Viewport", &list);
+  Rect(viewport).Stretch();
+  viewport.AddComponent<engine::RectMask2D>();
+  viewport.AddComponent<engine::Image>().set_color(engine::Color(1, 1, 1, 0));
+  Object& content = rt.CreateObject("Content", &viewport);
+  engine::RectTransform& contentRect = Rect(content);
+  contentRect.SetAnchors(Vec2(0, 1), Vec2(1, 1));
+  contentRect.set_pivot(Vec2(0.5f, 1));
+  contentRect.set_sizeDelta(Vec2(0, 0));
+  auto& grid = content.AddComponent<engine::GridLayoutGroup>();
+  grid.set_cellSize(kItemSize);
+  grid.set_spacing(Vec2(12, static_cast<float>(kBuildingRowHeight) - kItemSize.y));
+  grid.set_constraint(engine::GridLayoutGroup::Constraint::FixedColumnCount);
+  grid.set_constraintCount(2);
+  grid.set_padding(engine::RectOffset{6, 6, 4, 4});
+  scroll.set_content(&contentRect);
+  scroll.set_viewport(&Rect(viewport));
+  scroll.set_horizontal(false);
+  shop.tabLists[static_cast<std::size_t>(tab)] = &list;
+  shop.tabContents[static_cast<std::size_t>(tab)] = &contentRect;
+}
+
+// ---- One item of a list: an icon plaque with its name and price, and the frame of the chosen one ----
+
+void ItemIcon(engine::UiContext& ui, Object& button, StructureItemRenderer& item) {
+  engine::Image& icon = engine::UiControls::CreateImage(ui, button, "", "Icon");
+  icon.set_raycastTarget(false);
+  icon.set_preserveAspect(true);
+  icon.rectTransform().Place(Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(60, 60), Vec2(14, 0));
+  item.icon = &icon;
+}
+
+void ItemNameAndPrice(engine::UiContext& ui, Object& button, StructureItemRenderer& item) {
+  engine::Text& name = engine::UiControls::CreateText(ui, button, "", 22, "Name");
+  name.set_raycastTarget(false);
+  name.set_color(engine::UiControls::kCream);
+  name.set_alignment(engine::TextAnchor::MiddleLeft);
+  name.set_resizeTextForBestFit(true);
+  name.set_resizeTextMinSize(12);
+  name.set_resizeTextMaxSize(22);
+  name.rectTransform().Stretch(Vec2(80, 38), Vec2(-10, -4));
+  item.nameLabel = &name;
+  engine::Text& price = engine::UiControls::CreateText(ui, button, "", 24, "Price");
+  price.set_raycastTarget(false);
+  price.set_color(engine::UiControls::kCream);
+  price.set_alignment(engine::TextAnchor::MiddleRight);
+  price.rectTransform().Stretch(Vec2(80, 4), Vec2(-16, -42));
+  item.priceLabel = &price;
+}
+
+void ItemFrame(engine::UiContext& ui, Object& root, StructureItemRenderer& item) {
+  engine::Image& frame = engine::UiControls::CreateImage(ui, root, "ui/highlight", "Frame");
+  frame.set_raycastTarget(false);
+  frame.set_type(engine::Image::Type::Sliced);
+  frame.rectTransform().Stretch(Vec2(-4, -4), Vec2(4, 4));
+  item.FrameImage = &frame;
+}
+
+void BuildStructureItem(engine::UiContext& ui, Object& root) {
+  engine::RectTransform& r = Rect(root);
+  r.set_sizeDelta(kItemSize);
+  engine::Button& button = engine::UiControls::CreatePlainButton(ui, root, "Button");
+  button.rectTransform().Stretch();
+  auto& item = root.AddComponent<StructureItemRenderer>();
+  item.uiContext = &ui;
+  item.RectTransform = &r;
+  ItemIcon(ui, button.object(), item);
+  ItemNameAndPrice(ui, button.object(), item);
+  ItemFrame(ui, root, item);
+  root.AddComponent<ClickBinding>(button, [&item] { item.OnClick(); });
+}
+
+}  // namespace
+
 StructureShopController& StructureShopController::CreatePanel(engine::UiContext& ui, Object& canvas,
                                                               WallEditorController& editor) {
-  engine::Runtime& rt = canvas.runtime();
   engine::Image& panel = engine::UiControls::CreatePanel(ui, canvas, "StructureShop");
   engine::RectTransform& panelRect = panel.rectTransform();
   panelRect.Place(Vec2(1, 0), Vec2(1, 1), Vec2(1, 0.5f), Vec2(440, -260), Vec2(-16, 0));
   auto& shop = panel.object().AddComponent<StructureShopController>();
   shop.wallEditor = &editor;
   shop.ShopRectTransform = &panelRect;
-
-  static constexpr const char* tabKeys[] = {"structureShop_tabBuild", "structureShop_tabWallTexture",
-                                            "structureShop_tabFloorTexture"};
   for (int tab = 0; tab < 3; ++tab) {
-    engine::Button& button =
-        engine::UiControls::CreateButton(ui, panel.object(), "", std::string("Tab") + std::to_string(tab));
-    engine::RectTransform& r = button.rectTransform();
-    r.Place(Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(128, 56),
-            Vec2(18.0f + 136.0f * static_cast<float>(tab), -18));
-    if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true)) {
-      label->object().AddComponent<LocalizedLabel>(tabKeys[tab]);
-      label->set_resizeTextForBestFit(true);
-      label->set_resizeTextMinSize(12);
-      shop.tabLabels[static_cast<std::size_t>(tab)] = label;
-    }
-    button.object().AddComponent<ClickBinding>(button, [&shop, tab] { shop.SelectTab(tab); });
-
-    // The list: a clipped viewport whose content grows by rows of two items.
-    Object& list = rt.CreateObject(std::string("List") + std::to_string(tab), &panel.object());
-    engine::RectTransform& listRect = Rect(list);
-    listRect.Stretch(Vec2(14, 14), Vec2(-14, -86));
-    auto& scroll = list.AddComponent<engine::ScrollRect>();
-    Object& viewport = rt.CreateObject("Viewport", &list);
-    Rect(viewport).Stretch();
-    viewport.AddComponent<engine::RectMask2D>();
-    viewport.AddComponent<engine::Image>().set_color(engine::Color(1, 1, 1, 0));
-    Object& content = rt.CreateObject("Content", &viewport);
-    engine::RectTransform& contentRect = Rect(content);
-    contentRect.SetAnchors(Vec2(0, 1), Vec2(1, 1));
-    contentRect.set_pivot(Vec2(0.5f, 1));
-    contentRect.set_sizeDelta(Vec2(0, 0));
-    auto& grid = content.AddComponent<engine::GridLayoutGroup>();
-    grid.set_cellSize(kItemSize);
-    grid.set_spacing(Vec2(12, static_cast<float>(kBuildingRowHeight) - kItemSize.y));
-    grid.set_constraint(engine::GridLayoutGroup::Constraint::FixedColumnCount);
-    grid.set_constraintCount(2);
-    grid.set_padding(engine::RectOffset{6, 6, 4, 4});
-    scroll.set_content(&contentRect);
-    scroll.set_viewport(&Rect(viewport));
-    scroll.set_horizontal(false);
-    shop.tabLists[static_cast<std::size_t>(tab)] = &list;
-    shop.tabContents[static_cast<std::size_t>(tab)] = &contentRect;
+    StructureTabButton(ui, panel.object(), shop, tab);
+    StructureTabList(panel.object(), shop, tab);
   }
 
   // The paints as swatches in the colour of their plaster.
@@ -346,41 +406,7 @@ StructureShopController& StructureShopController::CreatePanel(engine::UiContext&
 
   engine::UiContext* context = &ui;
   shop.itemTemplate.name = "StructureItem";
-  shop.itemTemplate.build = [context](Object& root) {
-    engine::RectTransform& r = Rect(root);
-    r.set_sizeDelta(kItemSize);
-    engine::Button& button = engine::UiControls::CreatePlainButton(*context, root, "Button");
-    button.rectTransform().Stretch();
-    auto& item = root.AddComponent<StructureItemRenderer>();
-    item.uiContext = context;
-    item.RectTransform = &r;
-    engine::Image& icon = engine::UiControls::CreateImage(*context, button.object(), "", "Icon");
-    icon.set_raycastTarget(false);
-    icon.set_preserveAspect(true);
-    icon.rectTransform().Place(Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(60, 60), Vec2(14, 0));
-    item.icon = &icon;
-    engine::Text& name = engine::UiControls::CreateText(*context, button.object(), "", 22, "Name");
-    name.set_raycastTarget(false);
-    name.set_color(engine::UiControls::kCream);
-    name.set_alignment(engine::TextAnchor::MiddleLeft);
-    name.set_resizeTextForBestFit(true);
-    name.set_resizeTextMinSize(12);
-    name.set_resizeTextMaxSize(22);
-    name.rectTransform().Stretch(Vec2(80, 38), Vec2(-10, -4));
-    item.nameLabel = &name;
-    engine::Text& price = engine::UiControls::CreateText(*context, button.object(), "", 24, "Price");
-    price.set_raycastTarget(false);
-    price.set_color(engine::UiControls::kCream);
-    price.set_alignment(engine::TextAnchor::MiddleRight);
-    price.rectTransform().Stretch(Vec2(80, 4), Vec2(-16, -42));
-    item.priceLabel = &price;
-    engine::Image& frame = engine::UiControls::CreateImage(*context, root, "ui/highlight", "Frame");
-    frame.set_raycastTarget(false);
-    frame.set_type(engine::Image::Type::Sliced);
-    frame.rectTransform().Stretch(Vec2(-4, -4), Vec2(4, 4));
-    item.FrameImage = &frame;
-    root.AddComponent<ClickBinding>(button, [&item] { item.OnClick(); });
-  };
+  shop.itemTemplate.build = [context](Object& root) { BuildStructureItem(*context, root); };
   panel.object().SetActive(false);
   return shop;
 }

@@ -111,41 +111,60 @@ engine::RectTransform* BarrelItemRenderer::BuyButtonRectTransform() const {
   return b ? &b->rectTransform() : nullptr;
 }
 
+namespace {
+
+// ---- A barrel's row in the bar's list ----
+
+void BarrelIcons(engine::Object& root, BarrelItemRenderer& row) {
+  engine::UiContext& ui = L::Context();
+  engine::Image& icon = engine::UiControls::CreateImage(ui, root, "", "Icon");
+  icon.set_preserveAspect(true);
+  L::Place(icon.rectTransform(), 10, 10, 80, 80);
+  row.image = engine::Handle<engine::Image>(&icon);
+  engine::Image& drink = engine::UiControls::CreateImage(ui, root, "", "DrinkIcon");
+  drink.set_preserveAspect(true);
+  L::Place(drink.rectTransform(), 62, 56, 38, 38);
+  row.drinkImage = engine::Handle<engine::Image>(&drink);
+}
+
+// The barrel's name, and either "bought" or the buy plaque with the price on it.
+void BarrelPurchase(engine::Object& root, BarrelItemRenderer& row) {
+  row.title = engine::Handle<engine::Text>(
+      &L::Label(root, "Title", "", 28, 104, 8, 182, 44, engine::TextAnchor::MiddleLeft));
+  engine::Text& bought = L::Label(root, "Bought", "prop_bought", 26, 290, 26, 140, 48);
+  bought.set_color(VisualSettings::I()->UpgradeGreen);
+  row.boughtText = engine::Handle<engine::Text>(&bought);
+  engine::Button& buy = L::Button(root, "BuyButton", "", 290, 20, 140, 60, 28);
+  L::OnClick(buy, row, &BarrelItemRenderer::OnBuyClick);
+  row.buyButton = engine::Handle<engine::Button>(&buy);
+  if (engine::Text* price = L::ButtonLabel(buy)) {
+    price->set_supportRichText(true);
+    row.priceText = engine::Handle<engine::Text>(price);
+  }
+}
+
+void BarrelLock(engine::Object& root, BarrelItemRenderer& row) {
+  engine::Text& lock = L::Label(root, "LockIcon", "", 40, 10, 10, 80, 80);
+  lock.set_text("🔒");
+  row.lockIcon = lock.object().handle();
+}
+
+void BuildBarrelItem(engine::Object& root) {
+  auto& rect = L::RectOf(root);
+  rect.set_sizeDelta(Vec2(440, kRowHeight));
+  engine::Image& back = engine::UiControls::CreateImage(L::Context(), root, "ui/parchment", "Background");
+  back.set_type(engine::Image::Type::Sliced);
+  back.rectTransform().Stretch(Vec2(0, 4), Vec2(0, -4));
+  auto& row = root.AddComponent<BarrelItemRenderer>();
+  BarrelIcons(root, row);
+  BarrelPurchase(root, row);
+  BarrelLock(root, row);
+}
+
+}  // namespace
+
 const engine::Prefab& BarrelItemRenderer::Template() {
-  static const engine::Prefab prefab{
-      "BarrelItem", [](engine::Object& root) {
-        engine::UiContext& ui = L::Context();
-        auto& rect = L::RectOf(root);
-        rect.set_sizeDelta(Vec2(440, kRowHeight));
-        engine::Image& back = engine::UiControls::CreateImage(ui, root, "ui/parchment", "Background");
-        back.set_type(engine::Image::Type::Sliced);
-        back.rectTransform().Stretch(Vec2(0, 4), Vec2(0, -4));
-        auto& row = root.AddComponent<BarrelItemRenderer>();
-        engine::Image& icon = engine::UiControls::CreateImage(ui, root, "", "Icon");
-        icon.set_preserveAspect(true);
-        L::Place(icon.rectTransform(), 10, 10, 80, 80);
-        row.image = engine::Handle<engine::Image>(&icon);
-        engine::Image& drink = engine::UiControls::CreateImage(ui, root, "", "DrinkIcon");
-        drink.set_preserveAspect(true);
-        L::Place(drink.rectTransform(), 62, 56, 38, 38);
-        row.drinkImage = engine::Handle<engine::Image>(&drink);
-        row.title = engine::Handle<engine::Text>(
-            &L::Label(root, "Title", "", 28, 104, 8, 182, 44, engine::TextAnchor::MiddleLeft));
-        engine::Text& bought = L::Label(root, "Bought", "prop_bought", 26, 290, 26, 140, 48);
-        bought.set_color(VisualSettings::I()->UpgradeGreen);
-        row.boughtText = engine::Handle<engine::Text>(&bought);
-        // The price stands on the buy plaque.
-        engine::Button& buy = L::Button(root, "BuyButton", "", 290, 20, 140, 60, 28);
-        L::OnClick(buy, row, &BarrelItemRenderer::OnBuyClick);
-        row.buyButton = engine::Handle<engine::Button>(&buy);
-        if (engine::Text* price = L::ButtonLabel(buy)) {
-          price->set_supportRichText(true);
-          row.priceText = engine::Handle<engine::Text>(price);
-        }
-        engine::Text& lock = L::Label(root, "LockIcon", "", 40, 10, 10, 80, 80);
-        lock.set_text("🔒");
-        row.lockIcon = lock.object().handle();
-      }};
+  static const engine::Prefab prefab{"BarrelItem", BuildBarrelItem};
   return prefab;
 }
 
@@ -310,17 +329,14 @@ DrinkFillBar* BarShopController::SecondFillBar() const {
   return fillBars.size() > 1 ? fillBars[1].get() : nullptr;
 }
 
-BarShopController& BarShopController::Create(engine::Object& canvasObject) {
-  engine::Runtime& runtime = canvasObject.runtime();
-  engine::UiContext& ui = L::Context();
-  engine::Object& root = runtime.CreateObject("BarShop", &canvasObject);
-  L::RectOf(root).Stretch();
-  auto& shop = root.AddComponent<BarShopController>();
-  shop.canvas = engine::Handle<engine::RectTransform>(&L::RectOf(canvasObject));
+namespace {
 
-  // The fill bars over the barrels, under the panel.
+// ---- The bar panel's sections ----
+
+// The fill bars over the barrels, under the panel.
+void BarrelFillBars(engine::Object& root, BarShopController& shop) {
   for (int i = 0; i < kFillBarCount; ++i) {
-    auto& bar = runtime.InstantiateAs<DrinkFillBar>(DrinkFillBar::Template(), &root);
+    auto& bar = root.runtime().InstantiateAs<DrinkFillBar>(DrinkFillBar::Template(), &root);
     bar.object().set_name("FillBar" + std::to_string(i));
     auto& r = L::RectOf(bar.object());
     r.SetAnchors(Vec2(0, 0), Vec2(0, 0));
@@ -328,12 +344,11 @@ BarShopController& BarShopController::Create(engine::Object& canvasObject) {
     bar.object().SetActive(false);
     shop.fillBars.emplace_back(&bar);
   }
+}
 
-  engine::Image& panel = engine::UiControls::CreatePanel(ui, root, "BarPanel");
-  auto& panelRect = panel.rectTransform();
-  panelRect.Place(Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(520, 760), Vec2(-20, 0));
-  L::Label(panel.object(), "Title", "barShop_title", 40, 40, 24, 440, 60);
-  engine::ScrollRect& scroll = engine::UiControls::CreateScrollView(ui, panel.object(), "BarrelList");
+void BarrelList(engine::Object& panel, BarShopController& shop) {
+  L::Label(panel, "Title", "barShop_title", 40, 40, 24, 440, 60);
+  engine::ScrollRect& scroll = engine::UiControls::CreateScrollView(L::Context(), panel, "BarrelList");
   L::Place(L::RectOf(scroll.object()), 20, 96, 480, 480);
   if (auto* column = scroll.content()->GetComponent<engine::VerticalLayoutGroup>()) {
     column->set_spacing(0);
@@ -341,13 +356,30 @@ BarShopController& BarShopController::Create(engine::Object& canvasObject) {
   }
   shop.barrelScrollView = engine::Handle<engine::RectTransform>(scroll.content());
   shop.barrelItemPrefab = &BarrelItemRenderer::Template();
+}
+
+void BarButtons(engine::Object& panel, BarShopController& shop) {
   engine::Button& price =
-      L::Button(panel.object(), "ChangePriceButton", "barShop_changePricesButton", 40, 596, 440, 70, 28);
+      L::Button(panel, "ChangePriceButton", "barShop_changePricesButton", 40, 596, 440, 70, 28);
   L::OnClick(price, [] { PopupUtility::OpenDrinkPricePopup(); });
   shop.changePriceButton = engine::Handle<engine::Button>(&price);
-  engine::Button& refill = L::Button(panel.object(), "RefillAllButton", "", 40, 676, 440, 64, 28);
+  engine::Button& refill = L::Button(panel, "RefillAllButton", "", 40, 676, 440, 64, 28);
   L::OnClick(refill, shop, &BarShopController::OnRefillAllClick);
   shop.refillAllLabel = engine::Handle<engine::Text>(L::ButtonLabel(refill));
+}
+
+}  // namespace
+
+BarShopController& BarShopController::Create(engine::Object& canvasObject) {
+  engine::Object& root = canvasObject.runtime().CreateObject("BarShop", &canvasObject);
+  L::RectOf(root).Stretch();
+  auto& shop = root.AddComponent<BarShopController>();
+  shop.canvas = engine::Handle<engine::RectTransform>(&L::RectOf(canvasObject));
+  BarrelFillBars(root, shop);
+  engine::Image& panel = engine::UiControls::CreatePanel(L::Context(), root, "BarPanel");
+  panel.rectTransform().Place(Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(520, 760), Vec2(-20, 0));
+  BarrelList(panel.object(), shop);
+  BarButtons(panel.object(), shop);
   // Shown by bar mode.
   root.SetActive(false);
   return shop;

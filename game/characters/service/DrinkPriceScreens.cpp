@@ -364,113 +364,148 @@ Popup* PopupUtility::OpenDrinkRefillPopup(DrinksModel::DrinkInfo& drinkInfo, Dri
 
 namespace DrinkPriceScreens {
 
+namespace {
+
+// ---- The price popup's sections ----
+
+void PriceHeader(engine::Object& panel) {
+  L::Label(panel, "Title", "drinkPricePopup_title", 46, 100, 30, 800, 70);
+  L::Label(panel, "RefillHeader", "drinkPricePopup_refill", 28, 460, 110, 200, 50);
+  L::Label(panel, "SellHeader", "drinkPricePopup_sell", 28, 680, 110, 200, 50);
+}
+
+// One striped row per drink: its name, refill price and selling price.
+void PriceRows(engine::Object& panel, DrinkPricePopup& popup) {
+  for (int i = 0; i < DrinkPricePopup::RowCount; ++i) {
+    engine::Object& row = panel.runtime().CreateObject("Row" + std::to_string(i), &panel);
+    L::Place(L::RectOf(row), 80, 165.0f + 62.0f * static_cast<float>(i), 840, 58);
+    engine::Image& stripe = engine::UiControls::CreateImage(L::Context(), row, "ui/rounded", "Stripe");
+    stripe.set_type(engine::Image::Type::Sliced);
+    // Dark wood, so that the drinks' own light colours read well.
+    stripe.set_color(engine::Color(0.27f, 0.17f, 0.09f, i % 2 == 0 ? 0.92f : 0.82f));
+    stripe.set_raycastTarget(false);
+    stripe.rectTransform().Stretch();
+    const auto idx = static_cast<std::size_t>(i);
+    popup.drinkNames[idx] = engine::Handle<engine::Text>(
+        &L::RichLabel(row, "DrinkName", 30, 20, 0, 340, 58, engine::TextAnchor::MiddleLeft));
+    popup.refillPrices[idx] =
+        engine::Handle<engine::Text>(&L::RichLabel(row, "RefillPrice", 30, 380, 0, 200, 58));
+    popup.sellPrices[idx] =
+        engine::Handle<engine::Text>(&L::RichLabel(row, "SellPrice", 30, 600, 0, 200, 58));
+    popup.refillPrices[idx]->set_color(engine::UiControls::kCream);
+    popup.sellPrices[idx]->set_color(engine::UiControls::kGold);
+  }
+}
+
+void SellPriceButtons(engine::Object& panel, DrinkPricePopup& popup) {
+  L::Label(panel, "SellPriceLabel", "drinkPricePopup_sellPrice", 30, 80, 675, 840, 50);
+  engine::Button& decrease =
+      L::Button(panel, "DecreaseButton", "drinkPricePopup_decrease", 160, 730, 300, 80);
+  engine::Button& increase =
+      L::Button(panel, "IncreaseButton", "drinkPricePopup_increase", 540, 730, 300, 80);
+  L::OnClick(decrease, popup, &DrinkPricePopup::DecreaseDeltaPrice);
+  L::OnClick(increase, popup, &DrinkPricePopup::IncreaseDeltaPrice);
+}
+
+void PriceFooter(engine::Object& panel, DrinkPricePopup& popup) {
+  popup.peoplePerMinuteLabel =
+      engine::Handle<engine::Text>(&L::RichLabel(panel, "PeoplePerMinute", 32, 80, 820, 840, 50));
+  engine::Text& warning = L::RichLabel(panel, "EventWarning", 28, 80, 868, 840, 46);
+  warning.set_color(engine::Color(0.7f, 0.12f, 0.08f, 1));
+  popup.eventWarningMessage = engine::Handle<engine::Text>(&warning);
+}
+
+// ---- The refill popup's sections ----
+
+void RefillHeader(engine::Object& panel, DrinkRefillPopup& popup) {
+  popup.titleLabel = engine::Handle<engine::Text>(&L::Label(panel, "Title", "", 44, 150, 30, 800, 70));
+  popup.drinkNameLabel =
+      engine::Handle<engine::Text>(&L::RichLabel(panel, "DrinkName", 36, 150, 105, 800, 56));
+  engine::Object& gauge = panel.runtime().CreateObject("FillBar", &panel);
+  DrinkFillBar::Build(gauge, 600, 26, false);
+  L::Place(L::RectOf(gauge), 250, 180, 600, 26);
+  auto* bar = gauge.GetComponent<DrinkFillBar>();
+  popup.fillBar = engine::Handle<DrinkFillBar>(bar);
+  popup.quantityText = engine::Handle<engine::Text>(&L::RichLabel(panel, "Quantity", 30, 250, 228, 600, 50));
+}
+
+// One refill choice: a button with its price, and a description under it.
+struct RefillColumn {
+  const char* name;
+  int amount;
+  float x;
+};
+
+struct RefillColumnParts {
+  engine::RectTransform* holder;
+  engine::Button* button;
+  engine::Text* price;
+  engine::Text* description;
+};
+
+RefillColumnParts BuildRefillColumn(engine::Object& row, DrinkRefillPopup& popup, const RefillColumn& c) {
+  engine::Object& holder = row.runtime().CreateObject(std::string(c.name) + "Panel", &row);
+  auto& holderRect = L::RectOf(holder);
+  holderRect.SetAnchors(Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
+  holderRect.set_pivot(Vec2(0.5f, 0.5f));
+  holderRect.set_sizeDelta(Vec2(280, 200));
+  holderRect.set_anchoredPosition(Vec2(c.x, 0));
+  engine::Button& b = L::Button(holder, std::string(c.name) + "Button", "", 0, 0, 280, 110, 38);
+  engine::Text* price = L::ButtonLabel(b);
+  if (price) price->set_supportRichText(true);
+  engine::Text& description = L::Label(holder, std::string(c.name) + "Description", "", 28, 0, 120, 280, 60);
+  engine::Handle<DrinkRefillPopup> self(&popup);
+  const int amount = c.amount;
+  L::OnClick(b, [self, amount] {
+    if (auto* p = self.get()) p->OnRefillClick(amount);
+  });
+  return {&holderRect, &b, price, &description};
+}
+
+// The three refill choices side by side; a free refill centres its one button in the row.
+void RefillColumns(engine::Object& panel, DrinkRefillPopup& popup) {
+  const RefillColumn columns[] = {{"Refill1", 1, -300}, {"Refill10", 10, 0}, {"RefillMax", -1, 300}};
+  engine::Object& row = panel.runtime().CreateObject("Buttons", &panel);
+  L::Place(L::RectOf(row), 0, 300, 1100, 240);
+  for (const RefillColumn& c : columns) {
+    const RefillColumnParts parts = BuildRefillColumn(row, popup, c);
+    if (c.amount == 1) {
+      popup.refill1Button = engine::Handle<engine::Button>(parts.button);
+      popup.refill1ButtonText = engine::Handle<engine::Text>(parts.price);
+      popup.refill1Description = engine::Handle<engine::Text>(parts.description);
+    } else if (c.amount == 10) {
+      popup.refill10Button = engine::Handle<engine::Button>(parts.button);
+      popup.refill10ButtonText = engine::Handle<engine::Text>(parts.price);
+      popup.refill10Description = engine::Handle<engine::Text>(parts.description);
+      popup.refill10Panel = engine::Handle<engine::RectTransform>(parts.holder);
+    } else {
+      popup.refillMaxButton = engine::Handle<engine::Button>(parts.button);
+      popup.refillMaxButtonText = engine::Handle<engine::Text>(parts.price);
+      popup.refillMaxDescription = engine::Handle<engine::Text>(parts.description);
+    }
+  }
+}
+
+}  // namespace
+
 const engine::Prefab& DrinkPricePopupTemplate() {
-  // Registered where the popup kinds are named, so that the kind is known by its name.
-  engine::Prefab& prefab = PopupTemplates::DrinkPricePopup();
-  if (!prefab.build)
-    prefab.build = [](engine::Object& root) {
-      auto& popup = root.AddComponent<DrinkPricePopup>();
-      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1000, 940));
-      L::Label(panel, "Title", "drinkPricePopup_title", 46, 100, 30, 800, 70);
-      L::Label(panel, "RefillHeader", "drinkPricePopup_refill", 28, 460, 110, 200, 50);
-      L::Label(panel, "SellHeader", "drinkPricePopup_sell", 28, 680, 110, 200, 50);
-      for (int i = 0; i < DrinkPricePopup::RowCount; ++i) {
-        engine::Object& row = root.runtime().CreateObject("Row" + std::to_string(i), &panel);
-        L::Place(L::RectOf(row), 80, 165.0f + 62.0f * static_cast<float>(i), 840, 58);
-        engine::Image& stripe = engine::UiControls::CreateImage(L::Context(), row, "ui/rounded", "Stripe");
-        stripe.set_type(engine::Image::Type::Sliced);
-        // Dark wood, so that the drinks' own light colours read well.
-        stripe.set_color(engine::Color(0.27f, 0.17f, 0.09f, i % 2 == 0 ? 0.92f : 0.82f));
-        stripe.set_raycastTarget(false);
-        stripe.rectTransform().Stretch();
-        const auto idx = static_cast<std::size_t>(i);
-        popup.drinkNames[idx] = engine::Handle<engine::Text>(
-            &L::RichLabel(row, "DrinkName", 30, 20, 0, 340, 58, engine::TextAnchor::MiddleLeft));
-        popup.refillPrices[idx] =
-            engine::Handle<engine::Text>(&L::RichLabel(row, "RefillPrice", 30, 380, 0, 200, 58));
-        popup.sellPrices[idx] =
-            engine::Handle<engine::Text>(&L::RichLabel(row, "SellPrice", 30, 600, 0, 200, 58));
-        popup.refillPrices[idx]->set_color(engine::UiControls::kCream);
-        popup.sellPrices[idx]->set_color(engine::UiControls::kGold);
-      }
-      L::Label(panel, "SellPriceLabel", "drinkPricePopup_sellPrice", 30, 80, 675, 840, 50);
-      engine::Button& decrease =
-          L::Button(panel, "DecreaseButton", "drinkPricePopup_decrease", 160, 730, 300, 80);
-      engine::Button& increase =
-          L::Button(panel, "IncreaseButton", "drinkPricePopup_increase", 540, 730, 300, 80);
-      L::OnClick(decrease, popup, &DrinkPricePopup::DecreaseDeltaPrice);
-      L::OnClick(increase, popup, &DrinkPricePopup::IncreaseDeltaPrice);
-      popup.peoplePerMinuteLabel =
-          engine::Handle<engine::Text>(&L::RichLabel(panel, "PeoplePerMinute", 32, 80, 820, 840, 50));
-      engine::Text& warning = L::RichLabel(panel, "EventWarning", 28, 80, 868, 840, 46);
-      warning.set_color(engine::Color(0.7f, 0.12f, 0.08f, 1));
-      popup.eventWarningMessage = engine::Handle<engine::Text>(&warning);
-    };
-  return prefab;
+  return PopupTemplates::Register<DrinkPricePopup>(
+      PopupTemplates::DrinkPricePopup(), Vec2(1000, 940),
+      [](engine::Object&, DrinkPricePopup& popup, engine::Object& panel) {
+        PriceHeader(panel);
+        PriceRows(panel, popup);
+        SellPriceButtons(panel, popup);
+        PriceFooter(panel, popup);
+      });
 }
 
 const engine::Prefab& DrinkRefillPopupTemplate() {
-  // Registered where the popup kinds are named, so that the kind is known by its name.
-  engine::Prefab& prefab = PopupTemplates::DrinkRefillPopup();
-  if (!prefab.build)
-    prefab.build = [](engine::Object& root) {
-      auto& popup = root.AddComponent<DrinkRefillPopup>();
-      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1100, 600));
-      popup.titleLabel = engine::Handle<engine::Text>(&L::Label(panel, "Title", "", 44, 150, 30, 800, 70));
-      popup.drinkNameLabel =
-          engine::Handle<engine::Text>(&L::RichLabel(panel, "DrinkName", 36, 150, 105, 800, 56));
-      engine::Object& gauge = root.runtime().CreateObject("FillBar", &panel);
-      DrinkFillBar::Build(gauge, 600, 26, false);
-      L::Place(L::RectOf(gauge), 250, 180, 600, 26);
-      auto* bar = gauge.GetComponent<DrinkFillBar>();
-      popup.fillBar = engine::Handle<DrinkFillBar>(bar);
-      popup.quantityText =
-          engine::Handle<engine::Text>(&L::RichLabel(panel, "Quantity", 30, 250, 228, 600, 50));
-
-      // Three columns: a button with its price, and a description under it.
-      struct Column {
-        const char* name;
-        int amount;
-        float x;
-      };
-      const Column columns[] = {{"Refill1", 1, -300}, {"Refill10", 10, 0}, {"RefillMax", -1, 300}};
-      engine::Handle<DrinkRefillPopup> self(&popup);
-      // The row of buttons; a free refill centres its one button in it.
-      engine::Object& row = root.runtime().CreateObject("Buttons", &panel);
-      L::Place(L::RectOf(row), 0, 300, 1100, 240);
-      for (const Column& c : columns) {
-        engine::Object& holder = root.runtime().CreateObject(std::string(c.name) + "Panel", &row);
-        auto& holderRect = L::RectOf(holder);
-        holderRect.SetAnchors(Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
-        holderRect.set_pivot(Vec2(0.5f, 0.5f));
-        holderRect.set_sizeDelta(Vec2(280, 200));
-        holderRect.set_anchoredPosition(Vec2(c.x, 0));
-        engine::Button& b = L::Button(holder, std::string(c.name) + "Button", "", 0, 0, 280, 110, 38);
-        engine::Text* price = L::ButtonLabel(b);
-        if (price) price->set_supportRichText(true);
-        engine::Text& description =
-            L::Label(holder, std::string(c.name) + "Description", "", 28, 0, 120, 280, 60);
-        const int amount = c.amount;
-        L::OnClick(b, [self, amount] {
-          if (auto* p = self.get()) p->OnRefillClick(amount);
-        });
-        if (c.amount == 1) {
-          popup.refill1Button = engine::Handle<engine::Button>(&b);
-          popup.refill1ButtonText = engine::Handle<engine::Text>(price);
-          popup.refill1Description = engine::Handle<engine::Text>(&description);
-        } else if (c.amount == 10) {
-          popup.refill10Button = engine::Handle<engine::Button>(&b);
-          popup.refill10ButtonText = engine::Handle<engine::Text>(price);
-          popup.refill10Description = engine::Handle<engine::Text>(&description);
-          popup.refill10Panel = engine::Handle<engine::RectTransform>(&holderRect);
-        } else {
-          popup.refillMaxButton = engine::Handle<engine::Button>(&b);
-          popup.refillMaxButtonText = engine::Handle<engine::Text>(price);
-          popup.refillMaxDescription = engine::Handle<engine::Text>(&description);
-        }
-      }
-    };
-  return prefab;
+  return PopupTemplates::Register<DrinkRefillPopup>(
+      PopupTemplates::DrinkRefillPopup(), Vec2(1100, 600),
+      [](engine::Object&, DrinkRefillPopup& popup, engine::Object& panel) {
+        RefillHeader(panel, popup);
+        RefillColumns(panel, popup);
+      });
 }
 
 const engine::Prefab& PriceButtonTemplate() {

@@ -713,10 +713,11 @@ namespace {
 
 constexpr float kCardWidth = 180, kCardHeight = 222;
 
-FoodPortrait& BuildCard(engine::Object& parent, const std::string& name, float x, float y) {
+// ---- A dish's card on the menu ----
+
+// The card's parchment, clickable, and its highlight when the dish is on the menu.
+FoodPortrait& CardBackground(engine::Object& root) {
   engine::UiContext& ui = L::Context();
-  engine::Object& root = parent.runtime().CreateObject(name, &parent);
-  L::Place(L::RectOf(root), x, y, kCardWidth, kCardHeight);
   engine::Image& back = engine::UiControls::CreateImage(ui, root, "ui/parchment", "Background");
   back.set_type(engine::Image::Type::Sliced);
   back.rectTransform().Stretch();
@@ -729,14 +730,23 @@ FoodPortrait& BuildCard(engine::Object& parent, const std::string& name, float x
   highlight.set_raycastTarget(false);
   highlight.rectTransform().Stretch(Vec2(-4, -4), Vec2(4, 4));
   card.backgroundHighlighter = engine::Handle<engine::Image>(&highlight);
+  return card;
+}
+
+void CardNameAndPortrait(engine::Object& root, FoodPortrait& card) {
   card.nameLabel = engine::Handle<engine::Text>(&L::RichLabel(root, "Name", 24, 6, 4, kCardWidth - 12, 34));
   card.nameLabel->set_resizeTextMinSize(engine::UiControls::kSmallestDenseText);
-  engine::Image& portrait = engine::UiControls::CreateImage(ui, root, "", "Portrait");
+  engine::Image& portrait = engine::UiControls::CreateImage(L::Context(), root, "", "Portrait");
   portrait.set_preserveAspect(true);
   portrait.set_raycastTarget(false);
   L::Place(portrait.rectTransform(), 50, 38, 80, 74);
   card.portraitImage = engine::Handle<engine::Image>(&portrait);
-  engine::Object& starRow = parent.runtime().CreateObject("Stars", &root);
+}
+
+// The dish's level in stars and the experience towards the next one.
+void CardLevel(engine::Object& root, FoodPortrait& card) {
+  engine::UiContext& ui = L::Context();
+  engine::Object& starRow = root.runtime().CreateObject("Stars", &root);
   L::Place(L::RectOf(starRow), 25, 114, 130, 26);
   card.starsPanel = starRow.handle();
   for (int i = 0; i < FoodsModel::MaxFoodLevel; ++i) {
@@ -758,9 +768,15 @@ FoodPortrait& BuildCard(engine::Object& parent, const std::string& name, float x
   card.xpFillBar = engine::Handle<engine::Image>(&xpBar);
   engine::Text& xp = L::Label(root, "XpLabel", "", 16, 16, 144, kCardWidth - 32, 20);
   card.xpLabel = engine::Handle<engine::Text>(&xp);
+}
+
+void CardPriceAndRecipe(engine::Object& root, FoodPortrait& card) {
   card.price = engine::Handle<engine::Text>(&L::RichLabel(root, "Price", 24, 6, 164, kCardWidth - 12, 28));
   card.recipeLabel =
       engine::Handle<engine::Text>(&L::RichLabel(root, "Recipe", 20, 6, 192, kCardWidth - 12, 28));
+}
+
+void CardLevelUpButton(engine::Object& root, FoodPortrait& card) {
   engine::Button& levelUp = L::Button(root, "LevelUpButton", "", kCardWidth - 72, 40, 66, 46, 22);
   if (engine::Text* label = L::ButtonLabel(levelUp)) {
     label->rectTransform().Stretch(Vec2(4, 2), Vec2(-4, -2));
@@ -770,104 +786,127 @@ FoodPortrait& BuildCard(engine::Object& parent, const std::string& name, float x
   }
   L::OnClick(levelUp, card, &FoodPortrait::OnLevelUpClick);
   card.levelUpButton = engine::Handle<engine::Button>(&levelUp);
+}
+
+void CardLock(engine::Object& root, FoodPortrait& card) {
   engine::Text& lock = L::Label(root, "LockOverlay", "", 44, 50, 52, 80, 60);
   lock.set_text("🔒");
   card.lockOverlay = lock.object().handle();
+}
+
+FoodPortrait& BuildCard(engine::Object& parent, const std::string& name, float x, float y) {
+  engine::Object& root = parent.runtime().CreateObject(name, &parent);
+  L::Place(L::RectOf(root), x, y, kCardWidth, kCardHeight);
+  FoodPortrait& card = CardBackground(root);
+  CardNameAndPortrait(root, card);
+  CardLevel(root, card);
+  CardPriceAndRecipe(root, card);
+  CardLevelUpButton(root, card);
+  CardLock(root, card);
   return card;
+}
+
+// ---- The kitchen menu's sections ----
+
+void MenuTitleAndTabs(engine::Object& panel, KitchenMenuPopup& popup) {
+  L::Label(panel, "Title", "kitchenMenuPopup_title", 46, 440, 24, 800, 64);
+  engine::Handle<KitchenMenuPopup> self(&popup);
+  const char* tabKeys[] = {"kitchenMenuPopup_regularFood", "kitchenMenuPopup_eventFood"};
+  for (int i = 0; i < 2; ++i) {
+    engine::Button& tab = L::Button(panel, "Tab" + std::to_string(i), tabKeys[i],
+                                    60.0f + 250.0f * static_cast<float>(i), 96, 230, 64, 28);
+    popup.tabLabels.emplace_back(L::ButtonLabel(tab));
+    L::OnClick(tab, [self, i] {
+      if (auto* p = self.get()) p->OnTabClick(i);
+    });
+  }
+}
+
+// One band per dish kind: its name, select all / none and its cards.
+void DishBand(engine::Object& panel, KitchenMenuPopup& popup, int band) {
+  const char* bandKeys[] = {"kitchenMenuPopup_desserts", "kitchenMenuPopup_mainCourses",
+                            "kitchenMenuPopup_soups"};
+  const int cards[] = {4, 5, 3};
+  const float top = 172.0f + 240.0f * static_cast<float>(band);
+  L::Label(panel, "Band" + std::to_string(band), bandKeys[band], 28, 60, top, 220, 40,
+           engine::TextAnchor::MiddleLeft);
+  engine::Button& all = L::Button(panel, "SelectAll" + std::to_string(band), "kitchenMenuPopup_selectAll", 60,
+                                  top + 50, 200, 56, 22);
+  engine::Button& none = L::Button(panel, "SelectNone" + std::to_string(band), "kitchenMenuPopup_selectNone",
+                                   60, top + 116, 200, 56, 22);
+  engine::Handle<KitchenMenuPopup> self(&popup);
+  L::OnClick(all, [self, band] {
+    if (auto* p = self.get()) p->SelectAll(band);
+  });
+  L::OnClick(none, [self, band] {
+    if (auto* p = self.get()) p->SelectNone(band);
+  });
+  auto& column = band == 0   ? popup.dessertPortraits
+                 : band == 1 ? popup.mainCoursePortraits
+                             : popup.soupPortraits;
+  for (int i = 0; i < cards[band]; ++i) {
+    FoodPortrait& card = BuildCard(panel, "Card" + std::to_string(band) + "_" + std::to_string(i),
+                                   270.0f + (kCardWidth + 8) * static_cast<float>(i), top);
+    column.emplace_back(&card);
+  }
+}
+
+// The menu as it stands, on the right.
+void MenuSide(engine::Object& panel, KitchenMenuPopup& popup) {
+  engine::Image& side = engine::UiControls::CreateImage(L::Context(), panel, "ui/parchment", "MenuSide");
+  side.set_type(engine::Image::Type::Sliced);
+  L::Place(side.rectTransform(), 1226, 100, 360, 780);
+  L::Label(side.object(), "OnMenuTitle", "kitchenMenuPopup_onMenuTitle", 32, 20, 16, 320, 50);
+  engine::Text& list =
+      L::RichLabel(side.object(), "OnMenuList", 26, 24, 76, 312, 560, engine::TextAnchor::UpperLeft);
+  list.set_resizeTextMinSize(engine::UiControls::kSmallestText);
+  popup.onMenuList = engine::Handle<engine::Text>(&list);
+  engine::Text& bonus = L::RichLabel(side.object(), "BonusFromFood", 24, 20, 650, 320, 110);
+  popup.bonusFromFoodSelected = engine::Handle<engine::Text>(&bonus);
+}
+
+void GuestChances(engine::Object& panel, KitchenMenuPopup& popup) {
+  engine::Text& chance =
+      L::RichLabel(panel, "ChanceForGuests", 26, 60, 900, 1200, 50, engine::TextAnchor::MiddleLeft);
+  popup.chanceForGuestsLabel = engine::Handle<engine::Text>(&chance);
+  // The guest classes are explained while the pointer rests on the chances.
+  chance.set_raycastTarget(true);
+  auto& note = chance.object().AddComponent<Quillnote>();
+  note.isUIObject = true;
+  popup.customersTooltip = engine::Handle<Quillnote>(&note);
 }
 
 }  // namespace
 
 const engine::Prefab& KitchenMenuPopupTemplate() {
-  // Registered where the popup kinds are named, so that the kind is known by its name.
-  engine::Prefab& prefab = PopupTemplates::KitchenMenuPopup();
-  if (!prefab.build)
-    prefab.build = [](engine::Object& root) {
-      auto& popup = root.AddComponent<KitchenMenuPopup>();
-      // As wide as a 4:3 window allows (1663 units).
-      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1620, 1000));
-      L::Label(panel, "Title", "kitchenMenuPopup_title", 46, 440, 24, 800, 64);
-      engine::Handle<KitchenMenuPopup> self(&popup);
-      const char* tabKeys[] = {"kitchenMenuPopup_regularFood", "kitchenMenuPopup_eventFood"};
-      for (int i = 0; i < 2; ++i) {
-        engine::Button& tab = L::Button(panel, "Tab" + std::to_string(i), tabKeys[i],
-                                        60.0f + 250.0f * static_cast<float>(i), 96, 230, 64, 28);
-        popup.tabLabels.emplace_back(L::ButtonLabel(tab));
-        L::OnClick(tab, [self, i] {
-          if (auto* p = self.get()) p->OnTabClick(i);
-        });
-      }
-      // One band per dish kind: its name, select all / none and its cards.
-      const char* bandKeys[] = {"kitchenMenuPopup_desserts", "kitchenMenuPopup_mainCourses",
-                                "kitchenMenuPopup_soups"};
-      const int cards[] = {4, 5, 3};
-      for (int band = 0; band < 3; ++band) {
-        const float top = 172.0f + 240.0f * static_cast<float>(band);
-        L::Label(panel, "Band" + std::to_string(band), bandKeys[band], 28, 60, top, 220, 40,
-                 engine::TextAnchor::MiddleLeft);
-        engine::Button& all = L::Button(panel, "SelectAll" + std::to_string(band),
-                                        "kitchenMenuPopup_selectAll", 60, top + 50, 200, 56, 22);
-        engine::Button& none = L::Button(panel, "SelectNone" + std::to_string(band),
-                                         "kitchenMenuPopup_selectNone", 60, top + 116, 200, 56, 22);
-        L::OnClick(all, [self, band] {
-          if (auto* p = self.get()) p->SelectAll(band);
-        });
-        L::OnClick(none, [self, band] {
-          if (auto* p = self.get()) p->SelectNone(band);
-        });
-        auto& column = band == 0   ? popup.dessertPortraits
-                       : band == 1 ? popup.mainCoursePortraits
-                                   : popup.soupPortraits;
-        for (int i = 0; i < cards[band]; ++i) {
-          FoodPortrait& card = BuildCard(panel, "Card" + std::to_string(band) + "_" + std::to_string(i),
-                                         270.0f + (kCardWidth + 8) * static_cast<float>(i), top);
-          column.emplace_back(&card);
-        }
-      }
-      // The menu as it stands, on the right.
-      engine::Image& side = engine::UiControls::CreateImage(L::Context(), panel, "ui/parchment", "MenuSide");
-      side.set_type(engine::Image::Type::Sliced);
-      L::Place(side.rectTransform(), 1226, 100, 360, 780);
-      L::Label(side.object(), "OnMenuTitle", "kitchenMenuPopup_onMenuTitle", 32, 20, 16, 320, 50);
-      engine::Text& list =
-          L::RichLabel(side.object(), "OnMenuList", 26, 24, 76, 312, 560, engine::TextAnchor::UpperLeft);
-      list.set_resizeTextMinSize(engine::UiControls::kSmallestText);
-      popup.onMenuList = engine::Handle<engine::Text>(&list);
-      engine::Text& bonus = L::RichLabel(side.object(), "BonusFromFood", 24, 20, 650, 320, 110);
-      popup.bonusFromFoodSelected = engine::Handle<engine::Text>(&bonus);
-      engine::Text& chance =
-          L::RichLabel(panel, "ChanceForGuests", 26, 60, 900, 1200, 50, engine::TextAnchor::MiddleLeft);
-      popup.chanceForGuestsLabel = engine::Handle<engine::Text>(&chance);
-      // The guest classes are explained while the pointer rests on the chances.
-      chance.set_raycastTarget(true);
-      auto& note = chance.object().AddComponent<Quillnote>();
-      note.isUIObject = true;
-      popup.customersTooltip = engine::Handle<Quillnote>(&note);
-    };
-  return prefab;
+  // As wide as a 4:3 window allows (1663 units).
+  return PopupTemplates::Register<KitchenMenuPopup>(
+      PopupTemplates::KitchenMenuPopup(), Vec2(1620, 1000),
+      [](engine::Object&, KitchenMenuPopup& popup, engine::Object& panel) {
+        MenuTitleAndTabs(panel, popup);
+        for (int band = 0; band < 3; ++band)
+          DishBand(panel, popup, band);
+        MenuSide(panel, popup);
+        GuestChances(panel, popup);
+      });
 }
 
 namespace {
 
-IngredientInfoRenderer& BuildIngredientRow(engine::Object& parent, const std::string& name, float x, float y,
-                                           bool small) {
-  engine::UiContext& ui = L::Context();
-  engine::Object& root = parent.runtime().CreateObject(name, &parent);
-  const float width = small ? 330 : 1000, height = small ? 70 : 96;
-  L::Place(L::RectOf(root), x, y, width, height);
-  engine::Image& back = engine::UiControls::CreateImage(ui, root, "ui/parchment", "Background");
-  back.set_type(engine::Image::Type::Sliced);
-  back.rectTransform().Stretch();
-  auto& row = root.AddComponent<IngredientInfoRenderer>();
-  row.isSmallVersion = small;
-  engine::Image& icon = engine::UiControls::CreateImage(ui, root, "", "Icon");
+// ---- An ingredient's row ----
+
+// The row's icon, whose note tells the stock of every crate while the pointer rests on it.
+void IngredientIcon(engine::Object& root, IngredientInfoRenderer& row, float height) {
+  engine::Image& icon = engine::UiControls::CreateImage(L::Context(), root, "", "Icon");
   icon.set_preserveAspect(true);
   L::Place(icon.rectTransform(), 10, 8, height - 16, height - 16);
   row.icon = engine::Handle<engine::Image>(&icon);
-  // The stock of every crate shows while the pointer rests on the icon.
   auto& note = icon.object().AddComponent<Quillnote>();
   note.isUIObject = true;
   row.quillnote = engine::Handle<Quillnote>(&note);
+}
+
+void IngredientLabels(engine::Object& root, IngredientInfoRenderer& row, float height, bool small) {
   row.titleLabel =
       engine::Handle<engine::Text>(&L::Label(root, "Title", "", small ? 22 : 28, height, 4, small ? 176 : 220,
                                              small ? 30 : 44, engine::TextAnchor::MiddleLeft));
@@ -876,11 +915,14 @@ IngredientInfoRenderer& BuildIngredientRow(engine::Object& parent, const std::st
   row.quantityLabel = engine::Handle<engine::Text>(
       &L::Label(root, "Quantity", "", small ? 22 : 26, small ? 254 : height, small ? 4 : 48, small ? 66 : 90,
                 small ? 30 : 40, engine::TextAnchor::MiddleLeft));
-  // One point per five units of the slot's 50.
+}
+
+// One point per five units of the slot's 50.
+void StockPoints(engine::Object& root, IngredientInfoRenderer& row, float height, bool small) {
   const int pointCount = 10;
   for (int i = 0; i < pointCount; ++i) {
     engine::Image& point =
-        engine::UiControls::CreateImage(ui, root, "ui/slider_track", "Point" + std::to_string(i));
+        engine::UiControls::CreateImage(L::Context(), root, "ui/slider_track", "Point" + std::to_string(i));
     point.set_type(engine::Image::Type::Sliced);
     point.set_raycastTarget(false);
     L::Place(point.rectTransform(),
@@ -888,71 +930,90 @@ IngredientInfoRenderer& BuildIngredientRow(engine::Object& parent, const std::st
              small ? 18 : 22, small ? 18 : 36);
     row.points.emplace_back(&point);
   }
-  if (!small) {
-    engine::Button& buy1 = L::Button(root, "Buy1Button", "", 620, 14, 170, 68, 24);
-    if (engine::Text* label = L::ButtonLabel(buy1)) {
-      L::Place(label->rectTransform(), 0, 0, 170, 32);
-      row.buy1Label = engine::Handle<engine::Text>(label);
-    }
-    row.buy1Price = engine::Handle<engine::Text>(&L::RichLabel(buy1.object(), "Price", 24, 0, 32, 170, 34));
-    L::OnClick(buy1, row, &IngredientInfoRenderer::OnBuy1Click);
-    row.buy1Button = engine::Handle<engine::Button>(&buy1);
-    engine::Button& buyMax = L::Button(root, "BuyMaxButton", "", 810, 14, 170, 68, 24);
-    if (engine::Text* label = L::ButtonLabel(buyMax)) {
-      L::Place(label->rectTransform(), 0, 0, 170, 32);
-      row.buyMaxLabel = engine::Handle<engine::Text>(label);
-    }
-    engine::Text& maxPrice = L::RichLabel(buyMax.object(), "Price", 24, 0, 32, 170, 34);
-    maxPrice.set_color(VisualSettings::I()->BuyGoldColor);
-    row.buyMaxPrice = engine::Handle<engine::Text>(&maxPrice);
-    L::OnClick(buyMax, row, &IngredientInfoRenderer::OnBuyMaxClick);
-    row.buyMaxButton = engine::Handle<engine::Button>(&buyMax);
-  }
+}
+
+// A buy plaque: what it buys above, its price under it.
+struct BuyPlaque {
+  engine::Button& button;
+  engine::Text* label;
+  engine::Text& price;
+};
+
+BuyPlaque BuildBuyPlaque(engine::Object& root, const char* name, float x) {
+  engine::Button& button = L::Button(root, name, "", x, 14, 170, 68, 24);
+  engine::Text* label = L::ButtonLabel(button);
+  if (label) L::Place(label->rectTransform(), 0, 0, 170, 32);
+  engine::Text& price = L::RichLabel(button.object(), "Price", 24, 0, 32, 170, 34);
+  return {button, label, price};
+}
+
+void BuyPlaques(engine::Object& root, IngredientInfoRenderer& row) {
+  const BuyPlaque one = BuildBuyPlaque(root, "Buy1Button", 620);
+  row.buy1Label = engine::Handle<engine::Text>(one.label);
+  row.buy1Price = engine::Handle<engine::Text>(&one.price);
+  L::OnClick(one.button, row, &IngredientInfoRenderer::OnBuy1Click);
+  row.buy1Button = engine::Handle<engine::Button>(&one.button);
+  const BuyPlaque max = BuildBuyPlaque(root, "BuyMaxButton", 810);
+  row.buyMaxLabel = engine::Handle<engine::Text>(max.label);
+  max.price.set_color(VisualSettings::I()->BuyGoldColor);
+  row.buyMaxPrice = engine::Handle<engine::Text>(&max.price);
+  L::OnClick(max.button, row, &IngredientInfoRenderer::OnBuyMaxClick);
+  row.buyMaxButton = engine::Handle<engine::Button>(&max.button);
+}
+
+IngredientInfoRenderer& BuildIngredientRow(engine::Object& parent, const std::string& name, float x, float y,
+                                           bool small) {
+  engine::Object& root = parent.runtime().CreateObject(name, &parent);
+  const float width = small ? 330 : 1000, height = small ? 70 : 96;
+  L::Place(L::RectOf(root), x, y, width, height);
+  engine::Image& back = engine::UiControls::CreateImage(L::Context(), root, "ui/parchment", "Background");
+  back.set_type(engine::Image::Type::Sliced);
+  back.rectTransform().Stretch();
+  auto& row = root.AddComponent<IngredientInfoRenderer>();
+  row.isSmallVersion = small;
+  IngredientIcon(root, row, height);
+  IngredientLabels(root, row, height, small);
+  StockPoints(root, row, height, small);
+  if (!small) BuyPlaques(root, row);
   return row;
 }
 
 }  // namespace
 
 const engine::Prefab& RefillIngredientsPopupTemplate() {
-  // Registered where the popup kinds are named, so that the kind is known by its name.
-  engine::Prefab& prefab = PopupTemplates::RefillIngredientsPopup();
-  if (!prefab.build)
-    prefab.build = [](engine::Object& root) {
-      auto& popup = root.AddComponent<RefillIngredientsPopup>();
-      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1160, 980));
-      L::Label(panel, "Title", "refillIngredientPopup_title", 46, 180, 24, 800, 64);
-      for (std::size_t i = 0; i < popup.ingredientInfos.size(); ++i)
-        popup.ingredientInfos[i] = engine::Handle<IngredientInfoRenderer>(&BuildIngredientRow(
-            panel, "Ingredient" + std::to_string(i), 80, 110.0f + 104.0f * static_cast<float>(i), false));
-      for (std::size_t i = 0; i < popup.ingredientSmallInfos.size(); ++i)
-        popup.ingredientSmallInfos[i] = engine::Handle<IngredientInfoRenderer>(&BuildIngredientRow(
-            panel, "SmallIngredient" + std::to_string(i), 80.0f + 340.0f * static_cast<float>(i % 3),
-            540.0f + 78.0f * static_cast<float>(i / 3), true));
-      engine::Button& all = L::Button(panel, "BuyAllButton", "", 380, 800, 400, 80, 30);
-      if (engine::Text* label = L::ButtonLabel(all)) {
-        label->set_supportRichText(true);
-        popup.totalBuyButtonLabel = engine::Handle<engine::Text>(label);
-      }
-      L::OnClick(all, popup, &RefillIngredientsPopup::BuyAll);
-      popup.totalBuyButton = engine::Handle<engine::Button>(&all);
-    };
-  return prefab;
+  return PopupTemplates::Register<RefillIngredientsPopup>(
+      PopupTemplates::RefillIngredientsPopup(), Vec2(1160, 980),
+      [](engine::Object&, RefillIngredientsPopup& popup, engine::Object& panel) {
+        L::Label(panel, "Title", "refillIngredientPopup_title", 46, 180, 24, 800, 64);
+        for (std::size_t i = 0; i < popup.ingredientInfos.size(); ++i)
+          popup.ingredientInfos[i] = engine::Handle<IngredientInfoRenderer>(&BuildIngredientRow(
+              panel, "Ingredient" + std::to_string(i), 80, 110.0f + 104.0f * static_cast<float>(i), false));
+        for (std::size_t i = 0; i < popup.ingredientSmallInfos.size(); ++i)
+          popup.ingredientSmallInfos[i] = engine::Handle<IngredientInfoRenderer>(&BuildIngredientRow(
+              panel, "SmallIngredient" + std::to_string(i), 80.0f + 340.0f * static_cast<float>(i % 3),
+              540.0f + 78.0f * static_cast<float>(i / 3), true));
+        engine::Button& all = L::Button(panel, "BuyAllButton", "", 380, 800, 400, 80, 30);
+        if (engine::Text* label = L::ButtonLabel(all)) {
+          label->set_supportRichText(true);
+          popup.totalBuyButtonLabel = engine::Handle<engine::Text>(label);
+        }
+        L::OnClick(all, popup, &RefillIngredientsPopup::BuyAll);
+        popup.totalBuyButton = engine::Handle<engine::Button>(&all);
+      });
 }
 
 const engine::Prefab& KitchenExplainPopupTemplate() {
-  // Registered where the popup kinds are named, so that the kind is known by its name.
-  engine::Prefab& prefab = PopupTemplates::KitchenExplainPopup();
-  if (!prefab.build)
-    prefab.build = [](engine::Object& root) {
-      auto& popup = root.AddComponent<KitchenExplainPopup>();
-      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1200, 860));
-      L::Label(panel, "Title", "kitchenExplainPopup_title", 46, 200, 24, 800, 64);
-      popup.topLabel = engine::Handle<engine::Text>(&L::RichLabel(panel, "TopLabel", 30, 80, 110, 1040, 100));
-      for (int i = 0; i < 4; ++i)
-        L::Label(panel, "Step" + std::to_string(i + 1), "kitchenExplainPopup_step" + std::to_string(i + 1),
-                 28, 100, 230.0f + 140.0f * static_cast<float>(i), 1000, 120, engine::TextAnchor::MiddleLeft);
-    };
-  return prefab;
+  return PopupTemplates::Register<KitchenExplainPopup>(
+      PopupTemplates::KitchenExplainPopup(), Vec2(1200, 860),
+      [](engine::Object&, KitchenExplainPopup& popup, engine::Object& panel) {
+        L::Label(panel, "Title", "kitchenExplainPopup_title", 46, 200, 24, 800, 64);
+        popup.topLabel =
+            engine::Handle<engine::Text>(&L::RichLabel(panel, "TopLabel", 30, 80, 110, 1040, 100));
+        for (int i = 0; i < 4; ++i)
+          L::Label(panel, "Step" + std::to_string(i + 1), "kitchenExplainPopup_step" + std::to_string(i + 1),
+                   28, 100, 230.0f + 140.0f * static_cast<float>(i), 1000, 120,
+                   engine::TextAnchor::MiddleLeft);
+      });
 }
 
 }  // namespace KitchenScreens

@@ -379,61 +379,51 @@ const engine::Prefab& SaveFileButtonTemplate() {
 }
 
 const engine::Prefab& SaveGamePopupTemplate() {
-  // Registered where the popup kinds are named, so that the kind is known by its name.
-  engine::Prefab& prefab = PopupTemplates::SaveGamePopup();
-  if (!prefab.build)
-    prefab.build = [](engine::Object& root) {
-      auto& popup = root.AddComponent<SaveGamePopup>();
-      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(960, 860));
-      L::Label(panel, "Title", "saveGamePopup_title", 46, 100, 36, 760, 70);
-      engine::Object& fixed = root.runtime().CreateObject("NewSaveButton", &panel);
-      L::Place(L::RectOf(fixed), 80, 130, 800, kRowHeight);
-      auto& newRow = fixed.AddComponent<SaveFileButton>();
-      newRow.rectTransform = engine::Handle<engine::RectTransform>(&L::RectOf(fixed));
-      BuildRow(fixed, newRow, 800);
-      popup.newSaveButton = engine::Handle<SaveFileButton>(&newRow);
-      popup.saveButtonPrefab = &SaveFileButtonTemplate();
-      popup.container = engine::Handle<engine::RectTransform>(&BuildList(panel, 250, 560));
-    };
-  return prefab;
+  return PopupTemplates::Register<SaveGamePopup>(
+      PopupTemplates::SaveGamePopup(), Vec2(960, 860),
+      [](engine::Object& root, SaveGamePopup& popup, engine::Object& panel) {
+        L::Label(panel, "Title", "saveGamePopup_title", 46, 100, 36, 760, 70);
+        engine::Object& fixed = root.runtime().CreateObject("NewSaveButton", &panel);
+        L::Place(L::RectOf(fixed), 80, 130, 800, kRowHeight);
+        auto& newRow = fixed.AddComponent<SaveFileButton>();
+        newRow.rectTransform = engine::Handle<engine::RectTransform>(&L::RectOf(fixed));
+        BuildRow(fixed, newRow, 800);
+        popup.newSaveButton = engine::Handle<SaveFileButton>(&newRow);
+        popup.saveButtonPrefab = &SaveFileButtonTemplate();
+        popup.container = engine::Handle<engine::RectTransform>(&BuildList(panel, 250, 560));
+      });
 }
 
 const engine::Prefab& LoadGamePopupTemplate() {
-  // Registered where the popup kinds are named, so that the kind is known by its name.
-  engine::Prefab& prefab = PopupTemplates::LoadGamePopup();
-  if (!prefab.build)
-    prefab.build = [](engine::Object& root) {
-      auto& popup = root.AddComponent<LoadGamePopup>();
-      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(960, 860));
-      L::Label(panel, "Title", "loadGamePopup_title", 46, 100, 36, 760, 70);
-      engine::RectTransform& content = BuildList(panel, 130, 680);
-      auto& list = panel.AddComponent<LoadGameListController>();
-      list.saveButtonPrefab = &SaveFileButtonTemplate();
-      list.container = engine::Handle<engine::RectTransform>(&content);
-      popup.loadGameList = engine::Handle<LoadGameListController>(&list);
-    };
-  return prefab;
+  return PopupTemplates::Register<LoadGamePopup>(
+      PopupTemplates::LoadGamePopup(), Vec2(960, 860),
+      [](engine::Object&, LoadGamePopup& popup, engine::Object& panel) {
+        L::Label(panel, "Title", "loadGamePopup_title", 46, 100, 36, 760, 70);
+        engine::RectTransform& content = BuildList(panel, 130, 680);
+        auto& list = panel.AddComponent<LoadGameListController>();
+        list.saveButtonPrefab = &SaveFileButtonTemplate();
+        list.container = engine::Handle<engine::RectTransform>(&content);
+        popup.loadGameList = engine::Handle<LoadGameListController>(&list);
+      });
 }
 
 const engine::Prefab& EnterSaveFileNamePopupTemplate() {
-  // Registered where the popup kinds are named, so that the kind is known by its name.
-  engine::Prefab& prefab = PopupTemplates::EnterSaveFileNamePopup();
-  if (!prefab.build)
-    prefab.build = [](engine::Object& root) {
-      auto& popup = root.AddComponent<EnterSaveFileNamePopup>();
-      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(900, 520));
-      L::Label(panel, "Title", "enterSaveFileNamePopup_title", 44, 100, 36, 700, 70);
-      L::Label(panel, "Message", "enterSaveFileNamePopup_message", 30, 80, 120, 740, 80);
-      engine::InputField& field = engine::UiControls::CreateInputField(L::Context(), panel, "", "InputField");
-      L::Place(field.rectTransform(), 120, 220, 660, 84);
-      field.set_lineType(engine::InputField::LineType::SingleLine);
-      if (auto* placeholder = dynamic_cast<engine::Text*>(field.placeholder()))
-        placeholder->object().AddComponent<LocalizedLabel>("enterSaveFileNamePopup_placeholder");
-      popup.inputField = engine::Handle<engine::InputField>(&field);
-      engine::Button& done = L::Button(panel, "DoneButton", "enterSaveFileNamePopup_done", 300, 370, 300, 90);
-      L::OnClick(done, popup, &EnterSaveFileNamePopup::OnDoneClick);
-    };
-  return prefab;
+  return PopupTemplates::Register<EnterSaveFileNamePopup>(
+      PopupTemplates::EnterSaveFileNamePopup(), Vec2(900, 520),
+      [](engine::Object&, EnterSaveFileNamePopup& popup, engine::Object& panel) {
+        L::Label(panel, "Title", "enterSaveFileNamePopup_title", 44, 100, 36, 700, 70);
+        L::Label(panel, "Message", "enterSaveFileNamePopup_message", 30, 80, 120, 740, 80);
+        engine::InputField& field =
+            engine::UiControls::CreateInputField(L::Context(), panel, "", "InputField");
+        L::Place(field.rectTransform(), 120, 220, 660, 84);
+        field.set_lineType(engine::InputField::LineType::SingleLine);
+        if (auto* placeholder = dynamic_cast<engine::Text*>(field.placeholder()))
+          placeholder->object().AddComponent<LocalizedLabel>("enterSaveFileNamePopup_placeholder");
+        popup.inputField = engine::Handle<engine::InputField>(&field);
+        engine::Button& done =
+            L::Button(panel, "DoneButton", "enterSaveFileNamePopup_done", 300, 370, 300, 90);
+        L::OnClick(done, popup, &EnterSaveFileNamePopup::OnDoneClick);
+      });
 }
 
 }  // namespace SaveLoadScreens

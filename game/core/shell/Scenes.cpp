@@ -73,19 +73,21 @@ void BuildBootScene(engine::Runtime& runtime) {
   starter.SetActive(true);
 }
 
-void BuildMainMenuScene(engine::Runtime& runtime) {
-  CreateBackdropCamera(runtime, 0.16f, 0.10f, 0.06f);
-  SceneInterface scene = SceneInterface::Create(runtime);
-  engine::UiContext& ui = scene.canvas->context();
-  engine::Object& canvas = scene.canvas->object();
+namespace {
 
-  // A warm wooden backdrop with the game's name over the menu.
+// ---- The main menu's sections ----
+
+// A warm wooden backdrop under everything.
+void MenuBackdrop(engine::UiContext& ui, engine::Object& canvas) {
   engine::Image& back = engine::UiControls::CreateImage(ui, canvas, "ui/frame", "Background");
   back.set_type(engine::Image::Type::Sliced);
   back.rectTransform().Stretch();
   back.set_raycastTarget(false);
+}
 
-  engine::Object& logoObject = runtime.CreateObject("Logo", &canvas);
+// The game's name over the menu.
+engine::Image& MenuLogo(engine::UiContext& ui, engine::Object& canvas) {
+  engine::Object& logoObject = canvas.runtime().CreateObject("Logo", &canvas);
   auto& logo = logoObject.AddComponent<engine::Image>();
   logo.set_color(engine::Color(0, 0, 0, 0));
   logo.set_raycastTarget(false);
@@ -99,7 +101,11 @@ void BuildMainMenuScene(engine::Runtime& runtime) {
   title.set_color(engine::UiControls::kGold);
   title.set_fontStyle(engine::FontStyle::Bold);
   title.rectTransform().Stretch();
+  return logo;
+}
 
+// The panel whose column stacks the menu's plaques.
+engine::Object& MenuPanel(engine::UiContext& ui, engine::Object& canvas) {
   engine::Image& panel = engine::UiControls::CreatePanel(ui, canvas, "MenuPanel");
   auto& panelRect = panel.rectTransform();
   panelRect.SetAnchors(Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
@@ -111,27 +117,41 @@ void BuildMainMenuScene(engine::Runtime& runtime) {
   column.set_childAlignment(engine::TextAnchor::MiddleCenter);
   column.set_childControlWidth(false);
   column.set_childControlHeight(false);
+  return panel.object();
+}
+
+void MenuButtons(engine::UiContext& ui, engine::Object& panel, MainMenuController& menu) {
+  engine::Button& continueButton =
+      MenuButton(ui, panel, "ContinueButton", "mainMenu_continue", menu, &MainMenuController::ContinueGame);
+  menu.continueButton = engine::Handle<engine::Button>(&continueButton);
+  menu.continueButtonLabel =
+      engine::Handle<engine::Text>(continueButton.GetComponentInChildren<engine::Text>(true));
+  MenuButton(ui, panel, "NewGameButton", "mainMenu_newGame", menu, &MainMenuController::OnNewGameClicked);
+  MenuButton(ui, panel, "SandboxButton", "mainMenu_sandbox", menu, &MainMenuController::OnSandboxClicked);
+  MenuButton(ui, panel, "LoadButton", "loadGamePopup_title", menu, &MainMenuController::OnLoadGameClick);
+  MenuButton(ui, panel, "SettingsButton", "mainMenu_settings", menu, &MainMenuController::OnSettingsClick);
+  MenuButton(ui, panel, "ExitButton", "mainMenu_exit", menu, &MainMenuController::ExitGame);
+}
+
+}  // namespace
+
+// The menu controller holds the logo, the continue plaque and the scene's fade; each plaque calls the
+// controller.
+void BuildMainMenuScene(engine::Runtime& runtime) {
+  CreateBackdropCamera(runtime, 0.16f, 0.10f, 0.06f);
+  SceneInterface scene = SceneInterface::Create(runtime);
+  engine::UiContext& ui = scene.canvas->context();
+  engine::Object& canvas = scene.canvas->object();
+  MenuBackdrop(ui, canvas);
+  engine::Image& logo = MenuLogo(ui, canvas);
+  engine::Object& panel = MenuPanel(ui, canvas);
 
   engine::Object& menuObject = runtime.CreateObject("MainMenuController", &canvas);
   auto& menu = menuObject.AddComponent<MainMenuController>();
   menu.defaultCursorIcon = &menuObject.AddComponent<CursorIcons>().defaultIcon;
   menu.transitionController = engine::Handle<TransitionController>(scene.transition);
   menu.logo = engine::Handle<engine::Image>(&logo);
-
-  engine::Button& continueButton = MenuButton(ui, panel.object(), "ContinueButton", "mainMenu_continue", menu,
-                                              &MainMenuController::ContinueGame);
-  menu.continueButton = engine::Handle<engine::Button>(&continueButton);
-  menu.continueButtonLabel =
-      engine::Handle<engine::Text>(continueButton.GetComponentInChildren<engine::Text>(true));
-  MenuButton(ui, panel.object(), "NewGameButton", "mainMenu_newGame", menu,
-             &MainMenuController::OnNewGameClicked);
-  MenuButton(ui, panel.object(), "SandboxButton", "mainMenu_sandbox", menu,
-             &MainMenuController::OnSandboxClicked);
-  MenuButton(ui, panel.object(), "LoadButton", "loadGamePopup_title", menu,
-             &MainMenuController::OnLoadGameClick);
-  MenuButton(ui, panel.object(), "SettingsButton", "mainMenu_settings", menu,
-             &MainMenuController::OnSettingsClick);
-  MenuButton(ui, panel.object(), "ExitButton", "mainMenu_exit", menu, &MainMenuController::ExitGame);
+  MenuButtons(ui, panel, menu);
 
   // The menu appears from the fade.
   scene.transition->DoTransition({}, false, false);

@@ -394,156 +394,187 @@ void FixedKey(engine::Object& parent, const char* name, const char* keyName, flo
   L::Place(t.rectTransform(), 0, 0, w, 56);
 }
 
+// ---- The settings popup's sections ----
+
+void SettingsTabs(engine::Object& panel, SettingsPopup& popup) {
+  engine::Button& tabGeneral = L::Button(panel, "TabGeneral", "settingsPopup_tab_general", 250, 110, 280, 70);
+  engine::Button& tabControls =
+      L::Button(panel, "TabControls", "settingsPopup_tab_controls", 570, 110, 280, 70);
+  popup.tabTextGeneral = engine::Handle<engine::Text>(L::ButtonLabel(tabGeneral));
+  popup.tabTextControls = engine::Handle<engine::Text>(L::ButtonLabel(tabControls));
+  engine::Handle<SettingsPopup> self(&popup);
+  L::OnClick(tabGeneral, [self] {
+    if (auto* p = self.get()) p->OnTabClick(0);
+  });
+  L::OnClick(tabControls, [self] {
+    if (auto* p = self.get()) p->OnTabClick(1);
+  });
+}
+
+// A tab's rows, under the tab plaques.
+engine::Object& SettingsTab(engine::Object& panel, const char* name) {
+  engine::Object& tab = panel.runtime().CreateObject(name, &panel);
+  L::Place(L::RectOf(tab), 40, 200, 1020, 660);
+  return tab;
+}
+
+void VolumeRows(engine::Object& general, SettingsPopup& popup) {
+  engine::UiContext& ui = L::Context();
+  RowLabel(general, "MusicVolumeLabel", "settingsPopup_musicVolume", 0);
+  engine::Slider& music = engine::UiControls::CreateSlider(ui, general, "MusicVolumeSlider");
+  L::Place(L::RectOf(music.object()), 440, 14, 420, 36);
+  popup.musicVolumeSlider = engine::Handle<engine::Slider>(&music);
+  RowLabel(general, "SfxVolumeLabel", "settingsPopup_sfxVolume", 70);
+  engine::Slider& sfx = engine::UiControls::CreateSlider(ui, general, "SfxVolumeSlider");
+  L::Place(L::RectOf(sfx.object()), 440, 84, 420, 36);
+  popup.sfxVolumeSlider = engine::Handle<engine::Slider>(&sfx);
+}
+
+void QualityRow(engine::Object& general, SettingsPopup& popup) {
+  RowLabel(general, "QualityLabel", "settingsPopup_quality", 140);
+  auto& group = general.AddComponent<engine::ToggleGroup>();
+  const char* qualityKeys[] = {"settingsPopup_low", "settingsPopup_medium", "settingsPopup_high"};
+  for (int i = 0; i < 3; ++i) {
+    engine::Toggle& t =
+        engine::UiControls::CreateToggle(L::Context(), general, "", "QualityToggle" + std::to_string(i));
+    L::Place(L::RectOf(t.object()), 440.0f + 190.0f * static_cast<float>(i), 146, 180, 48);
+    if (engine::Text* label = t.GetComponentInChildren<engine::Text>(true))
+      label->object().AddComponent<LocalizedLabel>(qualityKeys[i]);
+    t.set_group(&group);
+    popup.qualityToggles.emplace_back(&t);
+  }
+}
+
+void WindowRows(engine::Object& general, SettingsPopup& popup) {
+  RowLabel(general, "FullscreenLabel", "settingsPopup_fullscreen", 210);
+  engine::Toggle& fullscreen =
+      engine::UiControls::CreateToggle(L::Context(), general, "", "FullscreenToggle");
+  L::Place(L::RectOf(fullscreen.object()), 440, 216, 80, 48);
+  popup.fullscreenToggle = engine::Handle<engine::Toggle>(&fullscreen);
+
+  RowLabel(general, "ResolutionLabel", "settingsPopup_resolution", 280);
+  popup.resolutionsDropdown =
+      engine::Handle<engine::Dropdown>(&Dropdown(general, "ResolutionsDropdown", {}, 440, 280));
+}
+
+void LanguageRows(engine::Object& general, SettingsPopup& popup) {
+  RowLabel(general, "LanguageLabel", "settingsPopup_language", 350);
+  std::vector<std::string> languages;
+  for (int i = 0; i < 12; ++i)
+    languages.emplace_back(SettingsPopup::LanguageName(static_cast<LanguageType>(i)));
+  popup.languageDropdown =
+      engine::Handle<engine::Dropdown>(&Dropdown(general, "LanguageDropdown", languages, 440, 350));
+
+  RowLabel(general, "KeyboardTypeLabel", "settingsPopup_keyboardType", 420);
+  popup.keyboardTypeDropdown = engine::Handle<engine::Dropdown>(
+      &Dropdown(general, "KeyboardTypeDropdown", {"QWERTY", "AZERTY", "QWERTZ"}, 440, 420));
+
+  RowLabel(general, "TimeFormatLabel", "settingsPopup_timeFormat", 490);
+  popup.timeFormatDropdown =
+      engine::Handle<engine::Dropdown>(&Dropdown(general, "TimeFormatDropdown", {"12h", "24h"}, 440, 490));
+}
+
+// The keys that follow the keyboard's layout: the scheme renderer names them.
+void LayoutKeyRows(engine::Object& controls, ControlSchemeRenderer& scheme) {
+  RowLabel(controls, "MoveCameraLabel", "controlSchemeRenderer_moveCamera", 0);
+  scheme.cameraW = engine::Handle<engine::Text>(&KeyCap(controls, "CameraW", 520, 0));
+  scheme.cameraA = engine::Handle<engine::Text>(&KeyCap(controls, "CameraA", 440, 62));
+  scheme.cameraS = engine::Handle<engine::Text>(&KeyCap(controls, "CameraS", 520, 62));
+  scheme.cameraD = engine::Handle<engine::Text>(&KeyCap(controls, "CameraD", 600, 62));
+  RowLabel(controls, "RotateCameraLabel", "controlSchemeRenderer_rotateCamera", 140);
+  scheme.cameraRotateLeft = engine::Handle<engine::Text>(&KeyCap(controls, "CameraRotateLeft", 440, 142));
+  scheme.cameraRotateRight = engine::Handle<engine::Text>(&KeyCap(controls, "CameraRotateRight", 520, 142));
+  RowLabel(controls, "RotateObjectLabel", "controlSchemeRenderer_rotateObject", 210);
+  scheme.objectRotateLeft = engine::Handle<engine::Text>(&KeyCap(controls, "ObjectRotateLeft", 440, 212));
+  scheme.objectRotateRight = engine::Handle<engine::Text>(&KeyCap(controls, "ObjectRotateRight", 520, 212));
+}
+
+void FixedKeyRows(engine::Object& controls) {
+  RowLabel(controls, "ChangeFloorLabel", "controlSchemeRenderer_changeFloor", 280);
+  FixedKey(controls, "FloorUp", "R", 440, 282);
+  FixedKey(controls, "FloorDown", "F", 520, 282);
+  RowLabel(controls, "ControlTimeLabel", "controlSchemeRenderer_controlTime", 350);
+  FixedKey(controls, "TimeKeys", "1 2 3", 440, 352, 150);
+  RowLabel(controls, "QuickPauseLabel", "controlSchemeRenderer_quickPause", 420);
+  FixedKey(controls, "QuickPause", "Space", 440, 422, 150);
+  RowLabel(controls, "PauseMenuLabel", "controlSchemeRenderer_pauseMenu", 490);
+  FixedKey(controls, "PauseMenuKey", "Esc", 440, 492, 110);
+  RowLabel(controls, "DeleteObjectLabel", "controlSchemeRenderer_deleteObject", 560);
+  FixedKey(controls, "DeleteKey", "Delete", 440, 562, 150);
+}
+
+// ---- The pause menu's sections ----
+
+// The column of menu plaques; LayOutButtons stacks them.
+void PauseMenuButtons(engine::Object& panel, PauseMenuPopup& popup) {
+  struct Entry {
+    const char* name;
+    const char* key;
+    void (PauseMenuPopup::*handler)();
+  };
+  const Entry entries[] = {
+      {"ResumeButton", "pauseMenuPopup_resume", &PauseMenuPopup::ResumeClick},
+      {"SettingsButton", "pauseMenuPopup_settings", &PauseMenuPopup::OpenSettingsPopup},
+      {"SaveGameButton", "pauseMenuPopup_saveGame", &PauseMenuPopup::OpenSaveGamePopup},
+      {"LoadGameButton", "pauseMenuPopup_loadGame", &PauseMenuPopup::OpenLoadGamePopup},
+      {"SkipTutorialButton", "pauseMenuPopup_skipTutorial", &PauseMenuPopup::SkipTutorial},
+      {"ExitGameButton", "pauseMenuPopup_exitGame", &PauseMenuPopup::ExitGame},
+  };
+  for (const Entry& e : entries) {
+    engine::Button& b = L::Button(panel, e.name, e.key, 110, 0, 420, kPauseMenuRowHeight, 34);
+    L::OnClick(b, popup, e.handler);
+    if (e.handler == &PauseMenuPopup::SkipTutorial)
+      popup.skipTutorialButton = engine::Handle<engine::Button>(&b);
+    popup.menuButtons.emplace_back(&b);
+  }
+}
+
+void CommunityButtons(engine::Object& panel, PauseMenuPopup& popup) {
+  engine::Button& discord = L::Button(panel, "DiscordButton", "", 110, 0, 200, 70, 26);
+  engine::Button& qq = L::Button(panel, "QQButton", "", 330, 0, 200, 70, 26);
+  if (engine::Text* t = L::ButtonLabel(discord)) t->set_text("Discord");
+  if (engine::Text* t = L::ButtonLabel(qq)) t->set_text("QQ");
+  L::OnClick(discord, popup, &PauseMenuPopup::OnDiscordClick);
+  L::OnClick(qq, popup, &PauseMenuPopup::OnQQClick);
+  popup.discordButton = engine::Handle<engine::Button>(&discord);
+  popup.qqButton = engine::Handle<engine::Button>(&qq);
+}
+
 }  // namespace
 
 const engine::Prefab& SettingsPopupTemplate() {
-  // Registered where the popup kinds are named, so that the kind is known by its name.
-  engine::Prefab& prefab = PopupTemplates::SettingsPopup();
-  if (!prefab.build)
-    prefab.build = [](engine::Object& root) {
-      auto& popup = root.AddComponent<SettingsPopup>();
-      engine::UiContext& ui = L::Context();
-      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(1100, 900));
-      L::Label(panel, "Title", "settingsPopup_title", 46, 150, 30, 800, 70);
+  return PopupTemplates::Register<SettingsPopup>(
+      PopupTemplates::SettingsPopup(), Vec2(1100, 900),
+      [](engine::Object&, SettingsPopup& popup, engine::Object& panel) {
+        L::Label(panel, "Title", "settingsPopup_title", 46, 150, 30, 800, 70);
+        SettingsTabs(panel, popup);
 
-      engine::Button& tabGeneral =
-          L::Button(panel, "TabGeneral", "settingsPopup_tab_general", 250, 110, 280, 70);
-      engine::Button& tabControls =
-          L::Button(panel, "TabControls", "settingsPopup_tab_controls", 570, 110, 280, 70);
-      popup.tabTextGeneral = engine::Handle<engine::Text>(L::ButtonLabel(tabGeneral));
-      popup.tabTextControls = engine::Handle<engine::Text>(L::ButtonLabel(tabControls));
-      engine::Handle<SettingsPopup> self(&popup);
-      L::OnClick(tabGeneral, [self] {
-        if (auto* p = self.get()) p->OnTabClick(0);
+        engine::Object& general = SettingsTab(panel, "HolderGeneral");
+        popup.holderGeneral = general.handle();
+        VolumeRows(general, popup);
+        QualityRow(general, popup);
+        WindowRows(general, popup);
+        LanguageRows(general, popup);
+
+        engine::Object& controls = SettingsTab(panel, "HolderControls");
+        popup.holderControls = controls.handle();
+        auto& scheme = controls.AddComponent<ControlSchemeRenderer>();
+        popup.controlSchemeRenderer = engine::Handle<ControlSchemeRenderer>(&scheme);
+        LayoutKeyRows(controls, scheme);
+        FixedKeyRows(controls);
+        controls.SetActive(false);
       });
-      L::OnClick(tabControls, [self] {
-        if (auto* p = self.get()) p->OnTabClick(1);
-      });
-
-      // General tab.
-      engine::Object& general = root.runtime().CreateObject("HolderGeneral", &panel);
-      L::Place(L::RectOf(general), 40, 200, 1020, 660);
-      popup.holderGeneral = general.handle();
-      RowLabel(general, "MusicVolumeLabel", "settingsPopup_musicVolume", 0);
-      engine::Slider& music = engine::UiControls::CreateSlider(ui, general, "MusicVolumeSlider");
-      L::Place(L::RectOf(music.object()), 440, 14, 420, 36);
-      popup.musicVolumeSlider = engine::Handle<engine::Slider>(&music);
-      RowLabel(general, "SfxVolumeLabel", "settingsPopup_sfxVolume", 70);
-      engine::Slider& sfx = engine::UiControls::CreateSlider(ui, general, "SfxVolumeSlider");
-      L::Place(L::RectOf(sfx.object()), 440, 84, 420, 36);
-      popup.sfxVolumeSlider = engine::Handle<engine::Slider>(&sfx);
-
-      RowLabel(general, "QualityLabel", "settingsPopup_quality", 140);
-      auto& group = general.AddComponent<engine::ToggleGroup>();
-      const char* qualityKeys[] = {"settingsPopup_low", "settingsPopup_medium", "settingsPopup_high"};
-      for (int i = 0; i < 3; ++i) {
-        engine::Toggle& t =
-            engine::UiControls::CreateToggle(ui, general, "", "QualityToggle" + std::to_string(i));
-        L::Place(L::RectOf(t.object()), 440.0f + 190.0f * static_cast<float>(i), 146, 180, 48);
-        if (engine::Text* label = t.GetComponentInChildren<engine::Text>(true))
-          label->object().AddComponent<LocalizedLabel>(qualityKeys[i]);
-        t.set_group(&group);
-        popup.qualityToggles.emplace_back(&t);
-      }
-
-      RowLabel(general, "FullscreenLabel", "settingsPopup_fullscreen", 210);
-      engine::Toggle& fullscreen = engine::UiControls::CreateToggle(ui, general, "", "FullscreenToggle");
-      L::Place(L::RectOf(fullscreen.object()), 440, 216, 80, 48);
-      popup.fullscreenToggle = engine::Handle<engine::Toggle>(&fullscreen);
-
-      RowLabel(general, "ResolutionLabel", "settingsPopup_resolution", 280);
-      popup.resolutionsDropdown =
-          engine::Handle<engine::Dropdown>(&Dropdown(general, "ResolutionsDropdown", {}, 440, 280));
-
-      RowLabel(general, "LanguageLabel", "settingsPopup_language", 350);
-      std::vector<std::string> languages;
-      for (int i = 0; i < 12; ++i)
-        languages.emplace_back(SettingsPopup::LanguageName(static_cast<LanguageType>(i)));
-      popup.languageDropdown =
-          engine::Handle<engine::Dropdown>(&Dropdown(general, "LanguageDropdown", languages, 440, 350));
-
-      RowLabel(general, "KeyboardTypeLabel", "settingsPopup_keyboardType", 420);
-      popup.keyboardTypeDropdown = engine::Handle<engine::Dropdown>(
-          &Dropdown(general, "KeyboardTypeDropdown", {"QWERTY", "AZERTY", "QWERTZ"}, 440, 420));
-
-      RowLabel(general, "TimeFormatLabel", "settingsPopup_timeFormat", 490);
-      popup.timeFormatDropdown = engine::Handle<engine::Dropdown>(
-          &Dropdown(general, "TimeFormatDropdown", {"12h", "24h"}, 440, 490));
-
-      // Controls tab.
-      engine::Object& controls = root.runtime().CreateObject("HolderControls", &panel);
-      L::Place(L::RectOf(controls), 40, 200, 1020, 660);
-      popup.holderControls = controls.handle();
-      auto& scheme = controls.AddComponent<ControlSchemeRenderer>();
-      popup.controlSchemeRenderer = engine::Handle<ControlSchemeRenderer>(&scheme);
-      RowLabel(controls, "MoveCameraLabel", "controlSchemeRenderer_moveCamera", 0);
-      scheme.cameraW = engine::Handle<engine::Text>(&KeyCap(controls, "CameraW", 520, 0));
-      scheme.cameraA = engine::Handle<engine::Text>(&KeyCap(controls, "CameraA", 440, 62));
-      scheme.cameraS = engine::Handle<engine::Text>(&KeyCap(controls, "CameraS", 520, 62));
-      scheme.cameraD = engine::Handle<engine::Text>(&KeyCap(controls, "CameraD", 600, 62));
-      RowLabel(controls, "RotateCameraLabel", "controlSchemeRenderer_rotateCamera", 140);
-      scheme.cameraRotateLeft = engine::Handle<engine::Text>(&KeyCap(controls, "CameraRotateLeft", 440, 142));
-      scheme.cameraRotateRight =
-          engine::Handle<engine::Text>(&KeyCap(controls, "CameraRotateRight", 520, 142));
-      RowLabel(controls, "RotateObjectLabel", "controlSchemeRenderer_rotateObject", 210);
-      scheme.objectRotateLeft = engine::Handle<engine::Text>(&KeyCap(controls, "ObjectRotateLeft", 440, 212));
-      scheme.objectRotateRight =
-          engine::Handle<engine::Text>(&KeyCap(controls, "ObjectRotateRight", 520, 212));
-      RowLabel(controls, "ChangeFloorLabel", "controlSchemeRenderer_changeFloor", 280);
-      FixedKey(controls, "FloorUp", "R", 440, 282);
-      FixedKey(controls, "FloorDown", "F", 520, 282);
-      RowLabel(controls, "ControlTimeLabel", "controlSchemeRenderer_controlTime", 350);
-      FixedKey(controls, "TimeKeys", "1 2 3", 440, 352, 150);
-      RowLabel(controls, "QuickPauseLabel", "controlSchemeRenderer_quickPause", 420);
-      FixedKey(controls, "QuickPause", "Space", 440, 422, 150);
-      RowLabel(controls, "PauseMenuLabel", "controlSchemeRenderer_pauseMenu", 490);
-      FixedKey(controls, "PauseMenuKey", "Esc", 440, 492, 110);
-      RowLabel(controls, "DeleteObjectLabel", "controlSchemeRenderer_deleteObject", 560);
-      FixedKey(controls, "DeleteKey", "Delete", 440, 562, 150);
-      controls.SetActive(false);
-    };
-  return prefab;
 }
 
 const engine::Prefab& PauseMenuPopupTemplate() {
-  // Registered where the popup kinds are named, so that the kind is known by its name.
-  engine::Prefab& prefab = PopupTemplates::PauseMenuPopup();
-  if (!prefab.build)
-    prefab.build = [](engine::Object& root) {
-      auto& popup = root.AddComponent<PauseMenuPopup>();
-      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(640, 920));
-      L::Label(panel, "Title", "pauseMenuPopup_title", 46, 80, 36, 480, 70);
-      struct Entry {
-        const char* name;
-        const char* key;
-        void (PauseMenuPopup::*handler)();
-      };
-      const Entry entries[] = {
-          {"ResumeButton", "pauseMenuPopup_resume", &PauseMenuPopup::ResumeClick},
-          {"SettingsButton", "pauseMenuPopup_settings", &PauseMenuPopup::OpenSettingsPopup},
-          {"SaveGameButton", "pauseMenuPopup_saveGame", &PauseMenuPopup::OpenSaveGamePopup},
-          {"LoadGameButton", "pauseMenuPopup_loadGame", &PauseMenuPopup::OpenLoadGamePopup},
-          {"SkipTutorialButton", "pauseMenuPopup_skipTutorial", &PauseMenuPopup::SkipTutorial},
-          {"ExitGameButton", "pauseMenuPopup_exitGame", &PauseMenuPopup::ExitGame},
-      };
-      for (const Entry& e : entries) {
-        engine::Button& b = L::Button(panel, e.name, e.key, 110, 0, 420, kPauseMenuRowHeight, 34);
-        L::OnClick(b, popup, e.handler);
-        if (e.handler == &PauseMenuPopup::SkipTutorial)
-          popup.skipTutorialButton = engine::Handle<engine::Button>(&b);
-        popup.menuButtons.emplace_back(&b);
-      }
-      engine::Button& discord = L::Button(panel, "DiscordButton", "", 110, 0, 200, 70, 26);
-      engine::Button& qq = L::Button(panel, "QQButton", "", 330, 0, 200, 70, 26);
-      if (engine::Text* t = L::ButtonLabel(discord)) t->set_text("Discord");
-      if (engine::Text* t = L::ButtonLabel(qq)) t->set_text("QQ");
-      L::OnClick(discord, popup, &PauseMenuPopup::OnDiscordClick);
-      L::OnClick(qq, popup, &PauseMenuPopup::OnQQClick);
-      popup.discordButton = engine::Handle<engine::Button>(&discord);
-      popup.qqButton = engine::Handle<engine::Button>(&qq);
-      popup.LayOutButtons();
-    };
-  return prefab;
+  return PopupTemplates::Register<PauseMenuPopup>(
+      PopupTemplates::PauseMenuPopup(), Vec2(640, 920),
+      [](engine::Object&, PauseMenuPopup& popup, engine::Object& panel) {
+        L::Label(panel, "Title", "pauseMenuPopup_title", 46, 80, 36, 480, 70);
+        PauseMenuButtons(panel, popup);
+        CommunityButtons(panel, popup);
+        popup.LayOutButtons();
+      });
 }
 
 }  // namespace SettingsScreens

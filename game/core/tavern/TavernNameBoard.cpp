@@ -102,21 +102,18 @@ Popup* PopupUtility::OpenTavernNamePopup() {
 namespace TavernNameBoard {
 
 const engine::Prefab& TavernNamePopupTemplate() {
-  // Registered where the popup kinds are named, so that the kind is known by its name.
-  engine::Prefab& prefab = PopupTemplates::TavernNamePopup();
-  if (!prefab.build)
-    prefab.build = [](engine::Object& root) {
-      auto& popup = root.AddComponent<TavernNamePopup>();
-      engine::Object& panel = PopupTemplates::BuildFrame(root, popup, Vec2(900, 440));
-      L::Label(panel, "Title", "tavernNamePopup_title", 44, 100, 36, 700, 70);
-      L::Label(panel, "Description", "tavernNamePopup_description", 30, 80, 120, 740, 90);
-      engine::InputField& field = engine::UiControls::CreateInputField(L::Context(), panel, "", "InputField");
-      L::Place(field.rectTransform(), 120, 240, 660, 84);
-      field.set_lineType(engine::InputField::LineType::SingleLine);
-      field.set_characterLimit(32);
-      popup.inputField = engine::Handle<engine::InputField>(&field);
-    };
-  return prefab;
+  return PopupTemplates::Register<TavernNamePopup>(
+      PopupTemplates::TavernNamePopup(), Vec2(900, 440),
+      [](engine::Object&, TavernNamePopup& popup, engine::Object& panel) {
+        L::Label(panel, "Title", "tavernNamePopup_title", 44, 100, 36, 700, 70);
+        L::Label(panel, "Description", "tavernNamePopup_description", 30, 80, 120, 740, 90);
+        engine::InputField& field =
+            engine::UiControls::CreateInputField(L::Context(), panel, "", "InputField");
+        L::Place(field.rectTransform(), 120, 240, 660, 84);
+        field.set_lineType(engine::InputField::LineType::SingleLine);
+        field.set_characterLimit(32);
+        popup.inputField = engine::Handle<engine::InputField>(&field);
+      });
 }
 
 engine::AnimationCurve DefaultLightIntensity() {
