@@ -4,7 +4,6 @@
 #include "game/core/SettingsModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TutorialModel.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/publisher/AdMgrHelper.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SoundManager.h"
@@ -29,9 +28,9 @@ void ClickHandler::OnEditModeLightSwitch(bool isOn) {
     settings->ShowLightsInEditMode = isOn;
     settings->ShowHeatingInEditMode = false;
   }
-  if (TavernController* hub = tavernController.get()) hub->SetLightRangesVisibility(isOn);
+  if (IHudScene* s = scene.get()) s->SetLightRangesVisibility(isOn);
   if (auto* t = heatingSwitch.get()) t->SetIsOnWithoutNotify(false);
-  if (TavernController* hub = tavernController.get()) hub->SetHeatingRangesVisibility(false);
+  if (IHudScene* s = scene.get()) s->SetHeatingRangesVisibility(false);
 }
 
 void ClickHandler::OnEditModeHeatingSwitch(bool isOn) {
@@ -39,9 +38,9 @@ void ClickHandler::OnEditModeHeatingSwitch(bool isOn) {
     settings->ShowHeatingInEditMode = isOn;
     settings->ShowLightsInEditMode = false;
   }
-  if (TavernController* hub = tavernController.get()) hub->SetHeatingRangesVisibility(isOn);
+  if (IHudScene* s = scene.get()) s->SetHeatingRangesVisibility(isOn);
   if (auto* t = lightSwitch.get()) t->SetIsOnWithoutNotify(false);
-  if (TavernController* hub = tavernController.get()) hub->SetLightRangesVisibility(false);
+  if (IHudScene* s = scene.get()) s->SetLightRangesVisibility(false);
 }
 
 void ClickHandler::OnSettingsButtonClick() {
@@ -52,7 +51,7 @@ void ClickHandler::OnSettingsButtonClick() {
 void ClickHandler::OnNewDayButtonClick() {
   AdMgrHelper::ShowADS(38);
   AdMgrHelper::ShowADS(39);
-  if (auto* hub = tavernController.get()) hub->OnStartNewDayClicked();
+  if (IHudScene* s = scene.get()) s->OnStartNewDayClicked();
   SoundManager::PlayNewDay();
 }
 
@@ -73,7 +72,7 @@ void ClickHandler::OnStaffButtonClick() {
   if (!FinishedOrAt(TutorialModel::Step::OpenStaffPopup)) return;
   AdMgrHelper::ShowADS(13);
   AdMgrHelper::ShowADS(14);
-  PopupUtility::OpenStaffPopup(tavernController.get());
+  if (IHudScene* s = scene.get()) s->OpenStaffPopup();
   SoundManager::PlayButtonClick();
 }
 
@@ -98,6 +97,6 @@ void ClickHandler::OnStatsButtonClick() {
 }
 
 void ClickHandler::OnSkipThiefButtonClick() {
-  if (auto* hub = tavernController.get()) hub->SkipThiefSequence();
+  if (IHudScene* s = scene.get()) s->SkipThiefSequence();
   SoundManager::PlayButtonClick();
 }

@@ -2,17 +2,17 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/ui/IHudScene.h"
 
 namespace engine {
 class Toggle;
 }
-class TavernController;
 class UiController;
 
 // The handlers of the HUD's buttons and of the edit modes' two overlay toggles.
 class ClickHandler : public engine::Component {
  public:
-  engine::Handle<TavernController> tavernController;
+  HudSceneRef scene;
   engine::Handle<UiController> uiController;
   engine::Handle<engine::Toggle> lightSwitch, heatingSwitch;
 

@@ -15,11 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
-#include "game/characters/CustomerController.h"
-#include "game/characters/CustomerSpawner.h"
 #include "game/core/StatsModel.h"
-#include "game/core/tavern/TavernController.h"
-#include "game/core/tavern/TavernCustomerScene.h"
 #include "game/ui/ClickBinding.h"
 #include "game/ui/ClickHandler.h"
 #include "game/ui/LocalizedLabel.h"
@@ -102,60 +98,69 @@ void RowOfButtons(engine::Object& bar) {
       engine::ContentSizeFitter::FitMode::PreferredSize);
 }
 
-}  // namespace
+// Where the HUD's parts sit on the canvas.
+constexpr Vec2 kTopLeft(0, 1), kTopRight(1, 1), kTop(0.5f, 1), kBottom(0.5f, 0);
 
-UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
-  engine::Runtime& runtime = tavern.runtime();
-  engine::Object& canvas = scene.canvas->object();
+// ---- The sections, in the order they are made: the HUD's children keep it, and later ones draw
+// over earlier ones. Each stores the widgets it makes in the UiController. -------------------------
+
+// The HUD's root over the whole canvas, holding the popup layer's shell, the HUD's controller and
+// the buttons' handlers.
+struct HudRoot {
+  engine::Object& root;
+  TavernSceneShell& shell;
+  UiController& hud;
+  ClickHandler& clicks;
+};
+
+HudRoot BuildRoot(engine::Object& canvas) {
   engine::Object& root = Group(canvas, "HUD");
   UiBuild::Rect(root).Stretch();
-
   auto& shell = root.AddComponent<TavernSceneShell>();
-  shell.eventSystem = engine::Handle<engine::EventSystem>(scene.eventSystem);
-  shell.transitionController = engine::Handle<TransitionController>(scene.transition);
-  tavern.shell = &shell;
-
   auto& hud = root.AddComponent<UiController>();
   auto& clicks = root.AddComponent<ClickHandler>();
-  clicks.tavernController = engine::Handle<TavernController>(&tavern);
-  clicks.uiController = engine::Handle<UiController>(&hud);
-  hud.canvas = engine::Handle<engine::RectTransform>(canvas.GetComponent<engine::RectTransform>());
-  hud.tavernController = engine::Handle<TavernController>(&tavern);
-  hud.gameUi = engine::Handle<engine::Object>(&root);
-  hud.clickHandler = engine::Handle<ClickHandler>(&clicks);
-  hud.transitionController = engine::Handle<TransitionController>(scene.transition);
-  engine::Handle<UiController> h(&hud);
-  engine::Handle<ClickHandler> c(&clicks);
-  tavern.uiController = h;
+  return {root, shell, hud, clicks};
+}
 
-  // Header plaques.
-  const Vec2 topLeft(0, 1), topRight(1, 1), top(0.5f, 1);
+// The top bar's money and prestige plaques.
+void BuildMoneyPlaques(engine::Object& root, UiController& hud) {
   hud.moneyLabel =
-      engine::Handle<engine::Text>(&Plaque(root, "Money", topLeft, topLeft, Vec2(16, -16), Vec2(250, 100)));
+      engine::Handle<engine::Text>(&Plaque(root, "Money", kTopLeft, kTopLeft, Vec2(16, -16), Vec2(250, 100)));
   hud.fameLabel = engine::Handle<engine::Text>(
-      &Plaque(root, "Prestige", topLeft, topLeft, Vec2(278, -16), Vec2(220, 100)));
-  engine::Text& clock = Plaque(root, "Clock", topLeft, topLeft, Vec2(510, -16), Vec2(210, 100), "icon/clock");
+      &Plaque(root, "Prestige", kTopLeft, kTopLeft, Vec2(278, -16), Vec2(220, 100)));
+}
+
+// The top bar's clock of the business day.
+void BuildClock(engine::Object& root, UiController& hud) {
+  engine::Text& clock =
+      Plaque(root, "Clock", kTopLeft, kTopLeft, Vec2(510, -16), Vec2(210, 100), "icon/clock");
   clock.set_fontSize(36);
   clock.set_resizeTextMaxSize(36);
   hud.dayTime = engine::Handle<engine::Text>(&clock);
-  engine::Text& guests = Plaque(root, "GuestsCounter", topRight, topRight, Vec2(-5, -16), Vec2(260, 100));
-  hud.peoplePerMinuteLabel = engine::Handle<engine::Text>(&guests);
-  {
-    engine::Object& header = *guests.object().parent();
-    auto& click = header.AddComponent<engine::Button>();
-    click.set_targetGraphic(header.GetComponent<engine::Image>());
-    header.AddComponent<ClickBinding>(click, [h] {
-      if (auto* u = h.get()) u->OpenPeoplePerMinuteExplanation();
-    });
-  }
-  hud.peoplePerMinuteObject =
-      engine::Handle<engine::RectTransform>(guests.object().parent()->GetComponent<engine::RectTransform>());
+}
 
-  // Speed buttons and the menu button, right of the centre so that a 4:3 window keeps them clear of
-  // the clock on the left and of the guests and floors on the right.
+// The top bar's guests box, on the right; a click on it explains the guest rate.
+void BuildGuestsBox(engine::Object& root, UiController& hud) {
+  engine::Text& guests = Plaque(root, "GuestsCounter", kTopRight, kTopRight, Vec2(-5, -16), Vec2(260, 100));
+  hud.peoplePerMinuteLabel = engine::Handle<engine::Text>(&guests);
+  engine::Object& header = *guests.object().parent();
+  auto& click = header.AddComponent<engine::Button>();
+  click.set_targetGraphic(header.GetComponent<engine::Image>());
+  engine::Handle<UiController> h(&hud);
+  header.AddComponent<ClickBinding>(click, [h] {
+    if (auto* u = h.get()) u->OpenPeoplePerMinuteExplanation();
+  });
+  hud.peoplePerMinuteObject =
+      engine::Handle<engine::RectTransform>(header.GetComponent<engine::RectTransform>());
+}
+
+// The speed buttons, right of the centre so that a 4:3 window keeps them clear of the clock on the
+// left and of the guests and floors on the right.
+void BuildSpeedButtons(engine::Object& root, UiController& hud) {
   engine::Object& speed = Group(root, "TimeControlButtons");
-  Anchor(UiBuild::Rect(speed), top, top, Vec2(60, -16), Vec2(330, 100));
+  Anchor(UiBuild::Rect(speed), kTop, kTop, Vec2(60, -16), Vec2(330, 100));
   hud.timeControlButtons = engine::Handle<engine::Object>(&speed);
+  engine::Handle<UiController> h(&hud);
   hud.pauseButton =
       engine::Handle<engine::Button>(&HudButton(speed, "PauseButton", "icon/pause", nullptr, 0, [h] {
         if (auto* u = h.get()) u->PauseGame();
@@ -170,16 +175,23 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
       }));
   for (engine::Button* b : {hud.pauseButton.get(), hud.playButton.get(), hud.fastForwardButton.get()})
     b->rectTransform().set_sizeDelta(Vec2(96, 96));
+}
+
+// The menu button right of the speed buttons: the pause menu.
+void BuildMenuButton(engine::Object& root, ClickHandler& clicks) {
   engine::Button& menu = UiBuild::IconButton(root, "SettingsButton", "icon/menu");
-  Anchor(menu.rectTransform(), top, top, Vec2(290, -20), Vec2(92, 92));
+  Anchor(menu.rectTransform(), kTop, kTop, Vec2(290, -20), Vec2(92, 92));
   menu.object().AddComponent<Quillnote>().infoLocalizationKey = "pauseMenuPopup_title";
+  engine::Handle<ClickHandler> c(&clicks);
   menu.object().AddComponent<ClickBinding>(menu, [c] {
     if (auto* x = c.get()) x->OnSettingsButtonClick();
   });
+}
 
-  // Floor buttons.
+// The floor buttons in the top right corner; the guests box moves left of them while they show.
+void BuildFloorButtons(engine::Object& root, UiController& hud, HudSceneRef tavern) {
   engine::Image& floors = engine::UiControls::CreatePanel(UiBuild::Context(), root, "FloorControlPanel");
-  Anchor(floors.rectTransform(), topRight, topRight, Vec2(-5, -16), Vec2(160, 200));
+  Anchor(floors.rectTransform(), kTopRight, kTopRight, Vec2(-5, -16), Vec2(160, 200));
   hud.floorControlPanel = engine::Handle<engine::Object>(&floors.object());
   engine::Button& up = UiBuild::IconButton(floors.object(), "FloorUpButton", "icon/floorUp");
   Anchor(up.rectTransform(), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -12), Vec2(80, 70));
@@ -189,32 +201,34 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
       UiBuild::Label(floors.object(), "FloorLabel", 24, engine::UiControls::kInk, TextAnchor::MiddleCenter);
   Anchor(floorLabel.rectTransform(), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(140, 36));
   hud.floorLabel = engine::Handle<engine::Text>(&floorLabel);
-  engine::Handle<TavernController> hub(&tavern);
-  up.object().AddComponent<ClickBinding>(up, [hub, h] {
-    if (auto* t = hub.get()) t->FloorUpClicked();
+  engine::Handle<UiController> h(&hud);
+  up.object().AddComponent<ClickBinding>(up, [tavern, h] {
+    if (IHudScene* t = tavern.get()) t->FloorUpClicked();
     if (auto* u = h.get()) u->OnLevelChanged();
   });
-  down.object().AddComponent<ClickBinding>(down, [hub, h] {
-    if (auto* t = hub.get()) t->FloorDownClicked();
+  down.object().AddComponent<ClickBinding>(down, [tavern, h] {
+    if (IHudScene* t = tavern.get()) t->FloorDownClicked();
     if (auto* u = h.get()) u->OnLevelChanged();
   });
   hud.floorUpButton = engine::Handle<engine::Button>(&up);
   hud.floorDownButton = engine::Handle<engine::Button>(&down);
+}
 
-  // The warning list.
+// The warning list under the money, five rows and a count of the rest; it folds to one line.
+NotificationCenter& BuildWarningList(engine::Object& root) {
   engine::Object& warnings = Group(root, "NotificationCenter");
-  Anchor(UiBuild::Rect(warnings), topLeft, topLeft, Vec2(16, -124), Vec2(440, 330));
+  Anchor(UiBuild::Rect(warnings), kTopLeft, kTopLeft, Vec2(16, -124), Vec2(440, 330));
   auto& center = warnings.AddComponent<NotificationCenter>();
   engine::Image& holder =
       engine::UiControls::CreateImage(UiBuild::Context(), warnings, "ui/parchment", "Holder");
   holder.set_type(engine::Image::Type::Sliced);
   holder.set_color(engine::Color(1, 1, 1, 0.92f));
-  Anchor(holder.rectTransform(), topLeft, topLeft, Vec2(0, -48), Vec2(440, 280));
+  Anchor(holder.rectTransform(), kTopLeft, kTopLeft, Vec2(0, -48), Vec2(440, 280));
   holder.object().AddComponent<engine::RectMask2D>();
   center.holder = engine::Handle<engine::RectTransform>(&holder.rectTransform());
   for (int i = 0; i < 5; ++i) {
     engine::Object& row = Group(holder.object(), ("Row" + std::to_string(i)).c_str());
-    Anchor(UiBuild::Rect(row), topLeft, topLeft, Vec2(8, -4.0f - 50.0f * static_cast<float>(i)),
+    Anchor(UiBuild::Rect(row), kTopLeft, kTopLeft, Vec2(8, -4.0f - 50.0f * static_cast<float>(i)),
            Vec2(424, 48));
     auto& renderer = row.AddComponent<NotificationRenderer>();
     engine::Image& icon = UiBuild::Icon(row, "icon/warning", "Icon");
@@ -230,7 +244,7 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   Anchor(more.rectTransform(), Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 2), Vec2(420, 26));
   center.bonusNotificationsCount = engine::Handle<engine::Text>(&more);
   engine::Button& fold = UiBuild::Button(warnings, "MinimizeButton", "-", 36);
-  Anchor(fold.rectTransform(), topLeft, topLeft, Vec2(0, 0), Vec2(64, 46));
+  Anchor(fold.rectTransform(), kTopLeft, kTopLeft, Vec2(0, 0), Vec2(64, 46));
   center.minimizeButton = engine::Handle<engine::Button>(&fold);
   center.minimizeLabel = engine::Handle<engine::Text>(fold.GetComponentInChildren<engine::Text>(true));
   engine::Handle<NotificationCenter> centerHandle(&center);
@@ -239,17 +253,20 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   });
   engine::Text& total =
       UiBuild::Label(warnings, "TotalNotifications", 24, engine::UiControls::kCream, TextAnchor::MiddleLeft);
-  Anchor(total.rectTransform(), topLeft, topLeft, Vec2(66, 0), Vec2(370, 44));
+  Anchor(total.rectTransform(), kTopLeft, kTopLeft, Vec2(66, 0), Vec2(370, 44));
   center.totalNotifications = engine::Handle<engine::Text>(&total);
-  hud.notificationCenter = engine::Handle<NotificationCenter>(&center);
+  return center;
+}
 
-  // The button bar of the modes and the back button.
-  const Vec2 bottom(0.5f, 0);
+// The bar of the mode buttons at the bottom: building, furnishing, the hotel, the quests. It slides
+// away while a mode is open.
+void BuildModeButtons(engine::Object& root, UiController& hud) {
   engine::Image& pad = engine::UiControls::CreatePanel(UiBuild::Context(), root, "LaunchPad");
-  Anchor(pad.rectTransform(), bottom, bottom, Vec2(0, 5), Vec2(470, 124));
+  Anchor(pad.rectTransform(), kBottom, kBottom, Vec2(0, 5), Vec2(470, 124));
   hud.launchPad = engine::Handle<engine::CanvasGroup>(&pad.object().AddComponent<engine::CanvasGroup>());
   RowOfButtons(pad.object());
   hud.launchPadRectTransform = engine::Handle<engine::RectTransform>(&pad.rectTransform());
+  engine::Handle<UiController> h(&hud);
   HudButton(pad.object(), "BuildButton", "icon/build", "structureShop_tabBuild", 15, [h] {
     if (auto* u = h.get()) u->OnBuildButtonClick();
   });
@@ -267,19 +284,28 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
       });
   hud.questsButton = engine::Handle<engine::Button>(&quests);
   hud.questsNotification = engine::Handle<engine::Image>(&Dot(quests, "QuestsNotification"));
+}
+
+// The back button, below the screen until a mode opens; it comes up where the mode buttons were.
+void BuildBackButton(engine::Object& root, UiController& hud) {
   engine::Button& back = UiBuild::IconButton(root, "BackButton", "icon/arrowLeft");
-  Anchor(back.rectTransform(), bottom, bottom, Vec2(0, -130), Vec2(200, 100));
+  Anchor(back.rectTransform(), kBottom, kBottom, Vec2(0, -130), Vec2(200, 100));
   back.set_interactable(false);
+  engine::Handle<UiController> h(&hud);
   back.object().AddComponent<ClickBinding>(back, [h] {
     if (auto* u = h.get()) u->OnBackButtonClick();
   });
   hud.backButton = engine::Handle<engine::Button>(&back);
+}
 
-  // The lower-right group.
+// The side buttons in the lower-right group: staff, research with its progress, the kitchen menu,
+// the parties, the statistics.
+void BuildSideButtons(engine::Object& root, UiController& hud, ClickHandler& clicks) {
   engine::Image& group = engine::UiControls::CreatePanel(UiBuild::Context(), root, "LowerRightGroup");
   Anchor(group.rectTransform(), Vec2(1, 0), Vec2(1, 0), Vec2(-16, 5), Vec2(580, 124));
   hud.lowerRightGroup = engine::Handle<engine::RectTransform>(&group.rectTransform());
   RowOfButtons(group.object());
+  engine::Handle<ClickHandler> c(&clicks);
   engine::Button& staff = HudButton(group.object(), "StaffButton", "icon/staff", "staffPopup_title", 15, [c] {
     if (auto* x = c.get()) x->OnStaffButtonClick();
   });
@@ -319,19 +345,24 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   HudButton(group.object(), "StatsButton", "icon/stats", "summaryPopup_title", 455, [c] {
     if (auto* x = c.get()) x->OnStatsButtonClick();
   });
+}
 
-  // The new-day button.
+// The new-day button above the mode buttons, shown while the tavern waits for the next day.
+void BuildNewDayButton(engine::Object& root, UiController& hud, ClickHandler& clicks) {
   engine::Button& nextDay = UiBuild::Button(root, "StartNextDayButton", "", 32);
-  Anchor(nextDay.rectTransform(), bottom, bottom, Vec2(0, 150), Vec2(320, 90));
+  Anchor(nextDay.rectTransform(), kBottom, kBottom, Vec2(0, 150), Vec2(320, 90));
   nextDay.GetComponentInChildren<engine::Text>(true)->object().AddComponent<LocalizedLabel>(
       "header_nextDayButton");
+  engine::Handle<ClickHandler> c(&clicks);
   nextDay.object().AddComponent<ClickBinding>(nextDay, [c] {
     if (auto* x = c.get()) x->OnNewDayButtonClick();
   });
   nextDay.object().SetActive(false);
   hud.startNextDayButton = engine::Handle<engine::Object>(&nextDay.object());
+}
 
-  // The hints beside the pointer while a prop moves.
+// The hints beside the pointer while a prop moves: the rotate keys and, with floors, the floor keys.
+void BuildPointerHints(engine::Object& root, UiController& hud) {
   engine::Image& rotate =
       engine::UiControls::CreateImage(UiBuild::Context(), root, "ui/tooltip", "RotateExplanation");
   rotate.set_type(engine::Image::Type::Sliced);
@@ -359,31 +390,76 @@ UiController& BuildHud(const SceneInterface& scene, TavernController& tavern) {
   floorHintLabel.rectTransform().Stretch(Vec2(10, 4), Vec2(-10, -4));
   floorHint.object().SetActive(false);
   hud.floorChangeExplanation = engine::Handle<engine::RectTransform>(&floorHint.rectTransform());
+}
 
-  // The shared tooltip panel above everything of the HUD.
-  CreateTooltipPanel(canvas, scene.eventSystem);
+// The cross-handles between the HUD's parts and the scene, all set here. Who holds whom:
+// - the scene's hub holds the UiController (it calls Init, LateTick and the mode, floor and research
+//   news) and the shell (the popups, sounds and ads it asks for);
+// - the UiController holds the canvas, the HUD's root, the ClickHandler, the fade, the warning list
+//   and the scene (modes, shops, floors, hotkeys);
+// - the ClickHandler holds the UiController (the fade for the pause menu) and the scene (overlays, new
+//   day, staff screen) and, from the scene's building interface, the prop shop's overlay toggles;
+// - the shell holds the event system and the fade;
+// - the warning list and the crowd sounds hold the scene (its mode, the kitchen props, the guests per
+//   floor), the warning list through UiController::Init;
+// - the scene's customer side holds the HUD's reactions to the end of a business day.
+// The buttons hold handles of what they call: the UiController, the ClickHandler, the warning list
+// (its fold button) or, for the floor buttons, the scene too.
+void WireHud(const SceneInterface& scene, HudSceneRef tavern, const HudRoot& parts,
+             NotificationCenter& warnings, CrowdSoundManager& crowd) {
+  parts.shell.eventSystem = engine::Handle<engine::EventSystem>(scene.eventSystem);
+  parts.shell.transitionController = engine::Handle<TransitionController>(scene.transition);
 
-  CrowdSoundManager& crowd = SetUpTavernSounds(runtime.CreateObject("TavernSounds"), tavern);
-  // The customers in the tavern by floor; hotel guests make no murmur.
-  crowd.countCustomers = [hub](std::span<int> perFloor) {
-    const TavernController* t = hub.get();
-    const CustomerSpawner* spawner = t ? t->customerSpawner.get() : nullptr;
-    if (!spawner) return;
-    for (const CustomerController* customer : spawner->InstantiatedCustomers()) {
-      if (!customer || customer->IsGoingToHotel) continue;
-      const int floor = customer->CurrentLevel();
-      if (floor >= 0 && floor < static_cast<int>(perFloor.size()))
-        ++perFloor[static_cast<std::size_t>(floor)];
-    }
+  UiController& hud = parts.hud;
+  hud.canvas =
+      engine::Handle<engine::RectTransform>(scene.canvas->object().GetComponent<engine::RectTransform>());
+  hud.scene = tavern;
+  hud.gameUi = engine::Handle<engine::Object>(&parts.root);
+  hud.clickHandler = engine::Handle<ClickHandler>(&parts.clicks);
+  hud.transitionController = engine::Handle<TransitionController>(scene.transition);
+  hud.notificationCenter = engine::Handle<NotificationCenter>(&warnings);
+
+  parts.clicks.scene = tavern;
+  parts.clicks.uiController = engine::Handle<UiController>(&hud);
+
+  crowd.scene = tavern;
+  crowd.countCustomers = [tavern](std::span<int> perFloor) {
+    if (const IHudScene* t = tavern.get()) t->CountCustomersPerFloor(perFloor);
   };
 
-  // The end of a business day opens its summary when no popup is open, with its sound.
-  if (auto* customers = tavern.object().GetComponent<TavernCustomerScene>()) {
-    customers->OpenSummaryPopup = [] {
-      if (const StatsModel* stats = StatsModel::I())
-        PopupUtility::OpenSummaryPopup(stats->DayFinancialData, 0, -1, false);
-    };
-    customers->PlayDayEnded = [] { SoundManager::PlayDayEnded(); };
+  if (IHudScene* t = tavern.get()) {
+    t->AttachHud(hud, parts.shell);
+    // The end of a business day opens its summary when no popup is open, with its sound.
+    t->SetBusinessDayEndedReactions(
+        [] {
+          if (const StatsModel* stats = StatsModel::I())
+            PopupUtility::OpenSummaryPopup(stats->DayFinancialData, 0, -1, false);
+        },
+        [] { SoundManager::PlayDayEnded(); });
   }
-  return hud;
+}
+
+}  // namespace
+
+UiController& BuildHud(const SceneInterface& scene, HudSceneRef tavern) {
+  engine::Object& canvas = scene.canvas->object();
+  const HudRoot parts = BuildRoot(canvas);
+  engine::Object& root = parts.root;
+  BuildMoneyPlaques(root, parts.hud);
+  BuildClock(root, parts.hud);
+  BuildGuestsBox(root, parts.hud);
+  BuildSpeedButtons(root, parts.hud);
+  BuildMenuButton(root, parts.clicks);
+  BuildFloorButtons(root, parts.hud, tavern);
+  NotificationCenter& warnings = BuildWarningList(root);
+  BuildModeButtons(root, parts.hud);
+  BuildBackButton(root, parts.hud);
+  BuildSideButtons(root, parts.hud, parts.clicks);
+  BuildNewDayButton(root, parts.hud, parts.clicks);
+  BuildPointerHints(root, parts.hud);
+  // The shared tooltip panel above everything of the HUD.
+  CreateTooltipPanel(canvas, scene.eventSystem);
+  CrowdSoundManager& crowd = SetUpTavernSounds(canvas.runtime().CreateObject("TavernSounds"));
+  WireHud(scene, tavern, parts, warnings, crowd);
+  return parts.hud;
 }

@@ -11,7 +11,6 @@
 #include "game/core/GameServices.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/TemporaryModel.h"
-#include "game/core/tavern/TavernController.h"
 
 namespace {
 float SfxVolume() {
@@ -91,9 +90,8 @@ engine::AnimationCurve CrowdSoundManager::DefaultLevelDiffCurve() {
 }
 
 bool CrowdSoundManager::IsEditing() const {
-  const TavernController* hub = tavernController.get();
-  return hub && (hub->ActiveMode == TavernController::CameraMode::DinningRoom ||
-                 hub->ActiveMode == TavernController::CameraMode::Build);
+  const IHudScene* s = scene.get();
+  return s && (s->ActiveMode() == CameraMode::DinningRoom || s->ActiveMode() == CameraMode::Build);
 }
 
 void CrowdSoundManager::Step(float zoomNormalized) {
@@ -146,14 +144,13 @@ AudioListPlay& SetUpBackgroundMusic(engine::Object& object) {
   return player;
 }
 
-CrowdSoundManager& SetUpTavernSounds(engine::Object& parent, TavernController& tavernController) {
+CrowdSoundManager& SetUpTavernSounds(engine::Object& parent) {
   engine::Runtime& runtime = parent.runtime();
   engine::Object& ambient = runtime.CreateObject("AmbientSounds", &parent);
   if (auto loop = Clip("ambience")) Source(ambient, std::move(loop), true, false).set_volume(SfxVolume());
   ambient.AddComponent<AmbientSoundManager>();
   engine::Object& crowd = runtime.CreateObject("CrowdSounds", &parent);
   auto& manager = crowd.AddComponent<CrowdSoundManager>();
-  manager.tavernController = engine::Handle<TavernController>(&tavernController);
   manager.numberOfGuestsToIntensity = CrowdSoundManager::DefaultIntensityCurve();
   manager.levelDiffToVolumeMultiplier = CrowdSoundManager::DefaultLevelDiffCurve();
   for (int level = 0; level < CrowdSoundManager::CountedFloors; ++level) {

@@ -13,12 +13,12 @@
 #include "engine/core/Handle.h"
 #include "engine/math/AnimationCurve.h"
 #include "game/core/TechTreeModel.h"
+#include "game/ui/IHudScene.h"
 
 namespace engine {
 class AudioClip;
 class AudioSource;
 }  // namespace engine
-class TavernController;
 class CameraRotate;
 
 // The music as an endless playlist; the thief alarm loops in its place during a thief night.
@@ -80,7 +80,8 @@ class CrowdSoundManager : public engine::Component {
   std::vector<engine::Handle<CrowdAmbienceMixer>> crowdMixers;
   engine::AnimationCurve numberOfGuestsToIntensity;
   engine::AnimationCurve levelDiffToVolumeMultiplier;
-  engine::Handle<TavernController> tavernController;
+  // The scene whose edit modes soften the crowd.
+  HudSceneRef scene;
   CameraRotate* cameraRotate = nullptr;
   // The camera's normalised zoom (CameraRotate's CurrentZoomNormalized); none reads as the middle.
   std::function<float()> currentZoomNormalized;
@@ -94,7 +95,7 @@ class CrowdSoundManager : public engine::Component {
   static engine::AnimationCurve DefaultLevelDiffCurve();
 
   void Step(float zoomNormalized);
-  // Whether the hub is in the furnishing or the build mode.
+  // Whether the scene is in the furnishing or the build mode.
   bool IsEditing() const;
 
  protected:
@@ -105,4 +106,4 @@ class CrowdSoundManager : public engine::Component {
 // music group.
 AudioListPlay& SetUpBackgroundMusic(engine::Object& object);
 // The tavern's ambient loop and one crowd channel per storey under `parent`.
-CrowdSoundManager& SetUpTavernSounds(engine::Object& parent, TavernController& tavernController);
+CrowdSoundManager& SetUpTavernSounds(engine::Object& parent);

@@ -12,7 +12,6 @@
 #include "game/core/StaffModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TechTreeModel.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/ui/Popup.h"
 #include "game/ui/TextFormat.h"
 
@@ -48,8 +47,8 @@ void NotificationCenter::SetHeight(float height) {
   }
 }
 
-void NotificationCenter::Init(TavernController* hub) {
-  tavernController = engine::Handle<TavernController>(hub);
+void NotificationCenter::Init(HudSceneRef tavern) {
+  scene = tavern;
   isMinimized = false;
   SetText(minimizeLabel.get(), "-");
   SetHeight(UnfoldedHeight);
@@ -86,8 +85,8 @@ void NotificationCenter::Refresh() {
   }
   std::fill(rowUsed_.begin(), rowUsed_.end(), false);
   count_ = 0;
-  const TavernController* hub = tavernController.get();
-  if (hub && hub->ActiveMode == TavernController::CameraMode::Normal) {
+  const IHudScene* s = scene.get();
+  if (s && s->ActiveMode() == CameraMode::Normal) {
     const TavernModel* tavern = TavernModel::I();
     if (const DrinksModel* drinks = DrinksModel::I()) {
       for (const DrinksModel::BarInfo& bar : drinks->BarInfos) {
@@ -139,9 +138,9 @@ void NotificationCenter::Refresh() {
       if (foods && !foods->IsAnyFoodSelectedInMenu() && foods->UnlockedFoodCount > 0)
         Add("notification_menuEmpty");
       using Kind = TavernData::KitchenPropType;
-      const int counters = hub->CountPlacedKitchenProps(Kind::Counter);
-      const int shelves = hub->CountPlacedKitchenProps(Kind::PlateShelf);
-      const int crates = hub->CountPlacedKitchenProps(Kind::Crate);
+      const int counters = s->CountPlacedKitchenProps(Kind::Counter);
+      const int shelves = s->CountPlacedKitchenProps(Kind::PlateShelf);
+      const int crates = s->CountPlacedKitchenProps(Kind::Crate);
       if (counters == 0 && (shelves > 0 || crates > 0)) Add("notification_noKitchenCounter");
       if (shelves == 0 && (crates > 0 || counters > 0)) Add("notification_noPlateShelf");
       if (crates == 0 && (shelves > 0 || counters > 0)) Add("notification_noCrate");

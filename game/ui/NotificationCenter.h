@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "game/ui/IHudScene.h"
 
 namespace engine {
 class Button;
@@ -17,7 +18,6 @@ class Image;
 class RectTransform;
 class Text;
 }  // namespace engine
-class TavernController;
 
 class NotificationRenderer : public engine::Component {
  public:
@@ -43,13 +43,14 @@ class NotificationCenter : public engine::Component {
   std::vector<engine::Handle<NotificationRenderer>> notificationRenderers;
   engine::Handle<engine::Text> bonusNotificationsCount;
   engine::Handle<engine::Text> totalNotifications;
-  engine::Handle<TavernController> tavernController;
+  // The scene whose warnings show, in its normal mode only; none shows none.
+  HudSceneRef scene;
   bool isMinimized = false;
   engine::RoutineHandle minimizeAnimation;
   bool isAnimationInProgress = false;
   float maxHolderSize = 0;
 
-  void Init(TavernController* tavernController);
+  void Init(HudSceneRef scene);
   void Refresh();
   void OnMinimizeClick();
   // The warnings counted in the last Refresh.

@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/EventSystem.h"
-#include "game/core/tavern/TavernController.h"
+#include "game/ui/ITavernSceneShell.h"
 
 class TransitionController;
 

@@ -16,9 +16,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
-#include "game/building/PropController.h"
-#include "game/building/PropShopController.h"
-#include "game/characters/service/BarShop.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/DrinksModel.h"
 #include "game/core/EventsModel.h"
@@ -35,8 +32,6 @@
 #include "game/core/TimeModel.h"
 #include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/core/tavern/InputController.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/publisher/AdMgrHelper.h"
 #include "game/publisher/PublisherPlatform.h"
 #include "game/publisher/RewardRequest.h"
@@ -184,7 +179,7 @@ void UiController::QuickGame() {
 void UiController::Init() {
   SetSpeed(1);
   if (auto* handler = clickHandler.get()) handler->Init();
-  if (auto* notifications = notificationCenter.get()) notifications->Init(tavernController.get());
+  if (auto* notifications = notificationCenter.get()) notifications->Init(scene);
   if (TavernModel* tavern = TavernModel::I()) {
     moneyChanged_ = tavern->OnMoneyChanged.Subscribe([this] { OnMoneyChanged(); });
     propStateChanged_ = tavern->PropStateChanged.Subscribe([this] { OnPropStateChanged(); });
@@ -428,10 +423,10 @@ void UiController::RefreshNotifications() {
 }
 
 void UiController::HandleHotkeys() {
-  const TavernController* hub = tavernController.get();
-  if (!TutorialFinished() || !hub || hub->ActiveMode != CameraMode::Normal) return;
+  const IHudScene* tavernScene = scene.get();
+  if (!TutorialFinished() || !tavernScene || tavernScene->ActiveMode() != CameraMode::Normal) return;
   // Keys typed into a name are text; behind the pause menu the game stays paused.
-  if (InputController::IsTextFieldFocused() || pausingPopups_ > 0) return;
+  if (tavernScene->IsTextFieldFocused() || pausingPopups_ > 0) return;
   const engine::Input& input = runtime().input();
   TemporaryModel* temp = TemporaryModel::I();
   if (!temp) return;
@@ -496,9 +491,8 @@ engine::Object* UiController::PeoplePerMinuteObject() const {
 }
 
 void UiController::HandleRotateExplanation() {
-  const TavernController* hub = tavernController.get();
-  const PropController* moving = hub ? hub->FakePropBeingMovedProp : nullptr;
-  const bool isMoving = moving && moving->object().activeInHierarchy();
+  const IHudScene* tavernScene = scene.get();
+  const bool isMoving = tavernScene && tavernScene->IsMovingPropShown();
   engine::RectTransform* rotate = rotateExplanation.get();
   engine::RectTransform* floor = floorChangeExplanation.get();
   const auto show = [](engine::RectTransform* r, bool on) {
@@ -532,10 +526,7 @@ void UiController::HandleRotateExplanation() {
 
 void UiController::OnEnterBuildMode() {
   // The build-mode icons and the publisher's camera button come with their features.
-  if (PropShopController* shop = propShopController.get()) {
-    shop->object().SetActive(true);
-    shop->OnOpen();
-  }
+  if (IHudScene* tavernScene = scene.get()) tavernScene->OpenPropShop();
 }
 
 void UiController::OnEnterHotelMode() {
@@ -545,16 +536,15 @@ void UiController::OnEnterHotelMode() {
 // ---- Modes ---------------------------------------------------------------------------------------
 
 bool UiController::IsTransitionInProgress() const {
-  const TavernController* hub = tavernController.get();
-  return hub && hub->tavernCameraController && hub->tavernCameraController->IsTransitionRunning();
+  const IHudScene* tavernScene = scene.get();
+  return tavernScene && tavernScene->IsCameraTransitionRunning();
 }
 
 void UiController::ChangeMode(CameraMode mode, BarController* bar, std::function<void()> onArrived) {
-  if (changeMode) {
-    changeMode(mode, bar, std::move(onArrived));
+  if (IHudScene* tavernScene = scene.get()) {
+    tavernScene->ChangeMode(mode, bar, std::move(onArrived));
     return;
   }
-  if (TavernController* hub = tavernController.get()) hub->ActiveMode = mode;
   if (mode == CameraMode::DinningRoom || mode == CameraMode::Build) {
     SetAllTimeControlButtonsActive(false);
     runtime().time().set_timeScale(0.0f);
@@ -569,11 +559,7 @@ void UiController::ChangeMode(CameraMode mode, BarController* bar, std::function
 void UiController::ResetStuffOnModeChange() {
   // The other shops, the publisher's camera button and the build-mode icons belong to their own
   // features.
-  if (BarShopController* shop = BarShopController::instance) shop->object().SetActive(false);
-  if (PropShopController* shop = propShopController.get()) {
-    shop->StopSelectedPropAnimation();
-    shop->object().SetActive(false);
-  }
+  if (IHudScene* tavernScene = scene.get()) tavernScene->CloseShops();
 }
 
 engine::Routine UiController::LaunchPadAnim(bool goDown, bool isInstant, bool includeBackButton,
@@ -643,7 +629,7 @@ void UiController::OnQuestsButtonClick() {
   if (!TutorialFinished()) return;
   AdMgrHelper::ShowADS(16);
   AdMgrHelper::ShowADS(17);
-  PopupUtility::OpenQuestsPopup(tavernController.get());
+  if (IHudScene* tavernScene = scene.get()) tavernScene->OpenQuestsPopup();
 }
 
 void UiController::OpenPeoplePerMinuteExplanation() {
@@ -661,25 +647,22 @@ void UiController::OpenPeoplePerMinuteExplanation() {
 
 void UiController::OnBarClick(BarController* bar) {
   if (!TutorialFinished() && !TutorialAt(Step::OpenBar)) return;
-  const TavernController* hub = tavernController.get();
-  if (hub && hub->ActiveMode != CameraMode::Normal) return;
+  const IHudScene* tavernScene = scene.get();
+  if (tavernScene && tavernScene->ActiveMode() != CameraMode::Normal) return;
   ResetStuffOnModeChange();
   ChangeMode(CameraMode::Bar, bar, [] {
     AdMgrHelper::ShowADS(10);
     AdMgrHelper::ShowADS(11);
   });
-  if (BarShopController* shop = BarShopController::instance; shop && bar) {
-    shop->object().SetActive(true);
-    shop->OnOpenBarMode(*bar);
-  }
+  if (IHudScene* shops = scene.get(); shops && bar) shops->OpenBarShop(*bar);
   launchPadRoutine_ = StartRoutine(LaunchPadAnim(true, false, true, true));
   SoundManager::PlayOpenBar();
 }
 
 void UiController::OnTavernNameBoardClick() {
   if (!TutorialFinished()) return;
-  const TavernController* hub = tavernController.get();
-  if (hub && hub->ActiveMode != CameraMode::Normal) return;
+  const IHudScene* tavernScene = scene.get();
+  if (tavernScene && tavernScene->ActiveMode() != CameraMode::Normal) return;
   ResetStuffOnModeChange();
   ChangeMode(CameraMode::TavernNameBoard, nullptr, [] { PopupUtility::OpenTavernNamePopup(); });
   launchPadRoutine_ = StartRoutine(LaunchPadAnim(true, false, true, true));

@@ -16,8 +16,8 @@
 #include "engine/core/Routine.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector.h"
-#include "game/core/tavern/TavernCameraController.h"
 #include "game/localisation/Language.h"
+#include "game/ui/IHudScene.h"
 
 namespace engine {
 class Button;
@@ -30,23 +30,21 @@ class Text;
 }  // namespace engine
 class BarController;
 class ClickHandler;
-class PropShopController;
 class NotificationCenter;
 class Popup;
 class RewardRequest;
-class TavernController;
 class TransitionController;
 
 class UiController : public engine::Component {
  public:
-  using CameraMode = TavernCameraController::CameraMode;
-
   UiController();
   ~UiController() override;
   static UiController* I;
 
   engine::Handle<engine::RectTransform> canvas;
-  engine::Handle<TavernController> tavernController;
+  // The tavern scene the buttons and hotkeys act on. Without one a mode change only stops time in the
+  // furnishing and build modes and runs its callback at once.
+  HudSceneRef scene;
   engine::Handle<engine::Object> gameUi;
   engine::Handle<engine::Camera> mainCamera, uiCamera, prePassCamera;
   // The object the camera follows.
@@ -68,7 +66,6 @@ class UiController : public engine::Component {
   engine::Handle<engine::RectTransform> peoplePerMinuteObject;
   engine::Handle<engine::Text> peoplePerMinuteLabel;
   engine::Handle<engine::Object> startNextDayButton;
-  engine::Handle<PropShopController> propShopController;
   engine::Handle<ClickHandler> clickHandler;
   engine::Handle<::TransitionController> transitionController;
   engine::Handle<engine::Button> floorUpButton, floorDownButton;
@@ -83,10 +80,6 @@ class UiController : public engine::Component {
   engine::AnimationCurve timeOfTheDay = engine::AnimationCurve::Linear(0, 8, 1, 24);
   int gameSpeedBeforeSettingsOpened = 0;
   bool IsGameDJS = false, IsOpenbar = false, IsOpenpropShop = false, IsOpenBulid = false;
-
-  // How the hub changes mode and tells when the camera has arrived; without one the mode is set at
-  // once and time stops in the furnishing and build modes.
-  std::function<void(CameraMode mode, BarController* bar, std::function<void()> onArrived)> changeMode;
 
   ::TransitionController* TransitionController() const { return transitionController.get(); }
   engine::Camera* MainCamera() const { return mainCamera.get(); }

@@ -10,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector.h"
+#include "game/core/CameraMode.h"
 #include "game/core/tavern/CameraRotate.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ class TavernController;
 
 class TavernCameraController : public engine::Component {
  public:
-  enum class CameraMode { Normal = 0, DinningRoom = 1, Bar = 2, Build = 3, TavernNameBoard = 4 };
+  using CameraMode = ::CameraMode;
 
   static constexpr engine::Vec3 CameraToBarDiffPosition{1.25f, 8.3f, -0.55f};
   static constexpr engine::Vec3 CameraToBarRotation{58.5f, 226.0f, 0.0f};

@@ -22,7 +22,6 @@
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/pathfinding/PathfindingMaster.h"
-#include "game/characters/service/BarController.h"
 #include "game/characters/service/BarShop.h"
 #include "game/characters/service/KitchenScreens.h"
 #include "game/characters/service/ServiceLooks.h"
@@ -36,6 +35,7 @@
 #include "game/core/tavern/TavernCameraController.h"
 #include "game/core/tavern/TavernController.h"
 #include "game/core/tavern/TavernCustomerScene.h"
+#include "game/core/tavern/TavernHudScene.h"
 #include "game/core/tavern/TavernNameBoard.h"
 #include "game/core/tavern/TavernSceneBuilding.h"
 #include "game/core/tavern/TavernWallEditorPeople.h"
@@ -313,6 +313,8 @@ void BuildTavernScene(engine::Runtime& runtime) {
   auto& customerScene = tavernObject.AddComponent<TavernCustomerScene>();
   customerScene.tavern = &tavern;
   customers.tavernController = &customerScene;
+  auto& hudScene = tavernObject.AddComponent<TavernHudScene>();
+  hudScene.tavern = &tavern;
   tavern.customerSpawner = &customers;
   tavern.staffDockController =
       &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();
@@ -337,35 +339,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
   wallEditor.people = &people;
   tavern.wallEditor = &wallEditor;
   tavern.wallEditorQueries = &wallEditor;
-  BuildHud(ui, tavern);
-  // The HUD's mode buttons go through the hub's mode changes.
-  if (UiController* hud = tavern.uiController.get()) {
-    engine::Handle<TavernController> hub(&tavern);
-    hud->changeMode = [hub](TavernController::CameraMode mode, BarController* bar,
-                            std::function<void()> onArrived) {
-      TavernController* t = hub.get();
-      if (!t) return;
-      using Mode = TavernController::CameraMode;
-      switch (mode) {
-        case Mode::DinningRoom:
-          t->GoToDinningRoomMode(std::move(onArrived), false);
-          break;
-        case Mode::Build:
-          t->GoToBuildMode(std::move(onArrived));
-          break;
-        case Mode::Bar:
-          if (bar) t->GoToBarMode(bar->transform(), std::move(onArrived));
-          break;
-        case Mode::TavernNameBoard:
-          t->GoToTavernNameMode(std::move(onArrived));
-          break;
-        case Mode::Normal:
-          t->GoToNormalMode();
-          if (onArrived) onArrived();
-          break;
-      }
-    };
-  }
+  BuildHud(ui, hudScene);
   BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(), wallEditor, tavern);
   // The camera, picking, the drag area behind the HUD and the prop shop.
   BuildTavernBuildingUi(runtime, ui, tavern, tavernCamera);

@@ -26,6 +26,7 @@
 #include "game/core/tavern/RaycastController.h"
 #include "game/core/tavern/TavernCameraController.h"
 #include "game/core/tavern/TavernController.h"
+#include "game/core/tavern/TavernHudScene.h"
 #include "game/ui/ClickBinding.h"
 #include "game/ui/ClickHandler.h"
 #include "game/ui/LocalizedLabel.h"
@@ -127,8 +128,8 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   shop.Init();
 
   // The HUD opens the shop when furnishing mode begins and closes it with every mode change.
+  if (auto* hudScene = tavern.object().GetComponent<TavernHudScene>()) hudScene->propShop = &shop;
   if (UiController* hud = tavern.uiController.get()) {
-    hud->propShopController = &shop;
     if (ClickHandler* clicks = hud->clickHandler.get()) {
       clicks->lightSwitch = shop.showLightsCheckbox;
       clicks->heatingSwitch = shop.showHeatingCheckbox;

@@ -90,8 +90,8 @@ TEST_P(TextWindowShotTest, EachScreenFitsItsWindowAndIsDrawn) {
     case Screen::PropShop:
       UiController::I->OnDinningRoomButtonClick();
       ASSERT_TRUE(RunUntil([&] { return Named("PropShop").activeInHierarchy(); }, 90));
-      Frames(15);                                         // the button bar has slid away
-      UiController::I->propShopController->SelectTab(2);  // the decorations
+      Frames(15);                                                          // the button bar has slid away
+      Named("PropShop").GetComponent<PropShopController>()->SelectTab(2);  // the decorations
       Frame();
       screen = &Named("PropShop");
       break;

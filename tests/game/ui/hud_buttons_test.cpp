@@ -844,7 +844,7 @@ TEST_F(HudButtonsTest, TheShopsOfTheModesChooseWhatIsBuilt) {
        [](HudButtonsTest& t, engine::Object&) {
          for (int tab : {1, 3, 0}) {
            t.PressIn(t.Named("PropShop"), "Tab" + std::to_string(tab));
-           EXPECT_EQ(t.Hub().uiController->propShopController->TabSelected, tab);
+           EXPECT_EQ(t.Named("PropShop").GetComponent<PropShopController>()->TabSelected, tab);
          }
        }},
       {"PropItem",

@@ -122,7 +122,7 @@ TEST_P(TextFitTest, ThePropShopWithItsTabsItemsAndOverlayToggles) {
   engine::Object& shop = Named("PropShop");
   ASSERT_TRUE(shop.activeInHierarchy());
   for (int tab : {0, 2, 4}) {
-    UiController::I->propShopController->SelectTab(tab);
+    shop.GetComponent<PropShopController>()->SelectTab(tab);
     for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
       testsupport::UseWindowSize(runtime, size);
       EXPECT_THAT(testsupport::ScreenProblems(shop), IsEmpty()) << size.name << ", tab " << tab;
