@@ -18,6 +18,7 @@
 #include "game/characters/CustomerTypes.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/ICustomerScene.h"
+#include "game/characters/service/ICustomerRegistry.h"
 #include "game/core/TavernData.h"
 
 class CustomerController;
@@ -25,7 +26,7 @@ class HotelController;
 class SittingProp;
 struct RoomData;
 
-class CustomerSpawner : public engine::Component, public IRoadCustomerSource {
+class CustomerSpawner : public engine::Component, public IRoadCustomerSource, public ICustomerRegistry {
  public:
   // Set with the scene.
   ICustomerScene* tavernController = nullptr;
@@ -47,10 +48,10 @@ class CustomerSpawner : public engine::Component, public IRoadCustomerSource {
     static_cast<void>(room);
   }
 
-  // ---- Queries -----------------------------------------------------------------------------------
-  bool IsCustomerInTavern(int customerId) const { return GetCustomerWithId(customerId) != nullptr; }
-  engine::Object* GetCustomerPosition(int customerId) const;
-  virtual CustomerController* GetCustomerWithId(int id) const;
+  // ---- Queries (ICustomerRegistry) ----------------------------------------------------------------
+  bool IsCustomerInTavern(int customerId) const override { return GetCustomerWithId(customerId) != nullptr; }
+  engine::Object* GetCustomerPosition(int customerId) const override;
+  CustomerController* GetCustomerWithId(int id) const override;
   // The customers seated at a table now (not hotel guests), for the occupancy statistics.
   virtual int SeatedCustomersCount() const;
   // The live customers, from their activation until they are back on the road.

@@ -73,7 +73,7 @@ void ClickHandler::OnStaffButtonClick() {
   if (!FinishedOrAt(TutorialModel::Step::OpenStaffPopup)) return;
   AdMgrHelper::ShowADS(13);
   AdMgrHelper::ShowADS(14);
-  PopupUtility::OpenStaffPopup(tavernController.get());
+  PopupUtility::OpenStaffPopup(tavernController ? tavernController->staffScene : nullptr);
   SoundManager::PlayButtonClick();
 }
 

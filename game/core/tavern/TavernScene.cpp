@@ -38,6 +38,7 @@
 #include "game/core/tavern/TavernCustomerScene.h"
 #include "game/core/tavern/TavernNameBoard.h"
 #include "game/core/tavern/TavernSceneBuilding.h"
+#include "game/core/tavern/TavernStaffScene.h"
 #include "game/core/tavern/TavernWallEditorPeople.h"
 #include "game/staff/MusicianSpawner.h"
 #include "game/staff/StaffDockController.h"
@@ -312,6 +313,9 @@ void BuildTavernScene(engine::Runtime& runtime) {
   auto& customerScene = tavernObject.AddComponent<TavernCustomerScene>();
   customerScene.tavern = &tavern;
   customers.tavernController = &customerScene;
+  auto& staffScene = tavernObject.AddComponent<TavernStaffScene>();
+  staffScene.tavern = &tavern;
+  tavern.staffScene = &staffScene;
   tavern.customerSpawner = &customers;
   tavern.staffDockController =
       &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();
