@@ -4,7 +4,8 @@
 // and sends each to a free, reachable, lit (and, where the game needs it, heated) place at a table;
 // notices the end of the business day; after an edit mode sends away the customers whose table or
 // seat changed; clears the customers at the start of each day. Staff and the kitchen's ready stations
-// ask it about customers by id. A scene component driven by the hub. Main thread only.
+// ask it about customers by id (ICustomerRegistry). A scene component driven by the hub. Main thread
+// only.
 
 #include <cfloat>
 #include <functional>

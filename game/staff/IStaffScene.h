@@ -25,18 +25,20 @@ class IStaffScene {
   virtual engine::Object* SpawnPoint() const = 0;
   // The road of passers-by that leaving employees and musicians join; none without the environment.
   virtual CustomerWalkPath* CustomerPath() const = 0;
-  // What the agents' visibility test asks (AiAgentBase::SetAgentScene): the hub's component.
+  // The component the agents' visibility test asks (AiAgentBase::SetAgentScene): the hub.
   virtual engine::Component* AgentScene() const = 0;
   // The furnishing mode is on: the agents are hidden and the docks show figurines.
   virtual bool IsInDinningRoomMode() const = 0;
   // The shop's preview prop while one is being placed; the docks pick up no figurine meanwhile.
   virtual PropController* FakePropBeingMoved() const = 0;
-  // Every spawned prop, the shop's preview included, in spawn order. The spans may change with any
-  // call that spawns or destroys a prop.
+  // Every spawned prop, the shop's preview included, in spawn order. This span and the three below
+  // may change with any call that spawns or destroys a prop.
   virtual std::span<PropController* const> InstantiatedProps() const = 0;
-  // The spawned bars, kitchen counters and musicians' podiums.
+  // The spawned bars, where a bartender finds the bar of its dock.
   virtual std::span<BarController* const> InstantiatedBars() const = 0;
+  // The spawned kitchen counters, to which food orders are reported.
   virtual std::span<KitchenProp* const> InstantiatedCounters() const = 0;
+  // The spawned podiums, where the booked bands play.
   virtual std::span<MusiciansPodiumController* const> InstantiatedMusicianPodiums() const = 0;
   // The first spawned prop with the id (an employee's dock, a waitress's table); none when there is
   // none.
