@@ -45,6 +45,7 @@
 #include "game/core/TimeModel.h"
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/TavernController.h"
+#include "game/core/tavern/TavernStaffScene.h"
 #include "game/staff/StaffBase.h"
 
 namespace {
@@ -85,6 +86,9 @@ class StaffDay {
     hubObject.SetActive(false);
     hub_ = &hubObject.AddComponent<TavernController>();
     hub_->orderOverseer = std::make_unique<OrderOverseer>(*hub_);
+    auto& staffScene = hubObject.AddComponent<TavernStaffScene>();
+    staffScene.tavern = hub_;
+    hub_->staffScene = &staffScene;
     spawner_ = &rt_.CreateObject("Customers").AddComponent<CustomerSpawner>();
     hub_->customerSpawner = spawner_;
     auto& env = rt_.CreateObject("Environment").AddComponent<EnvironmentSpawner>();

@@ -4,7 +4,8 @@
 // and sends each to a free, reachable, lit (and, where the game needs it, heated) place at a table;
 // notices the end of the business day; after an edit mode sends away the customers whose table or
 // seat changed; clears the customers at the start of each day. Staff and the kitchen's ready stations
-// ask it about customers by id. A scene component driven by the hub. Main thread only.
+// ask it about customers by id (ICustomerRegistry). A scene component driven by the hub. Main thread
+// only.
 
 #include <cfloat>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "game/characters/CustomerTypes.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/ICustomerScene.h"
+#include "game/characters/service/ICustomerRegistry.h"
 #include "game/core/TavernData.h"
 
 class CustomerController;
@@ -25,7 +27,7 @@ class HotelController;
 class SittingProp;
 struct RoomData;
 
-class CustomerSpawner : public engine::Component, public IRoadCustomerSource {
+class CustomerSpawner : public engine::Component, public IRoadCustomerSource, public ICustomerRegistry {
  public:
   // Set with the scene.
   ICustomerScene* tavernController = nullptr;
@@ -47,10 +49,10 @@ class CustomerSpawner : public engine::Component, public IRoadCustomerSource {
     static_cast<void>(room);
   }
 
-  // ---- Queries -----------------------------------------------------------------------------------
-  bool IsCustomerInTavern(int customerId) const { return GetCustomerWithId(customerId) != nullptr; }
-  engine::Object* GetCustomerPosition(int customerId) const;
-  virtual CustomerController* GetCustomerWithId(int id) const;
+  // ---- Queries (ICustomerRegistry) ----------------------------------------------------------------
+  bool IsCustomerInTavern(int customerId) const override { return GetCustomerWithId(customerId) != nullptr; }
+  engine::Object* GetCustomerPosition(int customerId) const override;
+  CustomerController* GetCustomerWithId(int id) const override;
   // The customers seated at a table now (not hotel guests), for the occupancy statistics.
   virtual int SeatedCustomersCount() const;
   // The live customers, from their activation until they are back on the road.

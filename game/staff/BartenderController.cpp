@@ -6,29 +6,28 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Format.h"
-#include "game/characters/CustomerSpawner.h"
 #include "game/characters/service/BarController.h"
 #include "game/characters/service/DrinksReadyStation.h"
+#include "game/characters/service/ICustomerRegistry.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/DrinksModel.h"
 #include "game/core/StaffModel.h"
 #include "game/core/StatsModel.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/staff/StaffTaskBubble.h"
 
 BarController* BartenderController::Bar() const {
-  TavernController* hub = tavernController.get();
-  if (!hub) return nullptr;
+  IStaffScene* scene = tavernController.get();
+  if (!scene) return nullptr;
   const int dock = Info().DockPropId;
-  for (BarController* bar : hub->InstantiatedBars) {
+  for (BarController* bar : scene->InstantiatedBars()) {
     if (bar && bar->Id == dock) return bar;
   }
   return nullptr;
 }
 
-void BartenderController::Setup(TavernController* hub, CustomerSpawner* spawner, const StaffInfo& info,
+void BartenderController::Setup(IStaffScene* scene, ICustomerRegistry* spawner, const StaffInfo& info,
                                 bool isNewHire, OrderOverseer* overseer) {
-  StaffBase::Setup(hub, spawner, info, isNewHire, overseer);
+  StaffBase::Setup(scene, spawner, info, isNewHire, overseer);
   if (isNewHire) {
     if (ICharacterAnimator* a = animator.get()) a->SetFloat("WalkIdle", 1.0f);
   }
@@ -204,7 +203,7 @@ engine::Routine BartenderController::GoFillDrink(Order order) {
   }
   HideMugs();
   station = bar->drinksReadyStation.get();
-  CustomerSpawner* spawner = customerSpawner.get();
+  ICustomerRegistry* spawner = customerSpawner.get();
   for (const Order& taken : takenOrders_) {
     if (!station) break;
     if (spawner && spawner->IsCustomerInTavern(taken.CustomerId)) {

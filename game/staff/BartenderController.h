@@ -25,7 +25,7 @@ class BartenderController : public StaffBase {
   BarController* Bar() const;
   int MaxDrinksToCarry() const { return Info().NumberOfDrinksToCarry(); }
 
-  void Setup(TavernController* tavernController, CustomerSpawner* customerSpawner, const StaffInfo& info,
+  void Setup(IStaffScene* tavernController, ICustomerRegistry* customerSpawner, const StaffInfo& info,
              bool isNewHire, OrderOverseer* orderOverseer) override;
   void ResetState() override;
   void StopEverything(bool shouldDestroyFired) override;

@@ -6,10 +6,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/building/PlacementGeometry.h"
-#include "game/characters/CustomerSpawner.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/characters/service/FoodPlateController.h"
 #include "game/characters/service/FoodsReadyStation.h"
+#include "game/characters/service/ICustomerRegistry.h"
 #include "game/characters/service/KitchenCounterController.h"
 #include "game/characters/service/KitchenProp.h"
 #include "game/core/FoodsModel.h"
@@ -19,17 +19,17 @@
 #include "game/core/StructureModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/UtilExtensionMethods.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/staff/StaffTaskBubble.h"
 
 using KitchenPropType = TavernData::KitchenPropType;
 
-void ChefController::Setup(TavernController* hub, CustomerSpawner* spawner, const StaffInfo& info,
+void ChefController::Setup(IStaffScene* scene, ICustomerRegistry* spawner, const StaffInfo& info,
                            bool isNewHire, OrderOverseer* overseer) {
-  StaffBase::Setup(hub, spawner, info, isNewHire, overseer);
+  StaffBase::Setup(scene, spawner, info, isNewHire, overseer);
   SetupBaseLocation(isNewHire);
-  if (hub) {
-    if (PropController* dock = hub->GetPropController(info.DockPropId)) FaceAt(dock->transform().position());
+  if (scene) {
+    if (PropController* dock = scene->GetPropController(info.DockPropId))
+      FaceAt(dock->transform().position());
   }
   SetFoodInHandActive(FoodType::None);
   SetPlateInHandActive(PlateType::None);
@@ -37,8 +37,9 @@ void ChefController::Setup(TavernController* hub, CustomerSpawner* spawner, cons
 }
 
 KitchenCounterController* ChefController::Counter() const {
-  TavernController* hub = tavernController.get();
-  return hub ? dynamic_cast<KitchenCounterController*>(hub->GetPropController(Info().DockPropId)) : nullptr;
+  IStaffScene* scene = tavernController.get();
+  return scene ? dynamic_cast<KitchenCounterController*>(scene->GetPropController(Info().DockPropId))
+               : nullptr;
 }
 
 void ChefController::Update() {
@@ -75,11 +76,11 @@ void ChefController::PrepareFood(const Order& order) {
 }
 
 KitchenProp* ChefController::GetFreeProp(KitchenPropType type, FoodType foodType) {
-  TavernController* hub = tavernController.get();
-  if (!hub) return nullptr;
+  IStaffScene* scene = tavernController.get();
+  if (!scene) return nullptr;
   KitchenProp* best = nullptr;
   float bestCost = 0.0f;
-  for (PropController* prop : hub->InstantiatedPropsList) {
+  for (PropController* prop : scene->InstantiatedProps()) {
     if (!prop || prop->PropType != TavernData::PropType::KitchenProp || prop->Id == TavernModel::FakePropId)
       continue;
     auto* kitchen = dynamic_cast<KitchenProp*>(prop);
@@ -233,7 +234,7 @@ engine::Routine ChefController::PutObjectOnCounter(Order order, std::optional<in
   FoodsReadyStation* station = c ? c->FoodReadyStation() : nullptr;
   if (!station) co_return;
   int customer = overrideCustomerId.value_or(order.CustomerId);
-  CustomerSpawner* spawner = customerSpawner.get();
+  ICustomerRegistry* spawner = customerSpawner.get();
   const bool isPresent = customer >= 0 && spawner && spawner->IsCustomerInTavern(customer);
   // A dish for a customer who has gone is put down for nobody, so that it can serve a later order.
   if (!isPresent) customer = -1;
@@ -411,9 +412,9 @@ void ChefController::RefreshHand() {
 // ---- Reset, firing ---------------------------------------------------------------------------------
 
 void ChefController::FreeReservations() {
-  TavernController* hub = tavernController.get();
-  if (!hub) return;
-  for (PropController* prop : hub->InstantiatedPropsList) {
+  IStaffScene* scene = tavernController.get();
+  if (!scene) return;
+  for (PropController* prop : scene->InstantiatedProps()) {
     auto* kitchen = dynamic_cast<KitchenProp*>(prop);
     if (!kitchen || !kitchen->IsInUseById || *kitchen->IsInUseById != Id()) continue;
     kitchen->IsInUseById.reset();

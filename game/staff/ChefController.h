@@ -36,7 +36,7 @@ class ChefController : public StaffBase {
   std::vector<engine::Handle<engine::Object>> foodBeingPrepared;
   engine::Handle<KitchenProp> GoingToProp;
 
-  void Setup(TavernController* tavernController, CustomerSpawner* customerSpawner, const StaffInfo& info,
+  void Setup(IStaffScene* tavernController, ICustomerRegistry* customerSpawner, const StaffInfo& info,
              bool isNewHire, OrderOverseer* orderOverseer) override;
   void ResetState() override;
   void StopEverything(bool shouldDestroyFired) override;

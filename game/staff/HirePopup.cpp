@@ -14,7 +14,6 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
 #include "game/core/TutorialModel.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/staff/StaffInfoPopup.h"
 #include "game/staff/StaffPortrait.h"
 #include "game/staff/StaffScreenText.h"
@@ -24,7 +23,7 @@
 namespace {
 
 // The publisher's reward channels in the order they are looked at: count and used preferences.
-// What a hire finds in a scene whose hub offers no work places: none, so the hire is refused with
+// What a hire finds in a scene that offers no work places: none, so the hire is refused with
 // the usual message.
 class NoDocks : public StaffDockSearch {
  public:
@@ -62,17 +61,17 @@ void HirePopup::OnDestroy() {
   Popup::OnDestroy();
 }
 
-void HirePopup::Init(StaffType type, TavernController* controller) {
+void HirePopup::Init(StaffType type, IStaffScene* controller) {
   staffType = type;
-  tavernController = engine::Handle<TavernController>(controller);
-  if (!dockSearch) dockSearch = dynamic_cast<StaffDockSearch*>(controller);
+  tavernController = ComponentRefOf(controller);
+  if (!dockSearch) dockSearch = controller ? controller->DockSearch() : nullptr;
   Fill(false);
 }
 
-void HirePopup::Inits(StaffType type, TavernController* controller) {
+void HirePopup::Inits(StaffType type, IStaffScene* controller) {
   staffType = type;
-  tavernController = engine::Handle<TavernController>(controller);
-  if (!dockSearch) dockSearch = dynamic_cast<StaffDockSearch*>(controller);
+  tavernController = ComponentRefOf(controller);
+  if (!dockSearch) dockSearch = controller ? controller->DockSearch() : nullptr;
   Fill(true);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "game/core/TavernData.h"
+#include "game/staff/IStaffScene.h"
 #include "game/ui/Popup.h"
 
 namespace engine {
@@ -16,7 +17,6 @@ class Text;
 class StaffDockSearch;
 class StaffPortrait;
 class StatRenderer;
-class TavernController;
 
 // The hire screen: the day's four candidates of one staff type. A hire closes the screen; a slot hired
 // today stays dimmed until the next day.
@@ -33,8 +33,8 @@ class HirePopup : public Popup {
   std::array<engine::Handle<engine::Button>, Slots> hireButtons;
 
   StaffType staffType = StaffType::Bartender;
-  engine::Handle<TavernController> tavernController;
-  // Where a hire looks for a free work place: the hub's dock searches unless a test puts its own.
+  StaffSceneRef tavernController;
+  // Where a hire looks for a free work place: the scene's dock searches unless a test puts its own.
   StaffDockSearch* dockSearch = nullptr;
   std::vector<StaffInfo> candidates;
   // A gold reward candidate of that type sits in slot 0.
@@ -42,9 +42,9 @@ class HirePopup : public Popup {
   bool Chef = false;
   bool Bartender = false;
 
-  void Init(StaffType type, TavernController* controller);
+  void Init(StaffType type, IStaffScene* controller);
   // The variant of the rewarded videos: slot 0 holds a gold candidate of level 9.
-  void Inits(StaffType type, TavernController* controller);
+  void Inits(StaffType type, IStaffScene* controller);
   void OnRefreshClick();
   void HirePerson(int id);
 

@@ -6,7 +6,6 @@
 #include "engine/math/Random.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/core/StructureModel.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/staff/MusiciansPodiumController.h"
 #include "game/staff/StaffBase.h"
 
@@ -33,13 +32,13 @@ engine::Object* MusicianController::SpawnPoint() const {
   return TavernSpawnPoint(tavernController.get());
 }
 
-void MusicianController::Setup(TavernController* hub, const MusicianInfo& info,
+void MusicianController::Setup(IStaffScene* scene, const MusicianInfo& info,
                                MusiciansPodiumController* podium, std::function<void(int)> onDestroy) {
-  tavernController = hub;
+  tavernController = ComponentRefOf(scene);
   musicianInfo = info;
   musicianPodium = podium;
   onDestroyCallback = std::move(onDestroy);
-  if (hub) SetAgentScene(hub);
+  if (scene) SetAgentScene(scene->AgentScene());
 }
 
 void MusicianController::SetDestinationToPodium() {

@@ -11,9 +11,9 @@
 #include "engine/core/Routine.h"
 #include "game/characters/agents/AiAgentBase.h"
 #include "game/core/MusicianSchedule.h"
+#include "game/staff/IStaffScene.h"
 
 class MusiciansPodiumController;
-class TavernController;
 
 class MusicianController : public AiAgentBase {
  public:
@@ -24,7 +24,7 @@ class MusicianController : public AiAgentBase {
 
   bool isStandingOnPodium = false;
   bool hasLeft = false;
-  engine::Handle<TavernController> tavernController;
+  StaffSceneRef tavernController;
   MusicianInfo musicianInfo;
   engine::Handle<MusiciansPodiumController> musicianPodium;
   std::function<void(int)> onDestroyCallback;
@@ -35,7 +35,7 @@ class MusicianController : public AiAgentBase {
   // What it plays now ("Guitar", "Pipe", "Drums", "Violin"), empty when not playing; for the figure.
   const std::string& Playing() const { return playing_; }
 
-  void Setup(TavernController* tavernController, const MusicianInfo& info, MusiciansPodiumController* podium,
+  void Setup(IStaffScene* tavernController, const MusicianInfo& info, MusiciansPodiumController* podium,
              std::function<void(int)> onDestroyCallback);
   void SetDestinationToPodium();
   void DisableAllProps();

@@ -7,30 +7,28 @@
 #include "game/characters/CustomerWalkPath.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
-#include "game/core/tavern/EnvironmentSpawner.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/staff/MusicianController.h"
 #include "game/staff/MusiciansPodiumController.h"
 #include "game/staff/StaffAgentFactory.h"
 #include "game/staff/StaffBase.h"
 
-void MusicianSpawner::Init(TavernController* hub) {
-  tavernController = hub;
-  customerWalkPath = hub && hub->environmentSpawner ? hub->environmentSpawner->CustomerPath : nullptr;
+void MusicianSpawner::Init(IStaffScene* scene) {
+  tavernController = ComponentRefOf(scene);
+  customerWalkPath = scene ? scene->CustomerPath() : nullptr;
 }
 
 void MusicianSpawner::OnNewDayStarted() {
   DestroyAllMusicians();
   if (TimeModel::I()->IsDayEnded) return;
-  TavernController* hub = tavernController.get();
-  if (!hub) return;
+  IStaffScene* scene = tavernController.get();
+  if (!scene) return;
   const int today = TimeModel::I()->CurrentDateId;
   // Spawning does not change the bookings, but a copy keeps the walk safe from any listener.
   const std::vector<MusicianSchedule> bookings = TavernModel::I()->ScheduledMusicians;
   for (const MusicianSchedule& booking : bookings) {
     if (booking.StartDate > today) continue;
     MusiciansPodiumController* podium = nullptr;
-    for (MusiciansPodiumController* p : hub->InstantiatedMusicianPodiums) {
+    for (MusiciansPodiumController* p : scene->InstantiatedMusicianPodiums()) {
       if (p && p->Id == booking.PodiumId) {
         podium = p;
         break;
@@ -43,13 +41,13 @@ void MusicianSpawner::OnNewDayStarted() {
 }
 
 void MusicianSpawner::SpawnMusician(const MusicianInfo& info, MusiciansPodiumController& podium) {
-  TavernController* hub = tavernController.get();
-  engine::Object* spawn = TavernSpawnPoint(hub);
+  IStaffScene* scene = tavernController.get();
+  engine::Object* spawn = TavernSpawnPoint(scene);
   const engine::Vec2 r = runtime().random().insideUnitCircle() * 3.0f;
   const engine::Vec3 position =
       (spawn ? spawn->transform().position() : engine::Vec3(0.0f)) + engine::Vec3(r.x, 0.0f, r.y);
   MusicianController& musician = StaffAgentFactory::CreateMusician(runtime(), info, position);
-  musician.Setup(hub, info, &podium, [this](int id) { DestroyMusician(id); });
+  musician.Setup(scene, info, &podium, [this](int id) { DestroyMusician(id); });
   musician.SetDestinationToPodium();
   InstantiatedMusicians.emplace_back(&musician);
 }

@@ -8,19 +8,19 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "game/core/MusicianSchedule.h"
+#include "game/staff/IStaffScene.h"
 
 class CustomerWalkPath;
 class MusicianController;
 class MusiciansPodiumController;
-class TavernController;
 
 class MusicianSpawner : public engine::Component {
  public:
-  engine::Handle<TavernController> tavernController;
+  StaffSceneRef tavernController;
   CustomerWalkPath* customerWalkPath = nullptr;
   std::vector<engine::Handle<MusicianController>> InstantiatedMusicians;
 
-  virtual void Init(TavernController* tavernController);
+  virtual void Init(IStaffScene* tavernController);
   virtual void OnNewDayStarted();
   virtual void Tick();
   void SendAllMusiciansHome(bool isForced);

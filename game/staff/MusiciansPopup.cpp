@@ -10,7 +10,6 @@
 #include "game/core/StaffSettings.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TextFormat.h"
 
@@ -69,8 +68,8 @@ void MusiciansPopup::OnDestroy() {
   Popup::OnDestroy();
 }
 
-void MusiciansPopup::Setup(TavernController* controller, int podium) {
-  tavernController = engine::Handle<TavernController>(controller);
+void MusiciansPopup::Setup(IStaffScene* controller, int podium) {
+  tavernController = ComponentRefOf(controller);
   podiumId = podium;
   Refresh();
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "game/core/MusicianSchedule.h"
+#include "game/staff/IStaffScene.h"
 #include "game/ui/Popup.h"
 
 namespace engine {
@@ -14,7 +15,6 @@ class Button;
 class Image;
 class Text;
 }  // namespace engine
-class TavernController;
 
 // One band choice of the booking screen: its picture, name, songs, benefits and daily cost.
 class BandRenderer : public engine::Component {
@@ -42,10 +42,10 @@ class MusiciansPopup : public Popup {
  public:
   std::array<engine::Handle<BandRenderer>, 5> bandRenderers;
   engine::Handle<engine::Text> warningText;
-  engine::Handle<TavernController> tavernController;
+  StaffSceneRef tavernController;
   int podiumId = 0;
 
-  void Setup(TavernController* controller, int podium);
+  void Setup(IStaffScene* controller, int podium);
   void Refresh();
   void OnBandSelected(::BandType type);
 

@@ -11,7 +11,6 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TechTreeModel.h"
 #include "game/core/TimeModel.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/progression/ResearchTableController.h"
 #include "game/staff/StaffTaskBubble.h"
 
@@ -24,16 +23,18 @@ float EaseOut(float v) {
 }  // namespace
 
 ResearchTableController* ScientistController::ResearchDesk() const {
-  TavernController* hub = tavernController.get();
-  return hub ? dynamic_cast<ResearchTableController*>(hub->GetPropController(Info().DockPropId)) : nullptr;
+  IStaffScene* scene = tavernController.get();
+  return scene ? dynamic_cast<ResearchTableController*>(scene->GetPropController(Info().DockPropId))
+               : nullptr;
 }
 
-void ScientistController::Setup(TavernController* hub, CustomerSpawner* spawner, const StaffInfo& info,
+void ScientistController::Setup(IStaffScene* scene, ICustomerRegistry* spawner, const StaffInfo& info,
                                 bool isNewHire, OrderOverseer* overseer) {
-  StaffBase::Setup(hub, spawner, info, isNewHire, overseer);
+  StaffBase::Setup(scene, spawner, info, isNewHire, overseer);
   SetupBaseLocation(isNewHire);
-  if (hub) {
-    if (PropController* dock = hub->GetPropController(info.DockPropId)) FaceAt(dock->transform().position());
+  if (scene) {
+    if (PropController* dock = scene->GetPropController(info.DockPropId))
+      FaceAt(dock->transform().position());
   }
   if (engine::Object* book = bookInHand.get()) book->SetActive(false);
 }
@@ -47,12 +48,12 @@ void ScientistController::Update() {
 }
 
 PropController* ScientistController::GetClosestBookshelf() const {
-  TavernController* hub = tavernController.get();
-  if (!hub) return nullptr;
+  IStaffScene* scene = tavernController.get();
+  if (!scene) return nullptr;
   const engine::Vec3 p = transform().position();
   PropController* best = nullptr;
   float bestScore = 0.0f;
-  for (PropController* prop : hub->InstantiatedPropsList) {
+  for (PropController* prop : scene->InstantiatedProps()) {
     if (!prop || prop->PropType != TavernData::PropType::Decoration) continue;
     const PropState* state = TavernModel::I()->GetPropState(prop->Id);
     if (!state || (state->PrefabId != BookshelfPrefabId && state->PrefabId != WallBookshelfPrefabId))

@@ -27,7 +27,7 @@ class ScientistController : public StaffBase {
   ResearchTableController* ResearchDesk() const;
   int PagesRead() const { return pagesRead_; }
 
-  void Setup(TavernController* tavernController, CustomerSpawner* customerSpawner, const StaffInfo& info,
+  void Setup(IStaffScene* tavernController, ICustomerRegistry* customerSpawner, const StaffInfo& info,
              bool isNewHire, OrderOverseer* orderOverseer) override;
   void ResetState() override;
   void StopEverything(bool shouldDestroyFired) override;

@@ -10,10 +10,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderScene.h"
 #include "game/building/PropController.h"
-#include "game/characters/CustomerSpawner.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/characters/service/BarController.h"
+#include "game/characters/service/ICustomerRegistry.h"
 #include "game/characters/service/IStaffDock.h"
 #include "game/characters/service/KitchenCounterController.h"
 #include "game/characters/service/KitchenProp.h"
@@ -23,8 +23,6 @@
 #include "game/core/StaffSettings.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
-#include "game/core/tavern/EnvironmentSpawner.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/staff/StaffTaskBubble.h"
 #include "game/ui/GlowObject.h"
 
@@ -52,8 +50,8 @@ std::vector<engine::Handle<engine::Object>> DockFieldsOf(const IStaffDock& dock,
   }
 }
 
-engine::Object* TavernSpawnPoint(const TavernController* hub) {
-  return hub ? hub->SpawnPoint() : nullptr;
+engine::Object* TavernSpawnPoint(const IStaffScene* scene) {
+  return scene ? scene->SpawnPoint() : nullptr;
 }
 
 namespace {
@@ -111,10 +109,10 @@ void StaffBase::RefreshInfoCopy() {
 
 // ---- Setup -----------------------------------------------------------------------------------------
 
-void StaffBase::Setup(TavernController* hub, CustomerSpawner* spawner, const StaffInfo& info, bool isNewHire,
+void StaffBase::Setup(IStaffScene* scene, ICustomerRegistry* spawner, const StaffInfo& info, bool isNewHire,
                       OrderOverseer* overseer) {
-  tavernController = hub;
-  customerSpawner = spawner;
+  tavernController = ComponentRefOf(scene);
+  customerSpawner = ComponentRefOf(spawner);
   orderOverseer = overseer;
   id_ = info.Id;
   type_ = info.Type;
@@ -125,7 +123,7 @@ void StaffBase::Setup(TavernController* hub, CustomerSpawner* spawner, const Sta
     face->transform().set_localScale(engine::Vec3(0.5f / s.x, 0.5f / s.y, 1.0f / s.z));
   }
   positionLastFrame = transform().position();
-  if (hub) SetAgentScene(hub);
+  if (scene) SetAgentScene(scene->AgentScene());
 }
 
 void StaffBase::SetupBaseLocation(bool isNewHire) {
@@ -138,10 +136,10 @@ void StaffBase::SetupBaseLocation(bool isNewHire) {
 }
 
 void StaffBase::RecalculateStartPoint() {
-  TavernController* hub = tavernController.get();
-  if (!hub) return;
+  IStaffScene* scene = tavernController.get();
+  if (!scene) return;
   const StaffInfo& info = Info();
-  auto* dock = dynamic_cast<IStaffDock*>(hub->GetPropController(info.DockPropId));
+  auto* dock = dynamic_cast<IStaffDock*>(scene->GetPropController(info.DockPropId));
   if (!dock) {
     BaseLocation = nullptr;
     return;
@@ -158,8 +156,8 @@ void StaffBase::UpdateImpl(bool) {
   AiAgentBase::UpdateImpl(true);
   if (IsNewHire && ReachedEndOfPath) IsNewHire = false;
   orderMod = (orderMod + 1) % OrderModStep;
-  if (TavernController* hub = tavernController.get()) {
-    const bool hidden = hub->ActiveMode == TavernController::CameraMode::DinningRoom;
+  if (IStaffScene* scene = tavernController.get()) {
+    const bool hidden = scene->IsInDinningRoomMode();
     if (hidden) {
       if (root && root->activeSelf()) root->SetActive(false);
       if (bodyRoot && bodyRoot->activeSelf()) bodyRoot->SetActive(false);
@@ -314,8 +312,8 @@ void StaffBase::OnFired() {
 
 void StaffBase::HandleGettingFiredLogic() {
   if (IsFired && isGoingOutside && ReachedEndOfPath) {
-    TavernController* hub = tavernController.get();
-    CustomerWalkPath* road = hub && hub->environmentSpawner ? hub->environmentSpawner->CustomerPath : nullptr;
+    IStaffScene* scene = tavernController.get();
+    CustomerWalkPath* road = scene ? scene->CustomerPath() : nullptr;
     isGoingOutside = false;
     if (road) {
       road->AddNewPuppet(*this);
@@ -471,14 +469,14 @@ float StaffBase::GetPathCost(const engine::Vec3& from, const engine::Vec3& to) c
 }
 
 KitchenProp* StaffBase::GetClosestChefCounter() const {
-  TavernController* hub = tavernController.get();
-  if (!hub) return nullptr;
+  IStaffScene* scene = tavernController.get();
+  if (!scene) return nullptr;
   const engine::Vec3 position = transform().position();
   KitchenProp* best = nullptr;
   KitchenProp* bestWithChef = nullptr;
   float bestScore = 0.0f;
   float bestWithChefScore = 0.0f;
-  for (KitchenProp* counter : hub->InstantiatedCounters) {
+  for (KitchenProp* counter : scene->InstantiatedCounters()) {
     if (!counter) continue;
     const engine::Vec3 p = counter->transform().position();
     const float score = engine::Vector3::Distance(position, p) + 10.0f * std::abs(position.y - p.y);
@@ -508,7 +506,7 @@ float StaffBase::GetCostForOrder(const Order& order, bool shouldDoCleanOrders) {
   if (floor != -1 && floor != order.Level) return NegInf;
 
   const float extra = type_ == TavernData::StaffType::Waitress ? GetAdditionalCostForWaitress(order) : 0.0f;
-  CustomerSpawner* spawner = customerSpawner.get();
+  ICustomerRegistry* spawner = customerSpawner.get();
   const engine::Object* customerObject = spawner ? spawner->GetCustomerPosition(order.CustomerId) : nullptr;
   const engine::Transform* customer = customerObject ? &customerObject->transform() : nullptr;
   const float busy1 = isBusy ? 10.0f : 0.0f;

@@ -17,16 +17,16 @@
 #include "game/characters/service/OrderOverseer.h"
 #include "game/characters/service/OrdersModel.h"
 #include "game/core/TavernData.h"
+#include "game/staff/IStaffScene.h"
 
 namespace engine {
 class Collider;
 }
-class CustomerSpawner;
 class GlowObject;
+class ICustomerRegistry;
 class KitchenProp;
 class PropController;
 class StaffTaskBubble;
-class TavernController;
 
 class IStaffDock;
 // The dock points of a staff type on a dock prop; none for a guard.
@@ -41,7 +41,7 @@ class MoodFaceController : public engine::Component {
 
 // The tavern's entrance, where characters appear and leave: the middle point of the road of
 // passers-by; none in a scene without the road.
-engine::Object* TavernSpawnPoint(const TavernController* hub);
+engine::Object* TavernSpawnPoint(const IStaffScene* scene);
 
 class StaffBase : public AiAgentBase, public IEmployeeAgent, public IOrderBidder {
  public:
@@ -63,8 +63,8 @@ class StaffBase : public AiAgentBase, public IEmployeeAgent, public IOrderBidder
 
   // ---- Set by Setup ------------------------------------------------------------------------------
   OrderOverseer* orderOverseer = nullptr;
-  engine::Handle<CustomerSpawner> customerSpawner;
-  engine::Handle<TavernController> tavernController;
+  ComponentRef<ICustomerRegistry> customerSpawner;
+  StaffSceneRef tavernController;
 
   float lastFrameDeltaTime = 0.0f;
   engine::Vec3 positionLastFrame{0.0f, 0.0f, 0.0f};
@@ -95,8 +95,8 @@ class StaffBase : public AiAgentBase, public IEmployeeAgent, public IOrderBidder
   void LateUpdateImpl() override;
 
   // ---- Employee operations -----------------------------------------------------------------------
-  virtual void Setup(TavernController* tavernController, CustomerSpawner* customerSpawner,
-                     const StaffInfo& info, bool isNewHire, OrderOverseer* orderOverseer);
+  virtual void Setup(IStaffScene* tavernController, ICustomerRegistry* customerSpawner, const StaffInfo& info,
+                     bool isNewHire, OrderOverseer* orderOverseer);
   virtual void ResetState();
   void StopEverything(bool shouldDestroyFired) override;
   virtual void OnFired();

@@ -21,7 +21,6 @@
 #include "game/core/StructureModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/progression/ResearchTableController.h"
 #include "game/staff/StaffAgentFactory.h"
 #include "game/staff/StaffBase.h"
@@ -47,15 +46,15 @@ void FigurineController::Init(const StaffInfo& info) {
   body.transform().SetParent(&baseCylinder->transform());
 }
 
-void StaffDockController::Init(TavernController* hub) {
-  tavernController = hub;
+void StaffDockController::Init(IStaffScene* scene) {
+  tavernController = ComponentRefOf(scene);
   isInitialized = true;
   HideAll();
 }
 
 bool StaffDockController::IsFurnishing() const {
-  const TavernController* hub = tavernController.get();
-  return hub && hub->ActiveMode == TavernController::CameraMode::DinningRoom;
+  const IStaffScene* scene = tavernController.get();
+  return scene && scene->IsInDinningRoomMode();
 }
 
 // The scene knows which props it spawned as docks; any other prop is asked by its class.
@@ -77,9 +76,9 @@ static IStaffDock* DockOf(PropController* prop) {
 }
 
 template <class F>
-static void ForEachDock(TavernController* hub, F&& f) {
-  if (!hub) return;
-  for (PropController* prop : hub->InstantiatedPropsList) {
+static void ForEachDock(IStaffScene* scene, F&& f) {
+  if (!scene) return;
+  for (PropController* prop : scene->InstantiatedProps()) {
     if (IStaffDock* dock = DockOf(prop)) f(*dock);
   }
 }
@@ -111,8 +110,8 @@ void StaffDockController::OnNormalModeEnter() {
 }
 
 engine::Object* StaffDockController::DockPointOf(const StaffInfo& info) const {
-  TavernController* hub = tavernController.get();
-  auto* dock = hub ? dynamic_cast<IStaffDock*>(hub->GetPropController(info.DockPropId)) : nullptr;
+  IStaffScene* scene = tavernController.get();
+  auto* dock = scene ? dynamic_cast<IStaffDock*>(scene->GetPropController(info.DockPropId)) : nullptr;
   if (!dock) return nullptr;
   const auto points = DockFieldsOf(*dock, info.Type);
   return info.DockIndex >= 0 && info.DockIndex < static_cast<int>(points.size())
@@ -189,7 +188,7 @@ StaffDockController::DropResult StaffDockController::Drop() {
   TurnOffVfx();
   FigurineController* held = figurineBeingMoved.get();
   if (!held) return DropResult::None;
-  TavernController* hub = tavernController.get();
+  IStaffScene* scene = tavernController.get();
   StaffModel* staff = StaffModel::I();
   StaffInfo* heldInfo = staff ? staff->GetStaffInfo(held->staffInfo.Id) : nullptr;
   const TavernData::StaffType type = held->staffInfo.Type;
@@ -199,8 +198,8 @@ StaffDockController::DropResult StaffDockController::Drop() {
   int nearestProp = -1;
   int nearestIndex = -1;
   float nearestDistance = 0.0f;
-  if (hub && heldInfo) {
-    for (PropController* prop : hub->InstantiatedPropsList) {
+  if (scene && heldInfo) {
+    for (PropController* prop : scene->InstantiatedProps()) {
       if (!prop || prop->Id == TavernModel::FakePropId) continue;
       auto* dock = dynamic_cast<IStaffDock*>(prop);
       if (!dock || StructureModel::CalculateLevel(prop->transform().position().y) != level) continue;
@@ -264,8 +263,8 @@ StaffDockController::DropResult StaffDockController::Drop() {
 void StaffDockController::Update() {
   if (!isInitialized || !IsFurnishing()) return;
   const engine::Input& input = runtime().input();
-  const TavernController* hub = tavernController.get();
-  const bool propMoving = hub && hub->FakePropBeingMovedProp;
+  const IStaffScene* scene = tavernController.get();
+  const bool propMoving = scene && scene->FakePropBeingMoved();
   engine::Camera* camera = runtime().renderScene().mainCamera();
   if (input.GetMouseButtonDown(0) && !propMoving && camera) {
     PickUp(camera->ScreenPointToRay(input.mousePosition()));

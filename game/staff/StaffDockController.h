@@ -13,9 +13,9 @@
 #include "engine/math/Ray.h"
 #include "engine/math/Vector.h"
 #include "game/core/TavernData.h"
+#include "game/staff/IStaffScene.h"
 
 class FigurineController;
-class TavernController;
 
 // The body of a figurine: the employee's figure in its role's clothes, at a small scale.
 class FigurineReferences : public engine::Component {
@@ -41,7 +41,7 @@ class StaffDockController : public engine::Component {
   static constexpr float DropDistance = 2.0f;
   static constexpr float PickDistance = 100.0f;
 
-  engine::Handle<TavernController> tavernController;
+  StaffSceneRef tavernController;
   std::vector<engine::Handle<FigurineController>> allFigurines;
   engine::Handle<FigurineController> figurineBeingMoved;
   engine::Vec3 originalPosition{0.0f, 0.0f, 0.0f};
@@ -52,7 +52,7 @@ class StaffDockController : public engine::Component {
   // A staff figurine is being dragged.
   virtual bool IsFigurineBeingMoved() const { return IsMoving(); }
 
-  virtual void Init(TavernController* tavernController);
+  virtual void Init(IStaffScene* tavernController);
   virtual void OnDiningModeEnter();
   virtual void OnNormalModeEnter();
   void ShowAll();

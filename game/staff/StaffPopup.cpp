@@ -13,7 +13,6 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TechTreeModel.h"
 #include "game/core/TutorialModel.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/staff/StaffPortrait.h"
 #include "game/ui/TextFormat.h"
 
@@ -114,8 +113,8 @@ void StaffPopup::OnDestroy() {
   Popup::OnDestroy();
 }
 
-void StaffPopup::Setup(TavernController* controller) {
-  tavernController = engine::Handle<TavernController>(controller);
+void StaffPopup::Setup(IStaffScene* controller) {
+  tavernController = ComponentRefOf(controller);
   const TavernModel* tavern = TavernModel::I();
   if (auto* panel = guardPanel.get())
     panel->object().SetActive(tavern && tavern->HasSeenOneFullThiefSequence);

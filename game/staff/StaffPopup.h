@@ -7,6 +7,7 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/UiTypes.h"
 #include "game/core/TavernData.h"
+#include "game/staff/IStaffScene.h"
 #include "game/ui/Popup.h"
 
 namespace engine {
@@ -17,7 +18,6 @@ class Text;
 struct Prefab;
 }  // namespace engine
 class StaffPortrait;
-class TavernController;
 
 // The roster screen: one column of portrait cards per role, with an add card while the role is below
 // its cap, the count against the cap in each title and the total of the daily salaries.
@@ -37,10 +37,10 @@ class StaffPopup : public Popup {
   std::array<engine::Handle<engine::Text>, 4> titles;
   engine::Handle<engine::Text> guardTitle;
   engine::Handle<engine::Text> totalSalariesLabel;
-  engine::Handle<TavernController> tavernController;
+  StaffSceneRef tavernController;
   bool IsOpenBulid = false;
 
-  void Setup(TavernController* controller);
+  void Setup(IStaffScene* controller);
   void Refresh();
   // The screen rectangles of the first bartender and waitress cards (the tutorial points at them).
   engine::Rect FirstBartender() const;

@@ -18,9 +18,9 @@ T* Open(const engine::Prefab& prefab) {
 
 }  // namespace
 
-Popup* PopupUtility::OpenStaffPopup(TavernController* tavernController) {
+Popup* PopupUtility::OpenStaffPopup(IStaffScene* staffScene) {
   auto* popup = Open<StaffPopup>(StaffScreenTemplates::StaffPopup());
-  if (popup) popup->Setup(tavernController);
+  if (popup) popup->Setup(staffScene);
   return popup;
 }
 
@@ -30,20 +30,20 @@ Popup* PopupUtility::OpenStaffInfoPopup(TavernData::StaffInfo& staffInfo) {
   return popup;
 }
 
-Popup* PopupUtility::OpenHirePopup(TavernData::StaffType staffType, TavernController* tavernController) {
+Popup* PopupUtility::OpenHirePopup(TavernData::StaffType staffType, IStaffScene* staffScene) {
   auto* popup = Open<HirePopup>(StaffScreenTemplates::HirePopup());
-  if (popup) popup->Init(staffType, tavernController);
+  if (popup) popup->Init(staffType, staffScene);
   return popup;
 }
 
-Popup* PopupUtility::OpenHirePopups(TavernData::StaffType staffType, TavernController* tavernController) {
+Popup* PopupUtility::OpenHirePopups(TavernData::StaffType staffType, IStaffScene* staffScene) {
   auto* popup = Open<HirePopup>(StaffScreenTemplates::HirePopup());
-  if (popup) popup->Inits(staffType, tavernController);
+  if (popup) popup->Inits(staffType, staffScene);
   return popup;
 }
 
-Popup* PopupUtility::OpenMusiciansPopup(TavernController* tavernController, int podiumId) {
+Popup* PopupUtility::OpenMusiciansPopup(IStaffScene* staffScene, int podiumId) {
   auto* popup = Open<MusiciansPopup>(StaffScreenTemplates::MusiciansPopup());
-  if (popup) popup->Setup(tavernController, podiumId);
+  if (popup) popup->Setup(staffScene, podiumId);
   return popup;
 }

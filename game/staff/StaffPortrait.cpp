@@ -18,7 +18,6 @@
 #include "game/core/StaffModel.h"
 #include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/staff/StaffScreenText.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SoundManager.h"
@@ -53,9 +52,9 @@ void StaffPortrait::OnDestroy() {
   nameEdited_ = {};
 }
 
-void StaffPortrait::Setup(TavernController* controller, const StaffInfo* info, StaffType type,
+void StaffPortrait::Setup(IStaffScene* controller, const StaffInfo* info, StaffType type,
                           bool forceDisableBgClick, bool hasXpAndMoodShown) {
-  tavernController = engine::Handle<TavernController>(controller);
+  tavernController = ComponentRefOf(controller);
   staffInfo = info ? std::optional<StaffInfo>(*info) : std::nullopt;
   staffType = type;
   hasXpAndMood = hasXpAndMoodShown;
@@ -111,7 +110,8 @@ bool StaffPortrait::FreeDockExists() const {
   const bool needsDock = staffType == StaffType::Bartender || staffType == StaffType::Waitress ||
                          staffType == StaffType::Chef || staffType == StaffType::Scientist;
   if (!needsDock) return true;
-  auto* docks = dynamic_cast<StaffDockSearch*>(tavernController.get());
+  IStaffScene* scene = tavernController.get();
+  StaffDockSearch* docks = scene ? scene->DockSearch() : nullptr;
   if (!docks) return false;
   switch (staffType) {
     case StaffType::Bartender:

@@ -9,6 +9,7 @@
 #include "engine/render/figure/Figure.h"
 #include "game/core/TavernData.h"
 #include "game/localisation/Language.h"
+#include "game/staff/IStaffScene.h"
 
 namespace engine {
 class Button;
@@ -21,7 +22,6 @@ class RenderTexture;
 class Text;
 }  // namespace engine
 class Quillnote;
-class TavernController;
 
 // A card of one employee, a candidate or an empty add slot: portrait, name, level, experience bar,
 // mood icon with its tooltip text and a notification dot. The portrait is the employee's figure drawn
@@ -46,10 +46,10 @@ class StaffPortrait : public engine::Component {
   StaffType staffType = StaffType::Bartender;
   std::optional<StaffInfo> staffInfo;
   bool hasXpAndMood = false;
-  engine::Handle<TavernController> tavernController;
+  StaffSceneRef tavernController;
 
   // staffInfo null makes an add card.
-  void Setup(TavernController* controller, const StaffInfo* info, StaffType type, bool forceDisableBgClick,
+  void Setup(IStaffScene* controller, const StaffInfo* info, StaffType type, bool forceDisableBgClick,
              bool hasXpAndMoodShown);
   void AddNew();
   void OnPortraitClick();

@@ -9,7 +9,6 @@
 #include "engine/core/Runtime.h"
 #include "game/building/SittingProp.h"
 #include "game/characters/CustomerController.h"
-#include "game/characters/CustomerSpawner.h"
 #include "game/characters/DrinksHolder.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/characters/service/BarController.h"
@@ -17,18 +16,18 @@
 #include "game/characters/service/DrinksReadyStation.h"
 #include "game/characters/service/FoodPlateController.h"
 #include "game/characters/service/FoodsReadyStation.h"
+#include "game/characters/service/ICustomerRegistry.h"
 #include "game/characters/service/KitchenCounterController.h"
 #include "game/characters/service/KitchenProp.h"
 #include "game/core/StaffModel.h"
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/staff/StaffTaskBubble.h"
 
 namespace {
 
-bool IsCustomerInTavern(CustomerSpawner* spawner, int customerId) {
+bool IsCustomerInTavern(ICustomerRegistry* spawner, int customerId) {
   return spawner && spawner->IsCustomerInTavern(customerId);
 }
 
@@ -42,9 +41,9 @@ void FreeSeat(const OrdersModel::Order& order) {
 
 }  // namespace
 
-void WaiterController::Setup(TavernController* hub, CustomerSpawner* spawner, const StaffInfo& info,
+void WaiterController::Setup(IStaffScene* scene, ICustomerRegistry* spawner, const StaffInfo& info,
                              bool isNewHire, OrderOverseer* overseer) {
-  StaffBase::Setup(hub, spawner, info, isNewHire, overseer);
+  StaffBase::Setup(scene, spawner, info, isNewHire, overseer);
   state = WaiterState::None;
   SetupBaseLocation(isNewHire);
   if (isNewHire) state = WaiterState::GoingToStartPos;
@@ -209,7 +208,7 @@ engine::Routine WaiterController::StartServing(Order order, engine::Handle<BarCo
   }
   bar = barHandle.get();
   DrinksReadyStation* station = bar ? bar->drinksReadyStation.get() : nullptr;
-  CustomerSpawner* spawner = customerSpawner.get();
+  ICustomerRegistry* spawner = customerSpawner.get();
   if (!station || !IsCustomerInTavern(spawner, order.CustomerId)) {
     state = WaiterState::GoingToStartPos;
     isBusy = false;
@@ -262,7 +261,7 @@ engine::Routine WaiterController::StartServing(Order order, engine::Handle<BarCo
 
 void WaiterController::SortCustomersByDistance() {
   if (customerTargets.size() < 2) return;
-  CustomerSpawner* spawner = customerSpawner.get();
+  ICustomerRegistry* spawner = customerSpawner.get();
   std::vector<float> distances;
   distances.reserve(customerTargets.size());
   for (const auto& target : customerTargets) {
@@ -286,15 +285,15 @@ bool WaiterController::IsCloseToTheTargetTable() const {
   if (!activeOrder) return false;
   int tableId = activeOrder->TableId;
   if (!customerTargets.empty()) {
-    CustomerSpawner* spawner = customerSpawner.get();
+    ICustomerRegistry* spawner = customerSpawner.get();
     const CustomerController* customer =
         spawner ? spawner->GetCustomerWithId(customerTargets.front().first) : nullptr;
     if (!customer) return false;
     tableId = customer->TableId;
   }
-  TavernController* hub = tavernController.get();
-  if (!hub || !TavernModel::I()->GetPropState(tableId)) return false;
-  const PropController* table = hub->GetPropController(tableId);
+  IStaffScene* scene = tavernController.get();
+  if (!scene || !TavernModel::I()->GetPropState(tableId)) return false;
+  const PropController* table = scene->GetPropController(tableId);
   if (!table || table->PropType != TavernData::PropType::Table) return false;
   std::vector<engine::Bounds> boxes;
   table->AppendObstacleBounds(boxes);
@@ -330,7 +329,7 @@ void WaiterController::ExecuteServing() {
   const Order delivered = tripOrders_.empty() ? *activeOrder : tripOrders_.front();
   customerTargets.erase(customerTargets.begin());
   if (!tripOrders_.empty()) tripOrders_.erase(tripOrders_.begin());
-  CustomerSpawner* spawner = customerSpawner.get();
+  ICustomerRegistry* spawner = customerSpawner.get();
   DrinksHolder* tray = drinksHolder.get();
   if (CustomerController* customer = spawner ? spawner->GetCustomerWithId(customerId) : nullptr) {
     // Tip, experience and the completion are earned only by a drink that reached its customer.
@@ -429,7 +428,7 @@ void WaiterController::ExecuteCleaning() {
   if (activeOrder->ShouldDestroyCleanupObject || dayEnded) {
     runtime().Destroy(*cleanup);
   }
-  CustomerSpawner* spawner = customerSpawner.get();
+  ICustomerRegistry* spawner = customerSpawner.get();
   if (!IsCustomerInTavern(spawner, activeOrder->CustomerId)) FreeSeat(*activeOrder);
 
   auto& queue = OrdersModel::I()->Orders;
@@ -470,7 +469,7 @@ void WaiterController::ExecuteCleaning() {
 
 engine::Routine WaiterController::GoGetFoodOrder(Order order) {
   customerTargets.assign(1, {order.CustomerId, 0});
-  CustomerSpawner* spawner = customerSpawner.get();
+  ICustomerRegistry* spawner = customerSpawner.get();
   state = WaiterState::GoingToCustomer;
   isBusy = true;
   ShowTask(StaffTaskBubble::TakeOrder);
@@ -570,7 +569,7 @@ engine::Routine WaiterController::GoGetFoodOrder(Order order) {
 
 engine::Routine WaiterController::StartServingFood(Order order, bool isServingAbandonedFood,
                                                    engine::Handle<KitchenProp> counterWithFood) {
-  CustomerSpawner* spawner = customerSpawner.get();
+  ICustomerRegistry* spawner = customerSpawner.get();
   engine::Handle<KitchenProp> counterHandle = counterWithFood;
   ShowTask(StaffTaskBubble::CarryDish);
   if (!(isServingAbandonedFood && counterWithFood)) {
@@ -669,7 +668,7 @@ engine::Routine WaiterController::StartCleaningFood(Order order) {
   co_await engine::WaitFrames{1};
   co_await engine::WaitUntil{[this] { return ReachedEndOfPath || IsCloseToTheTargetTable(); }};
   activeOrder.reset();
-  CustomerSpawner* spawner = customerSpawner.get();
+  ICustomerRegistry* spawner = customerSpawner.get();
   if (!IsCustomerInTavern(spawner, order.CustomerId) && order.CustomerBench) FreeSeat(order);
   const bool hadObject = static_cast<bool>(order.CleanupObject);
   if (engine::Object* cleanup = order.CleanupObject.get()) runtime().Destroy(*cleanup);

@@ -39,7 +39,7 @@ class WaiterController : public StaffBase {
 
   int MaxDrinksToCarry() const { return Info().NumberOfDrinksToCarry(); }
 
-  void Setup(TavernController* tavernController, CustomerSpawner* customerSpawner, const StaffInfo& info,
+  void Setup(IStaffScene* tavernController, ICustomerRegistry* customerSpawner, const StaffInfo& info,
              bool isNewHire, OrderOverseer* orderOverseer) override;
   void ResetState() override;
   void StopEverything(bool shouldDestroyFired) override;

@@ -12,6 +12,7 @@
 
 class AdventurerSpawner;
 class AreYouSurePopup;
+class IStaffScene;
 class Popup;
 class TavernController;
 class TransitionController;
@@ -40,13 +41,13 @@ class PopupUtility {
   static Popup* OpenPauseMenuPopup(TransitionController* transitionController);
   static Popup* OpenEnterSaveFileNamePopup(std::function<void(const std::string&)> onConfirm);
   static Popup* OpenTavernNamePopup();
-  static Popup* OpenStaffPopup(TavernController* tavernController);
+  static Popup* OpenStaffPopup(IStaffScene* staffScene);
   static Popup* OpenStaffInfoPopup(TavernData::StaffInfo& staffInfo);
-  static Popup* OpenHirePopup(TavernData::StaffType staffType, TavernController* tavernController);
-  static Popup* OpenHirePopups(TavernData::StaffType staffType, TavernController* tavernController);
+  static Popup* OpenHirePopup(TavernData::StaffType staffType, IStaffScene* staffScene);
+  static Popup* OpenHirePopups(TavernData::StaffType staffType, IStaffScene* staffScene);
   static Popup* OpenGuardInfoPopup(TavernData::GuardInfo& guardInfo);
   static Popup* OpenHireGuardPopup(TavernData::StaffType staffType, TavernController* tavernController);
-  static Popup* OpenMusiciansPopup(TavernController* tavernController, int podiumId);
+  static Popup* OpenMusiciansPopup(IStaffScene* staffScene, int podiumId);
   static Popup* OpenQuestsPopup(TavernController* tavernController);
   // Throws std::invalid_argument "No tech tree popup for tavern type {0}" for a type without a tree.
   static Popup* OpenTechTreePopup();

@@ -38,6 +38,13 @@ class ComponentRef {
   I* impl_ = nullptr;
 };
 
+// The weak reference to the component behind an interface pointer; none when the pointer is none or
+// the interface is not implemented by a component.
+template <class I>
+ComponentRef<I> ComponentRefOf(I* impl) {
+  return ComponentRef<I>(dynamic_cast<engine::Component*>(impl));
+}
+
 enum class AnimatorCullingMode {
   AlwaysAnimate,
   // Off screen the pose is not updated.

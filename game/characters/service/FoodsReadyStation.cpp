@@ -4,12 +4,11 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/math/Vector.h"
-#include "game/characters/CustomerSpawner.h"
 #include "game/characters/service/FoodPlateController.h"
 #include "game/core/FoodsModel.h"
 
-void FoodsReadyStation::Init(CustomerSpawner* spawner) {
-  customerSpawner = spawner;
+void FoodsReadyStation::Init(ICustomerRegistry* spawner) {
+  customerSpawner = ComponentRefOf(spawner);
   spotTakenFlags.assign(emptySpots.size(), FoodType::None);
   spotCustomerIds.assign(emptySpots.size(), -1);
 }
@@ -80,11 +79,11 @@ void FoodsReadyStation::ReclaimFood(FoodType food, int customerId) {
 }
 
 bool FoodsReadyStation::HasFoodReadyAndAbandoned(FoodType food) const {
-  const CustomerSpawner* spawner = customerSpawner.get();
+  const ICustomerRegistry* spawner = customerSpawner.get();
   for (std::size_t i = 0; i < spotTakenFlags.size(); ++i) {
     if (spotTakenFlags[i] != food) continue;
     const int id = spotCustomerIds[i];
-    if (id == -1 || !spawner || !spawner->GetCustomerWithId(id)) return true;
+    if (id == -1 || !spawner || !spawner->IsCustomerInTavern(id)) return true;
   }
   return false;
 }

@@ -8,9 +8,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "game/characters/agents/AiAgentSeams.h"
+#include "game/characters/service/ICustomerRegistry.h"
 #include "game/core/FoodTypes.h"
-
-class CustomerSpawner;
 
 class FoodsReadyStation : public engine::Component {
  public:
@@ -18,9 +18,9 @@ class FoodsReadyStation : public engine::Component {
   std::vector<engine::Handle<engine::Object>> emptySpots;
   std::vector<FoodType> spotTakenFlags;
   std::vector<int> spotCustomerIds;
-  engine::Handle<CustomerSpawner> customerSpawner;
+  ComponentRef<ICustomerRegistry> customerSpawner;
 
-  void Init(CustomerSpawner* spawner);
+  void Init(ICustomerRegistry* spawner);
   int FindEmptyIndex() const;
   bool IsThereEmptySpace() const { return FindEmptyIndex() != -1; }
   // At the first free spot; the caller guarantees one (nothing happens on a full counter).

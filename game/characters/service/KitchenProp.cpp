@@ -9,7 +9,7 @@
 #include "game/core/FoodsModel.h"
 #include "game/core/VisualSettings.h"
 
-void KitchenProp::Init(int prefabId, CustomerSpawner* customerSpawner) {
+void KitchenProp::Init(int prefabId, ICustomerRegistry* customerSpawner) {
   if (const VisualSettings::PropInfo* info = VisualSettings::I()->FindPropInfo(prefabId)) {
     if (const auto* kitchen = dynamic_cast<const VisualSettings::KitchenPropInfo*>(info))
       Type = kitchen->KitchenPropType;

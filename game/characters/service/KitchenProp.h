@@ -17,8 +17,8 @@ namespace engine {
 class MeshRenderer;
 }
 
-class CustomerSpawner;
 class FoodsReadyStation;
+class ICustomerRegistry;
 
 class KitchenProp : public PropController {
  public:
@@ -41,8 +41,8 @@ class KitchenProp : public PropController {
   std::optional<int> IsInUseById;
 
   // The kind from the catalogue entry, the template's parts (SetupTemplate), and a counter's ready
-  // station initialised with the spawner.
-  void Init(int prefabId, CustomerSpawner* customerSpawner);
+  // station initialised with the customers' registry (the spawner).
+  void Init(int prefabId, ICustomerRegistry* customerSpawner);
   engine::Object* FoodParent() const { return foodParent.get(); }
   FoodsReadyStation* FoodReadyStation() const { return foodReadyStation.get(); }
 

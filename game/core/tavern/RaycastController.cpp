@@ -139,7 +139,7 @@ void RaycastController::ClickActions() {
         PopupUtility::OpenAdventuresPopup(tavern ? tavern->adventurerSpawner.get() : nullptr);
         SoundManager::PlayOpenAdventures();
       } else if (picked->CompareTag(SceneTags::MusicianPodium)) {
-        if (prop) PopupUtility::OpenMusiciansPopup(tavern, prop->Id);
+        if (prop) PopupUtility::OpenMusiciansPopup(tavern ? tavern->staffScene : nullptr, prop->Id);
         SoundManager::PlayOpenMusicians();
       } else if (picked->CompareTag(SceneTags::NameBoard)) {
         if (hud) hud->OnTavernNameBoardClick();

@@ -135,7 +135,7 @@ void TavernController::Init() {
   if (uiController) uiController->Init();
   if (customerSpawner) customerSpawner->Init(environmentSpawner ? environmentSpawner->CustomerPath : nullptr);
   if (adventurerSpawner) adventurerSpawner->Init(this);
-  if (musicianSpawner) musicianSpawner->Init(this);
+  if (musicianSpawner) musicianSpawner->Init(staffScene);
   if (masterGridController) masterGridController->HideAll();
 
   GenerateInitialProps();
@@ -150,7 +150,7 @@ void TavernController::Init() {
   }
   if (adventurerSpawner) adventurerSpawner->OnNewDayStarted();
   if (musicianSpawner) musicianSpawner->OnNewDayStarted();
-  if (staffDockController) staffDockController->Init(this);
+  if (staffDockController) staffDockController->Init(staffScene);
   if (shell) shell->InitSounds();
   SettingsModel::I()->SetQuality(SettingsModel::I()->ChosenQualityLevel);
   if (mainDirectionalLight) {

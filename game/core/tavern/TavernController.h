@@ -47,6 +47,7 @@ class DynamicOcclusion;
 class EnvironmentSpawner;
 class HeatingProp;
 class HotelController;
+class IStaffScene;
 class KitchenProp;
 class LightProp;
 class MasterGridController;
@@ -92,6 +93,8 @@ class TavernController : public engine::Component,
   engine::Handle<MusicianSpawner> musicianSpawner;
   engine::Handle<TutorialController> tutorialController;
   engine::Handle<engine::Object> drinkAndFoodParent;
+  // The face the staff are handed (the adapter beside the hub); none in a bare scene.
+  IStaffScene* staffScene = nullptr;
 
   // The single-instance slot.
   static engine::Handle<TavernController> tavernController;

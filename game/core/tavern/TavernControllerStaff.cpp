@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Runtime.h"
+#include "game/characters/CustomerSpawner.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/characters/service/BarController.h"
 #include "game/characters/service/KitchenCounterController.h"
@@ -17,11 +18,11 @@
 
 StaffBase* TavernController::InstantiateSingleStaff(const StaffInfo& info, bool isNewHire) {
   if (info.Type == TavernData::StaffType::Guard) return nullptr;
-  engine::Object* spawn = TavernSpawnPoint(this);
+  engine::Object* spawn = SpawnPoint();
   const engine::Vec3 position = spawn ? spawn->transform().position() : engine::Vec3(0.0f);
   StaffBase* agent = StaffAgentFactory::CreateStaff(runtime(), info, position);
   if (!agent) return nullptr;
-  agent->Setup(this, customerSpawner.get(), info, isNewHire, orderOverseer.get());
+  agent->Setup(staffScene, customerSpawner.get(), info, isNewHire, orderOverseer.get());
   if (!isNewHire) {
     if (engine::Object* base = agent->BaseLocation.get())
       agent->transform().set_position(base->transform().position());
@@ -94,7 +95,7 @@ int FirstFreeReachableDock(const std::vector<engine::Handle<engine::Object>>& po
 }  // namespace
 
 std::pair<int, int> TavernController::GetFirstEmptyAccessibleBar(TavernData::StaffType staffTypeNeeded) {
-  const engine::Object* spawn = TavernSpawnPoint(this);
+  const engine::Object* spawn = SpawnPoint();
   for (BarController* bar : InstantiatedBars) {
     if (!bar) continue;
     const auto points = staffTypeNeeded == TavernData::StaffType::Bartender ? bar->GetBartenderDockFields()
@@ -107,7 +108,7 @@ std::pair<int, int> TavernController::GetFirstEmptyAccessibleBar(TavernData::Sta
 
 std::pair<int, int> TavernController::GetFirstEmptyAccessibleKitchenCounter(
     TavernData::StaffType staffTypeNeeded) {
-  const engine::Object* spawn = TavernSpawnPoint(this);
+  const engine::Object* spawn = SpawnPoint();
   for (PropController* prop : InstantiatedPropsList) {
     auto* counter = dynamic_cast<KitchenCounterController*>(prop);
     if (!counter || counter->Id == TavernModel::FakePropId) continue;
@@ -121,7 +122,7 @@ std::pair<int, int> TavernController::GetFirstEmptyAccessibleKitchenCounter(
 
 std::pair<int, int> TavernController::GetFirstEmptyAccessibleResearchDesk(
     TavernData::StaffType staffTypeNeeded) {
-  const engine::Object* spawn = TavernSpawnPoint(this);
+  const engine::Object* spawn = SpawnPoint();
   for (PropController* prop : InstantiatedPropsList) {
     auto* desk = dynamic_cast<ResearchTableController*>(prop);
     if (!desk || desk->Id == TavernModel::FakePropId) continue;

@@ -101,7 +101,8 @@ void TavernHudScene::SkipThiefSequence() {
 }
 
 void TavernHudScene::OpenStaffPopup() {
-  PopupUtility::OpenStaffPopup(tavern.get());
+  TavernController* hub = tavern.get();
+  PopupUtility::OpenStaffPopup(hub ? hub->staffScene : nullptr);
 }
 
 void TavernHudScene::OpenQuestsPopup() {

@@ -38,6 +38,7 @@
 #include "game/core/tavern/TavernHudScene.h"
 #include "game/core/tavern/TavernNameBoard.h"
 #include "game/core/tavern/TavernSceneBuilding.h"
+#include "game/core/tavern/TavernStaffScene.h"
 #include "game/core/tavern/TavernWallEditorPeople.h"
 #include "game/staff/MusicianSpawner.h"
 #include "game/staff/StaffDockController.h"
@@ -315,6 +316,9 @@ void BuildTavernScene(engine::Runtime& runtime) {
   customers.tavernController = &customerScene;
   auto& hudScene = tavernObject.AddComponent<TavernHudScene>();
   hudScene.tavern = &tavern;
+  auto& staffScene = tavernObject.AddComponent<TavernStaffScene>();
+  staffScene.tavern = &tavern;
+  tavern.staffScene = &staffScene;
   tavern.customerSpawner = &customers;
   tavern.staffDockController =
       &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();

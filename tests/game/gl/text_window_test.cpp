@@ -96,7 +96,8 @@ TEST_P(TextWindowShotTest, EachScreenFitsItsWindowAndIsDrawn) {
       screen = &Named("PropShop");
       break;
     case Screen::Hire: {
-      PopupUtility::OpenHirePopup(TavernData::StaffType::Waitress, TavernController::tavernController.get());
+      PopupUtility::OpenHirePopup(TavernData::StaffType::Waitress,
+                                  TavernController::tavernController->staffScene);
       Frames(40);  // opened
       Popup* hire = PopupOpener::I->GetPopupOnTop();
       ASSERT_NE(hire, nullptr);

@@ -28,6 +28,7 @@
 #include "game/core/TimeModel.h"
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/TavernController.h"
+#include "game/core/tavern/TavernStaffScene.h"
 #include "game/staff/BartenderController.h"
 #include "game/staff/ChefController.h"
 #include "game/staff/WaiterController.h"
@@ -51,6 +52,8 @@ inline bool GotFood(const CustomerController& c) {
 // started: the test drives the day clock and builds the lists itself.
 struct StaffScene : characters_test::AgentScene {
   TavernController* hub = nullptr;
+  // The staff's face of the hub, as the scene builder puts it beside the hub.
+  TavernStaffScene* staffScene = nullptr;
   CustomerSpawner* spawner = nullptr;
   CustomerWalkPath* road = nullptr;
   BarController* bar = nullptr;
@@ -66,6 +69,9 @@ struct StaffScene : characters_test::AgentScene {
     hubObject.SetActive(false);
     hub = &hubObject.AddComponent<TavernController>();
     hub->orderOverseer = std::make_unique<OrderOverseer>(*hub);
+    staffScene = &hubObject.AddComponent<TavernStaffScene>();
+    staffScene->tavern = hub;
+    hub->staffScene = staffScene;
     spawner = &rt.CreateObject("Customers").AddComponent<CustomerSpawner>();
     hub->customerSpawner = spawner;
     auto& env = rt.CreateObject("Environment").AddComponent<EnvironmentSpawner>();

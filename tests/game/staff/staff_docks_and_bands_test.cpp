@@ -26,7 +26,7 @@ TEST_F(StaffDocksAndBandsTest, ABookedBandWalksToItsPodiumPlaysAndGoesHomeAtTheD
                                            Vec3(20.0f, 0.0f, 25.0f));
   scene.hub->RefreshInstantiatedSpecificProps();
   auto& spawner = scene.rt.CreateObject("Musicians").AddComponent<MusicianSpawner>();
-  spawner.Init(scene.hub);
+  spawner.Init(scene.staffScene);
   const int today = TimeModel::I()->CurrentDateId;
   MusicianSchedule booking;
   booking.PodiumId = 12;
@@ -78,7 +78,7 @@ TEST_F(StaffDocksAndBandsTest, MusiciansOfASoldPodiumLeaveAngryAndThoseOfAMovedO
                                                          Vec3(30.0f, 0.0f, 25.0f));
   scene.hub->RefreshInstantiatedSpecificProps();
   auto& spawner = scene.rt.CreateObject("Musicians").AddComponent<MusicianSpawner>();
-  spawner.Init(scene.hub);
+  spawner.Init(scene.staffScene);
   MusicianSchedule a;
   a.PodiumId = 12;
   a.BandType = BandType::OneMember;
@@ -133,7 +133,7 @@ TEST_F(StaffDocksAndBandsTest, DraggingAFigurineSwapsDocksWithinTwoUnitsAndRetur
   auto& atCounter = scene.Hire<WaiterController>(StaffType::Waitress, 20, 0);
   scene.Hire<BartenderController>(StaffType::Bartender, 4, 0);
   auto& docks = scene.rt.CreateObject("Docks").AddComponent<StaffDockController>();
-  docks.Init(scene.hub);
+  docks.Init(scene.staffScene);
   scene.hub->ActiveMode = TavernController::CameraMode::DinningRoom;
   docks.OnDiningModeEnter();
   ASSERT_EQ(docks.allFigurines.size(), 3u);

@@ -99,7 +99,7 @@ class StaffScreensTest : public testsupport::SceneTest {
     return StaffModel::I()->StaffInfos.back();
   }
   HirePopup* OpenHire(StaffType type) {
-    PopupUtility::OpenHirePopup(type, hub);
+    PopupUtility::OpenHirePopup(type, hub->staffScene);
     HirePopup* popup = Top<HirePopup>();
     if (popup) popup->dockSearch = &docks;
     return popup;
@@ -116,7 +116,7 @@ TEST_F(StaffScreensTest, TheRosterShowsOneCardPerEmployeeAnAddCardBelowTheCapAnd
   const int bartenderCap = StaffPopup::Cap(StaffType::Bartender);
   ASSERT_GE(bartenderCap, 1);
   HireBartender(30);
-  PopupUtility::OpenStaffPopup(hub);
+  PopupUtility::OpenStaffPopup(hub->staffScene);
   StaffPopup* popup = Top<StaffPopup>();
   ASSERT_NE(popup, nullptr);
 
@@ -153,12 +153,12 @@ TEST_F(StaffScreensTest, TheRosterShowsOneCardPerEmployeeAnAddCardBelowTheCapAnd
 }
 
 TEST_F(StaffScreensTest, TheGuardColumnShowsAfterTheFirstThiefNightWithItsDotAndCount) {
-  PopupUtility::OpenStaffPopup(hub);
+  PopupUtility::OpenStaffPopup(hub->staffScene);
   EXPECT_FALSE(Top<StaffPopup>()->guardPanel->object().activeSelf());
   Top<StaffPopup>()->Close();
   Frames(40);
   TavernModel::I()->HasSeenOneFullThiefSequence = true;
-  PopupUtility::OpenStaffPopup(hub);
+  PopupUtility::OpenStaffPopup(hub->staffScene);
   StaffPopup* popup = Top<StaffPopup>();
   ASSERT_TRUE(popup->guardPanel->object().activeSelf());
   const auto guards = popup->Cards(StaffType::Guard);
@@ -178,7 +178,7 @@ TEST_F(StaffScreensTest, TheGuardColumnShowsAfterTheFirstThiefNightWithItsDotAnd
 
 TEST_F(StaffScreensTest, UnlimitedResearchHidesOnlyThatRolesCountAndTheRosterFollowsChanges) {
   TechTreeModel::I()->ResearchedTechs.push_back(Research::UnlimitedChef);
-  PopupUtility::OpenStaffPopup(hub);
+  PopupUtility::OpenStaffPopup(hub->staffScene);
   StaffPopup* popup = Top<StaffPopup>();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->titles[2]->text(), LocalizationModel::GetText("staffPopup_chefs") + " ");
@@ -195,7 +195,7 @@ TEST_F(StaffScreensTest, UnlimitedResearchHidesOnlyThatRolesCountAndTheRosterFol
 }
 
 TEST_F(StaffScreensTest, AnAddCardOpensTheHireScreenAndTheTutorialLetsOnlyItsRoleThrough) {
-  PopupUtility::OpenStaffPopup(hub);
+  PopupUtility::OpenStaffPopup(hub->staffScene);
   StaffPopup* roster = Top<StaffPopup>();
   ASSERT_NE(roster, nullptr);
   Settle();
@@ -315,7 +315,7 @@ TEST_F(StaffScreensTest, AHireWithoutAFreeWorkPlaceShowsTheMessageAndChangesNoth
 }
 
 TEST_F(StaffScreensTest, TheRewardScreenPutsAGoldLevelNineCandidateInTheFirstSlotOnly) {
-  PopupUtility::OpenHirePopups(StaffType::Chef, hub);
+  PopupUtility::OpenHirePopups(StaffType::Chef, hub->staffScene);
   HirePopup* popup = Top<HirePopup>();
   ASSERT_NE(popup, nullptr);
   EXPECT_TRUE(popup->Chef);
@@ -369,7 +369,7 @@ TEST_F(StaffScreensTest, ACardOpensTheEmployeeScreenWithTheSalaryLevelUpAndSkill
   StaffInfo& record = *StaffModel::I()->GetStaffInfo(info.Id);
   record.Level = 3;
   record.Xp = StaffModel::GetXpNeededForLevelUp(3);
-  PopupUtility::OpenStaffPopup(hub);
+  PopupUtility::OpenStaffPopup(hub->staffScene);
   Settle();
   ClickOn(*Top<StaffPopup>()->Cards(StaffType::Bartender)[0]->backgroundButton);
   StaffInfoPopup* popup = Top<StaffInfoPopup>();
@@ -474,7 +474,7 @@ TEST_F(StaffScreensTest, FiringChargesTheWeeksShareAfterTheConfirmationAndRemove
   EXPECT_EQ(StaffInfoPopup::RemainingSalary(record), 0) << "never a payment to the player";
   record.TimeOfWeekPassedBeforeEmployment = 0;
 
-  PopupUtility::OpenStaffPopup(hub);
+  PopupUtility::OpenStaffPopup(hub->staffScene);
   PopupUtility::OpenStaffInfoPopup(record);
   StaffInfoPopup* popup = Top<StaffInfoPopup>();
   ASSERT_NE(popup, nullptr);
@@ -552,7 +552,7 @@ TEST_F(StaffScreensTest, ARenameKeepsATrimmedNameAndRefusesAnEmptyOrOverlongOne)
 // ---- Band booking --------------------------------------------------------------------------------
 
 TEST_F(StaffScreensTest, ThePodiumScreenBooksABandFromTomorrowAndWarnsUntilThen) {
-  PopupUtility::OpenMusiciansPopup(hub, 77);
+  PopupUtility::OpenMusiciansPopup(hub->staffScene, 77);
   MusiciansPopup* popup = Top<MusiciansPopup>();
   ASSERT_NE(popup, nullptr);
   auto selected = [&] {
@@ -601,9 +601,9 @@ TEST_F(StaffScreensTest, ThePodiumScreenBooksABandFromTomorrowAndWarnsUntilThen)
 
 TEST_F(StaffScreensTest, ChangingTheLanguageRedrawsTheOpenScreens) {
   HireBartender(30);
-  PopupUtility::OpenStaffPopup(hub);
+  PopupUtility::OpenStaffPopup(hub->staffScene);
   StaffPopup* roster = Top<StaffPopup>();
-  PopupUtility::OpenMusiciansPopup(hub, 5);
+  PopupUtility::OpenMusiciansPopup(hub->staffScene, 5);
   MusiciansPopup* band = Top<MusiciansPopup>();
   ASSERT_NE(roster, nullptr);
   ASSERT_NE(band, nullptr);
@@ -631,10 +631,10 @@ TEST_F(StaffScreensTest, EveryTextOfTheStaffScreensFitsInAllTwelveLanguages) {
   for (int l = 0; l < static_cast<int>(engine::EnumCount<LanguageType>); ++l) {
     const auto language = static_cast<LanguageType>(l);
     LocalizationModel::I()->ChangeLanguage(language);
-    PopupUtility::OpenStaffPopup(hub);
+    PopupUtility::OpenStaffPopup(hub->staffScene);
     PopupUtility::OpenStaffInfoPopup(waitress);
-    PopupUtility::OpenHirePopup(StaffType::Chef, hub);
-    PopupUtility::OpenMusiciansPopup(hub, 3);
+    PopupUtility::OpenHirePopup(StaffType::Chef, hub->staffScene);
+    PopupUtility::OpenMusiciansPopup(hub->staffScene, 3);
     Frames(40);
     for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
       testsupport::UseWindowSize(runtime, size);

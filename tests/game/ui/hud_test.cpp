@@ -432,7 +432,7 @@ TEST_F(HudTest, EveryLabelShowingATypedNameShowsItAsPlainText) {
        }},
       {"roster card",
        [&]() -> engine::Text* {
-         PopupUtility::OpenStaffPopup(TavernController::tavernController.get());
+         PopupUtility::OpenStaffPopup(TavernController::tavernController->staffScene);
          Frames(35);
          for (StaffPortrait* card : runtime.FindObjectsOfType<StaffPortrait>()) {
            if (card->staffInfo && card->staffInfo->Id == 4242 && card->nameField)

@@ -90,14 +90,14 @@ struct RecordingAdventurers : AdventurerSpawner {
 };
 struct RecordingMusicians : MusicianSpawner {
   Log* log = nullptr;
-  void Init(TavernController*) override { log->push_back("Musicians.Init"); }
+  void Init(IStaffScene*) override { log->push_back("Musicians.Init"); }
   void OnNewDayStarted() override { log->push_back("Musicians.NewDay"); }
   void Tick() override { log->push_back("Musicians.Tick"); }
   void OnExitBuildMode() override { log->push_back("Musicians.ExitBuild"); }
 };
 struct RecordingDock : StaffDockController {
   Log* log = nullptr;
-  void Init(TavernController*) override { log->push_back("Dock.Init"); }
+  void Init(IStaffScene*) override { log->push_back("Dock.Init"); }
   void OnDiningModeEnter() override { log->push_back("Dock.DiningMode"); }
   void OnNormalModeEnter() override { log->push_back("Dock.NormalMode"); }
 };

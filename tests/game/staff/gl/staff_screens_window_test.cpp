@@ -102,7 +102,7 @@ class StaffScreensWindowTest : public testsupport::SceneTest {
 
 TEST_F(StaffScreensWindowTest, EachStaffScreenIsDrawnInEnglishAndTheHireScreenInJapanese) {
   StartTavern(LanguageType::English);
-  PopupUtility::OpenStaffPopup(hub);
+  PopupUtility::OpenStaffPopup(hub->staffScene);
   auto* roster = dynamic_cast<StaffPopup*>(PopupOpener::I->GetPopupOnTop());
   ASSERT_NE(roster, nullptr);
   engine::Image2D picture = Picture("staff_roster_en.png");
@@ -117,19 +117,19 @@ TEST_F(StaffScreensWindowTest, EachStaffScreenIsDrawnInEnglishAndTheHireScreenIn
   EXPECT_GT(Colours(picture, *info->staffPortrait->portrait), 12);
   CloseAll();
 
-  PopupUtility::OpenHirePopup(StaffType::Chef, hub);
+  PopupUtility::OpenHirePopup(StaffType::Chef, hub->staffScene);
   picture = Picture("staff_hire_en.png");
   EXPECT_GT(Colours(picture, *PopupOpener::I->GetPopupOnTop()->holder), 60);
   CloseAll();
 
   TavernModel::I()->ScheduleBand(900, BandType::ThreeMembers);
-  PopupUtility::OpenMusiciansPopup(hub, 900);
+  PopupUtility::OpenMusiciansPopup(hub->staffScene, 900);
   picture = Picture("staff_band_booking_en.png");
   EXPECT_GT(Colours(picture, *PopupOpener::I->GetPopupOnTop()->holder), 60);
   CloseAll();
 
   StartTavern(LanguageType::Japanese);
-  PopupUtility::OpenHirePopup(StaffType::Waitress, hub);
+  PopupUtility::OpenHirePopup(StaffType::Waitress, hub->staffScene);
   picture = Picture("staff_hire_ja.png");
   EXPECT_GT(Colours(picture, *PopupOpener::I->GetPopupOnTop()->holder), 60);
 }
