@@ -121,9 +121,8 @@ engine::Object* Place(engine::Runtime& runtime, engine::ModelLibrary& library,
   return &o;
 }
 
-}  // namespace
-
-void BuildTavernScene(engine::Runtime& runtime) {
+// The models the scene is drawn with: the installed ones, or a library of its own.
+engine::ModelLibrary& SceneModels(engine::Runtime& runtime) {
   engine::ModelLibrary* shared = GameServices::Installed() ? GameServices::Current().models : nullptr;
   if (!shared) {
     auto& looks = runtime.CreateObject("Models").AddComponent<TavernLooks>();
@@ -131,38 +130,48 @@ void BuildTavernScene(engine::Runtime& runtime) {
                              "/models");  // bad files are logged, left out
     shared = &looks.library;
   }
-  engine::ModelLibrary& library = *shared;
+  return *shared;
+}
 
-  // The tavern's built extent on the ground floor decides where the lot and the buildable area lie.
-  StructureModel* structure = StructureModel::I();
+// The tavern's built extent on the ground floor decides where the lot and the buildable area lie.
+struct BuiltExtent {
   float minX = -24.0f, maxX = -12.0f, minZ = -4.0f, maxZ = 4.0f;
-  if (structure) {
+  Vec3 Centre() const { return Vec3((minX + maxX) / 2.0f, 0.0f, (minZ + maxZ) / 2.0f); }
+};
+
+BuiltExtent MeasureBuiltExtent() {
+  BuiltExtent e;
+  if (StructureModel* structure = StructureModel::I()) {
     bool first = true;
     for (const TavernData::FloorData& floor : structure->FloorDataList) {
       if (floor.Level() != 0) continue;
-      if (first) minX = maxX = floor.Position.x, minZ = maxZ = floor.Position.z;
+      if (first) e.minX = e.maxX = floor.Position.x, e.minZ = e.maxZ = floor.Position.z;
       first = false;
-      minX = std::min(minX, floor.Position.x), maxX = std::max(maxX, floor.Position.x);
-      minZ = std::min(minZ, floor.Position.z), maxZ = std::max(maxZ, floor.Position.z);
+      e.minX = std::min(e.minX, floor.Position.x), e.maxX = std::max(e.maxX, floor.Position.x);
+      e.minZ = std::min(e.minZ, floor.Position.z), e.maxZ = std::max(e.maxZ, floor.Position.z);
     }
   }
-  const Vec3 centre((minX + maxX) / 2.0f, 0.0f, (minZ + maxZ) / 2.0f);
+  return e;
+}
 
-  // The free camera over the tavern.
-  TavernCameraController& tavernCamera = CreateTavernCamera(runtime);
-
+engine::Light& BuildSun(engine::Runtime& runtime) {
   engine::Object& sunObject = runtime.CreateObject("Sun");
   auto& sun = sunObject.AddComponent<engine::Light>();
   sun.set_type(engine::LightType::Directional);
   sun.set_shadows(engine::LightShadows::Soft);
   sun.set_shadowStrength(0.7f);
   sunObject.AddComponent<SunFollowsClock>().sun = &sun;
+  return sun;
+}
 
-  // The lot: grass around the tavern, the road in front, trees at the edges.
+// The lot: grass around the tavern, the road in front, trees at the edges. Answers the road's row of
+// squares.
+int BuildLot(engine::Runtime& runtime, engine::ModelLibrary& library, const BuiltExtent& extent) {
+  const Vec3 centre = extent.Centre();
   engine::Object& lot = runtime.CreateObject("Lot");
   const float tile = BuildableAreaController::TileSize;
   // On the floor squares' own grid.
-  const Vec3 lotOrigin(minX, 0.0f, minZ);
+  const Vec3 lotOrigin(extent.minX, 0.0f, extent.minZ);
   const engine::ModelDefinition* roadModel = library.Find("road");
   const engine::ModelDefinition* groundModel = library.Find("groundTile");
   const engine::ModelDefinition* plainModel = library.Find("groundPlain");
@@ -186,7 +195,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
   const int areaRow1 = squareOf(kAreaPosition.z + areaHalfZ - 2.0f, lotOrigin.z);
   const bool hasArea = areaSize.x > 0 && areaSize.y > 0 && areaCol0 <= areaCol1 && areaRow0 <= areaRow1;
   // Three squares in front of the front wall.
-  int roadRow = static_cast<int>(std::lround((maxZ - minZ) / tile)) + 3;
+  int roadRow = static_cast<int>(std::lround((extent.maxZ - extent.minZ) / tile)) + 3;
   if (hasArea) roadRow = std::max(roadRow, areaRow1 + 1);
   // Each strip is one object: nothing picks or moves a square of the lot.
   struct Strip {
@@ -234,22 +243,33 @@ void BuildTavernScene(engine::Runtime& runtime) {
   for (std::size_t i = 0; i < std::size(trees); ++i)
     Place(runtime, library, library.Find(i % 3 == 1 ? "pineTree" : "tree"), centre + trees[i],
           static_cast<float>(i) * 47.0f, lot);
+  return roadRow;
+}
 
+// One placement grid per storey on the buildable area, before the hub spawns the props.
+MasterGridController& BuildPlacementGrids(engine::Runtime& runtime) {
   constexpr int kStoreys = TechTreeModel::MaxPossibleLevel + 1;
-  // One placement grid per storey on the buildable area, before the controller spawns the props.
   auto& master = runtime.CreateObject("MasterGrid").AddComponent<MasterGridController>();
   std::vector<GridController*> grids;
   for (int level = 0; level < kStoreys; ++level)
     grids.push_back(&runtime.CreateObject("Grid " + std::to_string(level), &master.object())
                          .AddComponent<GridController>());
   master.SetGrids(grids);
+  return master;
+}
+
+BuildableAreaController& BuildBuildableArea(engine::Runtime& runtime, MasterGridController& master) {
   engine::Object& areaObject = runtime.CreateObject("BuildableArea");
   areaObject.transform().set_position(kAreaPosition);
   auto& area = areaObject.AddComponent<BuildableAreaController>();
   area.masterGridController = &master;
   area.HideAllTiles();
+  return area;
+}
 
-  // The path finding's grids, one per storey, each 40 x 40 units around the buildable area.
+// The path finding's grids, one per storey, each 40 x 40 units around the buildable area.
+PathfindingMaster& BuildPathfinding(engine::Runtime& runtime) {
+  constexpr int kStoreys = TechTreeModel::MaxPossibleLevel + 1;
   auto& pathfinding = runtime.CreateObject("PathfindingMaster").AddComponent<PathfindingMaster>();
   std::vector<PathfindingCore*> cores;
   const Vec3 areaCentre = kAreaPosition;
@@ -260,14 +280,20 @@ void BuildTavernScene(engine::Runtime& runtime) {
     cores.push_back(&o.AddComponent<PathfindingCore>(level));
   }
   pathfinding.SetGrids(cores);
+  return pathfinding;
+}
 
-  // The road of passers-by, its central point in front of the door: the tavern's entrance.
+// The road of passers-by, its central point in front of the door: the tavern's entrance; the name
+// board between the door and the road.
+EnvironmentSpawner& BuildRoad(engine::Runtime& runtime, engine::ModelLibrary& library,
+                              const BuiltExtent& extent, int roadRow) {
+  const float tile = BuildableAreaController::TileSize;
   engine::Object& environmentObject = runtime.CreateObject("Environment");
   auto& environment = environmentObject.AddComponent<EnvironmentSpawner>();
   environment.modelLibrary = &library;
   auto& road = runtime.CreateObject("CustomerWalkPath", &environmentObject).AddComponent<CustomerWalkPath>();
-  float entranceX = centre.x;
-  if (structure) {
+  float entranceX = extent.Centre().x;
+  if (StructureModel* structure = StructureModel::I()) {
     for (const TavernData::WallData& wall : structure->WallDataList) {
       if (wall.Level == 0 && wall.StructureType == StructureType::Door) {
         entranceX = wall.Position.x;
@@ -275,8 +301,8 @@ void BuildTavernScene(engine::Runtime& runtime) {
       }
     }
   }
-  const float roadZ = minZ + tile * static_cast<float>(roadRow);
-  const float roadXs[] = {minX - 6.0f * tile, entranceX, maxX + 6.0f * tile};
+  const float roadZ = extent.minZ + tile * static_cast<float>(roadRow);
+  const float roadXs[] = {extent.minX - 6.0f * tile, entranceX, extent.maxX + 6.0f * tile};
   for (std::size_t i = 0; i < std::size(roadXs); ++i) {
     engine::Object& point = runtime.CreateObject("RoadPoint " + std::to_string(i), &road.object());
     point.transform().set_position(Vec3(roadXs[i], 0.0f, roadZ));
@@ -284,69 +310,137 @@ void BuildTavernScene(engine::Runtime& runtime) {
     if (i == 1) road.centralPoint = &point;
   }
   environment.CustomerPath = &road;
-  // The name board stands between the door and the road.
   environment.TavernNameBoard =
-      TavernNameBoard::Create(runtime, &library, Vec3(entranceX + 2.0f * tile, 0.0f, (maxZ + roadZ) / 2.0f),
-                              0.0f)
+      TavernNameBoard::Create(runtime, &library,
+                              Vec3(entranceX + 2.0f * tile, 0.0f, (extent.maxZ + roadZ) / 2.0f), 0.0f)
           .object()
           .handle();
+  return environment;
+}
 
-  SceneInterface ui = SceneInterface::Create(runtime);
-  // The bar panel and the hover tooltips of bars and crates, reached by the HUD and the picking.
+// The bar panel and the hover tooltips of bars and crates, reached by the HUD and the picking.
+void BuildServicePanels(const SceneInterface& ui) {
   BarShopController::Create(ui.canvas->object()).Init();
   BarTooltipController::Create(ui.canvas->object());
   CrateTooltipController::Create(ui.canvas->object());
+}
 
+// What the sections make; WireTavernScene joins them.
+struct TavernSceneParts {
+  engine::ModelLibrary* library = nullptr;
+  engine::Light* sun = nullptr;
+  MasterGridController* master = nullptr;
+  BuildableAreaController* area = nullptr;
+  PathfindingMaster* pathfinding = nullptr;
+  EnvironmentSpawner* environment = nullptr;
+  TavernController* tavern = nullptr;
+  PropMovementController* movement = nullptr;
+  engine::Object* drinkAndFoodParent = nullptr;
+  CustomerSpawner* customers = nullptr;
+  TavernCustomerScene* customerScene = nullptr;
+  TavernHudScene* hudScene = nullptr;
+  TavernStaffScene* staffScene = nullptr;
+  StaffDockController* staffDock = nullptr;
+  AdventurerSpawner* adventurers = nullptr;
+  MusicianSpawner* musicians = nullptr;
+  WallEditorController* wallEditor = nullptr;
+  TavernWallEditorPeople* people = nullptr;
+};
+
+// The hub on its object with the faces it answers through, and the controllers it drives.
+void BuildHub(engine::Runtime& runtime, TavernSceneParts& parts) {
   // The shapes the drinks, dishes, customers' figures and bubbles are drawn with.
   runtime.CreateObject("ServiceLooks").AddComponent<ServiceLooks>();
   engine::Object& tavernObject = runtime.CreateObject("TavernController");
-  auto& movement = runtime.CreateObject("PropMovement").AddComponent<PropMovementController>();
-  auto& tavern = tavernObject.AddComponent<TavernController>();
-  tavern.mainDirectionalLight = &sun;
-  tavern.masterGridController = &master;
-  tavern.propMovementController = &movement;
-  tavern.pathfindingMaster = &pathfinding;
-  tavern.environmentSpawner = &environment;
-  tavern.modelLibrary = &library;
-  tavern.drinkAndFoodParent = &runtime.CreateObject("DrinkAndFoodParent");
+  parts.movement = &runtime.CreateObject("PropMovement").AddComponent<PropMovementController>();
+  parts.tavern = &tavernObject.AddComponent<TavernController>();
+  parts.drinkAndFoodParent = &runtime.CreateObject("DrinkAndFoodParent");
   // The scene's other controllers; each is replaced by its real one as it lands.
-  auto& customers = runtime.CreateObject("CustomerSpawner").AddComponent<CustomerSpawner>();
-  auto& customerScene = tavernObject.AddComponent<TavernCustomerScene>();
-  customerScene.tavern = &tavern;
-  customers.tavernController = &customerScene;
-  auto& hudScene = tavernObject.AddComponent<TavernHudScene>();
-  hudScene.tavern = &tavern;
-  auto& staffScene = tavernObject.AddComponent<TavernStaffScene>();
-  staffScene.tavern = &tavern;
-  tavern.staffScene = &staffScene;
-  tavern.customerSpawner = &customers;
-  tavern.staffDockController =
-      &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();
-  tavern.adventurerSpawner = &runtime.CreateObject("AdventurerSpawner").AddComponent<AdventurerSpawner>();
-  tavern.musicianSpawner = &runtime.CreateObject("MusicianSpawner").AddComponent<MusicianSpawner>();
+  parts.customers = &runtime.CreateObject("CustomerSpawner").AddComponent<CustomerSpawner>();
+  parts.customerScene = &tavernObject.AddComponent<TavernCustomerScene>();
+  parts.hudScene = &tavernObject.AddComponent<TavernHudScene>();
+  parts.staffScene = &tavernObject.AddComponent<TavernStaffScene>();
+  parts.staffDock = &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();
+  parts.adventurers = &runtime.CreateObject("AdventurerSpawner").AddComponent<AdventurerSpawner>();
+  parts.musicians = &runtime.CreateObject("MusicianSpawner").AddComponent<MusicianSpawner>();
+}
 
-  // The walls, pillars and floor tiles. Made after the interface so that a press on the play area is
-  // known to the editor in the frame it happens.
+// The walls, pillars and floor tiles. Made after the interface so that a press on the play area is
+// known to the editor in the frame it happens.
+void BuildWallEditor(engine::Runtime& runtime, TavernSceneParts& parts) {
   engine::Object& editorObject = runtime.CreateObject("WallEditor");
   editorObject.transform().set_position(kAreaPosition);
-  auto& wallEditor = editorObject.AddComponent<WallEditorController>();
-  wallEditor.modelLibrary = &library;
-  wallEditor.buildableAreaController = &area;
+  parts.wallEditor = &editorObject.AddComponent<WallEditorController>();
+  parts.people = &editorObject.AddComponent<TavernWallEditorPeople>();
+}
+
+// Who holds whom in the tavern scene:
+// - the hub holds the sun, the placement grids, the prop movement, the path finding, the road's
+//   environment, the models, the drinks' parent, the customer spawner, the staff dock, the
+//   adventurer and musician spawners, the wall editor (also as its queries) and its staff face;
+// - the customer spawner holds the customers' face, the staff reach the hub through the staff face,
+//   the HUD through the HUD face; each face holds the hub;
+// - the wall editor holds the models, the buildable area, the building face (the hub), the people
+//   adapter (which holds the hub) and two calls back into the hub and the HUD;
+// The buildable area takes the placement grids as it is made; the HUD, the build-mode HUD, the picking and
+// the prop shop are made after this and take their handles as they are made.
+void WireTavernScene(TavernSceneParts& parts) {
+  TavernController& tavern = *parts.tavern;
+  tavern.mainDirectionalLight = parts.sun;
+  tavern.masterGridController = parts.master;
+  tavern.propMovementController = parts.movement;
+  tavern.pathfindingMaster = parts.pathfinding;
+  tavern.environmentSpawner = parts.environment;
+  tavern.modelLibrary = parts.library;
+  tavern.drinkAndFoodParent = parts.drinkAndFoodParent;
+  parts.customerScene->tavern = &tavern;
+  parts.customers->tavernController = parts.customerScene;
+  parts.hudScene->tavern = &tavern;
+  parts.staffScene->tavern = &tavern;
+  tavern.staffScene = parts.staffScene;
+  tavern.customerSpawner = parts.customers;
+  tavern.staffDockController = parts.staffDock;
+  tavern.adventurerSpawner = parts.adventurers;
+  tavern.musicianSpawner = parts.musicians;
+
+  WallEditorController& wallEditor = *parts.wallEditor;
+  wallEditor.modelLibrary = parts.library;
+  wallEditor.buildableAreaController = parts.area;
   wallEditor.tavernScene = &tavern;
   wallEditor.kitchenPropsInUse = [&tavern] { return tavern.KitchenPropsInUse(); };
   wallEditor.createFlyingCurrency = [&tavern](int amount, const Vec3& position) {
     if (UiController* hud = tavern.uiController.get())
       hud->CreateFlyingCurrency(amount, position, false, "<sprite index=0>");
   };
-  auto& people = editorObject.AddComponent<TavernWallEditorPeople>();
-  people.tavern = &tavern;
-  wallEditor.people = &people;
+  parts.people->tavern = &tavern;
+  wallEditor.people = parts.people;
   tavern.wallEditor = &wallEditor;
   tavern.wallEditorQueries = &wallEditor;
-  BuildHud(ui, hudScene);
-  BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(), wallEditor, tavern);
+}
+
+}  // namespace
+
+void BuildTavernScene(engine::Runtime& runtime) {
+  TavernSceneParts parts;
+  parts.library = &SceneModels(runtime);
+  const BuiltExtent extent = MeasureBuiltExtent();
+  TavernCameraController& tavernCamera = CreateTavernCamera(runtime);
+  parts.sun = &BuildSun(runtime);
+  const int roadRow = BuildLot(runtime, *parts.library, extent);
+  parts.master = &BuildPlacementGrids(runtime);
+  parts.area = &BuildBuildableArea(runtime, *parts.master);
+  parts.pathfinding = &BuildPathfinding(runtime);
+  parts.environment = &BuildRoad(runtime, *parts.library, extent, roadRow);
+  SceneInterface ui = SceneInterface::Create(runtime);
+  BuildServicePanels(ui);
+  BuildHub(runtime, parts);
+  BuildWallEditor(runtime, parts);
+  WireTavernScene(parts);
+
+  BuildHud(ui, *parts.hudScene);
+  BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(), *parts.wallEditor, *parts.tavern);
   // The camera, picking, the drag area behind the HUD and the prop shop.
-  BuildTavernBuildingUi(runtime, ui, tavern, tavernCamera);
+  BuildTavernBuildingUi(runtime, ui, *parts.tavern, tavernCamera);
   // The scene starts covered and uncovers with the loading text.
   ui.transition->DoTransition({}, false, true);
 }
