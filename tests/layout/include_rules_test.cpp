@@ -11,7 +11,7 @@
 namespace {
 
 // Switch on once game/README.md's table describes the rooms the game's files are in.
-constexpr bool kCheckGameTable = false;
+constexpr bool kCheckGameTable = true;
 
 using layout::Breach;
 using layout::CheckIncludes;
