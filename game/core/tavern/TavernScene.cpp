@@ -33,6 +33,7 @@
 #include "game/core/tavern/AdventurerSpawner.h"
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/RaycastController.h"
+#include "game/core/tavern/TavernBuildingScene.h"
 #include "game/core/tavern/TavernCameraController.h"
 #include "game/core/tavern/TavernController.h"
 #include "game/core/tavern/TavernCustomerScene.h"
@@ -325,7 +326,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
   auto& wallEditor = editorObject.AddComponent<WallEditorController>();
   wallEditor.modelLibrary = &library;
   wallEditor.buildableAreaController = &area;
-  wallEditor.tavernScene = &tavern;
+  wallEditor.tavernScene = tavern.buildingScene.get();
   wallEditor.kitchenPropsInUse = [&tavern] { return tavern.KitchenPropsInUse(); };
   wallEditor.createFlyingCurrency = [&tavern](int amount, const Vec3& position) {
     if (UiController* hud = tavern.uiController.get())
@@ -365,7 +366,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
       }
     };
   }
-  BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(), wallEditor, tavern);
+  BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(), wallEditor, *tavern.buildingScene);
   // The camera, picking, the drag area behind the HUD and the prop shop.
   BuildTavernBuildingUi(runtime, ui, tavern, tavernCamera);
   // The scene starts covered and uncovers with the loading text.
