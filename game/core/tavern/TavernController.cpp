@@ -19,7 +19,6 @@
 #include "engine/math/Vector.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Light.h"
-#include "engine/render/models/ModelLibrary.h"
 #include "game/building/CarpetPropController.h"
 #include "game/building/DynamicOcclusion.h"
 #include "game/building/FieldOfView.h"
@@ -52,7 +51,6 @@
 #include "game/core/FoodsModel.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/QuestsModel.h"
-#include "game/core/SceneLayers.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/StaffModel.h"
 #include "game/core/StatsModel.h"
@@ -68,8 +66,8 @@
 #include "game/core/tavern/InputController.h"
 #include "game/core/tavern/RaycastController.h"
 #include "game/core/tavern/TavernBuildingScene.h"
+#include "game/core/tavern/TavernPropKinds.h"
 #include "game/core/tavern/ThiefSpawner.h"
-#include "game/progression/ResearchTableController.h"
 #include "game/publisher/ButtonPanel.h"
 #include "game/staff/MusicianSpawner.h"
 #include "game/staff/MusiciansPodiumController.h"
@@ -444,70 +442,6 @@ class TakenCells {
   std::vector<std::uint64_t> box_;
   std::vector<Cell> keys_;
   std::size_t count_ = 0;
-};
-
-// The kinds of prop of the service, research and musicians, which building would make plain props.
-class TavernPropKinds final : public PropFactory::IPropKinds {
- public:
-  TavernPropKinds(engine::ModelLibrary* modelLibrary, CustomerSpawner* customerSpawner)
-      : modelLibrary_(modelLibrary), customerSpawner_(customerSpawner) {}
-
-  PropController* AddKind(engine::Object& object, const VisualSettings::PropInfo& info) override {
-    using PropType = TavernData::PropType;
-    using Kind = PropController::SpawnedKind;
-    switch (info.PropType) {
-      case PropType::Bar:
-        return &PropFactory::AddKind<BarController>(object, Kind::Bar);
-      case PropType::KitchenProp: {
-        const auto* kitchen = dynamic_cast<const VisualSettings::KitchenPropInfo*>(&info);
-        if (kitchen && kitchen->KitchenPropType == TavernData::KitchenPropType::Counter)
-          return &PropFactory::AddKind<KitchenCounterController>(object, Kind::KitchenCounter);
-        return &PropFactory::AddKind<KitchenProp>(object, Kind::Kitchen);
-      }
-      case PropType::ResearchDesk:
-        return &PropFactory::AddKind<ResearchTableController>(object, Kind::ResearchDesk);
-      case PropType::MusiciansPodium:
-        return &PropFactory::AddKind<MusiciansPodiumController>(object, Kind::MusiciansPodium);
-      default:
-        return nullptr;
-    }
-  }
-
-  void SetUpKind(PropController& prop, const PropState& state, int pickLayer) override {
-    using Kind = PropController::SpawnedKind;
-    switch (prop.spawnedKind) {
-      case Kind::Bar: {
-        auto& bar = static_cast<BarController&>(prop);
-        bar.SetupTemplate(modelLibrary_);
-        // A click on a barrel is a click on its bar.
-        if (state.Id != TavernModel::FakePropId && modelLibrary_) {
-          std::vector<engine::Object*> holders{bar.tripleBarrel.get()};
-          for (const engine::Handle<engine::Object>& barrel : bar.Barrels())
-            holders.push_back(barrel.get());
-          for (engine::Object* holder : holders) {
-            if (!holder) continue;
-            for (engine::Transform* shown : holder->transform().children()) {
-              if (const engine::ModelDefinition* model = modelLibrary_->Find(shown->object().name()))
-                PropFactory::AddPartBoxes(shown->object(), *model, SceneTags::Bar);
-            }
-            PropFactory::SetLayerRecursively(*holder, pickLayer);
-          }
-        }
-        bar.ActivateBarrels();
-        break;
-      }
-      case Kind::KitchenCounter:
-      case Kind::Kitchen:
-        static_cast<KitchenProp&>(prop).Init(state.PrefabId, customerSpawner_);
-        break;
-      default:
-        break;
-    }
-  }
-
- private:
-  engine::ModelLibrary* modelLibrary_;
-  CustomerSpawner* customerSpawner_;
 };
 
 // The typed lists of a prop whose class the scene did not record: by its class, first match.
