@@ -13,27 +13,28 @@
 #include "engine/ui/UiControls.h"
 #include "game/building/BuildModeIconsController.h"
 #include "game/building/DragAreaButton.h"
+#include "game/building/MasterGridController.h"
 #include "game/building/StructureShopController.h"
 #include "game/building/WallEditorController.h"
 #include "game/core/TavernModel.h"
-#include "game/core/tavern/TavernController.h"
 
 namespace {
 using engine::Vec2;
+using EditMode = ITavernScene::EditMode;
 }  // namespace
 
 void BuildModeHud::LateUpdate() {
   if (!tavern) return;
-  const auto mode = tavern->ActiveMode;
-  if (static_cast<int>(mode) != shownMode_) {
-    const auto previous = static_cast<TavernController::CameraMode>(shownMode_);
-    shownMode_ = static_cast<int>(mode);
+  const EditMode mode = tavern->ActiveEditMode();
+  if (mode != shownMode_) {
+    const EditMode previous = shownMode_;
+    shownMode_ = mode;
     StructureShopController* shop = structureShop.get();
-    if (previous == TavernController::CameraMode::Build && shop) {
+    if (previous == EditMode::Building && shop) {
       shop->StopSelectedPropAnimation();
       shop->object().SetActive(false);
     }
-    if (mode == TavernController::CameraMode::Build && shop) {
+    if (mode == EditMode::Building && shop) {
       shop->object().SetActive(true);
       if (!shopInitialised_) shop->Init();
       shopInitialised_ = true;
@@ -41,7 +42,7 @@ void BuildModeHud::LateUpdate() {
     }
     if (BuildModeIconsController* icons = buildModeIcons.get()) {
       icons->ResetAll();
-      if (mode == TavernController::CameraMode::DinningRoom) {
+      if (mode == EditMode::Furnishing) {
         icons->SpawnIcons();
         icons->UpdateAllIcons();
       }
@@ -137,7 +138,7 @@ void SeatIconTooltip(engine::UiContext& ui, engine::Object& canvas, BuildModeIco
 }  // namespace
 
 BuildModeHud& BuildModeHud::Create(engine::UiContext& ui, engine::Object& canvas,
-                                   WallEditorController& editor, TavernController& tavern) {
+                                   WallEditorController& editor, ITavernScene& tavern) {
   EnsureDragArea(canvas);
   StructureShopController& shop = StructureShopController::CreatePanel(ui, canvas, editor);
 
@@ -146,7 +147,7 @@ BuildModeHud& BuildModeHud::Create(engine::UiContext& ui, engine::Object& canvas
   hud.tavern = &tavern;
 
   BuildModeIconsController& icons = SeatIcons(ui, canvas);
-  icons.masterGridController = tavern.masterGridController;
+  icons.masterGridController = tavern.MasterGrid();
   SeatIconLooks(ui, icons);
   SeatIconTooltip(ui, canvas, icons);
   engine::Canvas* canvasComponent = canvas.GetComponent<engine::Canvas>();
@@ -156,11 +157,11 @@ BuildModeHud& BuildModeHud::Create(engine::UiContext& ui, engine::Object& canvas
                return Vec2(screen.x / scale, screen.y / scale);
              });
   hud.buildModeIcons = &icons;
-  hud.shownMode_ = static_cast<int>(tavern.ActiveMode);
+  hud.shownMode_ = tavern.ActiveEditMode();
   engine::Handle<BuildModeIconsController> iconsHandle(&icons);
   hud.subscriptions_.push_back(TavernModel::I()->PropStateChanged.Subscribe([iconsHandle, &tavern] {
     BuildModeIconsController* shown = iconsHandle.get();
-    if (shown && tavern.ActiveMode == TavernController::CameraMode::DinningRoom) shown->UpdateAllIcons();
+    if (shown && tavern.ActiveEditMode() == ITavernScene::EditMode::Furnishing) shown->UpdateAllIcons();
   }));
   return hud;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "game/building/ITavernScene.h"
 
 namespace engine {
 class Object;
@@ -17,27 +18,26 @@ class UiContext;
 
 class BuildModeIconsController;
 class StructureShopController;
-class TavernController;
 class WallEditorController;
 
 class BuildModeHud : public engine::Component {
  public:
   engine::Handle<StructureShopController> structureShop;
   engine::Handle<BuildModeIconsController> buildModeIcons;
-  TavernController* tavern = nullptr;
+  ITavernScene* tavern = nullptr;
 
   // The shop, the icons and the drag area on the canvas (one drag area only: a second one would count
   // as interface under the pointer).
   static BuildModeHud& Create(engine::UiContext& ui, engine::Object& canvas, WallEditorController& editor,
-                              TavernController& tavern);
+                              ITavernScene& tavern);
 
  protected:
-  // Follows the hub's mode after the frame's updates.
+  // Follows the scene's mode after the frame's updates.
   void LateUpdate() override;
   void OnDestroy() override;
 
  private:
-  int shownMode_ = 0;
+  ITavernScene::EditMode shownMode_ = ITavernScene::EditMode::Other;
   bool shopInitialised_ = false;
   std::vector<engine::Subscription> subscriptions_;
 };

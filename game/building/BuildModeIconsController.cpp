@@ -16,19 +16,17 @@
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
 #include "game/building/GridController.h"
+#include "game/building/ITavernScene.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PlacementGeometry.h"
 #include "game/building/SittingProp.h"
 #include "game/building/TableProp.h"
-#include "game/building/TavernHeatingController.h"
-#include "game/building/TavernLightsController.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/StructureModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/core/tavern/TavernController.h"
 
 const engine::Color BuildModeIconsController::FullTableColor(1.0f, 0.8862745f, 0.22745098f);
 const engine::Color BuildModeIconsController::OpenTableColor(1.0f, 0.0f, 0.0f);
@@ -62,9 +60,9 @@ void Hide(engine::Image& icon) {
 
 }  // namespace
 
-void BuildModeIconsController::Init(TavernController* tavernController, engine::Camera* camera,
+void BuildModeIconsController::Init(ITavernScene* tavernScene, engine::Camera* camera,
                                     std::function<Vec2(const Vec3&)> screenToCanvas) {
-  tavern_ = tavernController;
+  tavern_ = tavernScene;
   camera_ = camera;
   screenToCanvas_ = std::move(screenToCanvas);
   iconsPool.reserve(PoolCapacity);
@@ -103,7 +101,7 @@ engine::Image& BuildModeIconsController::TakeIcon(const Vec3& world) {
 void BuildModeIconsController::SpawnIcons() {
   if (!tavern_) return;
   const VisualSettings* catalogue = VisualSettings::I();
-  for (PropController* prop : tavern_->InstantiatedPropsList) {
+  for (PropController* prop : tavern_->InstantiatedProps()) {
     if (!prop) continue;
     if (auto* seat = dynamic_cast<SittingProp*>(prop)) {
       SpawnIconsForSingleSeat(*seat);
@@ -193,7 +191,7 @@ void BuildModeIconsController::ResetAll() {
   while (!bedIds.empty())
     DestroySpecificIcon(bedIds.back());
   if (tavern_) {
-    for (TableProp* table : tavern_->InstantiatedTables) {
+    for (TableProp* table : tavern_->InstantiatedTables()) {
       if (table && table->CapacityText) table->CapacityText->SetActive(false);
     }
   }
@@ -211,7 +209,7 @@ void BuildModeIconsController::UpdateAllIcons() {
 
   std::vector<int> tableIds;
   std::vector<SittingProp*> seats;
-  for (PropController* prop : tavern_->InstantiatedPropsList) {
+  for (PropController* prop : tavern_->InstantiatedProps()) {
     if (!prop || (!allValid && prop->Id == TavernModel::FakePropId)) continue;
     if (StructureModel::CalculateLevel(prop->transform().position().y) != level) continue;
     if (dynamic_cast<TableProp*>(prop)) {
@@ -235,11 +233,8 @@ void BuildModeIconsController::UpdateAllIcons() {
     if (!state || index >= places.size() || !places[index]) continue;
     const Vec3 offset = places[index]->transform().position() - seat->transform().position();
     const Vec3 world = tavern_->GetPropWorldPos(*state) + offset;
-    const bool hasLight = tavern_->lightController && tavern_->lightController->IsTargetVisibleFromAnyLight(
-                                                          world, tavern_->InstantiatedLights);
-    const bool hasHeating = !requireHeating || (tavern_->heatingController &&
-                                                tavern_->heatingController->IsTargetVisibleFromAnyHeating(
-                                                    world, tavern_->InstantiatedHeating));
+    const bool hasLight = tavern_->IsTargetVisibleFromAnyLight(world);
+    const bool hasHeating = !requireHeating || tavern_->IsTargetVisibleFromAnyHeating(world);
     for (std::size_t i = 0; i < seatIcons.size(); ++i) {
       if (seatIds[i] != seat->Id || individualSeatIndexes[i] != entry.Seat.IndividualSeatId) continue;
       engine::Image& icon = *seatIcons[i];

@@ -28,11 +28,11 @@ class Text;
 class UiContext;
 }  // namespace engine
 
+class ITavernScene;
 class MasterGridController;
 class PropController;
 class SittingProp;
 class TableProp;
-class TavernController;
 
 class BuildModeIconsController : public engine::Component {
  public:
@@ -68,8 +68,8 @@ class BuildModeIconsController : public engine::Component {
   std::vector<engine::Handle<engine::Object>> bedTargets;
   std::vector<int> bedIds;
 
-  // The hub, the main camera and the HUD's screen point to canvas position.
-  void Init(TavernController* tavernController, engine::Camera* camera,
+  // The scene, the main camera and the HUD's screen point to canvas position.
+  void Init(ITavernScene* tavernScene, engine::Camera* camera,
             std::function<engine::Vec2(const engine::Vec3&)> screenToCanvas);
   // Positions the icons, then the tooltip.
   void LateTick();
@@ -98,7 +98,7 @@ class BuildModeIconsController : public engine::Component {
   void HandleTooltip();
   engine::Vec2 CanvasPoint(const engine::Vec3& world) const;
 
-  TavernController* tavern_ = nullptr;
+  ITavernScene* tavern_ = nullptr;
   engine::Camera* camera_ = nullptr;
   std::function<engine::Vec2(const engine::Vec3&)> screenToCanvas_;
   std::vector<TableLabel> tableLabels_;

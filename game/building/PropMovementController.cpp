@@ -22,6 +22,7 @@
 #include "game/building/CarpetPropController.h"
 #include "game/building/DragAreaButton.h"
 #include "game/building/GridController.h"
+#include "game/building/ITavernScene.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PlacementGeometry.h"
 #include "game/building/PropController.h"
@@ -37,8 +38,6 @@
 #include "game/core/TemporaryModel.h"
 #include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/core/tavern/InputController.h"
-#include "game/core/tavern/TavernController.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupTemplates.h"
 #include "game/ui/PopupUtility.h"
@@ -50,6 +49,33 @@ using engine::KeyCode;
 using engine::Vec2;
 using engine::Vec3;
 using PropType = TavernData::PropType;
+
+namespace {
+
+// The scene's pointer; without a scene nothing is pressed and no ground lies under it.
+bool IsCursorDown(const ITavernScene* scene) {
+  return scene && scene->IsCursorDown();
+}
+bool IsCursorPressing(const ITavernScene* scene) {
+  return scene && scene->IsCursorPressing();
+}
+bool IsCursorUp(const ITavernScene* scene) {
+  return scene && scene->IsCursorUp();
+}
+Vec3 CursorPosition(const ITavernScene* scene) {
+  return scene ? scene->CursorPosition() : Vec3(0.0f);
+}
+Vec3 MouseWorldPos(const ITavernScene* scene) {
+  return scene ? scene->MouseWorldPos() : Vec3(ITavernScene::NoGroundCoordinate);
+}
+bool IsTextFieldFocused(const ITavernScene* scene) {
+  return scene && scene->IsTextFieldFocused();
+}
+bool IsMobile(const ITavernScene* scene) {
+  return scene && scene->IsMobile();
+}
+
+}  // namespace
 
 PropMovementController::PropMovementController() = default;
 PropMovementController::~PropMovementController() = default;
@@ -93,7 +119,7 @@ std::vector<PropState>& PropMovementController::PropStateList() const {
 }
 
 bool PropMovementController::IsAwayFromStartPos() const {
-  const Vec3 p = InputController::CursorPosition(const_cast<PropMovementController*>(this)->runtime());
+  const Vec3 p = CursorPosition(tavernController);
   const float screenHeight =
       static_cast<float>(const_cast<PropMovementController*>(this)->runtime().screen().height());
   return glm::length(p - mouseDownPos) > ClickDistance * screenHeight;
@@ -174,11 +200,11 @@ void PropMovementController::RaisePropStateChanged() {
 void PropMovementController::Tick(bool isInBuildMode) {
   engine::Runtime& rt = runtime();
   const engine::Input& in = rt.input();
-  const Vec3 pointer = InputController::CursorPosition(rt);
+  const Vec3 pointer = CursorPosition(tavernController);
   const float screenHeight = static_cast<float>(rt.screen().height());
 
   // 1.
-  if (InputController::IsCursorDown(rt)) {
+  if (IsCursorDown(tavernController)) {
     mouseDownPos = pointer;
     secondaryPropsToMoveOnMouseDown.clear();
     for (const auto& d : SecondaryPropsToMove) {
@@ -190,7 +216,7 @@ void PropMovementController::Tick(bool isInBuildMode) {
   if (in.GetMouseButton(1) && glm::length(pointer - rightClickStartMovementMousePos) > screenHeight / 100.0f)
     hasRightClickMoved = true;
   // 3.
-  if (!InputController::IsTextFieldFocused() && in.GetKeyDown(KeyCode::Delete) &&
+  if (!IsTextFieldFocused(tavernController) && in.GetKeyDown(KeyCode::Delete) &&
       !SecondaryPropsToMove.empty())
     SellAll();
   // 4.
@@ -218,13 +244,12 @@ void PropMovementController::Tick(bool isInBuildMode) {
   // 10. The touch release buys on phones. On a desktop the click above already answered a release
   // near its press, and a second purchase on the same release would charge twice; a release at the end
   // of a drag is the mouse's own way to put the preview down.
-  if (InputController::IsCursorUp(rt) && (InputController::IsMobile() || IsAwayFromStartPos()))
-    NewPutPropDown();
+  if (IsCursorUp(tavernController) && (IsMobile(tavernController) || IsAwayFromStartPos())) NewPutPropDown();
   // 11.
   if (!in.GetMouseButton(1)) hasRightClickMoved = false;
   // 12.
   stashButtonHoldTimer =
-      InputController::IsCursorPressing(rt) ? stashButtonHoldTimer + rt.time().unscaledDeltaTime() : 0.0f;
+      IsCursorPressing(tavernController) ? stashButtonHoldTimer + rt.time().unscaledDeltaTime() : 0.0f;
   // 13.
   HandleSelectOutline(isInBuildMode);
   // 14.
@@ -267,7 +292,7 @@ engine::Object* PropMovementController::GetPropIdFromScreenRay() {
       {SceneLayers::Props, SceneLayers::PropsWalkable, SceneLayers::Figurine, SceneLayers::Marker3D});
   if (mask == 0) return nullptr;
   const int marker = layers.NameToLayer(SceneLayers::Marker3D);
-  const engine::Ray ray = camera->ScreenPointToRay(InputController::CursorPosition(rt));
+  const engine::Ray ray = camera->ScreenPointToRay(CursorPosition(tavernController));
   const std::vector<engine::RaycastHit> hits = rt.physics().RaycastAll(ray, 100.0f, mask);
   const bool carpets = TemporaryModel::I()->GridMode == TemporaryModel::GridModeEnum::Carpets;
   const int level = TemporaryModel::I()->CurrentLevel;
@@ -306,7 +331,7 @@ int PropMovementController::GetPropIdFromMousePosition() {
   }
   if (const int hanging = GetHangingPropIdUnderPointer(); hanging >= 0) return hanging;
   if (!masterGridController) return -1;
-  return masterGridController->GetPropIdFromMousePos(InputController::MouseWorldPos(runtime()));
+  return masterGridController->GetPropIdFromMousePos(MouseWorldPos(tavernController));
 }
 
 // Wall and pillar props hang above the floor, off the tile under the pointer's ground point, and a
@@ -315,11 +340,11 @@ int PropMovementController::GetHangingPropIdUnderPointer() {
   engine::Runtime& rt = runtime();
   const engine::Camera* camera = rt.renderScene().mainCamera();
   if (!camera || TemporaryModel::I()->GridMode == TemporaryModel::GridModeEnum::Carpets) return -1;
-  const engine::Ray ray = camera->ScreenPointToRay(InputController::CursorPosition(rt));
+  const engine::Ray ray = camera->ScreenPointToRay(CursorPosition(tavernController));
   const int level = TemporaryModel::I()->CurrentLevel;
   int best = -1;
   // Only what stands in front of the ground under the pointer: behind it lies what the floor hides.
-  float bestDistance = glm::length(InputController::MouseWorldPos(rt) - ray.origin());
+  float bestDistance = glm::length(MouseWorldPos(tavernController) - ray.origin());
   for (PropController* prop : InstantiatedProps()) {
     if (!prop || prop->Id == TavernModel::FakePropId || !(prop->ShouldBeNearWall || prop->ShouldBeNearPillar))
       continue;
@@ -337,17 +362,16 @@ int PropMovementController::GetHangingPropIdUnderPointer() {
 // ---- Grabbing, dragging -------------------------------------------------------------------------
 
 void PropMovementController::CheckForPropMove(bool isInBuildMode) {
-  engine::Runtime& rt = runtime();
-  if (InputController::IsCursorDown(rt)) {
+  if (IsCursorDown(tavernController)) {
     hasCheckedIfMove = false;
     if (!tavernController || !tavernController->FakePropBeingMoved()) HasMoved = false;
   }
   if (!DragAreaButton::AllowDrag || IsFigurineBeingMoved()) return;
-  if (hasCheckedIfMove || !isInBuildMode || !InputController::IsCursorPressing(rt) ||
+  if (hasCheckedIfMove || !isInBuildMode || !IsCursorPressing(tavernController) ||
       IsPressingExtraSelectKey() || IsMovingProp || IsPopupOpen())
     return;
   hasCheckedIfMove = true;
-  const Vec3 g = InputController::MouseWorldPos(rt);
+  const Vec3 g = MouseWorldPos(tavernController);
   const int id = GetPropIdFromMousePosition();
   PropBeingMoved = nullptr;
   PropController* prop = tavernController ? tavernController->GetPropController(id) : nullptr;
@@ -368,7 +392,7 @@ void PropMovementController::CheckForPropMove(bool isInBuildMode) {
     }
   }
   IsMovingProp = PropBeingMoved != nullptr;
-  startMovementMousePos = InputController::CursorPosition(rt);
+  startMovementMousePos = CursorPosition(tavernController);
   if (PropBeingMoved && !IsPressingExtraSelectKey() && !IsSelected(PropBeingMoved->Id) &&
       !IsAwayFromStartPos()) {
     ClearSelection();
@@ -386,11 +410,10 @@ void PropMovementController::CheckForPropMove(bool isInBuildMode) {
 void PropMovementController::DoPropMovement() {
   if (!IsMovingProp || !PropBeingMoved) return;
   const bool preview = tavernController && tavernController->FakePropBeingMoved();
-  if (!InputController::IsCursorPressing(runtime()) && !preview) return;
+  if (!IsCursorPressing(tavernController) && !preview) return;
   const float screenHeight = static_cast<float>(runtime().screen().height());
   if (propOriginalLevel != TemporaryModel::I()->CurrentLevel ||
-      glm::length(InputController::CursorPosition(runtime()) - startMovementMousePos) >
-          screenHeight / 100.0f) {
+      glm::length(CursorPosition(tavernController) - startMovementMousePos) > screenHeight / 100.0f) {
     if (!HasMoved) HideButtons();
     HasMoved = true;
   }
@@ -405,9 +428,9 @@ void PropMovementController::DoPropMovement() {
 void PropMovementController::MoveSingleProp(PropController& prop, bool isSecondaryMovement,
                                             bool shouldTriggerPropChanged) {
   engine::Runtime& rt = runtime();
-  const Vec3 g = InputController::MouseWorldPos(rt);
+  const Vec3 g = MouseWorldPos(tavernController);
   // A pointer with no ground under it leaves the prop where it is.
-  if (g.x >= InputController::NoGroundCoordinate) return;
+  if (g.x >= ITavernScene::NoGroundCoordinate) return;
   const Vec3 lead = PropBeingMoved ? PropBeingMoved->transform().position() : prop.transform().position();
   prop.transform().set_position(prop.transform().position() - lead + g + moveOffset);
   const int index = PropStateIndex(prop.Id);
@@ -450,7 +473,7 @@ void PropMovementController::MoveSingleProp(PropController& prop, bool isSeconda
       r = (s.Rotation + 90) % 360;
       moveOffset = Vec3(0.0f, rise, 0.0f);
     }
-    const bool keys = !InputController::IsTextFieldFocused();
+    const bool keys = !IsTextFieldFocused(tavernController);
     if (keys && in.GetKeyDown(KeyBindUtil::PropRotateLeftKey())) {
       r = (s.Rotation + 270) % 360;
       moveOffset = Vec3(0.0f, rise, 0.0f);
@@ -506,7 +529,7 @@ bool PropMovementController::ShouldCancelDrag() const {
   engine::Runtime& rt = const_cast<PropMovementController*>(this)->runtime();
   // A prop let go outside the window or while the window loses its focus goes back.
   if (!rt.input().hasFocus()) return true;
-  return InputController::IsCursorUp(rt) && DragAreaButton::IsCursorOutsideTheGame(rt);
+  return IsCursorUp(tavernController) && DragAreaButton::IsCursorOutsideTheGame(rt);
 }
 
 void PropMovementController::PutPropDown() {
@@ -517,9 +540,9 @@ void PropMovementController::PutPropDown() {
     return;
   }
   if (!IsMovingProp || !PropBeingMoved) return;
-  const bool escape = (!InputController::IsTextFieldFocused() && rt.input().GetKeyDown(KeyCode::Escape)) ||
-                      ShouldCancelDrag();
-  if (!escape && !InputController::IsCursorUp(rt)) return;
+  const bool escape =
+      (!IsTextFieldFocused(tavernController) && rt.input().GetKeyDown(KeyCode::Escape)) || ShouldCancelDrag();
+  if (!escape && !IsCursorUp(tavernController)) return;
   const bool returnToOriginal = escape;
   if (PropBeingMoved->WiggleAddon) PropBeingMoved->WiggleAddon->ShouldWiggle = false;
   if (HasMoved) {
@@ -666,10 +689,9 @@ bool PropMovementController::PutSinglePropDown(PropController& prop, bool should
 }
 
 void PropMovementController::BuyWithPreview(bool isClick) {
-  engine::Runtime& rt = runtime();
   PropController* preview = tavernController ? tavernController->FakePropBeingMoved() : nullptr;
   if (!preview) return;
-  if (!InputController::IsCursorUp(rt)) return;
+  if (!IsCursorUp(tavernController)) return;
   if (isClick) {
     if (!DragAreaButton::AllowDrag || IsAwayFromStartPos()) return;
     if (!preview->object().activeSelf()) return;
@@ -684,7 +706,7 @@ void PropMovementController::BuyWithPreview(bool isClick) {
   // A touch lifted after dragging the preview around buys silently or not at all. A mouse that let go
   // after a drag over the floor was not a click, so the click purchase did not answer: say why.
   const bool tellWhy =
-      isClick || (!InputController::IsMobile() && IsAwayFromStartPos() && preview->object().activeSelf());
+      isClick || (!IsMobile(tavernController) && IsAwayFromStartPos() && preview->object().activeSelf());
   if (e->Price > 0 && tavern.GetMoney() < e->Price) {
     if (tellWhy) PopupUtility::OpenNotEnoughMoneyPopup();
     return;
@@ -745,16 +767,15 @@ void PropMovementController::HideButtons() {
 }
 
 void PropMovementController::HandleStashButtons() {
-  engine::Runtime& rt = runtime();
-  if (InputController::IsCursorDown(rt)) {
+  if (IsCursorDown(tavernController)) {
     stashButtonHoldTimer = 0.0f;
     hasInitiatedClickOnAllowedArea = DragAreaButton::AllowDrag;
-  } else if ((InputController::IsCursorPressing(rt) || InputController::IsCursorUp(rt)) &&
+  } else if ((IsCursorPressing(tavernController) || IsCursorUp(tavernController)) &&
              DragAreaButton::AllowDrag) {
     // The drag area hears of the press after this frame step in the frame it begins.
     hasInitiatedClickOnAllowedArea = true;
   }
-  if (!InputController::IsCursorUp(rt)) return;
+  if (!IsCursorUp(tavernController)) return;
   if (IsPressingExtraSelectKey()) {
     MoveToStashProp = nullptr;
     HideButtons();
@@ -787,9 +808,8 @@ void PropMovementController::HandleStashButtons() {
 }
 
 void PropMovementController::HandleExtraSelectClick(bool isInBuildMode) {
-  engine::Runtime& rt = runtime();
   if (!DragAreaButton::AllowDrag || IsFigurineBeingMoved() || !isInBuildMode) return;
-  if (!InputController::IsCursorUp(rt) || !IsPressingExtraSelectKey() || IsPopupOpen()) return;
+  if (!IsCursorUp(tavernController) || !IsPressingExtraSelectKey() || IsPopupOpen()) return;
   if (tavernController && tavernController->FakePropBeingMoved()) return;
   if (IsAwayFromStartPos()) return;
   const int id = GetPropIdFromMousePosition();
@@ -809,9 +829,8 @@ void PropMovementController::HandleExtraSelectClick(bool isInBuildMode) {
 }
 
 void PropMovementController::HandlePlainClick() {
-  engine::Runtime& rt = runtime();
   if (!DragAreaButton::AllowDrag || IsFigurineBeingMoved()) return;
-  if (!InputController::IsCursorUp(rt) || IsPopupOpen() || HasMoved || IsAwayFromStartPos()) return;
+  if (!IsCursorUp(tavernController) || IsPopupOpen() || HasMoved || IsAwayFromStartPos()) return;
   const int id = GetPropIdFromMousePosition();
   if (id <= 0) ClearSelection();
   if (!IsPressingExtraSelectKey() && SecondaryPropsToMove.size() >= 2) {
@@ -823,13 +842,13 @@ void PropMovementController::HandlePlainClick() {
 
 void PropMovementController::HandleSelectOutline(bool isInBuildMode) {
   engine::Runtime& rt = runtime();
-  const bool active = InputController::IsCursorPressing(rt) && IsAwayFromStartPos() && !IsMovingProp &&
+  const bool active = IsCursorPressing(tavernController) && IsAwayFromStartPos() && !IsMovingProp &&
                       isInBuildMode && DragAreaButton::AllowDrag && !IsFigurineBeingMoved();
   if (!active) {
     if (selectImage) selectImage->object().SetActive(false);
     return;
   }
-  const Vec3 pointer = InputController::CursorPosition(rt);
+  const Vec3 pointer = CursorPosition(tavernController);
   if (selectImage && canvas) {
     const float sx = canvas->rect().width / static_cast<float>(std::max(1, rt.screen().width()));
     const float sy = canvas->rect().height / static_cast<float>(std::max(1, rt.screen().height()));

@@ -26,11 +26,11 @@ class RectTransform;
 class Text;
 }  // namespace engine
 namespace VisualSettingsTypes {}
+class ITavernScene;
 class MasterGridController;
 class PlacementGeometry;
 class PropController;
 class SittingProp;
-class TavernController;
 class UiController;
 
 class PropMovementController : public engine::Component {
@@ -62,7 +62,7 @@ class PropMovementController : public engine::Component {
   engine::Handle<engine::RectTransform> flipPropButton;
   engine::Handle<engine::RectTransform> sellPropButton;
   engine::Handle<engine::RectTransform> colorPalette;
-  TavernController* tavernController = nullptr;
+  ITavernScene* tavernController = nullptr;
   engine::Handle<engine::Button> sellAllButton;
   engine::Handle<engine::Text> sellAllLabel;
   // The selection rectangle (the HUD's selectImage).

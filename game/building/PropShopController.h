@@ -26,7 +26,7 @@ class Text;
 class Toggle;
 class UiContext;
 }  // namespace engine
-class TavernController;
+class ITavernScene;
 
 class PropItemRenderer : public engine::Component {
  public:
@@ -84,7 +84,7 @@ class PropShopController : public engine::Component {
   // The overlay toggles of the edit modes (lights, heating).
   engine::Handle<engine::Toggle> showLightsCheckbox, showHeatingCheckbox;
   engine::Handle<engine::Image> specialTabNotification;
-  TavernController* tavernController = nullptr;
+  ITavernScene* tavernController = nullptr;
   PropItemRenderer* selectedProp = nullptr;
   engine::UiContext* ui = nullptr;
 

@@ -4,15 +4,12 @@
 #include <cstdint>
 #include <exception>
 #include <string>
-#include <string_view>
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <optional>
 #include <utility>
 #include <vector>
-#include "engine/core/EnumInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -20,11 +17,8 @@
 #include "engine/input/Input.h"
 #include "engine/io/Format.h"
 #include "engine/math/Vector.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Light.h"
-#include "engine/render/models/ModelLibrary.h"
-#include "game/building/BuildingMaterials.h"
 #include "game/building/CarpetPropController.h"
 #include "game/building/DynamicOcclusion.h"
 #include "game/building/FieldOfView.h"
@@ -34,8 +28,8 @@
 #include "game/building/MasterGridController.h"
 #include "game/building/PlacementGeometry.h"
 #include "game/building/PropController.h"
+#include "game/building/PropFactory.h"
 #include "game/building/PropMovementController.h"
-#include "game/building/PropTemplates.h"
 #include "game/building/SittingProp.h"
 #include "game/building/StairsController.h"
 #include "game/building/TableProp.h"
@@ -57,7 +51,6 @@
 #include "game/core/FoodsModel.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/QuestsModel.h"
-#include "game/core/SceneLayers.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/StaffModel.h"
 #include "game/core/StatsModel.h"
@@ -66,29 +59,28 @@
 #include "game/core/TemporaryModel.h"
 #include "game/core/TimeModel.h"
 #include "game/core/TutorialModel.h"
-#include "game/core/UtilExtensionMethods.h"
 #include "game/core/VisualSettings.h"
 #include "game/core/tavern/AdventurerSpawner.h"
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/HotelController.h"
 #include "game/core/tavern/InputController.h"
 #include "game/core/tavern/RaycastController.h"
+#include "game/core/tavern/TavernBuildingScene.h"
+#include "game/core/tavern/TavernPropKinds.h"
 #include "game/core/tavern/ThiefSpawner.h"
-#include "game/progression/ResearchTableController.h"
 #include "game/publisher/ButtonPanel.h"
 #include "game/staff/MusicianSpawner.h"
 #include "game/staff/MusiciansPodiumController.h"
 #include "game/staff/StaffAgentFactory.h"
 #include "game/staff/StaffBase.h"
 #include "game/staff/StaffDockController.h"
-#include "game/ui/GlowObject.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/UiController.h"
 #include "game/ui/WiggleAddon.h"
 
 engine::Handle<TavernController> TavernController::tavernController;
 
-TavernController::TavernController() {
+TavernController::TavernController() : buildingScene(std::make_unique<TavernBuildingScene>(*this)) {
   if (!tavernController) tavernController = this;
   PathUtilityProxy::SetStairsSource(this);
   // Every visit starts on the ground floor.
@@ -116,13 +108,13 @@ void TavernController::Init() {
   subscriptions_.push_back(DrinksModel::I()->OnBarrelBought.Subscribe([this] { OnBarrelBought(); }));
   subscriptions_.push_back(DrinksModel::I()->OnBarrelStolen.Subscribe([this] { ActivateBarrels(); }));
 
-  lightController = std::make_unique<TavernLightsController>(*this);
-  heatingController = std::make_unique<TavernHeatingController>(*this);
+  lightController = std::make_unique<TavernLightsController>(*buildingScene);
+  heatingController = std::make_unique<TavernHeatingController>(*buildingScene);
   orderOverseer = std::make_unique<OrderOverseer>(*this);
   hotelController = std::make_unique<HotelController>(*this);
   thiefSpawner = std::make_unique<ThiefSpawner>(*this);
   dynamicOcclusion = std::make_unique<DynamicOcclusion>(wallEditor.get());
-  placementGeometry = std::make_unique<PlacementGeometry>(*this);
+  placementGeometry = std::make_unique<PlacementGeometry>(*buildingScene);
 
   isGameActive = true;
 
@@ -351,11 +343,6 @@ bool TavernController::SaveGame(bool tellPlayer) {
 
 namespace {
 
-std::string_view PropModelName(std::string_view prefab) {
-  const std::size_t slash = prefab.rfind('/');
-  return slash == std::string_view::npos ? prefab : prefab.substr(slash + 1);
-}
-
 // Carpets lie under furniture and high props hang above it: each shares cells only with the others.
 // Lights stand on counters and tables (the starting tavern's candle stands on the bar), so they are
 // never counted as overlapping; -1.
@@ -457,130 +444,6 @@ class TakenCells {
   std::size_t count_ = 0;
 };
 
-// The layer pointer picking and prop movement look for.
-void SetLayerRecursively(engine::Object& object, int layer) {
-  if (layer < 0) return;
-  object.set_layer(layer);
-  for (engine::Transform* child : object.transform().children())
-    SetLayerRecursively(child->object(), layer);
-}
-
-template <class T>
-PropController& AddKind(engine::Object& object, PropController::SpawnedKind kind) {
-  PropController& prop = object.AddComponent<T>();
-  prop.spawnedKind = kind;
-  return prop;
-}
-
-PropController& AddPropKind(engine::Object& object, const VisualSettings::PropInfo& info) {
-  using PropType = TavernData::PropType;
-  using Kind = PropController::SpawnedKind;
-  switch (info.PropType) {
-    case PropType::Bar:
-      return AddKind<BarController>(object, Kind::Bar);
-    case PropType::KitchenProp: {
-      const auto* kitchen = dynamic_cast<const VisualSettings::KitchenPropInfo*>(&info);
-      if (kitchen && kitchen->KitchenPropType == TavernData::KitchenPropType::Counter)
-        return AddKind<KitchenCounterController>(object, Kind::KitchenCounter);
-      return AddKind<KitchenProp>(object, Kind::Kitchen);
-    }
-    case PropType::ResearchDesk:
-      return AddKind<ResearchTableController>(object, Kind::ResearchDesk);
-    case PropType::MusiciansPodium:
-      return AddKind<MusiciansPodiumController>(object, Kind::MusiciansPodium);
-    case PropType::Seat:
-      return AddKind<SittingProp>(object, Kind::Seat);
-    case PropType::Table:
-      return AddKind<TableProp>(object, Kind::Table);
-    case PropType::Light:
-      return AddKind<LightProp>(object, Kind::Light);
-    case PropType::Heating:
-      return AddKind<HeatingProp>(object, Kind::Heating);
-    case PropType::Carpet:
-      return AddKind<CarpetPropController>(object, Kind::Carpet);
-    case PropType::Stairs:
-    case PropType::SpiralStairs:
-      return AddKind<StairsController>(object, Kind::Stairs);
-    default:
-      return AddKind<PropController>(object, Kind::Plain);
-  }
-}
-
-// The tag of the collider a click on a prop of this kind acts on; empty for the kinds a click passes
-// over.
-std::string_view PickTagOf(const VisualSettings::PropInfo& info) {
-  using PropType = TavernData::PropType;
-  switch (info.PropType) {
-    case PropType::Bar:
-      return SceneTags::Bar;
-    case PropType::AdventurersTable:
-      return SceneTags::AdventurerTable;
-    case PropType::MusiciansPodium:
-      return SceneTags::MusicianPodium;
-    case PropType::KitchenProp: {
-      const auto* kitchen = dynamic_cast<const VisualSettings::KitchenPropInfo*>(&info);
-      if (kitchen && kitchen->KitchenPropType == TavernData::KitchenPropType::Crate)
-        return SceneTags::FoodCrate;
-      return {};
-    }
-    default:
-      return {};
-  }
-}
-
-// Parts smaller than this on every side (bottles, mugs, taps) sit on larger ones and get no box.
-constexpr float kSmallestPickedPart = 0.25f;
-
-// One tagged box per part of the model drawn on `object`, each on a child standing where its part
-// stands. The pointer picking measures from the position of the object it hits, so a click through
-// the gap between a bar's counter and its back shelves reaches the bartender standing there, and path
-// finding, which reads only the colliders of a prop's own object, is left as it was.
-void AddPartBoxes(engine::Object& object, const engine::ModelDefinition& model, std::string_view tag) {
-  for (const engine::ModelPart& part : model.parts) {
-    if (std::max({part.size.x, part.size.y, part.size.z}) < kSmallestPickedPart) continue;
-    engine::Object& pick = object.runtime().CreateObject("PickBox", &object);
-    pick.transform().set_localPosition(part.offset);
-    if (part.rotation != engine::Vec3(0.0f)) pick.transform().set_localEulerAngles(part.rotation);
-    pick.set_tag(std::string(tag));
-    pick.AddComponent<engine::BoxCollider>().set_size(part.size);
-  }
-}
-
-// Gives a prop a click opens the tagged colliders the pointer picking looks for: boxes over the parts
-// of its model (and of the barrels of a bar), or, without a model, its footprint box. Other props get
-// none: furnishing finds them by the tile under the pointer.
-void AddPickColliders(engine::Object& object, const VisualSettings::PropInfo& info,
-                      const engine::ModelDefinition* model) {
-  const std::string_view tag = PickTagOf(info);
-  if (tag.empty()) return;
-  if (model) {
-    AddPartBoxes(object, *model, tag);
-  } else {
-    object.set_tag(std::string(tag));
-  }
-}
-
-// A new prop's place and turn. Under a parent at the origin and unturned (a storey's props parent)
-// the world values are the local ones, and the parent's pose need not be inverted.
-void PoseNewProp(engine::Transform& transform, const engine::Vec3& position, int rotation) {
-  // Props stand at right angles, and a save repeats those four turns thousands of times.
-  static const std::array<engine::Quat, 4> kRightTurns = {
-      engine::Quaternion::Euler(0.0f, 0.0f, 0.0f), engine::Quaternion::Euler(0.0f, 90.0f, 0.0f),
-      engine::Quaternion::Euler(0.0f, 180.0f, 0.0f), engine::Quaternion::Euler(0.0f, 270.0f, 0.0f)};
-  const engine::Quat turn = rotation >= 0 && rotation < 360 && rotation % 90 == 0
-                                ? kRightTurns[static_cast<std::size_t>(rotation / 90)]
-                                : engine::Quaternion::Euler(0.0f, static_cast<float>(rotation), 0.0f);
-  const engine::Transform* parent = transform.parent();
-  if (!parent || (parent->localToWorldMatrix() == engine::Mat4(1.0f) &&
-                  parent->rotation() == engine::Quaternion::Identity())) {
-    transform.set_localPosition(position);
-    transform.set_localRotation(turn);
-  } else {
-    transform.set_position(position);
-    transform.set_rotation(turn);
-  }
-}
-
 // The typed lists of a prop whose class the scene did not record: by its class, first match.
 void SortByClass(PropController* prop, TavernController& scene) {
   if (auto* table = dynamic_cast<TableProp*>(prop))
@@ -606,13 +469,8 @@ void SortByClass(PropController* prop, TavernController& scene) {
 
 }  // namespace
 
-TavernController::PropLook TavernController::FindPropLook(int prefabId) const {
-  PropLook look;
-  look.info = VisualSettings::I()->FindPropInfo(prefabId);
-  if (!look.info) return look;
-  // The catalogue names a prop's look by its path ("props/bar"); the model file is named by its last part.
-  if (modelLibrary) look.model = modelLibrary->Find(PropModelName(look.info->Prefab));
-  return look;
+PropLook TavernController::FindPropLook(int prefabId) const {
+  return PropFactory(runtime(), modelLibrary, nullptr).FindPropLook(prefabId);
 }
 
 PropController* TavernController::InstantiateSingleProp(const PropState& state) {
@@ -621,116 +479,12 @@ PropController* TavernController::InstantiateSingleProp(const PropState& state) 
 }
 
 PropController* TavernController::InstantiateSingleProp(const PropState& state, PropLook& look) {
-  const VisualSettings::PropInfo* info = look.info;
   const bool isFake = state.Id == TavernModel::FakePropId;
   if (!isFake && (state.Level < 0 || state.Level > TechTreeModel::MaxPossibleLevel)) return nullptr;
   engine::Object* parent = isFake ? nullptr : propsParents[static_cast<std::size_t>(state.Level)];
-
-  engine::Object* object = nullptr;
-  const engine::ModelDefinition* definition = modelLibrary ? look.model : nullptr;
-  // Props the player may recolour (those with a catalogue colour) show it on their model's
-  // chosen-colour parts; a saved colour that has a material is built in straight away.
-  const bool recolourable = definition && info->DefaultColor != FurnitureColor::None;
-  const bool builtInColor =
-      recolourable && state.Color != FurnitureColor::None && engine::IsValidEnum(state.Color);
-  if (definition) {
-    const engine::Color chosen =
-        builtInColor ? BuildingMaterials::FurnitureColorValue(state.Color) : definition->defaultColor;
-    const auto bits = std::bit_cast<std::array<std::uint32_t, 4>>(chosen);
-    const engine::ModelMeshes* meshes = nullptr;
-    for (const PropLook::Built& known : look.built) {
-      if (known.color == bits) meshes = known.meshes;
-    }
-    if (!meshes)
-      meshes = look.built.emplace_back(PropLook::Built{bits, &modelLibrary->MeshesFor(*definition, chosen)})
-                   .meshes;
-    object = &modelLibrary->Instantiate(runtime(), *definition, *meshes, parent);
-  } else {
-    object = &runtime().CreateObject(info->Prefab.empty() ? "Prop" : info->Prefab, parent);
-    // The footprint as a box, for picking and coverage until the prop has a model.
-    auto& box = object->AddComponent<engine::BoxCollider>();
-    box.set_size(engine::Vec3(static_cast<float>(info->Width), 1.0f, static_cast<float>(info->Height)));
-    box.set_center(engine::Vec3(0.0f, 0.5f, 0.0f));
-  }
-  PoseNewProp(object->transform(), GetPropWorldPos(state), state.Rotation);
-  // The shop's preview is never picked: it would stand in front of what it is dragged over.
-  if (!isFake) AddPickColliders(*object, *info, definition);
-
-  if (!look.layer) {
-    look.layer = SceneLayers::Ensure(
-        runtime().physics().layers(),
-        info->PropType == TavernData::PropType::Carpet ? SceneLayers::PropsWalkable : SceneLayers::Props);
-  }
-  SetLayerRecursively(*object, *look.layer);
-  PropController& prop = AddPropKind(*object, *info);
-  prop.Id = state.Id;
-  prop.PrefabId = state.PrefabId;
-  prop.ShouldBeNearPillar = info->IsPlacedNearPillars;
-  prop.ShouldBeNearWall = info->IsPlacedNearWalls;
-  prop.ShouldRiseWhenMoved = info->ShouldRiseWhenMoved;
-  prop.IsHighProp = info->IsHighProp;
-  prop.PropType = info->PropType;
-  prop.IsFlipped = state.IsFlipped;
-  // Stairs keep their way free: walkers climb them on their own routes.
-  if (definition && !UtilExtensionMethods::IsStairs(info->PropType))
-    prop.modelObstacles = PropController::ObstaclesOfModel(*definition);
-  if (recolourable) {
-    if (auto* body = object->GetComponent<engine::MeshRenderer>()) {
-      prop.coloredMeshes.emplace_back(body);
-      prop.colorModels = modelLibrary;
-      prop.colorModel = definition;
-    }
-  }
-  if (builtInColor && prop.CanChangeColor()) {
-    prop.ShowBuiltColor(state.Color);
-  } else if (state.Color != FurnitureColor::None && prop.CanChangeColor()) {
-    prop.RefreshColor(state.Color);
-  }
-  InstantiatedPropsList.push_back(&prop);
-  using Kind = PropController::SpawnedKind;
-  switch (prop.spawnedKind) {
-    case Kind::Seat: {
-      auto& seat = static_cast<SittingProp&>(prop);
-      PropTemplates::ApplySeat(seat, *info);
-      seat.Init();
-      break;
-    }
-    case Kind::Light:
-      PropTemplates::ApplyLight(static_cast<LightProp&>(prop), *info);
-      break;
-    case Kind::Heating:
-      PropTemplates::ApplyHeating(static_cast<HeatingProp&>(prop), *info);
-      break;
-    case Kind::Bar: {
-      auto& bar = static_cast<BarController&>(prop);
-      bar.SetupTemplate(modelLibrary);
-      // A click on a barrel is a click on its bar.
-      if (!isFake && modelLibrary) {
-        std::vector<engine::Object*> holders{bar.tripleBarrel.get()};
-        for (const engine::Handle<engine::Object>& barrel : bar.Barrels())
-          holders.push_back(barrel.get());
-        for (engine::Object* holder : holders) {
-          if (!holder) continue;
-          for (engine::Transform* shown : holder->transform().children()) {
-            if (const engine::ModelDefinition* model = modelLibrary->Find(shown->object().name()))
-              AddPartBoxes(shown->object(), *model, SceneTags::Bar);
-          }
-          SetLayerRecursively(*holder, *look.layer);
-        }
-      }
-      bar.ActivateBarrels();
-      break;
-    }
-    case Kind::KitchenCounter:
-    case Kind::Kitchen:
-      static_cast<KitchenProp&>(prop).Init(state.PrefabId, customerSpawner.get());
-      break;
-    default:
-      break;
-  }
-  // What a click opens glows while the pointer rests on it.
-  if (!isFake && !PickTagOf(*info).empty()) prop.outline = &GlowObject::AddTo(*object);
-  return &prop;
+  TavernPropKinds kinds(modelLibrary, customerSpawner.get());
+  return &PropFactory(runtime(), modelLibrary, &kinds)
+              .Make(state, look, parent, GetPropWorldPos(state), InstantiatedPropsList);
 }
 
 void TavernController::GenerateInitialProps() {

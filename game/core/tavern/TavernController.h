@@ -6,7 +6,6 @@
 // or quitting saves.
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +16,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
-#include "game/building/ITavernScene.h"
+#include "engine/math/Bounds.h"
 #include "game/characters/pathfinding/RouteStairs.h"
 #include "game/characters/service/OrderOverseer.h"
 #include "game/core/QuestTaskData.h"
@@ -30,8 +29,6 @@
 namespace engine {
 class Light;
 class ModelLibrary;
-struct ModelDefinition;
-struct ModelMeshes;
 class Object;
 class Transform;
 }  // namespace engine
@@ -48,6 +45,7 @@ class EnvironmentSpawner;
 class HeatingProp;
 class HotelController;
 class IStaffScene;
+class IWallEditorQueries;
 class KitchenProp;
 class LightProp;
 class MasterGridController;
@@ -55,12 +53,15 @@ class MusicianSpawner;
 class MusiciansPodiumController;
 class PathfindingMaster;
 class PlacementGeometry;
+class PropController;
 class PropMovementController;
+struct PropLook;
 class RaycastController;
 class StaffBase;
 class StaffDockController;
 class StairsController;
 class TableProp;
+class TavernBuildingScene;
 class TavernHeatingController;
 class TavernLightsController;
 class ThiefSpawner;
@@ -69,7 +70,6 @@ class UiController;
 class WallEditorController;
 
 class TavernController : public engine::Component,
-                         public ITavernScene,
                          public IStaffRoster,
                          public PlacedPropsView,
                          public IStairsSource,
@@ -123,6 +123,8 @@ class TavernController : public engine::Component,
   std::unique_ptr<DynamicOcclusion> dynamicOcclusion;
   // Answers the placement geometry for the grids, the rescans and the turns.
   std::unique_ptr<PlacementGeometry> placementGeometry;
+  // The scene as the building classes see it, made with the controller.
+  std::unique_ptr<TavernBuildingScene> buildingScene;
 
   // One parent per floor, index = floor.
   std::array<engine::Object*, TechTreeModel::MaxPossibleLevel + 1> propsParents{};
@@ -190,19 +192,7 @@ class TavernController : public engine::Component,
   void GenerateInitialProps();
   // Nullptr when the state cannot be spawned.
   PropController* InstantiateSingleProp(const PropState& state);
-  // A catalogue entry, its model (none without one) and the layer its props are picked on (found when
-  // the first of them is spawned), found once for every saved prop of the entry.
-  struct PropLook {
-    const VisualSettings::PropInfo* info = nullptr;
-    const engine::ModelDefinition* model = nullptr;
-    std::optional<int> layer;
-    // The model's meshes in each colour (by the colour's bits) the entry was spawned in so far.
-    struct Built {
-      std::array<std::uint32_t, 4> color;
-      const engine::ModelMeshes* meshes;
-    };
-    std::vector<Built> built;
-  };
+  // A catalogue entry with its model, found once for every saved prop of the entry (PropFactory).
   PropLook FindPropLook(int prefabId) const;
   // The same for a state whose look was found already; look.info must not be null.
   PropController* InstantiateSingleProp(const PropState& state, PropLook& look);
@@ -255,14 +245,14 @@ class TavernController : public engine::Component,
   // The leaving customer's waiting drinks and dishes are put down as abandoned.
   void AbandonAllDrinksAndFood(int customerId);
 
-  // ITavernScene
-  std::span<PropController* const> InstantiatedProps() const override { return InstantiatedPropsList; }
-  PropController* FakePropBeingMoved() const override { return FakePropBeingMovedProp; }
-  engine::Vec3 GetPropWorldPos(const PropState& state) const override;
-  IWallEditorQueries* WallEditor() const override { return wallEditorQueries; }
-  engine::Vec3 MainCameraPosition() const override;
-  void CollectCustomerBounds(int level, std::vector<engine::Bounds>& boxes) const override;
-  void SellProp(int propId) override;
+  // Read by the building classes through buildingScene.
+  std::span<PropController* const> InstantiatedProps() const { return InstantiatedPropsList; }
+  PropController* FakePropBeingMoved() const { return FakePropBeingMovedProp; }
+  engine::Vec3 GetPropWorldPos(const PropState& state) const;
+  IWallEditorQueries* WallEditor() const { return wallEditorQueries; }
+  engine::Vec3 MainCameraPosition() const;
+  void CollectCustomerBounds(int level, std::vector<engine::Bounds>& boxes) const;
+  void SellProp(int propId);
 
   // StaffDockSearch: the first dock point of the type that no employee occupies and that can be
   // reached from the entrance, as (prop id, dock index); (-1, -1) when there is none.

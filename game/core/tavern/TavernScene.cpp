@@ -32,6 +32,7 @@
 #include "game/core/tavern/AdventurerSpawner.h"
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/RaycastController.h"
+#include "game/core/tavern/TavernBuildingScene.h"
 #include "game/core/tavern/TavernCameraController.h"
 #include "game/core/tavern/TavernController.h"
 #include "game/core/tavern/TavernCustomerScene.h"
@@ -380,7 +381,8 @@ void BuildWallEditor(engine::Runtime& runtime, TavernSceneParts& parts) {
 //   adventurer and musician spawners, the wall editor (also as its queries) and its staff face;
 // - the customer spawner holds the customers' face, the staff reach the hub through the staff face,
 //   the HUD through the HUD face; each face holds the hub;
-// - the wall editor holds the models, the buildable area, the building face (the hub), the people
+// - the wall editor holds the models, the buildable area, the building face (the hub's
+//   `TavernBuildingScene`, which the hub makes and owns), the people
 //   adapter (which holds the hub) and two calls back into the hub and the HUD;
 // The buildable area takes the placement grids as it is made; the HUD, the build-mode HUD, the picking and
 // the prop shop are made after this and take their handles as they are made.
@@ -406,7 +408,7 @@ void WireTavernScene(TavernSceneParts& parts) {
   WallEditorController& wallEditor = *parts.wallEditor;
   wallEditor.modelLibrary = parts.library;
   wallEditor.buildableAreaController = parts.area;
-  wallEditor.tavernScene = &tavern;
+  wallEditor.tavernScene = tavern.buildingScene.get();
   wallEditor.kitchenPropsInUse = [&tavern] { return tavern.KitchenPropsInUse(); };
   wallEditor.createFlyingCurrency = [&tavern](int amount, const Vec3& position) {
     if (UiController* hud = tavern.uiController.get())
@@ -438,7 +440,8 @@ void BuildTavernScene(engine::Runtime& runtime) {
   WireTavernScene(parts);
 
   BuildHud(ui, *parts.hudScene);
-  BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(), *parts.wallEditor, *parts.tavern);
+  BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(), *parts.wallEditor,
+                       *parts.tavern->buildingScene);
   // The camera, picking, the drag area behind the HUD and the prop shop.
   BuildTavernBuildingUi(runtime, ui, *parts.tavern, tavernCamera);
   // The scene starts covered and uncovers with the loading text.

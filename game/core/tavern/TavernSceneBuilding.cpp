@@ -24,6 +24,7 @@
 #include "game/core/TemporaryModel.h"
 #include "game/core/tavern/CursorIcons.h"
 #include "game/core/tavern/RaycastController.h"
+#include "game/core/tavern/TavernBuildingScene.h"
 #include "game/core/tavern/TavernCameraController.h"
 #include "game/core/tavern/TavernController.h"
 #include "game/core/tavern/TavernHudScene.h"
@@ -102,7 +103,7 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   raycast.staffActionCursorIcon = &cursors.staffActionIcon;
   tavern.raycastController = &raycast;
   PropMovementController* movement = tavern.propMovementController.get();
-  if (movement) movement->tavernController = &tavern;
+  if (movement) movement->tavernController = tavern.buildingScene.get();
 
   engine::UiContext* context = GameServices::Installed() ? GameServices::Current().ui : nullptr;
   if (!context || !ui.canvas) return;
@@ -124,7 +125,7 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   }
 
   PropShopController& shop = PropShopController::Create(*context, canvas);
-  shop.tavernController = &tavern;
+  shop.tavernController = tavern.buildingScene.get();
   shop.Init();
 
   // The HUD opens the shop when furnishing mode begins and closes it with every mode change.

@@ -96,7 +96,8 @@ class FakeWallEditor : public IWallEditorQueries {
   RaycastResult GetClosestPillarFromRaycast() const override { return pillarUnderPointer; }
 };
 
-// The tavern scene as the building classes see it.
+// The tavern scene as the building classes see it: the props, the preview, the wall editor, the
+// camera, the customers' boxes and sales; nothing else is placed, lit or pressed.
 class FakeScene : public ITavernScene {
  public:
   std::vector<PropController*> props;
@@ -110,7 +111,36 @@ class FakeScene : public ITavernScene {
   std::vector<int> refusedSales;
 
   std::span<PropController* const> InstantiatedProps() const override { return props; }
+  std::span<TableProp* const> InstantiatedTables() const override { return {}; }
   PropController* FakePropBeingMoved() const override { return preview; }
+  PropController* GetPropController(int propId) const override {
+    for (PropController* prop : props) {
+      if (prop->Id == propId) return prop;
+    }
+    return nullptr;
+  }
+  std::vector<int> KitchenPropsInUse() const override { return {}; }
+  std::vector<int> BedsOutsideOfRooms() const override { return {}; }
+  MasterGridController* MasterGrid() const override { return nullptr; }
+  void PlaceNewProp(const VisualSettings::PropInfo&, int, int, int, int) override {}
+  void PlaceFakeProp(const VisualSettings::PropInfo&) override {}
+  void DestroyFakeProp() override {}
+  void PutPropInAppropriateLevel(PropController&) override {}
+  void RotateDiningRoomPropIfPossible(int, bool) override {}
+  void RefreshPropsFlippedState() override {}
+  void ChangePropColor(int, FurnitureColor) override {}
+  void OnPropShopTabChanged(bool) override {}
+  bool IsTargetVisibleFromAnyLight(const Vec3&) const override { return false; }
+  bool IsTargetVisibleFromAnyHeating(const Vec3&) const override { return false; }
+  EditMode ActiveEditMode() const override { return EditMode::Other; }
+  bool IsFigurineBeingMoved() const override { return false; }
+  bool IsCursorDown() const override { return false; }
+  bool IsCursorPressing() const override { return false; }
+  bool IsCursorUp() const override { return false; }
+  Vec3 CursorPosition() const override { return Vec3(0.0f); }
+  Vec3 MouseWorldPos() const override { return Vec3(NoGroundCoordinate); }
+  bool IsTextFieldFocused() const override { return false; }
+  bool IsMobile() const override { return false; }
   Vec3 GetPropWorldPos(const PropState& state) const override { return movement->GetPropWorldPos(state); }
   IWallEditorQueries* WallEditor() const override { return wallEditor; }
   Vec3 MainCameraPosition() const override { return camera; }

@@ -37,6 +37,7 @@
 #include "game/core/TemporaryModel.h"
 #include "game/core/TutorialModel.h"
 #include "game/core/shell/SceneIndices.h"
+#include "game/core/tavern/TavernBuildingScene.h"
 #include "game/core/tavern/TavernController.h"
 #include "game/publisher/ButtonPanel.h"
 #include "game/ui/PopupOpener.h"
@@ -241,7 +242,7 @@ TEST_F(WallEditorTest, AWallIsNotBuiltThroughAProp) {
   editor->SelectMode(Mode::WallsAdd, StructureType::Wall);
   const std::size_t before = model->WallDataList.size();
   Drag({Vec3(x, 0, z - 2), Vec3(x, 0, z + 2)});
-  const PlacementGeometry geometry(*tavern);
+  const PlacementGeometry geometry(*tavern->buildingScene);
   for (const PropState& state : TavernModel::I()->PropStates)
     EXPECT_FALSE(geometry.IsPropOverlappingWithAnyWall(state.Id)) << "prop " << state.Id;
   EXPECT_LE(model->WallDataList.size(), before + 1);
@@ -615,7 +616,7 @@ TEST_F(WallEditorTest, ThousandsOfRandomPointerEventsKeepTheTavernConsistent) {
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   const Mode modes[] = {Mode::None,  Mode::WallsAdd, Mode::FloorAdd, Mode::WallsDelete,
                         Mode::Doors, Mode::Windows,  Mode::WallPaint};
-  const PlacementGeometry geometry(*tavern);
+  const PlacementGeometry geometry(*tavern->buildingScene);
 
   using Key = std::tuple<int, int, int>;
   auto snapshot = [&] {
