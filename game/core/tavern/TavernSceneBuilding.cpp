@@ -80,8 +80,10 @@ TavernCameraController& CreateTavernCamera(engine::Runtime& runtime) {
   return controller;
 }
 
-void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, TavernController& tavern,
-                           TavernCameraController& camera) {
+namespace {
+
+// The ground the pointer is cast on, following the storey in view.
+void BuildGround(engine::Runtime& runtime) {
   engine::PhysicsWorld& physics = runtime.physics();
   SceneLayers::DefineAll(physics.layers());
 
@@ -91,7 +93,10 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   box.set_size(Vec3(400.0f, 0.02f, 400.0f));
   box.set_center(Vec3(0.0f, -0.01f, 0.0f));
   ground.AddComponent<GroundUnderPointer>();
+}
 
+// The pointer picking with its cursor images; the hub and the prop movement learn of it.
+void BuildPicking(engine::Runtime& runtime, TavernController& tavern, TavernCameraController& camera) {
   tavern.tavernCameraController = &camera;
   engine::Object& raycastObject = runtime.CreateObject("Raycast");
   // The pointer images live with the picking that shows them.
@@ -102,13 +107,11 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   raycast.actionCursorIcon = &cursors.actionIcon;
   raycast.staffActionCursorIcon = &cursors.staffActionIcon;
   tavern.raycastController = &raycast;
-  PropMovementController* movement = tavern.propMovementController.get();
-  if (movement) movement->tavernController = tavern.buildingScene.get();
+  if (PropMovementController* movement = tavern.propMovementController.get())
+    movement->tavernController = tavern.buildingScene.get();
+}
 
-  engine::UiContext* context = GameServices::Installed() ? GameServices::Current().ui : nullptr;
-  if (!context || !ui.canvas) return;
-  engine::Object& canvas = ui.canvas->object();
-
+void EnsureDragArea(engine::Runtime& runtime, engine::Object& canvas) {
   // Behind every control: a press that begins here is a press on the play area. One only: a second
   // one would count as interface under the pointer.
   // The build-mode HUD usually made it already, first on this canvas; the whole scene is searched
@@ -123,8 +126,10 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
     dragArea.AddComponent<DragAreaButton>();
     dragArea.transform().SetAsFirstSibling();
   }
+}
 
-  PropShopController& shop = PropShopController::Create(*context, canvas);
+void BuildPropShop(engine::UiContext& ui, engine::Object& canvas, TavernController& tavern) {
+  PropShopController& shop = PropShopController::Create(ui, canvas);
   shop.tavernController = tavern.buildingScene.get();
   shop.Init();
 
@@ -144,8 +149,13 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
       });
     }
   }
+}
 
-  if (!movement) return;
+// The held prop's buttons, the colour palette, the sell-all button and the selection rectangle.
+void BuildPropMovementUi(engine::Runtime& runtime, const SceneInterface& ui, engine::UiContext& uiContext,
+                         engine::Object& canvas, PropMovementController& movementRef) {
+  PropMovementController* movement = &movementRef;
+  engine::UiContext* context = &uiContext;
   movement->canvas = ui.canvas->object().GetComponent<engine::RectTransform>();
   engine::Handle<PropMovementController> mover(movement);
   const auto actionButton = [&](const char* name, std::string_view label,
@@ -198,4 +208,19 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   selectImage.rectTransform().SetAnchors(Vec2(0, 0), Vec2(0, 0));
   select.SetActive(false);
   movement->selectImage = &selectImage;
+}
+
+}  // namespace
+
+void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, TavernController& tavern,
+                           TavernCameraController& camera) {
+  BuildGround(runtime);
+  BuildPicking(runtime, tavern, camera);
+  engine::UiContext* context = GameServices::Installed() ? GameServices::Current().ui : nullptr;
+  if (!context || !ui.canvas) return;
+  engine::Object& canvas = ui.canvas->object();
+  EnsureDragArea(runtime, canvas);
+  BuildPropShop(*context, canvas, tavern);
+  if (PropMovementController* movement = tavern.propMovementController.get())
+    BuildPropMovementUi(runtime, ui, *context, canvas, *movement);
 }
