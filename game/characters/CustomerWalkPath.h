@@ -112,7 +112,7 @@ class CustomerWalkPath : public engine::Component {
   int PointCount() const { return static_cast<int>(points.size()); }
 
   engine::Handle<engine::Object> customerPool;
-  ComponentRef<IRoadCustomerSource> customerSource;
+  engine::ComponentRef<IRoadCustomerSource> customerSource;
   float totalLength_ = 0.0f;
   int centerNodeIndex_ = -1;
   std::vector<engine::Handle<AiAgentBase>> allCustomers_;

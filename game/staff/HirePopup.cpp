@@ -63,14 +63,14 @@ void HirePopup::OnDestroy() {
 
 void HirePopup::Init(StaffType type, IStaffScene* controller) {
   staffType = type;
-  tavernController = ComponentRefOf(controller);
+  tavernController = engine::ComponentRefOf(controller);
   if (!dockSearch) dockSearch = controller ? controller->DockSearch() : nullptr;
   Fill(false);
 }
 
 void HirePopup::Inits(StaffType type, IStaffScene* controller) {
   staffType = type;
-  tavernController = ComponentRefOf(controller);
+  tavernController = engine::ComponentRefOf(controller);
   if (!dockSearch) dockSearch = controller ? controller->DockSearch() : nullptr;
   Fill(true);
 }

@@ -9,8 +9,8 @@
 #include <span>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentRef.h"
 #include "engine/core/Object.h"
-#include "game/characters/agents/AiAgentSeams.h"
 
 class BarController;
 class CustomerWalkPath;
@@ -51,4 +51,4 @@ class IStaffScene {
 };
 
 // How the staff hold the face: reads as none once the component answering it is destroyed.
-using StaffSceneRef = ComponentRef<IStaffScene>;
+using StaffSceneRef = engine::ComponentRef<IStaffScene>;

@@ -34,7 +34,7 @@ engine::Object* MusicianController::SpawnPoint() const {
 
 void MusicianController::Setup(IStaffScene* scene, const MusicianInfo& info,
                                MusiciansPodiumController* podium, std::function<void(int)> onDestroy) {
-  tavernController = ComponentRefOf(scene);
+  tavernController = engine::ComponentRefOf(scene);
   musicianInfo = info;
   musicianPodium = podium;
   onDestroyCallback = std::move(onDestroy);

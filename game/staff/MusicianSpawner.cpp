@@ -13,7 +13,7 @@
 #include "game/staff/StaffBase.h"
 
 void MusicianSpawner::Init(IStaffScene* scene) {
-  tavernController = ComponentRefOf(scene);
+  tavernController = engine::ComponentRefOf(scene);
   customerWalkPath = scene ? scene->CustomerPath() : nullptr;
 }
 

@@ -69,7 +69,7 @@ void MusiciansPopup::OnDestroy() {
 }
 
 void MusiciansPopup::Setup(IStaffScene* controller, int podium) {
-  tavernController = ComponentRefOf(controller);
+  tavernController = engine::ComponentRefOf(controller);
   podiumId = podium;
   Refresh();
 }

@@ -111,8 +111,8 @@ void StaffBase::RefreshInfoCopy() {
 
 void StaffBase::Setup(IStaffScene* scene, ICustomerRegistry* spawner, const StaffInfo& info, bool isNewHire,
                       OrderOverseer* overseer) {
-  tavernController = ComponentRefOf(scene);
-  customerSpawner = ComponentRefOf(spawner);
+  tavernController = engine::ComponentRefOf(scene);
+  customerSpawner = engine::ComponentRefOf(spawner);
   orderOverseer = overseer;
   id_ = info.Id;
   type_ = info.Type;

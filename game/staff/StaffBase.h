@@ -63,7 +63,7 @@ class StaffBase : public AiAgentBase, public IEmployeeAgent, public IOrderBidder
 
   // ---- Set by Setup ------------------------------------------------------------------------------
   OrderOverseer* orderOverseer = nullptr;
-  ComponentRef<ICustomerRegistry> customerSpawner;
+  engine::ComponentRef<ICustomerRegistry> customerSpawner;
   StaffSceneRef tavernController;
 
   float lastFrameDeltaTime = 0.0f;

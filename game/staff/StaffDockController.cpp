@@ -47,7 +47,7 @@ void FigurineController::Init(const StaffInfo& info) {
 }
 
 void StaffDockController::Init(IStaffScene* scene) {
-  tavernController = ComponentRefOf(scene);
+  tavernController = engine::ComponentRefOf(scene);
   isInitialized = true;
   HideAll();
 }

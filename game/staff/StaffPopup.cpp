@@ -114,7 +114,7 @@ void StaffPopup::OnDestroy() {
 }
 
 void StaffPopup::Setup(IStaffScene* controller) {
-  tavernController = ComponentRefOf(controller);
+  tavernController = engine::ComponentRefOf(controller);
   const TavernModel* tavern = TavernModel::I();
   if (auto* panel = guardPanel.get())
     panel->object().SetActive(tavern && tavern->HasSeenOneFullThiefSequence);

@@ -54,7 +54,7 @@ void StaffPortrait::OnDestroy() {
 
 void StaffPortrait::Setup(IStaffScene* controller, const StaffInfo* info, StaffType type,
                           bool forceDisableBgClick, bool hasXpAndMoodShown) {
-  tavernController = ComponentRefOf(controller);
+  tavernController = engine::ComponentRefOf(controller);
   staffInfo = info ? std::optional<StaffInfo>(*info) : std::nullopt;
   staffType = type;
   hasXpAndMood = hasXpAndMoodShown;

@@ -8,9 +8,9 @@
 
 #include <functional>
 #include <span>
-#include <type_traits>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentRef.h"
 #include "engine/core/Handle.h"
 #include "game/core/CameraMode.h"
 #include "game/core/TavernData.h"
@@ -69,23 +69,4 @@ class IHudScene {
 
 // The HUD's weak reference to the scene: reads as none once the component answering the face is
 // destroyed, so a late click or frame reaches nothing.
-class HudSceneRef {
- public:
-  HudSceneRef() = default;
-  HudSceneRef(std::nullptr_t) {}
-  template <class Adapter>
-  requires std::is_base_of_v<engine::Component, Adapter> && std::is_base_of_v<IHudScene, Adapter> HudSceneRef(
-      Adapter* adapter)
-      : component_(adapter), face_(adapter) {}
-  template <class Adapter>
-  requires std::is_base_of_v<engine::Component, Adapter> && std::is_base_of_v<IHudScene, Adapter> HudSceneRef(
-      Adapter& adapter)
-      : HudSceneRef(&adapter) {}
-
-  IHudScene* get() const { return component_ ? face_ : nullptr; }
-  explicit operator bool() const { return get() != nullptr; }
-
- private:
-  engine::Handle<engine::Component> component_;
-  IHudScene* face_ = nullptr;
-};
+using HudSceneRef = engine::ComponentRef<IHudScene>;

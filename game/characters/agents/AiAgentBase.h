@@ -33,7 +33,7 @@ class AiAgentBase : public engine::Component {
   static constexpr float DefaultStairClimbingSpeed = 2.0f;
 
   // Set with the template.
-  ComponentRef<ICharacterAnimator> animator;
+  engine::ComponentRef<ICharacterAnimator> animator;
   engine::Handle<engine::Object> root;
   engine::Handle<engine::Object> bodyRoot;
   std::vector<engine::Handle<engine::Object>> shadow;
@@ -136,7 +136,7 @@ class AiAgentBase : public engine::Component {
   bool climbLeftSearcherOff_ = false;
   std::optional<engine::Vec3> globalDestinationVector;
   std::optional<engine::Vec3> globalDestinationOffset;
-  ComponentRef<IAgentScene> scene_;
-  ComponentRef<IBodyRenderer> skinnedMeshRenderer;
+  engine::ComponentRef<IAgentScene> scene_;
+  engine::ComponentRef<IBodyRenderer> skinnedMeshRenderer;
   engine::Handle<engine::Object> rendererSource_;  // the bodyRoot skinnedMeshRenderer was taken from
 };

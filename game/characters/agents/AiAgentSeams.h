@@ -9,41 +9,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentRef.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
-
-// A weak reference to a component through an interface it implements: reads as none once the
-// component is destroyed, or when the component given does not implement the interface.
-template <class I>
-class ComponentRef {
- public:
-  ComponentRef() = default;
-  ComponentRef(std::nullptr_t) {}
-  ComponentRef(engine::Component* component) : impl_(dynamic_cast<I*>(component)) {
-    if (impl_) component_ = component;
-  }
-  ComponentRef(engine::Component& component) : ComponentRef(&component) {}
-
-  I* get() const { return component_ ? impl_ : nullptr; }
-  explicit operator bool() const { return get() != nullptr; }
-  I* operator->() const {
-    I* p = get();
-    if (!p) throw engine::MissingReferenceError("The component has been destroyed or was never set.");
-    return p;
-  }
-  engine::Component* component() const { return component_.get(); }
-
- private:
-  engine::Handle<engine::Component> component_;
-  I* impl_ = nullptr;
-};
-
-// The weak reference to the component behind an interface pointer; none when the pointer is none or
-// the interface is not implemented by a component.
-template <class I>
-ComponentRef<I> ComponentRefOf(I* impl) {
-  return ComponentRef<I>(dynamic_cast<engine::Component*>(impl));
-}
 
 enum class AnimatorCullingMode {
   AlwaysAnimate,

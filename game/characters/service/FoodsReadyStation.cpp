@@ -8,7 +8,7 @@
 #include "game/core/FoodsModel.h"
 
 void FoodsReadyStation::Init(ICustomerRegistry* spawner) {
-  customerSpawner = ComponentRefOf(spawner);
+  customerSpawner = engine::ComponentRefOf(spawner);
   spotTakenFlags.assign(emptySpots.size(), FoodType::None);
   spotCustomerIds.assign(emptySpots.size(), -1);
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentRef.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
-#include "game/characters/agents/AiAgentSeams.h"
 #include "game/characters/service/ICustomerRegistry.h"
 #include "game/core/FoodTypes.h"
 
@@ -18,7 +18,7 @@ class FoodsReadyStation : public engine::Component {
   std::vector<engine::Handle<engine::Object>> emptySpots;
   std::vector<FoodType> spotTakenFlags;
   std::vector<int> spotCustomerIds;
-  ComponentRef<ICustomerRegistry> customerSpawner;
+  engine::ComponentRef<ICustomerRegistry> customerSpawner;
 
   void Init(ICustomerRegistry* spawner);
   int FindEmptyIndex() const;
