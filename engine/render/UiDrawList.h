@@ -38,6 +38,7 @@ struct UiDrawCommand {
   std::uint32_t firstIndex = 0;
   std::uint32_t indexCount = 0;
   glm::ivec4 clip{0, 0, -1, -1};  // x, y, width, height in screen pixels, origin bottom left; width < 0: none
+  float brightness = 1.0f;        // multiplies the drawn colour, after texture and tint
 };
 
 // The triangles of one canvas for one frame.

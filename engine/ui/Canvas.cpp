@@ -305,7 +305,7 @@ void Canvas::Emit(Graphic& g, float alpha, const Clip& clip, bool blocks, bool d
     if (!list_.commands.empty()) {
       UiDrawCommand& last = list_.commands.back();
       if (last.image == part.image && last.renderTexture == part.renderTexture && last.clip == clipBox &&
-          last.firstIndex + last.indexCount == first) {
+          last.brightness == g.brightness_ && last.firstIndex + last.indexCount == first) {
         last.indexCount += part.indexCount;
         continue;
       }
@@ -316,6 +316,7 @@ void Canvas::Emit(Graphic& g, float alpha, const Clip& clip, bool blocks, bool d
     cmd.firstIndex = first;
     cmd.indexCount = part.indexCount;
     cmd.clip = clipBox;
+    cmd.brightness = g.brightness_;
     list_.commands.push_back(cmd);
   }
 }

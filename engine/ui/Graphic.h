@@ -20,6 +20,10 @@ class Graphic : public Component {
 
   const Color& color() const { return color_; }
   void set_color(const Color& c);
+  // A multiplier of the drawn colour (texture times tint), applied after the tint so that it can lift
+  // a picture above its own colours; 1 draws it as it is. Negative or not-a-number values count as 1.
+  float brightness() const { return brightness_; }
+  void set_brightness(float b) { brightness_ = (b >= 0.0f) ? b : 1.0f; }
   // Whether the pointer hits it (and so blocks what lies below).
   bool raycastTarget() const { return raycastTarget_; }
   void set_raycastTarget(bool on) { raycastTarget_ = on; }
@@ -65,6 +69,7 @@ class Graphic : public Component {
 
   RectTransform* rect_ = nullptr;
   Color color_{1, 1, 1, 1};
+  float brightness_ = 1.0f;
   bool raycastTarget_ = true;
   bool pixelSnap_ = false;
   bool meshDirty_ = true;

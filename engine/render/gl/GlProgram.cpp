@@ -219,12 +219,14 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uLinear;
+uniform float uBrightness;
 out vec4 fragColor;
 vec3 ToLinear(vec3 c) {
   return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
 }
 void main() {
   vec4 c = vColor * texture(uTexture, vUv);
+  c.rgb = min(c.rgb * uBrightness, vec3(1.0));
   if (uLinear != 0) c.rgb = ToLinear(c.rgb);
   fragColor = c;
 }

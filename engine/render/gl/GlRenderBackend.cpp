@@ -62,6 +62,7 @@ GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window) {
   glUniform1i(lit_->Uniform("uShadowMap"), 1);
   flat_->Use();
   glUniform1i(flat_->Uniform("uTexture"), 0);
+  glUniform1f(flat_->Uniform("uBrightness"), 1.0f);
   post_->Use();
   glUniform1i(post_->Uniform("uScene"), 0);
   glUseProgram(0);
@@ -517,6 +518,7 @@ void GlRenderBackend::DrawLines(const CameraView& view) {
   flat_->Use();
   SetUniform(flat_->Uniform("uMatrix"), view.viewProjection);
   glUniform1i(flat_->Uniform("uLinear"), 1);
+  glUniform1f(flat_->Uniform("uBrightness"), 1.0f);
   glBindVertexArray(flatVao_);
   flatVertices_.Upload(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(UiVertex));
   flatIndices_.Upload(GL_ELEMENT_ARRAY_BUFFER, lineIndices_.data(),
@@ -538,6 +540,7 @@ void GlRenderBackend::DrawUiList(const UiDrawList& list, const glm::mat4& matrix
   flatIndices_.Upload(GL_ELEMENT_ARRAY_BUFFER, list.indices.data(),
                       list.indices.size() * sizeof(std::uint32_t));
   glActiveTexture(GL_TEXTURE0);
+  const GLint brightness = flat_->Uniform("uBrightness");
   for (const UiDrawCommand& c : list.commands) {
     if (c.indexCount == 0 || static_cast<std::size_t>(c.firstIndex) + c.indexCount > list.indices.size())
       continue;
@@ -550,6 +553,7 @@ void GlRenderBackend::DrawUiList(const UiDrawList& list, const glm::mat4& matrix
       texture = TextureFor(*c.image, false);
     }
     glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1f(brightness, c.brightness);
     if (scissor && c.clip.z >= 0 && c.clip.w >= 0) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(c.clip.x, c.clip.y, c.clip.z, c.clip.w);

@@ -147,7 +147,7 @@ void UiRasterizer::Draw(const engine::UiDrawList& list) {
           if (alpha <= 0) continue;
           std::uint8_t* d = &rgb_[(static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 3];
           for (int ch = 0; ch < 3; ++ch) {
-            const float src = col[ch] * tex[ch] * 255.0f;
+            const float src = std::min(col[ch] * tex[ch] * cmd.brightness, 1.0f) * 255.0f;
             d[ch] = static_cast<std::uint8_t>(std::clamp(src * alpha + d[ch] * (1 - alpha), 0.0f, 255.0f));
           }
         }

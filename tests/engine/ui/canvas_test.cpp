@@ -126,6 +126,39 @@ TEST_F(CanvasTest, CanvasesRegisterTheirListsAndGroupsFadeAndTintsCrossFade) {
   EXPECT_TRUE(runtime.renderScene().PrepareUi().lists().empty());
 }
 
+// A pulse lifts a picture above its own colours: the tint cannot (it stops at white), so the draw
+// carries a multiplier of its own, which must not leak into the neighbours it is batched with.
+TEST_F(CanvasTest, BrightnessLiftsOneGraphicAboveItsColoursWithoutTouchingItsNeighbours) {
+  Image& plain = Square(root());
+  Image& lifted = Square(root());
+  Image& after = Square(root());
+  for (Image* img : {&plain, &lifted, &after})
+    img->set_color(Color(0.4f, 0.2f, 0.6f, 1));
+  plain.rectTransform().set_anchoredPosition(Vec2(-200, 0));
+  after.rectTransform().set_anchoredPosition(Vec2(200, 0));
+  lifted.set_brightness(2.0f);
+  const UiDrawList& list = *runtime.renderScene().PrepareUi().lists()[0];
+  ASSERT_EQ(list.commands.size(), 3u);
+  EXPECT_EQ(list.commands[0].brightness, 1.0f);
+  EXPECT_EQ(list.commands[1].brightness, 2.0f);
+  EXPECT_EQ(list.commands[2].brightness, 1.0f);
+
+  uitest::UiRasterizer picture(1920, 1080, 0x000000);
+  picture.Draw(list);
+  const auto base = picture.At(760, 540), up = picture.At(960, 540);
+  EXPECT_NEAR(base[0], 102, 1);
+  EXPECT_NEAR(up[0], 204, 1);
+  EXPECT_EQ(up[2], 255) << "a channel lifted past white stops there";
+  EXPECT_EQ(picture.At(1160, 540), base);
+
+  // Back to 1 (and nonsense counts as 1): one command again.
+  lifted.set_brightness(std::nanf(""));
+  EXPECT_EQ(lifted.brightness(), 1.0f);
+  lifted.set_brightness(-3.0f);
+  EXPECT_EQ(lifted.brightness(), 1.0f);
+  EXPECT_EQ(runtime.renderScene().PrepareUi().lists()[0]->commands.size(), 1u);
+}
+
 TEST_F(CanvasTest, SnappedGraphicsLandOnTheNearestWholePixelOnEitherSideOfTheOrigin) {
   // Halves, quarters and offsets past the screen's lower left corner, where rounding down and
   // truncating differ.
