@@ -134,6 +134,7 @@ GlRenderBackend::~GlRenderBackend() {
 
 void GlRenderBackend::Render(Runtime& runtime) {
   ++frame_;
+  waterTime_ = runtime.time().unscaledTime();
   RenderScene& scene = runtime.renderScene();
   window_.OnResized();
   window_.ApplyCursor(scene.cursor());
@@ -248,6 +249,7 @@ void GlRenderBackend::DrawView(RenderScene& scene, const CameraView& view) {
   lit_->Use();
   SetLitUniforms(scene, view);
   DrawRuns(view.opaque, view, false);
+  DrawWater(scene, view);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -389,6 +391,7 @@ void GlRenderBackend::DrawRuns(const std::vector<DrawRun>& runs, const CameraVie
   const Material* current = nullptr;
   for (const DrawRun& run : runs) {
     if (run.count == 0) continue;
+    if (!transparent && IsWater(*run.material)) continue;
     MeshGpu& mesh = MeshFor(*run.mesh);
     if (mesh.indexCount == 0) continue;
     glBindVertexArray(mesh.vao);

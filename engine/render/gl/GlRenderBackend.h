@@ -105,6 +105,11 @@ class GlRenderBackend : public RenderBackend {
   void DrawInstances(RenderPass pass, GLuint buffer, std::size_t first, std::uint32_t count,
                      GLsizei indexCount);
 
+  // Materials with the water colours ("_Shallow" and the others) are drawn by the water program
+  // after the other opaque objects (GlWater.cpp).
+  static bool IsWater(const Material& material);
+  void DrawWater(const RenderScene& scene, const CameraView& view);
+
   MeshGpu& MeshFor(const Mesh& mesh);
   GLuint InstancesFor(const RenderBatch& batch);
   GLuint TextureFor(const Image2D& image, bool srgb);
@@ -121,6 +126,8 @@ class GlRenderBackend : public RenderBackend {
   std::unique_ptr<GlProgram> shadow_;
   std::unique_ptr<GlProgram> flat_;
   std::unique_ptr<GlProgram> post_;
+  std::unique_ptr<GlProgram> water_;  // built when water is first drawn
+  float waterTime_ = 0.0f;            // seconds, unscaled: the waves move on during a pause
   GLuint emptyVao_ = 0;
   GLuint flatVao_ = 0;
   GLuint whiteTexture_ = 0;

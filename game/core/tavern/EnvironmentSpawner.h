@@ -1,8 +1,6 @@
 #pragma once
 
-// Stand-in: the surroundings of each tavern type (what the hub calls only); replaced by the scenery.
-// The surroundings of the tavern type, with the customers' road, the name board and the removable
-// objects. Only what the scene's controller calls is here.
+// The surroundings and the customers' road of the tavern type, made when the tavern scene starts.
 
 #include <functional>
 
@@ -13,28 +11,33 @@
 #include "game/core/AllSavableModels.h"
 #include "game/core/TavernData.h"
 
-namespace engine {
-class ModelLibrary;
-}
 class CustomerWalkPath;
+class EnvironmentReferences;
 class RemovablePropsContainer;
 
 class EnvironmentSpawner : public engine::Component {
  public:
   using PropWorldPos = std::function<engine::Vec3(const PropState&)>;
+  // Each makes its part under the given parent; the surroundings get the saved props' world positions
+  // for their removable objects.
+  using EnvironmentTemplate =
+      std::function<EnvironmentReferences&(engine::Object& parent, const PropWorldPos&)>;
+  using WalkPathTemplate = std::function<CustomerWalkPath&(engine::Object& parent)>;
 
-  // Keeps the function and, unless the scene gave the surroundings their own, makes the removable
-  // objects the save lists (RemovablePropsContainer::CreateForSavedObjects, drawn as trees).
+  // Set in the scene; a type whose templates are missing (Town has none) gets no surroundings.
+  EnvironmentTemplate environmentBase, environmentWinter, environmentBeach;
+  WalkPathTemplate walkPathBase, walkPathWinter, walkPathBeach;
+  engine::Handle<engine::Object> customerPool;
+
+  // Makes the surroundings and the road of the type, once.
   virtual void Setup(AllSavableModels::TavernType tavernType, PropWorldPos getPropWorldPos);
 
+  EnvironmentReferences* CurrentEnvironment() const { return currentEnvironment_.get(); }
   CustomerWalkPath* CustomerPath = nullptr;
-  // The tavern's name board, which the name-board mode looks at.
+  // The current surroundings' name board and removable objects, which the modes and the picking use.
   engine::Handle<engine::Object> TavernNameBoard;
-  // The removable objects of the surroundings.
   engine::Handle<RemovablePropsContainer> RemovableProps;
-  // Draws the surroundings' objects; none leaves them without looks.
-  engine::ModelLibrary* modelLibrary = nullptr;
 
- protected:
-  PropWorldPos getPropWorldPos_;
+ private:
+  engine::Handle<EnvironmentReferences> currentEnvironment_;
 };

@@ -950,6 +950,10 @@ engine::Object* TavernController::SpawnPoint() const {
   return path ? path->CentralPoint() : nullptr;
 }
 
+EnvironmentReferences* TavernController::CurrentEnvironment() const {
+  return environmentSpawner ? environmentSpawner->CurrentEnvironment() : nullptr;
+}
+
 CustomerWalkPath* TavernController::CurrentCustomerWalkPath() const {
   return environmentSpawner ? environmentSpawner->CustomerPath : nullptr;
 }

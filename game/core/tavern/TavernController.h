@@ -42,6 +42,7 @@ class CustomerSpawner;
 class CustomerWalkPath;
 class DynamicOcclusion;
 class EnvironmentSpawner;
+class EnvironmentReferences;
 class HeatingProp;
 class HotelController;
 class IStaffScene;
@@ -230,8 +231,8 @@ class TavernController : public engine::Component,
   // The entrance: the central point of the customers' road; none without the road.
   engine::Object* SpawnPoint() const;
   CustomerWalkPath* CurrentCustomerWalkPath() const;
-  // The surroundings of the tavern type: the road, the name board.
-  EnvironmentSpawner* CurrentEnvironment() const { return environmentSpawner.get(); }
+  // The surroundings of the tavern type (none for a type without them).
+  EnvironmentReferences* CurrentEnvironment() const;
   engine::Object* DrinkAndFoodParent() const { return drinkAndFoodParent.get(); }
   bool IsThiefInTavern() const;
   bool IsFigurineBeingMoved() const;

@@ -11,6 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderScene.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/models/ModelLibrary.h"
 #include "engine/ui/Canvas.h"
 #include "game/building/BuildModeHud.h"
@@ -32,6 +33,7 @@
 #include "game/core/tavern/AdventurerSpawner.h"
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/RaycastController.h"
+#include "game/core/tavern/SunController.h"
 #include "game/core/tavern/TavernBuildingScene.h"
 #include "game/core/tavern/TavernCameraController.h"
 #include "game/core/tavern/TavernController.h"
@@ -40,6 +42,7 @@
 #include "game/core/tavern/TavernNameBoard.h"
 #include "game/core/tavern/TavernSceneBuilding.h"
 #include "game/core/tavern/TavernStaffScene.h"
+#include "game/core/tavern/TavernSurroundings.h"
 #include "game/core/tavern/TavernWallEditorPeople.h"
 #include "game/staff/MusicianSpawner.h"
 #include "game/staff/StaffDockController.h"
@@ -61,66 +64,6 @@ class TavernLooks : public engine::Component {
  public:
   engine::ModelLibrary library;
 };
-
-// Stand-in: the sun of the day's curves and gradients (hand-written values); replaced by the scenery.
-// Turns the sun and tints it and the ambient light by the hour of the day clock.
-class SunFollowsClock : public engine::Component {
- public:
-  engine::Light* sun = nullptr;
-
- protected:
-  void Start() override { Apply(); }
-  void Update() override { Apply(); }
-
- private:
-  void Apply() {
-    const TimeModel* time = TimeModel::I();
-    if (!sun || !time) return;
-    // The hour the HUD's clock shows: a business day runs from 8:00 to midnight.
-    const float hour = 8.0f + 16.0f * std::clamp(time->DayTimerNormalized(), 0.0f, 1.0f);
-    const Color day(1.0f, 0.93f, 0.8f), dusk(0.62f, 0.48f, 0.9f), night(0.22f, 0.24f, 0.45f);
-    const Color dayAmbient(0.45f, 0.43f, 0.42f), duskAmbient(0.3f, 0.26f, 0.4f),
-        nightAmbient(0.1f, 0.1f, 0.18f);
-    Color colour = night, ambient = nightAmbient;
-    float intensity = 0.15f;
-    if (hour >= 6.0f && hour < 18.0f) {
-      colour = day;
-      ambient = dayAmbient;
-      intensity = 1.1f;
-    } else if (hour >= 18.0f && hour < 21.0f) {
-      const float t = (hour - 18.0f) / 3.0f;
-      colour = t < 0.5f ? Color::Lerp(day, dusk, t * 2.0f) : Color::Lerp(dusk, night, t * 2.0f - 1.0f);
-      ambient = t < 0.5f ? Color::Lerp(dayAmbient, duskAmbient, t * 2.0f)
-                         : Color::Lerp(duskAmbient, nightAmbient, t * 2.0f - 1.0f);
-      intensity = 1.1f - 0.95f * t;
-    } else if (hour >= 4.0f && hour < 6.0f) {
-      const float t = (hour - 4.0f) / 2.0f;
-      colour = Color::Lerp(night, day, t);
-      ambient = Color::Lerp(nightAmbient, dayAmbient, t);
-      intensity = 0.15f + 0.95f * t;
-    }
-    // From the east at dawn over the south to the west at dusk; a low moon at night.
-    const bool up = hour >= 5.0f && hour < 20.0f;
-    const float arc = up ? (hour - 5.0f) / 15.0f : 0.5f;
-    const float elevation = up ? 12.0f + 50.0f * std::sin(arc * 3.14159265f) : 35.0f;
-    sun->transform().set_eulerAngles(Vec3(elevation, -90.0f + 180.0f * arc, 0.0f));
-    sun->set_color(colour);
-    sun->set_intensity(intensity);
-    runtime().renderScene().settings().ambientLight = ambient;
-  }
-};
-
-// The model as found once in the library; none places nothing. The lot lies at the origin unturned,
-// so a pose on it is the pose in the world and needs no conversion.
-engine::Object* Place(engine::Runtime& runtime, engine::ModelLibrary& library,
-                      const engine::ModelDefinition* model, const Vec3& position, float yaw,
-                      engine::Object& lot) {
-  if (!model) return nullptr;
-  engine::Object& o = library.Instantiate(runtime, *model, &lot);
-  o.transform().set_localPosition(position);
-  if (yaw != 0.0f) o.transform().set_localEulerAngles(Vec3(0.0f, yaw, 0.0f));
-  return &o;
-}
 
 // The models the scene is drawn with: the installed ones, or a library of its own.
 engine::ModelLibrary& SceneModels(engine::Runtime& runtime) {
@@ -161,12 +104,20 @@ engine::Light& BuildSun(engine::Runtime& runtime) {
   sun.set_type(engine::LightType::Directional);
   sun.set_shadows(engine::LightShadows::Soft);
   sun.set_shadowStrength(0.7f);
-  sunObject.AddComponent<SunFollowsClock>().sun = &sun;
+  sun.set_color(Color(1.0f, 0.93f, 0.8f));
+  auto& controller = sunObject.AddComponent<SunController>();
+  controller.dirLight = engine::Handle<engine::Light>(&sun);
+  SetTavernSunData(controller);
+  // A gentle haze toward the lot's edge, in the sky's colour.
+  engine::RenderSettings& settings = runtime.renderScene().settings();
+  settings.fog = true;
+  settings.fogMode = engine::FogMode::Linear;
+  settings.fogStartDistance = 45.0f;
+  settings.fogEndDistance = 150.0f;
   return sun;
 }
 
-// The lot: grass around the tavern, the road in front, trees at the edges. Answers the road's row of
-// squares.
+// The lot: grass around the tavern and the road in front. Answers the road's row of squares.
 int BuildLot(engine::Runtime& runtime, engine::ModelLibrary& library, const BuiltExtent& extent) {
   const Vec3 centre = extent.Centre();
   engine::Object& lot = runtime.CreateObject("Lot");
@@ -239,11 +190,6 @@ int BuildLot(engine::Runtime& runtime, engine::ModelLibrary& library, const Buil
     if (auto* body = field.GetComponent<engine::MeshRenderer>())
       body->set_shadowCastingMode(engine::ShadowCastingMode::Off);
   }
-  const Vec3 trees[] = {{-19, 0, -10}, {-22, 0, 2},  {20, 0, -12}, {21, 0, 6}, {-24, 0, -18},
-                        {22, 0, -20},  {-12, 0, 25}, {14, 0, 26},  {0, 0, -19}};
-  for (std::size_t i = 0; i < std::size(trees); ++i)
-    Place(runtime, library, library.Find(i % 3 == 1 ? "pineTree" : "tree"), centre + trees[i],
-          static_cast<float>(i) * 47.0f, lot);
   return roadRow;
 }
 
@@ -284,38 +230,17 @@ PathfindingMaster& BuildPathfinding(engine::Runtime& runtime) {
   return pathfinding;
 }
 
-// The road of passers-by, its central point in front of the door: the tavern's entrance; the name
-// board between the door and the road.
-EnvironmentSpawner& BuildRoad(engine::Runtime& runtime, engine::ModelLibrary& library,
-                              const BuiltExtent& extent, int roadRow) {
-  const float tile = BuildableAreaController::TileSize;
-  engine::Object& environmentObject = runtime.CreateObject("Environment");
-  auto& environment = environmentObject.AddComponent<EnvironmentSpawner>();
-  environment.modelLibrary = &library;
-  auto& road = runtime.CreateObject("CustomerWalkPath", &environmentObject).AddComponent<CustomerWalkPath>();
-  float entranceX = extent.Centre().x;
-  if (StructureModel* structure = StructureModel::I()) {
-    for (const TavernData::WallData& wall : structure->WallDataList) {
-      if (wall.Level == 0 && wall.StructureType == StructureType::Door) {
-        entranceX = wall.Position.x;
-        break;
-      }
-    }
-  }
-  const float roadZ = extent.minZ + tile * static_cast<float>(roadRow);
-  const float roadXs[] = {extent.minX - 6.0f * tile, entranceX, extent.maxX + 6.0f * tile};
-  for (std::size_t i = 0; i < std::size(roadXs); ++i) {
-    engine::Object& point = runtime.CreateObject("RoadPoint " + std::to_string(i), &road.object());
-    point.transform().set_position(Vec3(roadXs[i], 0.0f, roadZ));
-    road.points.emplace_back(&point);
-    if (i == 1) road.centralPoint = &point;
-  }
-  environment.CustomerPath = &road;
-  environment.TavernNameBoard =
-      TavernNameBoard::Create(runtime, &library,
-                              Vec3(entranceX + 2.0f * tile, 0.0f, (extent.maxZ + roadZ) / 2.0f), 0.0f)
-          .object()
-          .handle();
+// The surroundings of the tavern type and the road of passers-by, made when the hub starts.
+EnvironmentSpawner& BuildEnvironment(engine::Runtime& runtime, engine::ModelLibrary& library,
+                                     const BuiltExtent& extent, int roadRow, engine::Light& sun) {
+  auto& environment = runtime.CreateObject("Environment").AddComponent<EnvironmentSpawner>();
+  SurroundingsLayout layout;
+  layout.library = &library;
+  layout.sun = sun.object().GetComponent<SunController>();
+  layout.centre = extent.Centre();
+  layout.minX = extent.minX, layout.maxX = extent.maxX, layout.minZ = extent.minZ, layout.maxZ = extent.maxZ;
+  layout.roadZ = extent.minZ + BuildableAreaController::TileSize * static_cast<float>(roadRow);
+  SetTavernEnvironmentTemplates(environment, layout);
   return environment;
 }
 
@@ -432,7 +357,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
   parts.master = &BuildPlacementGrids(runtime);
   parts.area = &BuildBuildableArea(runtime, *parts.master);
   parts.pathfinding = &BuildPathfinding(runtime);
-  parts.environment = &BuildRoad(runtime, *parts.library, extent, roadRow);
+  parts.environment = &BuildEnvironment(runtime, *parts.library, extent, roadRow, *parts.sun);
   SceneInterface ui = SceneInterface::Create(runtime);
   BuildServicePanels(ui);
   BuildHub(runtime, parts);

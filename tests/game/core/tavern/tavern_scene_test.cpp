@@ -8,7 +8,9 @@
 
 #include "engine/core/EnumInfo.h"
 #include "engine/core/Object.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/models/ModelLibrary.h"
 #include "game/building/BuildingMaterials.h"
@@ -67,28 +69,35 @@ TEST_F(TavernSceneTest, ANewGamesStartingPropsStandApartInsideTheBuildableArea) 
   }
 }
 
+// Warm sunlight under a blue sky by day, a weaker sun under a blue-violet sky at dusk, and at night the
+// sun switched off under a dark sky, as the clock shows the hours.
 TEST_F(TavernSceneTest, TheSunIsWarmByDayBlueVioletAtDuskAndDarkAtNight) {
   AllSavableModels::NewGame(false);
   runtime.LoadSceneNow(SceneIndices::Tavern);
   Frames(2);
   const engine::Light* sun = Named("Sun").GetComponent<engine::Light>();
   ASSERT_NE(sun, nullptr);
+  const engine::Camera* camera = runtime.renderScene().mainCamera();
+  ASSERT_NE(camera, nullptr);
   auto at = [&](float hour) {
     TimeModel::I()->DayTimer = (hour - 8.0f) / 16.0f * TimeModel::DayDuration;  // as the clock shows it
     Frame();
-    return std::make_pair(sun->color(), sun->intensity());
+    return std::make_tuple(camera->backgroundColor(), sun->intensity(), sun->enabled());
   };
-  const auto [morning, morningLight] = at(9.0f);
-  const auto [noon, noonLight] = at(12.0f);
-  const auto [dusk, duskLight] = at(19.5f);
-  const auto [night, nightLight] = at(23.0f);
-  EXPECT_GT(noon.r, noon.b);
-  EXPECT_GT(morningLight, 1.0f) << "the first hour of a business day is in daylight";
+  const auto [morning, morningLight, morningOn] = at(9.0f);
+  const auto [noon, noonLight, noonOn] = at(12.0f);
+  const auto [dusk, duskLight, duskOn] = at(19.5f);
+  const auto [night, nightLight, nightOn] = at(23.0f);
+  EXPECT_GT(sun->color().r, sun->color().b) << "a warm sun";
+  EXPECT_GT(noon.b, noon.r) << "a blue sky";
+  EXPECT_GT(morningLight, 0.9f) << "the first hour of a business day is in daylight";
+  EXPECT_TRUE(morningOn && noonOn && duskOn);
   EXPECT_GT(dusk.b, dusk.g);
   EXPECT_GT(dusk.r, dusk.g);
-  EXPECT_GT(night.b, night.r);
   EXPECT_GT(noonLight, duskLight);
-  EXPECT_GT(duskLight, nightLight);
+  EXPECT_FALSE(nightOn) << "switched off, not left dim";
+  EXPECT_LT(night.r + night.g + night.b, 0.5f * (dusk.r + dusk.g + dusk.b));
+  EXPECT_EQ(runtime.renderScene().settings().fogColor, night) << "the fog is the sky's colour";
 }
 
 // On the thief date, with a barrel to steal at a bar the entrance leads to, the night is the thief's:
