@@ -38,9 +38,9 @@ void EnvironmentSpawner::Setup(AllSavableModels::TavernType tavernType, PropWorl
   }
   EnvironmentReferences& references = (*environment)(object(), getPropWorldPos);
   currentEnvironment_ = engine::Handle<EnvironmentReferences>(&references);
-  // The beach's removable objects get their boxes as they are made from the save (all types alike).
   if (TavernNameBoardController* board = references.TavernNameBoard.get())
     TavernNameBoard = board->object().handle();
+  // The removable objects got their boxes as they were made from the save, on the beach as elsewhere.
   RemovableProps = references.RemovablePropsContainer;
   CustomerWalkPath& path = (*walkPath)(object());
   CustomerPath = &path;
