@@ -16,10 +16,14 @@ DynamicOcclusion* DynamicOcclusion::I = nullptr;
 namespace {
 
 // The nearest whole number, halves to even; false for values no cell can have (NaN, infinities and
-// numbers far outside the grid), which therefore find no floor.
+// numbers far outside the grid), which therefore find no floor. Adding and taking away 1.5 x 2^23
+// rounds a float below 2^22 in the default rounding mode without a library call: this runs for
+// every corner of every prop when the camera moves.
 bool Nearest(float value, long& out) {
   if (!(std::fabs(value) < 1.0e6f)) return false;
-  out = static_cast<long>(std::nearbyint(value));
+  constexpr float kRound = 12582912.0f;
+  const float shifted = value + kRound;
+  out = static_cast<long>(shifted - kRound);
   return true;
 }
 
@@ -41,7 +45,7 @@ DynamicOcclusion::~DynamicOcclusion() {
   if (I == this) I = nullptr;
 }
 
-int DynamicOcclusion::CellIndex(int storey, long x, long z) {
+inline int DynamicOcclusion::CellIndex(int storey, long x, long z) {
   // Each axis is checked on its own: an x past the row's end would otherwise land on the next row.
   if (storey < 0 || storey >= StoreyCount) return -1;
   if (x < 0 || x >= CellsPerRow || z < 0 || z >= CellsPerRow) return -1;
@@ -52,6 +56,7 @@ void DynamicOcclusion::FillIsTile() {
   std::fill_n(isTile.get(), IsTileLength, false);
   if (!wallEditorController_) return;
   const WallEditorController& editor = *wallEditorController_;
+  minX_ = editor.MinX, minZ_ = editor.MinZ;
   const auto& floors = editor.BuiltFloors();
   for (std::size_t storey = 0; storey < floors.size(); ++storey) {
     for (const engine::Object* tile : floors[storey]) {
@@ -71,32 +76,51 @@ void DynamicOcclusion::FillIsTile() {
 bool DynamicOcclusion::HasFullTileAt(int storey, float x, float z) const {
   if (!wallEditorController_) return false;
   long cx = 0, cz = 0;
-  if (!Nearest(x - wallEditorController_->MinX, cx) || !Nearest(z - wallEditorController_->MinZ, cz))
-    return false;
+  if (!Nearest(x - minX_, cx) || !Nearest(z - minZ_, cz)) return false;
   const int cell = CellIndex(storey, cx, cz);
   return cell >= 0 && isTile[static_cast<std::size_t>(cell)];
 }
 
-bool DynamicOcclusion::IsTileAt(int storey, float offsetX, float offsetZ, float snap) const {
+inline bool DynamicOcclusion::IsTileAt(int storey, float offsetX, float offsetZ) const {
+  // Snapped to the 4-unit tile grid.
   long tx = 0, tz = 0;
-  if (!Nearest(offsetX / snap, tx) || !Nearest(offsetZ / snap, tz)) return false;
+  if (!Nearest(offsetX * 0.25f, tx) || !Nearest(offsetZ * 0.25f, tz)) return false;
   const int cell = CellIndex(storey, 4 * tx, 4 * tz);
   return cell >= 0 && isTile[static_cast<std::size_t>(cell)];
 }
 
 bool DynamicOcclusion::IsVisible(float x, float y, float z, float heightLimit) const {
-  if (!wallEditorController_ || !std::isfinite(y) || !std::isfinite(heightLimit)) return true;
-  const float minX = wallEditorController_->MinX, minZ = wallEditorController_->MinZ;
-  const int a = static_cast<int>(std::floor(std::clamp(y / StoreyHeight, -1.0f, float(StoreyCount))));
-  for (int s = std::max(a + 1, 0); StoreyHeight * static_cast<float>(s) < heightLimit + 0.1f; ++s) {
-    if (s >= StoreyCount) break;
-    const float d = StoreyHeight * static_cast<float>(s);
-    const float rise = cameraY - y;
-    // A camera level with the point never crosses the floor between them.
-    if (rise == 0.0f) continue;
-    const float e = (d - y) / rise;
-    const float px = x + (cameraX - x) * e, pz = z + (cameraZ - z) * e;
-    if (IsTileAt(s, px - minX, pz - minZ, StoreyHeight)) return false;
+  if (!wallEditorController_) return true;
+  const Sight sight = SightFrom(y, heightLimit);
+  return !sight.crosses || SeesCamera(sight, x, z);
+}
+
+DynamicOcclusion::Sight DynamicOcclusion::SightFrom(float y, float heightLimit) const {
+  Sight sight;
+  const float rise = cameraY - y;
+  // A camera level with the point never crosses a floor between them; nor does a line from a point
+  // at no height.
+  if (rise == 0.0f || !(std::fabs(y) < 1.0e6f) || !(heightLimit < 1.0e6f)) return sight;
+  // The storey of the point, rounded down; the floors above it up to heightLimit lie in between.
+  const float level = y * 0.25f;
+  int a = static_cast<int>(level);
+  if (static_cast<float>(a) > level) --a;
+  sight.firstStorey = std::max(a + 1, 0);
+  sight.endStorey = sight.firstStorey;
+  while (sight.endStorey < StoreyCount &&
+         StoreyHeight * static_cast<float>(sight.endStorey) < heightLimit + 0.1f)
+    ++sight.endStorey;
+  sight.y = y;
+  sight.inverseRise = 1.0f / rise;
+  sight.crosses = sight.endStorey > sight.firstStorey;
+  return sight;
+}
+
+inline bool DynamicOcclusion::SeesCamera(const Sight& sight, float x, float z) const {
+  const float toCameraX = (cameraX - x) * sight.inverseRise, toCameraZ = (cameraZ - z) * sight.inverseRise;
+  for (int s = sight.firstStorey; s < sight.endStorey; ++s) {
+    const float up = StoreyHeight * static_cast<float>(s) - sight.y;
+    if (IsTileAt(s, x + toCameraX * up - minX_, z + toCameraZ * up - minZ_)) return false;
   }
   return true;
 }
@@ -114,24 +138,34 @@ bool DynamicOcclusion::IsPersonVisibleFromFloorTiles(float x, float y, float z) 
   return false;
 }
 
-bool DynamicOcclusion::IsPropVisible(const PropController& prop, float heightLimit) {
-  const engine::Vec3 position = prop.transform().position();
-  const TavernModel* tavern = TavernModel::I();
-  const PropState* state = tavern ? tavern->GetPropState(prop.Id) : nullptr;
-  if (!state) return true;
-  const float d = StoreyHeight * static_cast<float>(state->Level);
-  const float w = static_cast<float>(state->WorldWidth()), h = static_cast<float>(state->WorldHeight());
+bool DynamicOcclusion::IsPropVisible(const engine::Vec3& position, const PropState& state,
+                                     float heightLimit) const {
+  const float d = StoreyHeight * static_cast<float>(state.Level);
+  const float w = static_cast<float>(state.WorldWidth()), h = static_cast<float>(state.WorldHeight());
   const float x = position.x, z = position.z;
+  // The floor corners first, then the top ones, each height's line worked out once.
   for (float height : {d, d + 3.9f}) {
+    const Sight sight = SightFrom(height, heightLimit);
+    if (!sight.crosses) return true;
     for (float cx : {x - w / 2.0f, x + w / 2.0f}) {
       for (float cz : {z - h / 2.0f, z + h / 2.0f}) {
-        if (IsVisible(cx, height, cz, heightLimit)) return true;
+        if (SeesCamera(sight, cx, cz)) return true;
       }
     }
   }
   if (w < 5.0f && h < 5.0f) return false;
-  return IsVisible(x - w / 2.0f, d, z, heightLimit) || IsVisible(x + w / 2.0f, d, z, heightLimit) ||
-         IsVisible(x, d, z + h / 2.0f, heightLimit) || IsVisible(x, d, z - h / 2.0f, heightLimit);
+  const Sight floor = SightFrom(d, heightLimit);
+  return SeesCamera(floor, x - w / 2.0f, z) || SeesCamera(floor, x + w / 2.0f, z) ||
+         SeesCamera(floor, x, z + h / 2.0f) || SeesCamera(floor, x, z - h / 2.0f);
+}
+
+void DynamicOcclusion::ReportWithoutState(int propId) {
+  if (std::find(reportedWithoutState_.begin(), reportedWithoutState_.end(), propId) !=
+      reportedWithoutState_.end())
+    return;
+  reportedWithoutState_.push_back(propId);
+  engine::Log::Warning("Occlusion: the prop " + std::to_string(propId) +
+                       " has no saved state and is left as it is");
 }
 
 void DynamicOcclusion::Update(std::span<PropController* const> instantiatedProps, bool isForced) {
@@ -151,17 +185,14 @@ void DynamicOcclusion::Update(std::span<PropController* const> instantiatedProps
   for (PropController* prop : instantiatedProps) {
     if (!prop || prop->Id == TavernModel::FakePropId) continue;
     bool shown = true;
-    if (!(prop->transform().position().y > heightLimit - 0.1f)) {
-      if (!tavern || !tavern->GetPropState(prop->Id)) {
-        if (std::find(reportedWithoutState_.begin(), reportedWithoutState_.end(), prop->Id) ==
-            reportedWithoutState_.end()) {
-          reportedWithoutState_.push_back(prop->Id);
-          engine::Log::Warning("Occlusion: the prop " + std::to_string(prop->Id) +
-                               " has no saved state and is left as it is");
-        }
+    const engine::Vec3 position = prop->transform().position();
+    if (!(position.y > heightLimit - 0.1f)) {
+      const PropState* state = tavern ? tavern->GetPropState(prop->Id) : nullptr;
+      if (!state) {
+        ReportWithoutState(prop->Id);
         continue;
       }
-      shown = IsPropVisible(*prop, heightLimit);
+      shown = IsPropVisible(position, *state, heightLimit);
     }
     if (prop->object().activeSelf() != shown) prop->object().SetActive(shown);
   }

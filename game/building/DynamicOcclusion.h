@@ -13,6 +13,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
+#include "game/core/TavernData.h"
 
 class PropController;
 class WallEditorController;
@@ -62,14 +63,25 @@ class DynamicOcclusion {
   engine::Vec3 lastFrameCameraPosition{0.0f};
 
  private:
+  // The line from a height to the camera: the storeys whose floors it crosses up to the height limit.
+  struct Sight {
+    float y = 0.0f, inverseRise = 0.0f;
+    int firstStorey = 0, endStorey = 0;
+    bool crosses = false;
+  };
+  Sight SightFrom(float y, float heightLimit) const;
+  bool SeesCamera(const Sight& sight, float x, float z) const;
   // The cell of the tile grid at the storey and the whole-unit offsets from the area's minimum corner;
   // -1 outside the grid.
   static int CellIndex(int storey, long x, long z);
-  bool IsTileAt(int storey, float offsetX, float offsetZ, float snap) const;
-  bool IsPropVisible(const PropController& prop, float heightLimit);
+  bool IsTileAt(int storey, float offsetX, float offsetZ) const;
+  bool IsPropVisible(const engine::Vec3& position, const PropState& state, float heightLimit) const;
+  void ReportWithoutState(int propId);
 
   std::unique_ptr<bool[]> isTile;
   WallEditorController* wallEditorController_;
+  // The building area's minimum corner as of the last rebuild.
+  float minX_ = 0.0f, minZ_ = 0.0f;
   engine::Subscription structureUpdated_;
   bool hasEvaluated_ = false;
   int evaluations_ = 0;
