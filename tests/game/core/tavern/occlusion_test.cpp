@@ -215,6 +215,15 @@ TEST_F(OcclusionTest, AnEmployeeUnderFullTilesIsHiddenFromAboveAndShownOnTheGrou
   EXPECT_TRUE(bartender->root->activeSelf());
 }
 
+TEST_F(OcclusionTest, LeavingTheSceneDropsTheInstanceAndItsRebuild) {
+  StructureModel* structure = StructureModel::I();
+  runtime.LoadSceneNow(SceneIndices::MainMenu);
+  Frames(2);
+  EXPECT_EQ(DynamicOcclusion::I, nullptr);
+  // A structure update after the scene has gone reaches no rebuild.
+  structure->OnStructureUpdated.Invoke();
+}
+
 // ---- Bad input ------------------------------------------------------------------------------------
 
 TEST_F(OcclusionTest, ACameraLevelWithThePointOrNanPositionsFindNoFloor) {
