@@ -285,6 +285,8 @@ void CustomerController::Initialize(int id, SittingProp* bench, ICustomerScene* 
   onRemoveCallback = std::move(onRemove);
   onDestroyCallback = std::move(onDestroy);
   tavernController = hub;
+  // The hub also answers whether the customer is seen past the floors above.
+  SetAgentScene(dynamic_cast<engine::Component*>(hub));
   animationParam = 1.0f;
   IsGoingToHotel = isGoingToHotel;
   shouldCheckDistance = false;

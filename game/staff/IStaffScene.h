@@ -25,7 +25,8 @@ class IStaffScene {
   virtual engine::Object* SpawnPoint() const = 0;
   // The road of passers-by that leaving employees and musicians join; none without the environment.
   virtual CustomerWalkPath* CustomerPath() const = 0;
-  // The component the agents' visibility test asks (AiAgentBase::SetAgentScene): the hub.
+  // The component the agents' visibility test asks (AiAgentBase::SetAgentScene): the adapter beside the
+  // hub that answers it.
   virtual engine::Component* AgentScene() const = 0;
   // The furnishing mode is on: the agents are hidden and the docks show figurines.
   virtual bool IsInDinningRoomMode() const = 0;

@@ -114,6 +114,8 @@ void TavernController::Init() {
   hotelController = std::make_unique<HotelController>(*this);
   thiefSpawner = std::make_unique<ThiefSpawner>(*this);
   dynamicOcclusion = std::make_unique<DynamicOcclusion>(wallEditor.get());
+  if (tavernCameraController && tavernCameraController->cameraRotate)
+    dynamicOcclusion->mainCamera = tavernCameraController->cameraRotate->mainCamera;
   placementGeometry = std::make_unique<PlacementGeometry>(*buildingScene);
 
   isGameActive = true;
@@ -318,6 +320,7 @@ void TavernController::FloorDownClicked() {
 
 void TavernController::OnDestroy() {
   subscriptions_.clear();
+  if (dynamicOcclusion) dynamicOcclusion->Unsubscribe();
   PathUtilityProxy::ClearStaticStuff();
   DestroyFakeProp();
   SaveGame(false);  // the scene is going: the main menu tells of a failure

@@ -1,5 +1,6 @@
 #include "game/core/tavern/TavernCustomerScene.h"
 
+#include "game/building/DynamicOcclusion.h"
 #include "game/building/TavernHeatingController.h"
 #include "game/building/TavernLightsController.h"
 #include "game/core/StaffModel.h"
@@ -75,6 +76,7 @@ void TavernCustomerScene::OnBusinessDayEnded() {
   if (PlayDayEnded) PlayDayEnded();
 }
 
-bool TavernCustomerScene::IsPersonVisibleFromFloorTiles(const engine::Vec3&) const {
-  return true;
+bool TavernCustomerScene::IsPersonVisibleFromFloorTiles(const engine::Vec3& position) const {
+  const TavernController* hub = tavern.get();
+  return !hub || !hub->dynamicOcclusion || hub->dynamicOcclusion->IsPersonVisibleFromFloorTiles(position);
 }

@@ -2,6 +2,7 @@
 
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/TavernController.h"
+#include "game/core/tavern/TavernCustomerScene.h"
 
 engine::Object* TavernStaffScene::SpawnPoint() const {
   return tavern ? tavern->SpawnPoint() : nullptr;
@@ -13,7 +14,9 @@ CustomerWalkPath* TavernStaffScene::CustomerPath() const {
 }
 
 engine::Component* TavernStaffScene::AgentScene() const {
-  return tavern.get();
+  // The customers' adapter beside the hub answers the agents' visibility test.
+  TavernController* hub = tavern.get();
+  return hub ? hub->object().GetComponent<TavernCustomerScene>() : nullptr;
 }
 
 bool TavernStaffScene::IsInDinningRoomMode() const {
