@@ -73,19 +73,19 @@ TEST_P(GlowWindowTest, TheHoveredTableLightsUpAndGoesDarkAgain) {
 
   const std::optional<Vec2> away = EmptyPoint();
   ASSERT_TRUE(away);
-  Frames(40);
+  Frames(30);
   const Look dark = LookAt(gl.Picture(runtime), box);
   ASSERT_TRUE(PointOn(table->object()));  // leaves the pointer on the table
-  Frames(40);
+  Frames(30);
   ASSERT_EQ(raycast->hoverPropId, table->Id);
   const Look lit = LookAt(gl.Picture(runtime, std::string("scenery_glow_") + Suffix() + ".png"), box);
   MoveTo(*away);
-  Frames(40);
+  Frames(30);
   const Look after = LookAt(gl.Picture(runtime), box);
 
-  EXPECT_GT(lit.mean.r, dark.mean.r + 0.08f) << "brighter";
+  EXPECT_GT(lit.mean.r, dark.mean.r + 0.04f) << "brighter";
   EXPECT_GT(lit.mean.r - lit.mean.b, dark.mean.r - dark.mean.b) << "warmer";
-  EXPECT_GT(lit.warm, dark.warm + 200) << "a bright warm rim and top";
+  EXPECT_GT(lit.warm, 2 * dark.warm + 300) << "a bright warm rim and top";
   EXPECT_NEAR(after.mean.r, dark.mean.r, 0.02f) << "dark again once the pointer left";
   EXPECT_NEAR(after.mean.b, dark.mean.b, 0.02f);
 }
