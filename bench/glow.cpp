@@ -2,7 +2,9 @@
 // and floored), headless, against the same frames with no glow running, in the same run:
 //   ours: a frame while the pointer has just moved from one prop to the next, so that one glow fades
 //         in and one fades out (the usual worst case: the glows of props the pointer crossed)
-//   peer: a frame of the same scene with every glow idle
+//   peer: a frame of the same scene with no fade running (the prop hovered last stays lit, idle)
+// The game is paused for both (the glow runs in real time). Headless: on the OpenGL backend a glowing
+// prop adds one draw call (its own copy of its materials) and one uniform per material.
 // Targets: at most 0.15 ms added per frame (added_ms, of the main thread's CPU time) and no allocation
 // in a fading frame (allocs_per_fade_frame; the frame the hover moves swaps materials and may).
 #include <time.h>
@@ -20,6 +22,7 @@
 
 #include "bench/BenchUtil.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/io/DataFolders.h"
 #include "engine/io/Prefs.h"
 #include "engine/math/Random.h"
@@ -198,6 +201,12 @@ void GlowPerFrame(benchmark::State& state) {
     glows.push_back(prop->outline.get());
   }
   services.runtime.Frame(1.0 / 60.0);  // the new glows start
+  // Paused, so that the customers' arrivals and the autosave, which allocate on their own schedule,
+  // stay out of both series; the glow fades in real time all the same.
+  services.runtime.time().set_timeScale(0.0f);
+  glows[0]->TurnOn(BuildingMaterials::AddonsMaterialOutline);
+  for (int i = 0; i < 60; ++i)
+    services.runtime.Frame(1.0 / 60.0);
 
   constexpr int kFrames = 12;
   std::vector<double> ours, peer, switching;
@@ -214,15 +223,14 @@ void GlowPerFrame(benchmark::State& state) {
     for (int i = 0; i < kFrames; ++i, ++peerFrames)
       frame(peer, &peerAllocations);
     // The pointer moves on to the next prop.
-    glows[hovered]->TurnOff(nullptr);
+    glows[hovered]->TurnOff(nullptr);  // lit since the last move
     hovered = (hovered + 1) % glows.size();
     glows[hovered]->TurnOn(BuildingMaterials::AddonsMaterialOutline);
     frame(switching, nullptr);
     for (int i = 0; i < kFrames; ++i, ++fadeFrames)
       frame(ours, &fadeAllocations);
-    // Off again and settled, so that the next frames without glow have none running.
+    // Settled: the prop left stays lit, idle, for the next frames without a fade.
     state.PauseTiming();
-    glows[hovered]->TurnOff(nullptr);
     for (int i = 0; i < 60; ++i)
       services.runtime.Frame(1.0 / 60.0);
     state.ResumeTiming();
@@ -234,6 +242,8 @@ void GlowPerFrame(benchmark::State& state) {
       fadeFrames ? static_cast<double>(fadeAllocations) / static_cast<double>(fadeFrames) : 0.0;
   state.counters["allocs_per_peer_frame"] =
       peerFrames ? static_cast<double>(peerAllocations) / static_cast<double>(peerFrames) : 0.0;
+  state.counters["added_allocs_per_frame"] =
+      state.counters["allocs_per_fade_frame"] - state.counters["allocs_per_peer_frame"];
   state.counters["props"] = static_cast<double>(tavern->InstantiatedPropsList.size());
 }
 BENCHMARK(GlowPerFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);

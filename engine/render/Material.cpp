@@ -62,8 +62,7 @@ float Material::GetFloat(std::string_view property) const {
 
 bool Material::HasProperty(std::string_view property) const {
   return property == "_Color" || property == "_EmissionColor" || property == "_Cutoff" ||
-         property == "_GlowColor" ||
-         FindProperty(colors_, property) || FindProperty(floats_, property);
+         property == "_GlowColor" || FindProperty(colors_, property) || FindProperty(floats_, property);
 }
 
 const std::shared_ptr<Material>& MaterialCache::GetColored(const Color& color, bool usesAlpha) {

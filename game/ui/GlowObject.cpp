@@ -96,7 +96,8 @@ void GlowObject::Update() {
   for (std::size_t i = 0; i < renderers.size() && i < glowCopies_.size(); ++i) {
     engine::MeshRenderer* renderer = renderers[i].get();
     const std::shared_ptr<engine::Material>& glow = glowCopies_[i];
-    if (renderer && glow && renderer->sharedMaterial() == glow) glow->SetColor(kGlowColorProperty, currentColor_);
+    if (renderer && glow && renderer->sharedMaterial() == glow)
+      glow->SetColor(kGlowColorProperty, currentColor_);
   }
   if (Close(currentColor_, targetColor_)) {
     set_enabled(false);

@@ -51,8 +51,9 @@ class GlowWindowTest : public TavernClickTest, public testing::WithParamInterfac
         if (c.r > 0.8f && c.g > 0.55f && c.r > c.b + 0.3f) ++look.warm;
       }
     }
-    if (n > 0) look.mean.r /= static_cast<float>(n), look.mean.g /= static_cast<float>(n),
-                   look.mean.b /= static_cast<float>(n);
+    if (n > 0)
+      look.mean.r /= static_cast<float>(n), look.mean.g /= static_cast<float>(n),
+          look.mean.b /= static_cast<float>(n);
     return look;
   }
   const char* Suffix() const { return GetParam() == LanguageType::English ? "en" : "zh"; }
