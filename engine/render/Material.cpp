@@ -27,6 +27,8 @@ void Material::SetColor(std::string_view property, const Color& color) {
     color_ = color;
   } else if (property == "_EmissionColor") {
     emission_ = color;
+  } else if (property == "_GlowColor") {
+    glow_ = color;
   } else if (Color* c = FindProperty(colors_, property)) {
     *c = color;
   } else {
@@ -37,6 +39,7 @@ void Material::SetColor(std::string_view property, const Color& color) {
 Color Material::GetColor(std::string_view property) const {
   if (property == "_Color") return color_;
   if (property == "_EmissionColor") return emission_;
+  if (property == "_GlowColor") return glow_;
   const Color* c = FindProperty(colors_, property);
   return c ? *c : Color::clear;
 }
@@ -59,7 +62,7 @@ float Material::GetFloat(std::string_view property) const {
 
 bool Material::HasProperty(std::string_view property) const {
   return property == "_Color" || property == "_EmissionColor" || property == "_Cutoff" ||
-         FindProperty(colors_, property) || FindProperty(floats_, property);
+         property == "_GlowColor" || FindProperty(colors_, property) || FindProperty(floats_, property);
 }
 
 const std::shared_ptr<Material>& MaterialCache::GetColored(const Color& color, bool usesAlpha) {

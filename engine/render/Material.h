@@ -25,7 +25,8 @@ enum class RenderMode {
 // texture, an emission added after lighting (glow, lit windows; may exceed 1), and a render mode.
 // Renderers share a material unless they ask for their own copy (MeshRenderer::material).
 // Other named colours and numbers ("_Color_Hair", "_Blend") are kept for whoever reads them;
-// "_Color" and "_EmissionColor" are the colour and the emission.
+// "_Color" and "_EmissionColor" are the colour and the emission; "_GlowColor" is the hover glow, a
+// lift and a rim light added over the lit surface (black or clear: none).
 class Material {
  public:
   Material() = default;
@@ -43,6 +44,7 @@ class Material {
   const Color& emission() const { return emission_; }
   void set_emission(const Color& emission) { emission_ = emission; }
   bool emissive() const { return emission_.r > 0 || emission_.g > 0 || emission_.b > 0; }
+  const Color& glow() const { return glow_; }
 
   RenderMode renderMode() const { return mode_; }
   void set_renderMode(RenderMode mode) { mode_ = mode; }
@@ -66,6 +68,7 @@ class Material {
   std::string name_;
   Color color_ = Color::white;
   Color emission_ = Color::black;
+  Color glow_ = Color::clear;
   RenderMode mode_ = RenderMode::Opaque;
   float alphaCutoff_ = 0.5f;
   const Image2D* mainTexture_ = nullptr;

@@ -43,8 +43,7 @@ inline const GridMaterialLook& GetGridMaterialLook(GridMaterial material) {
 
 namespace BuildingMaterials {
 
-// The glow's materials, by name (the outline is a value the presentation layer reads).
-inline constexpr const char* AddonsMaterial = "AddonsMaterial";
+// The name of a prop's glow materials while the pointer rests on it.
 inline constexpr const char* AddonsMaterialOutline = "AddonsMaterialOutline";
 
 // The transparent material of a grid material.

@@ -93,12 +93,8 @@ void PropController::ActivateOutline() {
 }
 
 void PropController::DeactivateOutline() {
-  if (!outline) return;
-  if (PropType == TavernData::PropType::RemovableObject) {
-    outline->TurnOff(std::nullopt);
-  } else {
-    outline->TurnOff(std::string(BuildingMaterials::AddonsMaterial));
-  }
+  // The glow puts back the materials it took when the prop started.
+  if (outline) outline->TurnOff(nullptr);
 }
 
 void PropController::RefreshColor(FurnitureColor newColor) {

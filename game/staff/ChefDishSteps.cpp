@@ -15,6 +15,7 @@
 #include "game/core/StaffModel.h"
 #include "game/core/StructureModel.h"
 #include "game/staff/ChefController.h"
+#include "game/ui/GlowObject.h"
 
 using KitchenPropType = TavernData::KitchenPropType;
 
@@ -286,7 +287,10 @@ engine::Routine ChefController::PlaceObjectOnStove(FoodType foodType,
         auto& r = piece.AddComponent<engine::MeshRenderer>();
         r.set_sharedMesh(look->sharedMesh());
         r.set_sharedMaterial(look->sharedMaterial());
-        r.material().SetFloat("_Blend", 0.0f);
+        engine::Material& own = r.material();
+        own.SetFloat("_Blend", 0.0f);
+        // The look in hand may be lit by the chef's hover glow; the food on the stove is not.
+        own.SetColor(GlowObject::kGlowColorProperty, engine::Color::clear);
         r.set_instanceColor(raw.color);
       }
       foodBeingPrepared.emplace_back(&piece);

@@ -378,7 +378,8 @@ void StaffBase::ActivateOutline() {
 void StaffBase::DeactivateOutline() {
   GlowObject* glow = outline.get();
   if (!glow) return;
-  glow->TurnOff(type_ == TavernData::StaffType::Scientist ? "ScientistBody" : "Body");
+  // The glow puts back the body materials it took when the figure started.
+  glow->TurnOff(nullptr);
 }
 
 void StaffBase::ShowTask(const char* icon) {

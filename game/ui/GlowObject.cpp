@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace {
@@ -30,45 +30,90 @@ GlowObject& GlowObject::AddTo(engine::Object& object, engine::Object* parts) {
   return glow;
 }
 
-void GlowObject::TurnOn(const std::string& newMat) {
-  if (SameColor(targetColor_, GlowColor)) return;
-  // From dark the parts show their own colours, which the glow is laid over.
-  if (Close(currentColor_, engine::Color::black) || Close(currentColor_, engine::Color(0, 0, 0, 0))) {
-    normalColors_.clear();
-    for (const auto& handle : renderers)
-      normalColors_.push_back(handle ? handle->instanceColor() : engine::Color::white);
-  }
-  targetColor_ = GlowColor;
-  glowEnabled_ = true;
-  glowMaterial_ = newMat;
+void GlowObject::Start() {
+  if (!captured_) CaptureNormalMaterials();
+  // Idle until switched, unless a switch came before the first frame.
+  if (SameColor(targetColor_, engine::Color(0.0f, 0.0f, 0.0f, 0.0f))) set_enabled(false);
 }
 
-void GlowObject::TurnOff(const std::optional<std::string>& oldMat) {
+void GlowObject::CaptureNormalMaterials() {
+  captured_ = true;
+  normalMaterials.clear();
+  for (const auto& handle : renderers)
+    normalMaterials.push_back(handle ? handle->sharedMaterial() : nullptr);
+  glowCopies_.assign(renderers.size(), nullptr);
+}
+
+const std::shared_ptr<engine::Material>& GlowObject::GlowCopyFor(std::size_t i) {
+  std::shared_ptr<engine::Material>& copy = glowCopies_[i];
+  if (copy) return copy;
+  const std::shared_ptr<engine::Material>& source =
+      i < glowMaterials.size() && glowMaterials[i] ? glowMaterials[i] : normalMaterials[i];
+  // Parts that share a material share its copy, so that they still draw together.
+  for (std::size_t j = 0; j < i; ++j) {
+    const std::shared_ptr<engine::Material>& other =
+        j < glowMaterials.size() && glowMaterials[j] ? glowMaterials[j] : normalMaterials[j];
+    if (glowCopies_[j] && other == source) return copy = glowCopies_[j];
+  }
+  copy = source ? std::make_shared<engine::Material>(*source) : std::make_shared<engine::Material>();
+  copy->SetColor(kGlowColorProperty, currentColor_);
+  return copy;
+}
+
+void GlowObject::TurnOn(const std::string& newMat) {
+  if (SameColor(targetColor_, GlowColor)) return;
+  if (!captured_) CaptureNormalMaterials();
+  targetColor_ = GlowColor;
+  set_enabled(true);
+  glowMaterialName_ = newMat;
+  for (std::size_t i = 0; i < renderers.size(); ++i) {
+    engine::MeshRenderer* renderer = renderers[i].get();
+    if (!renderer) continue;
+    // A part given another material while dark (a new colour) keeps that one as its normal one.
+    const std::shared_ptr<engine::Material>& shown = renderer->sharedMaterial();
+    if (shown != normalMaterials[i] && (!glowCopies_[i] || shown != glowCopies_[i])) {
+      normalMaterials[i] = shown;
+      glowCopies_[i] = nullptr;
+    }
+    const std::shared_ptr<engine::Material>& glow = GlowCopyFor(i);
+    if (!(i < glowMaterials.size() && glowMaterials[i])) glow->set_name(newMat);
+    renderer->set_sharedMaterial(glow);
+  }
+}
+
+void GlowObject::TurnOff(std::shared_ptr<engine::Material> oldMat) {
   if (SameColor(targetColor_, engine::Color::black)) return;
   targetColor_ = engine::Color::black;
-  glowEnabled_ = true;
-  if (oldMat) restoreMaterial_ = oldMat;
+  set_enabled(true);
+  if (oldMat) oldMat_ = std::move(oldMat);
 }
 
 void GlowObject::Update() {
-  if (!glowEnabled_) return;
-  const float t = std::min(1.0f, runtime().time().unscaledDeltaTime() * LerpFactor);
+  // A speed of zero (or one that is no number) does not move the colour.
+  const bool moves = LerpFactor > 0.0f;
+  const float t = moves ? std::min(1.0f, time().unscaledDeltaTime() * LerpFactor) : 0.0f;
   currentColor_ = engine::Color::Lerp(currentColor_, targetColor_, t);
-  if (Close(currentColor_, targetColor_)) {
-    glowEnabled_ = false;
-    currentColor_ = targetColor_;
+  for (std::size_t i = 0; i < renderers.size() && i < glowCopies_.size(); ++i) {
+    engine::MeshRenderer* renderer = renderers[i].get();
+    const std::shared_ptr<engine::Material>& glow = glowCopies_[i];
+    if (renderer && glow && renderer->sharedMaterial() == glow)
+      glow->SetColor(kGlowColorProperty, currentColor_);
   }
-  Show(currentColor_);
+  if (Close(currentColor_, targetColor_)) {
+    set_enabled(false);
+    if (!Close(currentColor_, GlowColor)) PutBack();
+  } else if (!moves) {
+    // The colour will never arrive: stop, and end a switch-off at once.
+    set_enabled(false);
+    if (SameColor(targetColor_, engine::Color::black)) PutBack();
+  }
 }
 
-void GlowObject::Show(const engine::Color& glow) {
-  const std::size_t n = std::min(renderers.size(), normalColors_.size());
-  for (std::size_t i = 0; i < n; ++i) {
+void GlowObject::PutBack() {
+  for (std::size_t i = 0; i < renderers.size() && i < normalMaterials.size(); ++i) {
     engine::MeshRenderer* renderer = renderers[i].get();
     if (!renderer) continue;
-    const engine::Color& normal = normalColors_[i];
-    renderer->set_instanceColor(engine::Color(normal.r * (1.0f + glow.r * Intensity),
-                                              normal.g * (1.0f + glow.g * Intensity),
-                                              normal.b * (1.0f + glow.b * Intensity), normal.a));
+    // Without a remembered material the part keeps its own rather than showing none.
+    renderer->set_sharedMaterial(!automaticallyUseNormalMats && oldMat_ ? oldMat_ : normalMaterials[i]);
   }
 }

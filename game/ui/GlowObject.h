@@ -1,12 +1,12 @@
 #pragma once
 
-// The hover and selection glow of a prop, an employee or a marker. Switching it on fades the glow
-// colour in, switching it off fades it out, in real time so that it also works while the game is
-// paused. The glowing parts show it by their instance colours, brightened toward the glow colour;
-// once a fade-out has ended they get their own colours back. The materials asked for are kept as
-// values for a renderer that has glow materials.
+// The hover and selection glow of a prop, an employee or a marker. Switching it on gives the glowing
+// parts glow materials and fades their "_GlowColor" in; switching it off fades it out and then gives
+// the parts their normal materials back. The fade runs in real time, so it also works while the game
+// is paused. The glow materials are this object's own copies, so one prop's fade never lights another
+// that shares its materials.
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "engine/math/Color.h"
 
 namespace engine {
+class Material;
 class MeshRenderer;
 class Object;
 }  // namespace engine
@@ -22,42 +23,56 @@ class Object;
 class GlowObject : public engine::Component {
  public:
   // The colour of a lit glow; set with the template.
-  engine::Color GlowColor = engine::Color(1.0f, 0.85f, 0.3f, 1.0f);
-  // The share of the way to the target colour the fade goes per second of real time.
+  engine::Color GlowColor = engine::Color(1.0f, 0.82f, 0.35f, 1.0f);
+  // The share of the way to the target colour the fade goes per second of real time. Zero or less
+  // does not move the colour.
   float LerpFactor = 10.0f;
-  // How much a fully lit glow brightens its parts: each channel by this share of the glow colour's.
-  float Intensity = 0.6f;
+  // Switching off puts back the materials taken at start; when false, the material given to TurnOff.
+  bool automaticallyUseNormalMats = true;
   // The parts that glow.
   std::vector<engine::Handle<engine::MeshRenderer>> renderers;
+  // A glow material per part (may be shorter than renderers); the rest glow in a copy of their own.
+  std::vector<std::shared_ptr<engine::Material>> glowMaterials;
+  // The parts' materials, taken when the object starts.
+  std::vector<std::shared_ptr<engine::Material>> normalMaterials;
 
-  // A glow on the object for every mesh under `parts` (the object itself when none), shown or hidden.
+  // The shader colour the glow drives on its materials.
+  static constexpr const char* kGlowColorProperty = "_GlowColor";
+
+  // A glow on the object for every mesh under `parts` (the object itself when none), idle.
   static GlowObject& AddTo(engine::Object& object, engine::Object* parts = nullptr);
 
-  // Nothing when already glowing; else the glow fades in and the meshes show newMat.
+  // Nothing when already glowing; else the glow fades in and every part without a glow material of
+  // its own shows this object's copy of its material, named newMat.
   void TurnOn(const std::string& newMat);
-  // Nothing when already dark; else the glow fades out, and oldMat (when given) is the material put
-  // back once it has.
-  void TurnOff(const std::optional<std::string>& oldMat);
+  // Nothing when already dark; else the glow fades out. oldMat (when given) is remembered as the
+  // material put back once it has, when automaticallyUseNormalMats is false.
+  void TurnOff(std::shared_ptr<engine::Material> oldMat);
 
   const engine::Color& TargetColor() const { return targetColor_; }
   // The colour the parts show now.
   const engine::Color& CurrentColor() const { return currentColor_; }
   // A fade runs.
-  bool IsGlowEnabled() const { return glowEnabled_; }
-  // The material shown while lit, and the one to restore after the fade-out (none: leave as is).
-  const std::string& GlowMaterial() const { return glowMaterial_; }
-  const std::optional<std::string>& RestoreMaterial() const { return restoreMaterial_; }
+  bool IsGlowEnabled() const { return enabled(); }
+  // The name of the material shown while lit, and the one remembered for the end of a fade-out.
+  const std::string& GlowMaterial() const { return glowMaterialName_; }
+  const std::shared_ptr<engine::Material>& RestoreMaterial() const { return oldMat_; }
 
  protected:
+  void Start() override;
   void Update() override;
 
  private:
-  void Show(const engine::Color& glow);
+  void CaptureNormalMaterials();
+  // The material part i glows in: its template glow material or its own material, copied once.
+  const std::shared_ptr<engine::Material>& GlowCopyFor(std::size_t i);
+  void PutBack();
+
   engine::Color currentColor_ = engine::Color(0.0f, 0.0f, 0.0f, 0.0f);
-  engine::Color targetColor_ = engine::Color::black;
-  bool glowEnabled_ = false;
-  std::string glowMaterial_;
-  std::optional<std::string> restoreMaterial_;
-  // The parts' own colours, taken when a glow starts from dark.
-  std::vector<engine::Color> normalColors_;
+  engine::Color targetColor_ = engine::Color(0.0f, 0.0f, 0.0f, 0.0f);
+  std::shared_ptr<engine::Material> oldMat_;
+  std::string glowMaterialName_;
+  bool captured_ = false;
+  // Per part: the material it glows in, made on the first switch-on and kept for the next ones.
+  std::vector<std::shared_ptr<engine::Material>> glowCopies_;
 };

@@ -102,6 +102,7 @@ in vec3 vVertexColor;
 in vec2 vUv;
 uniform vec4 uMaterialColor;
 uniform vec3 uEmission;
+uniform vec3 uGlow;  // the hover glow, linear; black for none
 uniform int uMode;  // 0 opaque, 1 cutout, 2 transparent
 uniform float uCutoff;
 uniform sampler2D uTexture;
@@ -169,6 +170,10 @@ void main() {
     light += uLightColor[i] * max(wrap, 0.0) * fade;
   }
   vec3 color = albedo.rgb * light + uEmission * vVertexColor;
+  // The hover glow lifts the whole surface toward its colour and lights its silhouette, so that a
+  // hovered thing reads from afar without losing its own colours.
+  float rim = 1.0 - clamp(dot(n, normalize(toCamera)), 0.0, 1.0);
+  color += uGlow * (0.12 + 0.6 * albedo.rgb + 1.1 * rim * rim);
 
   if (uFogMode != 0) {
     float dist = length(toCamera);

@@ -348,6 +348,8 @@ void GlRenderBackend::SetMaterial(const Material& material) {
   glUniform4fv(p.Uniform("uMaterialColor"), 1, glm::value_ptr(color));
   const glm::vec4 emission = ToLinear(material.emission());
   glUniform3f(p.Uniform("uEmission"), emission.x, emission.y, emission.z);
+  const glm::vec4 glow = ToLinear(material.glow());
+  glUniform3f(p.Uniform("uGlow"), glow.x, glow.y, glow.z);
   const int mode = material.renderMode() == RenderMode::Cutout        ? 1
                    : material.renderMode() == RenderMode::Transparent ? 2
                                                                       : 0;

@@ -30,6 +30,7 @@
 #include "game/core/tavern/TavernHudScene.h"
 #include "game/ui/ClickBinding.h"
 #include "game/ui/ClickHandler.h"
+#include "game/ui/GlowPrePass.h"
 #include "game/ui/LocalizedLabel.h"
 #include "game/ui/SceneInterface.h"
 #include "game/ui/SoundManager.h"
@@ -74,6 +75,10 @@ TavernCameraController& CreateTavernCamera(engine::Runtime& runtime) {
   camera.set_fieldOfView(45.0f);
   camera.set_clearFlags(engine::CameraClearFlags::SolidColor);
   camera.set_backgroundColor(engine::Color(0.42f, 0.6f, 0.8f));
+  // The glow's textures follow the screen's size. No camera of their own: the glowing materials draw
+  // the glow, and a second pass over the tavern would cost a frame's drawing for nothing shown.
+  cameraObject.AddComponent<GlowPrePass>();
+  cameraObject.AddComponent<GlowComposite>();
   rotate.mainCamera = &cameraObject;
   auto& controller = runtime.CreateObject("TavernCamera").AddComponent<TavernCameraController>();
   controller.cameraRotate = &rotate;

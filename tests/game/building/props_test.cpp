@@ -91,14 +91,8 @@ TEST(PropKinds, TheColourGoesOnTheColouredPartsAndTheOutlineIsAValue) {
   EXPECT_EQ(glow.GlowMaterial(), "AddonsMaterialOutline");
   EXPECT_TRUE(glow.IsGlowEnabled());
   prop.DeactivateOutline();
-  EXPECT_EQ(glow.RestoreMaterial(), std::optional<std::string>("AddonsMaterial"));
-  prop.PropType = PropType::RemovableObject;
-  prop.ActivateOutline();
-  GlowObject& other = o.AddComponent<GlowObject>();
-  prop.outline = &other;
-  prop.ActivateOutline();
-  prop.DeactivateOutline();
-  EXPECT_EQ(other.RestoreMaterial(), std::nullopt) << "a removable object puts nothing back";
+  EXPECT_EQ(glow.TargetColor(), engine::Color::black);
+  EXPECT_EQ(glow.RestoreMaterial(), nullptr) << "the glow puts back what it took at start";
 }
 
 TEST(PropKinds, ASeatOfThreePlacesStartsWithEveryPlaceFree) {

@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Cursor.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderScene.h"
 #include "game/characters/service/BarController.h"
@@ -22,6 +23,9 @@ namespace clicks {
 namespace {
 
 using Mode = TavernController::CameraMode;
+
+// The table the adventurers' parties sit at: a table a click opens.
+constexpr int kAdventurersTablePrefabId = 53;
 
 class PointerHoverTest : public TavernClickTest {
  protected:
@@ -77,20 +81,31 @@ TEST_F(PointerHoverTest, WhatAClickWouldOpenGlowsAndTheBarAndCrateShowTheirToolt
   }
 }
 
-TEST_F(PointerHoverTest, TheGlowBrightensTheBarAndFadesBackToItsOwnColours) {
-  BarController* bar = tavern->InstantiatedBars.front();
-  const auto* body = bar->object().GetComponent<engine::MeshRenderer>();
-  ASSERT_NE(body, nullptr);
-  RestOnNothing();
-  Frames(40);
-  const engine::Color own = body->instanceColor();
-  RestOn(bar->object());
-  Frames(40);
-  EXPECT_GT(body->instanceColor().r, own.r * 1.3f);
-  EXPECT_GT(body->instanceColor().g, own.g * 1.3f);
-  RestOnNothing();
-  Frames(40);
-  EXPECT_EQ(body->instanceColor(), own);
+TEST_F(PointerHoverTest, AHoveredTableOrBarShowsItsGlowMaterialAndGetsItsOwnBackAfterwards) {
+  PropController* table = Place(kAdventurersTablePrefabId);
+  ASSERT_NE(table, nullptr);
+  const struct {
+    const char* what;
+    PropController* prop;
+  } cases[] = {{"the adventurers' table", table}, {"the bar", tavern->InstantiatedBars.front()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BringIntoView(c.prop->transform().position());
+    const auto* body = c.prop->object().GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(body, nullptr);
+    RestOnNothing();
+    Frames(40);
+    const std::shared_ptr<engine::Material> own = body->sharedMaterial();
+    ASSERT_NE(own, nullptr);
+    RestOn(c.prop->object());
+    Frames(40);
+    ASSERT_NE(body->sharedMaterial(), own);
+    EXPECT_GT(body->sharedMaterial()->glow().r, 0.9f * c.prop->outline->GlowColor.r);
+    EXPECT_EQ(own->glow(), engine::Color::clear) << "the material other props share stays dark";
+    RestOnNothing();
+    Frames(40);
+    EXPECT_EQ(body->sharedMaterial(), own);
+  }
 }
 
 TEST_F(PointerHoverTest, AnEmployeeGlowsInTheNormalModeOnly) {
@@ -101,6 +116,10 @@ TEST_F(PointerHoverTest, AnEmployeeGlowsInTheNormalModeOnly) {
   EXPECT_EQ(raycast->hoverStaffId, bartender->Info().Id);
   EXPECT_TRUE(Lit(bartender->outline.get()));
   EXPECT_EQ(raycast->hoverPropId, -1) << "the bar behind him is not hovered as well";
+  Frames(30);
+  const engine::MeshRenderer* limb = bartender->outline->renderers.front().get();
+  ASSERT_NE(limb, nullptr);
+  EXPECT_GT(limb->sharedMaterial()->glow().r, 0.5f) << "the figure itself lights up";
 
   RestOnNothing();
   EXPECT_FALSE(Lit(bartender->outline.get()));
