@@ -171,6 +171,7 @@ void EventBannerRenderer::Setup(const PartyData& party, ClickCallback onClick, S
   SetActive(requirementsGroup, isParty);
   SetActive(drinksGroup, isParty);
   if (engine::Image* p = picture.get()) SetActive(&p->object(), isParty);
+  SetActive(titleBand, isParty);
   if (engine::Button* bg = bgImage.get()) bg->set_interactable(isParty && static_cast<bool>(onClickCallback));
   SetActive(cancelButton, !today && isParty && !onClickCallback);
   if (Quillnote* tip = customersTooltip.get()) tip->infoLeft = VisualSettings::GetCustomersTooltipMessage();
@@ -182,7 +183,10 @@ void EventBannerRenderer::Setup(const PartyData& party, ClickCallback onClick, S
   engine::RectTransform* card = cardEffect ? cardEffect->rectTransformToRotate.get() : nullptr;
   engine::Text* title = titleLabel.get();
   if (!isParty) {
-    if (bgPicture) bgPicture->set_sprite(SpriteNamed(emptyBgSprite));
+    if (bgPicture) {
+      bgPicture->set_sprite(SpriteNamed(emptyBgSprite));
+      bgPicture->set_color(emptyBgColor);
+    }
     if (card) card->set_sizeDelta(EmptySize);
     if (title) {
       title->set_text(EmptyDayTitle(party.DateId, today));
@@ -195,9 +199,12 @@ void EventBannerRenderer::Setup(const PartyData& party, ClickCallback onClick, S
   if (title) {
     title->set_text(party.PartyName());
     title->set_color(party.TitleColor());
-    UiBuild::PlaceTopLeft(title->rectTransform(), 6, 4, PartySize.x - 12, 34);
+    UiBuild::PlaceTopLeft(title->rectTransform(), 8, 6, PartySize.x - 16, 31);
   }
-  if (bgPicture) bgPicture->set_sprite(SpriteNamed(partyBgSprite));
+  if (bgPicture) {
+    bgPicture->set_sprite(SpriteNamed(partyBgSprite));
+    bgPicture->set_color(engine::Color(1, 1, 1, 1));
+  }
   if (engine::Image* p = picture.get())
     p->set_sprite(SpriteNamed("EventSprites/" + std::string(engine::EnumName(party.PartyType))));
   if (engine::Text* l = rewardLabel.get()) l->set_text(RewardText(party));
@@ -327,6 +334,13 @@ void CardFace(engine::Object& card, EventBannerRenderer& banner) {
   button.set_transition(engine::Selectable::Transition::None);
   banner.bgImage = engine::Handle<engine::Button>(&button);
   ScreenLayout::OnClick(button, banner, &EventBannerRenderer::OnClick);
+
+  engine::Image& band = engine::UiControls::CreateImage(ui, card, "ui/rounded", "TitleBand");
+  band.set_type(engine::Image::Type::Sliced);
+  band.set_color(engine::Color(0.24f, 0.15f, 0.08f, 0.92f));
+  band.set_raycastTarget(false);
+  UiBuild::PlaceTopLeft(band.rectTransform(), 5, 5, EventBannerRenderer::PartySize.x - 10, 33);
+  banner.titleBand = engine::Handle<engine::Object>(&band.object());
 
   engine::Text& title =
       UiBuild::Label(card, "Title", 16, engine::UiControls::kInk, TextAnchor::MiddleCenter, 12);

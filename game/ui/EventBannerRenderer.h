@@ -58,11 +58,14 @@ class EventBannerRenderer : public engine::Component {
   engine::Handle<Card3DEffect> cardEffect;
   engine::Handle<engine::Button> bgImage;
   engine::Handle<engine::Image> shadow;
-  // The party's picture, on the background.
+  // The party's picture, on the background, and the dark band its title is written on.
   engine::Handle<engine::Image> picture;
+  engine::Handle<engine::Object> titleBand;
   engine::Handle<engine::Text> titleLabel, guestsLabel, rewardLabel, drinksLabel;
   engine::Handle<engine::Object> guestsGroup, rewardGroup, requirementsGroup, drinksGroup;
-  std::string emptyBgSprite = "ui/parchment";
+  // An empty day is dark, so that its grey and gold read.
+  std::string emptyBgSprite = "ui/rounded";
+  engine::Color emptyBgColor{0.24f, 0.15f, 0.08f, 0.92f};
   std::string partyBgSprite = "ui/parchment";
   std::string dropShadowSprite = "ui/rounded";
   std::string outterGlowSprite = "ui/highlight";
