@@ -17,6 +17,7 @@
 #include "game/core/DrinksModel.h"
 #include "game/core/EventsModel.h"
 #include "game/core/FoodsModel.h"
+#include "game/core/LocalizationModel.h"
 #include "game/core/QuestsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TechTreeModel.h"
@@ -25,6 +26,7 @@
 #include "game/ui/Card3DEffect.h"
 #include "game/ui/EventBannerRenderer.h"
 #include "game/ui/EventPopups.h"
+#include "game/ui/PopupUtility.h"
 #include "game/ui/SmallPopups.h"
 #include "game/ui/TextFormat.h"
 #include "game/ui/Tooltips.h"
@@ -40,10 +42,15 @@ class PartyScreensTest : public testsupport::TavernUiTest {
   void SetUp() override {
     OpenTavern();
     TechTreeModel::I()->ResearchedTechs.push_back(Research::Events);
-    TechTreeModel::I()->OnResearchDone.Invoke(Research::Events, false, false);
+    TechTreeModel::I()->OnResearchDone.Invoke(Research::Events, false, true);
     Settle();
-    CloseAll();  // the parties' explanation
+    if (auto* explanation = dynamic_cast<EventsExplainPopup*>(Top()))
+      explanationAfterResearch = explanation->topLabel->text();
+    CloseAll();
   }
+
+  // The top line of the explanation that the research of parties opened.
+  std::string explanationAfterResearch;
 
   int Today() const { return TimeModel::I()->CurrentDateId; }
 
@@ -175,6 +182,17 @@ TEST_F(PartyScreensTest, ABookingThreeDaysAheadLeavesAPlusOnlySixDaysAhead) {
                         {true, false}});
   EXPECT_EQ(Day(calendar, 3).partyData.PartyType, PartyType::Regular);
   EXPECT_EQ(Day(calendar, 3).titleLabel->text(), EventsModel::GetEventTitle(PartyType::Regular));
+}
+
+TEST_F(PartyScreensTest, ResearchingPartiesExplainsThemAndShowsTheEventsButton) {
+  EXPECT_EQ(explanationAfterResearch, LocalizationModel::GetText("eventsExplainPopup_unlockedTopLabel"));
+  EXPECT_TRUE(In(Hud(), "EventButton").activeInHierarchy());
+  PopupUtility::OpenEventsExplainPopup(false, true);
+  Settle();
+  auto* explanation = dynamic_cast<EventsExplainPopup*>(Top());
+  ASSERT_NE(explanation, nullptr);
+  EXPECT_EQ(explanation->topLabel->text(),
+            LocalizationModel::GetText("eventsExplainPopup_notUnlockedTopLabel"));
 }
 
 TEST_F(PartyScreensTest, CancellingABookingFreesItsDay) {
