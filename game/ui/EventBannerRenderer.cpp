@@ -206,7 +206,7 @@ void EventBannerRenderer::Setup(const PartyData& party, ClickCallback onClick, S
     bgPicture->set_color(engine::Color(1, 1, 1, 1));
   }
   if (engine::Image* p = picture.get())
-    p->set_sprite(SpriteNamed("EventSprites/" + std::string(engine::EnumName(party.PartyType))));
+    p->set_sprite(SpriteNamed(VisualSettings::GetEventSprite(party.PartyType)));
   if (engine::Text* l = rewardLabel.get()) l->set_text(RewardText(party));
   if (engine::Text* l = guestsLabel.get()) l->set_text(GuestsText(party));
   if (engine::Text* l = drinksLabel.get()) l->set_text(DrinksText(party));

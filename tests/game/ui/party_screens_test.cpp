@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiContext.h"
 #include "game/core/DrinksModel.h"
 #include "game/core/EventsModel.h"
 #include "game/core/FoodsModel.h"
+#include "game/core/GameServices.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/QuestsModel.h"
 #include "game/core/TavernModel.h"
@@ -390,6 +393,15 @@ TEST_F(PartyScreensTest, PickerBannersGlowAndTiltUnderThePointer) {
   EXPECT_NEAR(banner.cardEffect->tilt().y, tiltY - 1.5f, 0.01f);
   Frames(10);
   EXPECT_EQ(banner.cardEffect->tilt(), engine::Vec2(0, 0));
+}
+
+TEST_F(PartyScreensTest, EveryPartyHasAPictureAndADayWithoutOneHasNone) {
+  engine::UiContext& ui = *GameServices::Current().ui;
+  for (const PartyData& party : EventsModel::I()->AvailableParties)
+    EXPECT_NE(ui.sprite(VisualSettings::GetEventSprite(party.PartyType)), nullptr)
+        << engine::EnumName(party.PartyType);
+  EXPECT_THROW(VisualSettings::GetEventSprite(PartyType::None), std::out_of_range);
+  EXPECT_THROW(VisualSettings::GetEventSprite(static_cast<PartyType>(99)), std::out_of_range);
 }
 
 // A catalogue of more parties than the picker has banners for: the first ones are offered.
