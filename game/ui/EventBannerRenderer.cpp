@@ -352,6 +352,8 @@ void CardFace(engine::Object& card, EventBannerRenderer& banner) {
   banner.picture = engine::Handle<engine::Image>(&picture);
 }
 
+// On the background, so that a click on a section (its hover areas included) reaches the background's
+// button and picks the party.
 void CardSections(engine::Object& card, EventBannerRenderer& banner) {
   engine::Object& guests = Section(card, "Guests", "event_guests", 69, 34);
   banner.guestsGroup = engine::Handle<engine::Object>(&guests);
@@ -420,7 +422,7 @@ const engine::Prefab& EventBannerRenderer::Template() {
         effect.baseRectTransform = engine::Handle<engine::RectTransform>(&rect);
         banner.cardEffect = engine::Handle<Card3DEffect>(&effect);
         CardFace(card, banner);
-        CardSections(card, banner);
+        CardSections(banner.bgImage->object(), banner);
         CardButtons(card, banner);
       }};
   return prefab;

@@ -310,6 +310,7 @@ TEST_F(PartyScreensTest, APartyThatCannotBeHeldIsRefusedWithTheFirstUnmetNeed) {
     Settle();
     EXPECT_EQ(TopMessage(), c.warning());
     EXPECT_EQ(EventsModel::I()->ScheduledParties.size(), bookings) << "nothing is booked";
+    EXPECT_EQ(Popups(), 3) << "the warning stands over the picker, which stays open";
     CloseAll();
   }
 }
@@ -321,7 +322,8 @@ TEST_F(PartyScreensTest, APartyWhoseNeedsAreMetIsBookedEvenIfTodaysOfTheSameKind
   Settle();
   CloseAll();  // the day's summary
   PickEventPopup& picker = OpenPicker(6);
-  Click(BannerOf(picker, PartyType::WorkAnniversary).bgImage->object());
+  // A click on a requirement icon, which has a tooltip of its own, picks the party all the same.
+  Click(BannerOf(picker, PartyType::WorkAnniversary).requirementPanel->transform().GetChild(0).object());
   Settle();
   EXPECT_EQ(TopKind(), "WeeklyEventsPopup");
   ASSERT_EQ(EventsModel::I()->ScheduledParties.size(), 2u);
