@@ -92,6 +92,13 @@ std::string VisualSettings::GetCustomersTooltipMessage() {
                         "<sprite index=5>", "<sprite index=2>", "<sprite index=3>");
 }
 
+std::string VisualSettings::GetEventSprite(TavernData::PartyType partyType) {
+  if (partyType == TavernData::PartyType::None || !engine::IsValidEnum(partyType))
+    throw std::out_of_range(
+        engine::Format("No event sprite for party type {0}", static_cast<int>(partyType)));
+  return "EventSprites/" + std::string(engine::EnumName(partyType));
+}
+
 bool VisualSettings::PropInfo::IsLocked() const {
   if (ResearchRequirement == ResearchType::None) return false;
   return !IsResearchDone(ResearchRequirement);

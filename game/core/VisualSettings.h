@@ -181,6 +181,9 @@ class VisualSettings {
   std::vector<int> PropsThatNeedToBeNextToPillars() const;
   // The text of "tooltip_customers" with the icons of common, rare, gold and royal guests.
   static std::string GetCustomersTooltipMessage();
+  // The picture of a party type ("EventSprites/Pirate"); std::out_of_range for None and for values
+  // the enum does not name.
+  static std::string GetEventSprite(TavernData::PartyType partyType);
   // Every id, in the order tables, seats, decorations, special, carpets, quest, bars, lights,
   // kitchen, stairs, hotel beds, wardrobes, other hotel entries. Nothing (with an error logged) when
   // an id repeats; shouldPrint also logs the sorted ids.

@@ -124,9 +124,7 @@ void PopupUtility::OpenHotelExplainPopup(bool, bool shouldOpenInstantly) {
   OpenWhenAsked(shouldOpenInstantly, [] { OpenAtOnce(PopupTemplates::HotelExplainPopup()); });
 }
 
-void PopupUtility::OpenEventsExplainPopup(bool, bool shouldOpenInstantly) {
-  OpenWhenAsked(shouldOpenInstantly, [] { OpenAtOnce(PopupTemplates::EventsExplainPopup()); });
-}
+// The party screens' openers are defined with the screens, in game/ui/EventPopups.cpp.
 
 // The staff screens' openers (staff, hire, employee and band booking) are defined with the screens,
 // in game/staff/StaffPopupOpeners.cpp.
@@ -157,14 +155,6 @@ Popup* PopupUtility::OpenTechTreePopup() {
       throw std::invalid_argument("No tech tree popup for tavern type " +
                                   std::string(engine::EnumName(type)));
   }
-}
-
-Popup* PopupUtility::OpenWeeklyEventPopup() {
-  return OpenAtOnce(PopupTemplates::WeeklyEventsPopup());
-}
-
-Popup* PopupUtility::OpenPickEventPopup(std::function<void(TavernData::PartyType)>) {
-  return OpenAtOnce(PopupTemplates::PickEventPopup());
 }
 
 Popup* PopupUtility::OpenAdventuresPopup(AdventurerSpawner*) {

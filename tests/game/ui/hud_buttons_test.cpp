@@ -283,9 +283,16 @@ TEST_F(HudButtonsTest, EveryControlOfTheHudDoesWhatItShows) {
          t.Press(control);
          EXPECT_EQ(t.TopKind(), "KitchenMenuPopup");
        }},
-      // The weekly parties: shown once researched; their screens are not built yet.
+      // The weekly parties: shown once researched; opens their calendar.
       {"EventButton",
-       [](HudButtonsTest&, engine::Object& control) { EXPECT_FALSE(control.activeInHierarchy()); }},
+       [](HudButtonsTest& t, engine::Object& control) {
+         EXPECT_FALSE(control.activeInHierarchy());
+         Research(TechTreeResearchType::Events);
+         t.Settle();
+         t.CloseAll();  // the parties' explanation
+         t.Press(control);
+         EXPECT_EQ(t.TopKind(), "WeeklyEventsPopup");
+       }},
       {"StatsButton",
        [](HudButtonsTest& t, engine::Object& control) {
          t.Press(control);
