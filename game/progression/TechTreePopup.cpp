@@ -297,35 +297,42 @@ void TechTreeGenerator::DestroyAll(engine::RectTransform& content) {
     content.runtime().DestroyImmediate(*child);
 }
 
-void TechTreeGenerator::GenerateTechTree(TechTreePopup& popup, AllSavableModels::TavernType tavernType,
-                                         RendererTemplate rendererPrefab) {
-  GenerateTechTree(popup, GameDate::ReadAllTechs(tavernType), rendererPrefab);
+void TechTreeGenerator::GenerateTechTree(TechTreePopup& popup,
+                                         AllSavableModels::TavernType tavernType) const {
+  GenerateTechTree(popup, GameDate::ReadAllTechs(tavernType));
 }
 
 namespace {
 
-engine::UiPolyline& NewLine(engine::RectTransform& container, Vec2 at, std::vector<Vec2> points) {
-  engine::Object& object = container.runtime().CreateObject("Line", &container.object());
-  auto& rect = object.AddComponent<engine::RectTransform>();
+engine::UiPolyline& PlainLine(engine::Object& container) {
+  engine::Object& object = container.runtime().CreateObject("Line", &container);
+  object.AddComponent<engine::RectTransform>();
+  auto& line = object.AddComponent<engine::UiPolyline>();
+  line.set_thickness(4);
+  return line;
+}
+
+engine::UiPolyline& NewLine(TechTreeGenerator::LineTemplate linePrefab, engine::RectTransform& container,
+                            Vec2 at, std::vector<Vec2> points) {
+  engine::UiPolyline& line = (linePrefab ? linePrefab : &PlainLine)(container.object());
+  engine::RectTransform& rect = line.rectTransform();
   rect.SetAnchors(Vec2(0, 0.5f), Vec2(0, 0.5f));
   rect.set_pivot(Vec2(0, 0.5f));
   rect.set_sizeDelta(Vec2(0, 0));
   rect.set_anchoredPosition(at);
-  auto& line = object.AddComponent<engine::UiPolyline>();
-  line.set_thickness(4);
   line.set_points(std::move(points));
   if (const VisualSettings* visuals = VisualSettings::I()) line.set_color(visuals->BoboGray);
   // Lines run under the node views.
-  object.transform().SetAsFirstSibling();
+  line.object().transform().SetAsFirstSibling();
   return line;
 }
 
 }  // namespace
 
-void TechTreeGenerator::GenerateTechTree(TechTreePopup& popup, const std::vector<TechTreeData>& nodes,
-                                         RendererTemplate rendererPrefab) {
+void TechTreeGenerator::GenerateTechTree(TechTreePopup& popup, const std::vector<TechTreeData>& nodes) const {
   engine::RectTransform* content = popup.Container();
-  if (!content) throw std::logic_error("The research screen has no container");
+  if (!content || !rendererPrefab)
+    throw std::logic_error("The research screen has no container or node view");
   DestroyAll(*content);
   popup.renderers.clear();
 
@@ -350,7 +357,7 @@ void TechTreeGenerator::GenerateTechTree(TechTreePopup& popup, const std::vector
   content->set_sizeDelta(Vec2(static_cast<float>(lastColumn) * ColumnWidth + PaddingLeft + PaddingRight,
                               content->sizeDelta().y));
 
-  NewLine(*content, Vec2(0, 0), {Vec2(15, 0), Vec2(PaddingLeft - w / 2, 0)});
+  NewLine(linePrefab, *content, Vec2(0, 0), {Vec2(15, 0), Vec2(PaddingLeft - w / 2, 0)});
   auto viewOf = [&](Kind kind) -> TechTreeRenderer* {
     TechTreeRenderer* found = nullptr;
     for (const auto& handle : popup.renderers) {
@@ -371,7 +378,7 @@ void TechTreeGenerator::GenerateTechTree(TechTreePopup& popup, const std::vector
       const float e = k < node.RequirementEndPos.size() ? static_cast<float>(node.RequirementEndPos[k]) : 0;
       const float dy = at.y - from.y, dx = at.x - from.x;
       engine::UiPolyline& line =
-          NewLine(*content, Vec2(from.x + w / 2, from.y),
+          NewLine(linePrefab, *content, Vec2(from.x + w / 2, from.y),
                   {Vec2(0, 15 * s), Vec2(20, 15 * s), Vec2(35, dy + 15 * e), Vec2(dx - w, dy + 15 * e)});
       prerequisite->outgoingLines.emplace_back(&line);
     }

@@ -108,7 +108,8 @@ class TechTreePopup : public Popup {
 };
 
 // Lays a research screen out from a tree: node views in file order on a grid of columns and rows,
-// a lead-in line and one four-point line per prerequisite.
+// a lead-in line and one four-point line per prerequisite. Throws what a node view throws when it is
+// set up, and "No view for type {0}" when the loaded tree has a kind the layout has no view for.
 class TechTreeGenerator {
  public:
   static constexpr float ColumnWidth = 175;
@@ -116,13 +117,14 @@ class TechTreeGenerator {
   static constexpr float PaddingLeft = 100;
   static constexpr float PaddingRight = 75;
 
-  // Builds one node view under the container; the generator sets its place and data.
+  // Build one node view or one line under the container; the generator sets place and data.
   using RendererTemplate = TechTreeRenderer& (*)(engine::Object& container);
+  using LineTemplate = engine::UiPolyline& (*)(engine::Object& container);
+  RendererTemplate rendererPrefab = nullptr;
+  LineTemplate linePrefab = nullptr;
 
   // Reads the tavern type's tree file and lays the popup out from it.
-  static void GenerateTechTree(TechTreePopup& popup, AllSavableModels::TavernType tavernType,
-                               RendererTemplate rendererPrefab);
-  static void GenerateTechTree(TechTreePopup& popup, const std::vector<TechTreeData>& nodes,
-                               RendererTemplate rendererPrefab);
+  void GenerateTechTree(TechTreePopup& popup, AllSavableModels::TavernType tavernType) const;
+  void GenerateTechTree(TechTreePopup& popup, const std::vector<TechTreeData>& nodes) const;
   static void DestroyAll(engine::RectTransform& content);
 };

@@ -113,7 +113,7 @@ TechTreeRenderer& NodeView(engine::Object& container) {
   Bind(stop, self, &TechTreeRenderer::StopResearch);
   view.stopButton = engine::Handle<engine::Object>(&stop.object());
 
-  view.costLabel = engine::Handle<engine::Text>(&SideLabel(root, "CostLabel", 110, view));
+  view.costLabel = engine::Handle<engine::Text>(&SideLabel(root, "CostLabel", 165, view));
   view.lightBulbLabel = engine::Handle<engine::Text>(&SideLabel(root, "LightBulbLabel", 60, view));
   return view;
 }
@@ -169,7 +169,9 @@ const engine::Prefab& TechTreePopup(AllSavableModels::TavernType tavernType) {
         popup.scrollView = engine::Handle<engine::ScrollRect>(&scroll);
         popup.scrollViewRect = engine::Handle<engine::RectTransform>(&viewRect);
         popup.container = engine::Handle<engine::RectTransform>(&contentRect);
-        TechTreeGenerator::GenerateTechTree(popup, tavernType, &NodeView);
+        TechTreeGenerator generator;
+        generator.rendererPrefab = &NodeView;
+        generator.GenerateTechTree(popup, tavernType);
       });
 }
 

@@ -58,7 +58,7 @@ class ResearchScreenTest : public testsupport::SceneTest {
     AllSavableModels::NewGame(false);
     TutorialModel::I()->IsFinished = true;
     runtime.LoadSceneNow(SceneIndices::Tavern);
-    Frames(2);
+    RunSeconds(1.5);  // the scene's uncover is over
     runtime.time().set_timeScale(0.0f);  // popups run on real time; the clock stands still
     baseTree_ = TechTreeModel::allTechs;
   }
@@ -68,6 +68,11 @@ class ResearchScreenTest : public testsupport::SceneTest {
   }
 
   TechTreeModel& Research() { return *TechTreeModel::I(); }
+  static TechTreeGenerator Generator() {
+    TechTreeGenerator generator;
+    generator.rendererPrefab = &TechTreeScreenTemplates::NodeView;
+    return generator;
+  }
   // Opens the screen with the HUD's research button and lets it spring open.
   TechTreePopup* OpenFromHud() {
     Click("UpgradeButton");
@@ -120,7 +125,7 @@ TEST_F(ResearchScreenTest, TheMapIsLaidOutOnColumnsAndRowsWithFourPointLinesInto
   TechTreePopup* popup = OpenFromHud();
   ASSERT_NE(popup, nullptr);
   TechTreeModel::SetAllTechs(SmallTree());
-  TechTreeGenerator::GenerateTechTree(*popup, SmallTree(), &TechTreeScreenTemplates::NodeView);
+  Generator().GenerateTechTree(*popup, SmallTree());
   ASSERT_EQ(popup->Renderers().size(), 4u);
   EXPECT_EQ(popup->Container()->sizeDelta().x, 3 * 175 + 100 + 75);
 
@@ -172,7 +177,7 @@ TEST_F(ResearchScreenTest, CostAndBulbLabelsCarryTheGuestAndBulbTagsAndOnlyCount
   TechTreePopup* popup = OpenFromHud();
   ASSERT_NE(popup, nullptr);
   TechTreeModel::SetAllTechs(SmallTree());
-  TechTreeGenerator::GenerateTechTree(*popup, SmallTree(), &TechTreeScreenTemplates::NodeView);
+  Generator().GenerateTechTree(*popup, SmallTree());
   struct Case {
     Kind kind;
     const char* cost;
