@@ -50,9 +50,9 @@ engine::Button& CornerButton(engine::Object& root, const char* name, const char*
 
 // A label left of the node, above the lines that come in, ending just before the node's edge.
 engine::Text& SideLabel(engine::Object& root, const char* name, float width, TechTreeRenderer& view) {
-  engine::Text& label = UiBuild::Label(root, name, 17, ui::kInk, engine::TextAnchor::MiddleRight, 10);
+  engine::Text& label = UiBuild::Label(root, name, 15, ui::kCream, engine::TextAnchor::MiddleRight, 10);
   label.set_supportRichText(true);
-  label.rectTransform().Place(Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(width, 22), Vec2(-2, 0));
+  label.rectTransform().Place(Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(width, 18), Vec2(-2, 0));
   // Its guest counts or bulbs are explained while the pointer rests on it.
   auto& note = label.object().AddComponent<Quillnote>();
   note.isUIObject = true;
@@ -61,8 +61,8 @@ engine::Text& SideLabel(engine::Object& root, const char* name, float width, Tec
 }
 
 void NodeFill(engine::Object& root, TechTreeRenderer& view) {
-  engine::Image& track = ui::CreateImage(UiBuild::Context(), root, "ui/rounded", "FillBackground");
-  track.set_color(engine::Color(0.05f, 0.03f, 0.02f, 0.9f));
+  engine::Image& track = ui::CreateImage(UiBuild::Context(), root, "", "FillBackground");
+  track.set_color(engine::Color(0.08f, 0.05f, 0.03f, 1));
   track.set_raycastTarget(false);
   track.rectTransform().Place(Vec2(0, 0), Vec2(1, 0), Vec2(0.5f, 0), Vec2(-12, 9), Vec2(0, 6));
   engine::Image& fill = ui::CreateImage(UiBuild::Context(), track.object(), "", "Fill");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/EnumInfo.h"
+#include "engine/core/Log.h"
 #include "engine/io/Format.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -26,6 +27,7 @@
 #include "game/core/shell/SceneIndices.h"
 #include "game/progression/TechTreePopup.h"
 #include "game/progression/TechTreeScreenTemplates.h"
+#include "game/publisher/RunForever.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SmallPopups.h"
@@ -58,7 +60,7 @@ class ResearchScreenTest : public testsupport::SceneTest {
     AllSavableModels::NewGame(false);
     TutorialModel::I()->IsFinished = true;
     runtime.LoadSceneNow(SceneIndices::Tavern);
-    RunSeconds(1.5);  // the scene's uncover is over
+    RunSeconds(1.5);                     // the scene's uncover is over
     runtime.time().set_timeScale(0.0f);  // popups run on real time; the clock stands still
     baseTree_ = TechTreeModel::allTechs;
   }
@@ -203,7 +205,7 @@ TEST_F(ResearchScreenTest, CostAndBulbLabelsCarryTheGuestAndBulbTagsAndOnlyCount
   EXPECT_EQ(bulbs.customersTooltip->infoLeft, VisualSettings::GetCustomersTooltipMessage());
 }
 
-TEST_F(ResearchScreenTest, TheBaseScreenShowsEveryNodeOfItsFileWithTheKitchenFirst) {
+TEST_F(ResearchScreenTest, EachScreenShowsEveryNodeOfItsTavernTypesFileWithTheKitchenFirst) {
   TechTreePopup* popup = OpenFromHud();
   ASSERT_NE(popup, nullptr);
   const auto file = GameDate::ReadAllTechs(AllSavableModels::TavernType::Base);
@@ -221,6 +223,23 @@ TEST_F(ResearchScreenTest, TheBaseScreenShowsEveryNodeOfItsFileWithTheKitchenFir
         << engine::EnumName(k);
   }
   EXPECT_EQ(popup->Renderers()[0]->nameLabel->text(), LocalizationModel::GetText("techTree_kitchen"));
+  popup->Close();
+  Frames(40);
+
+  // The other tavern types' screens are laid out from their own files.
+  for (auto type : {AllSavableModels::TavernType::Winter, AllSavableModels::TavernType::Beach}) {
+    SCOPED_TRACE(std::string(engine::EnumName(type)));
+    const auto tree = GameDate::ReadAllTechs(type);
+    TechTreeModel::SetAllTechs(tree);
+    auto* other =
+        dynamic_cast<TechTreePopup*>(PopupOpener::I->OpenPopup(TechTreeScreenTemplates::TechTreePopup(type)));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->Renderers().size(), tree.size());
+    for (std::size_t i = 0; i < tree.size(); ++i)
+      EXPECT_EQ(other->Renderers()[i]->Type(), tree[i].Type);
+    other->Close();
+    Frames(40);
+  }
 }
 
 TEST_F(ResearchScreenTest, TheSupplyStoragesInfoButtonExplainsItInAMessage) {
@@ -383,6 +402,31 @@ TEST_F(ResearchScreenTest, DuringTheTutorialResearchWaitsForItsStepAndTheCloseBu
   ASSERT_TRUE(popup->CloseButton()->interactable());
   Click(popup->CloseButton()->object());
   EXPECT_TRUE(popup->isClosing);
+}
+
+// ---- Advert timer --------------------------------------------------------------------------------
+
+TEST_F(ResearchScreenTest, WhileTheScreenIsOpenPlacement21IsAskedEveryMoveTimeSecondsAndNotAfterClosing) {
+  RunForever& keeper = runtime.CreateObject("RunForever").AddComponent<RunForever>();
+  keeper.MoveTime = 2;
+  engine::LogCapture log;
+  auto asked = [&] {
+    int n = 0;
+    for (const engine::LogRecord& r : log.records())
+      n += r.message.starts_with("ShowADS 21:") ? 1 : 0;
+    return n;
+  };
+  TechTreePopup* popup = OpenFromHud();  // 40 frames
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(asked(), 0);
+  RunSeconds(1.5);  // 2.2 s after opening
+  EXPECT_EQ(asked(), 1);
+  RunSeconds(4.0);
+  EXPECT_EQ(asked(), 3);
+  popup->Close();
+  RunSeconds(5.0);
+  EXPECT_EQ(asked(), 3) << "the timer ends with the screen";
+  runtime.DestroyImmediate(keeper.object());
 }
 
 // ---- Bad input -----------------------------------------------------------------------------------
