@@ -145,11 +145,16 @@ void TechTreeRenderer::Refresh() {
       }
     }
   }
-  if (engine::Text* label = costLabel.get()) label->set_text(CostText(*counter));
   const int bulbs = counter->LightBulbsNeeded;
-  if (engine::Text* label = lightBulbLabel.get()) {
-    label->set_text(bulbs > 0 ? engine::Format("{0}<sprite index=12>", bulbs) : std::string());
-    label->set_raycastTarget(bulbs > 0);
+  const std::array<int, 5> counts = {counter->CommonCustomersNeeded, counter->RareCustomersNeeded,
+                                     counter->GoldCustomersNeeded, counter->RoyalCustomersNeeded, bulbs};
+  if (counts != shownCounts_) {
+    shownCounts_ = counts;
+    if (engine::Text* label = costLabel.get()) label->set_text(CostText(*counter));
+    if (engine::Text* label = lightBulbLabel.get()) {
+      label->set_text(bulbs > 0 ? engine::Format("{0}<sprite index=12>", bulbs) : std::string());
+      label->set_raycastTarget(bulbs > 0);
+    }
   }
   Show(researchButton, IsReadyForResearch());
   if (engine::Image* fill = fillImage.get()) {

@@ -6,6 +6,7 @@
 // The views refresh every frame, so a research that finishes while the screen is open shows as done
 // at once. Templates: TechTreeScreenTemplates; layout rule: TechTreeGenerator.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ class TechTreeRenderer : public engine::Component {
 
  private:
   void SetLineColours(bool done);
+  // The counts the labels show, so that a frame without change builds no text.
+  std::array<int, 5> shownCounts_{-1, -1, -1, -1, -1};
 };
 
 class TechTreePopup : public Popup {
