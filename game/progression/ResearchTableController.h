@@ -1,7 +1,8 @@
 #pragma once
 
 // The research desk: a placed prop with a chair where a scientist sits to read, the desk with the book
-// lying on it while someone reads, and the scientist's dock point beside the chair.
+// lying on it while someone reads, and the scientist's dock point beside the chair. The dock point's
+// first child is the dock figurine (a marker disc), whose first child is the desk's effect object.
 
 #include <vector>
 
@@ -17,6 +18,8 @@ class ResearchTableController : public PropController, public IStaffDock {
   engine::Handle<engine::Object> desk;
   engine::Handle<engine::Object> bookOnDesk;
   std::vector<engine::Handle<engine::Object>> scientistDocks;
+  // The camera the figurine turns to; none: the scene's main camera.
+  engine::Handle<engine::Object> mainCamera;
 
   // The chair's position + 0.5 x its forward axis.
   engine::Vec3 SittingPos() const;
@@ -30,18 +33,10 @@ class ResearchTableController : public PropController, public IStaffDock {
   }
   void ShowAll() override;
   void HideAll() override;
-  void RotateAllTowardsCamera() override {}
+  void RotateAllTowardsCamera() override;
   void TurnOnVfx(TavernData::StaffType staffType) override;
   void TurnOffVfx() override;
 
-  // Whether the dock markers show (the furnishing mode) and glow (a figurine of the type is dragged).
-  bool AreDocksShown() const { return docksShown_; }
-  bool IsVfxOn() const { return vfxOn_; }
-
  protected:
   void Awake() override { EnsureParts(); }
-
- private:
-  bool docksShown_ = false;
-  bool vfxOn_ = false;
 };

@@ -141,21 +141,7 @@ Popup* PopupUtility::OpenQuestsPopup(TavernController*) {
   return OpenAtOnce(PopupTemplates::QuestsPopup());
 }
 
-Popup* PopupUtility::OpenTechTreePopup() {
-  using Type = AllSavableModels::TavernType;
-  const Type type = AllSavableModels::I ? AllSavableModels::I->SelectedTavernType : Type::Base;
-  switch (type) {
-    case Type::Base:
-      return OpenAtOnce(PopupTemplates::TechTreePopup());
-    case Type::Winter:
-      return OpenAtOnce(PopupTemplates::TechTreePopupWinter());
-    case Type::Beach:
-      return OpenAtOnce(PopupTemplates::TechTreePopupBeach());
-    default:
-      throw std::invalid_argument("No tech tree popup for tavern type " +
-                                  std::string(engine::EnumName(type)));
-  }
-}
+// The research screen's opener is defined with the screen, in game/progression/TechTreeScreenTemplates.cpp.
 
 Popup* PopupUtility::OpenAdventuresPopup(AdventurerSpawner*) {
   return OpenAtOnce(PopupTemplates::AdventuresPopup());

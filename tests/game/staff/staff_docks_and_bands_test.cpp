@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "game/progression/ResearchTableController.h"
 #include "game/staff/MusicianController.h"
@@ -126,6 +128,39 @@ TEST_F(StaffDocksAndBandsTest, TheScientistReadsAtItsDeskAndEveryFifthPageEarnsT
   ASSERT_TRUE(scene.RunUntilSeconds([&] { return !scientist.isBusy; }, 900.0));
   EXPECT_FALSE(scientist.bookInHand->activeSelf());
   EXPECT_FALSE(scientist.ResearchDesk()->bookOnDesk->activeSelf());
+}
+
+TEST_F(StaffDocksAndBandsTest, TheResearchDeskShowsTurnsAndLightsItsOneScientistDock) {
+  auto& desk = scene.AddProp<ResearchTableController>(50, TavernData::PropType::ResearchDesk,
+                                                      Vec3(30.0f, 0.0f, 20.0f));
+  ASSERT_EQ(desk.GetScientistDockFields().size(), 1u);
+  EXPECT_TRUE(desk.GetChefDockFields().empty());
+  engine::Object& dock = *desk.GetScientistDockFields()[0];
+  auto effect = [&] { return dock.transform().children()[0]->children()[0]->object().activeSelf(); };
+  EXPECT_FALSE(dock.activeSelf()) << "hidden until the furnishing mode shows the docks";
+  desk.ShowAll();
+  EXPECT_TRUE(dock.activeSelf());
+  EXPECT_FALSE(effect());
+  desk.TurnOnVfx(StaffType::Chef);
+  EXPECT_FALSE(effect()) << "only a scientist's figurine lights the desk";
+  desk.TurnOnVfx(StaffType::Scientist);
+  EXPECT_TRUE(effect());
+  desk.ShowAll();
+  EXPECT_FALSE(effect()) << "showing starts unlit";
+  engine::Object& camera = scene.rt.CreateObject("Camera");
+  camera.transform().set_position(Vec3(30.8f, 10.0f, 0.0f));  // straight down -z from the dock
+  desk.mainCamera = &camera;
+  desk.RotateAllTowardsCamera();
+  const Vec3 e = dock.transform().children()[0]->eulerAngles();
+  EXPECT_NEAR(e.x, 90.0f, 0.01f);
+  // The figurine faced the camera (towards -z, yaw 180) and then turned away from it.
+  const float yaw = std::fmod(std::fabs(e.y), 360.0f);
+  EXPECT_TRUE(yaw < 0.5f || yaw > 359.5f) << e.y;
+  desk.TurnOnVfx(StaffType::Scientist);
+  desk.TurnOffVfx();
+  EXPECT_FALSE(effect());
+  desk.HideAll();
+  EXPECT_FALSE(dock.activeSelf());
 }
 
 TEST_F(StaffDocksAndBandsTest, DraggingAFigurineSwapsDocksWithinTwoUnitsAndReturnsBeyond) {

@@ -271,8 +271,8 @@ TEST_F(HudButtonsTest, EveryControlOfTheHudDoesWhatItShows) {
          EXPECT_EQ(t.Hub().ActiveMode, Mode::Normal);
        }},
       OpensPopup("StaffButton", "StaffPopup"),
-      // The research tree: its screen is not built yet.
-      WaitsFor("UpgradeButton"),
+      // The research tree of the tavern type.
+      OpensPopup("UpgradeButton", "TechTreePopup"),
       // Shown once the kitchen is researched.
       {"KitchenMenuButton",
        [](HudButtonsTest& t, engine::Object& control) {

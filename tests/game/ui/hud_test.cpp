@@ -571,7 +571,7 @@ TEST_F(HudTest, ModeButtonsStopTimeAndTheBackButtonRestoresIt) {
   EXPECT_THROW(PopupUtility::OpenTechTreePopup(), std::invalid_argument);
   AllSavableModels::I->SelectedTavernType = AllSavableModels::TavernType::Base;
   // A screen whose template is not registered opens nothing.
-  EXPECT_EQ(PopupUtility::OpenTechTreePopup(), nullptr);
+  EXPECT_EQ(PopupUtility::OpenAutoRefillPopup(), nullptr);
 }
 
 TEST_F(HudTest, TheCrowdIsLoudestOnTheFloorShownAndSilentAbove) {
