@@ -167,13 +167,7 @@ Popup* PopupUtility::OpenPickEventPopup(std::function<void(TavernData::PartyType
   return OpenAtOnce(PopupTemplates::PickEventPopup());
 }
 
-Popup* PopupUtility::OpenAdventuresPopup(AdventurerSpawner*) {
-  return OpenAtOnce(PopupTemplates::AdventuresPopup());
-}
-
-Popup* PopupUtility::OpenAdventureStartPopup(const AdventureData&, std::function<void(bool)>) {
-  return OpenAtOnce(PopupTemplates::AdventureStartPopup());
-}
+// The adventure screens' openers are defined with the screens, in game/progression/AdventureScreens.cpp.
 
 Popup* PopupUtility::OpenRoomInfoPopup(const RoomData&) {
   return OpenAtOnce(PopupTemplates::RoomInfoPopup());

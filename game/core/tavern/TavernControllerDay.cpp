@@ -26,7 +26,7 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/core/tavern/AdventurerSpawner.h"
+#include "game/progression/AdventurerSpawner.h"
 #include "game/core/tavern/HotelController.h"
 #include "game/core/tavern/TavernController.h"
 #include "game/core/tavern/ThiefSpawner.h"

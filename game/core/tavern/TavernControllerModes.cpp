@@ -20,7 +20,7 @@
 #include "game/core/SettingsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TemporaryModel.h"
-#include "game/core/tavern/AdventurerSpawner.h"
+#include "game/progression/AdventurerSpawner.h"
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/HotelController.h"
 #include "game/core/tavern/TavernController.h"

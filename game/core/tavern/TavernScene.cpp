@@ -29,7 +29,8 @@
 #include "game/core/StructureModel.h"
 #include "game/core/TechTreeModel.h"
 #include "game/core/TimeModel.h"
-#include "game/core/tavern/AdventurerSpawner.h"
+#include "game/progression/AdventurerSpawner.h"
+#include "game/core/tavern/TavernAdventurerScene.h"
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/RaycastController.h"
 #include "game/core/tavern/TavernBuildingScene.h"
@@ -341,6 +342,7 @@ struct TavernSceneParts {
   TavernCustomerScene* customerScene = nullptr;
   TavernHudScene* hudScene = nullptr;
   TavernStaffScene* staffScene = nullptr;
+  TavernAdventurerScene* adventurerScene = nullptr;
   StaffDockController* staffDock = nullptr;
   AdventurerSpawner* adventurers = nullptr;
   MusicianSpawner* musicians = nullptr;
@@ -361,6 +363,7 @@ void BuildHub(engine::Runtime& runtime, TavernSceneParts& parts) {
   parts.customerScene = &tavernObject.AddComponent<TavernCustomerScene>();
   parts.hudScene = &tavernObject.AddComponent<TavernHudScene>();
   parts.staffScene = &tavernObject.AddComponent<TavernStaffScene>();
+  parts.adventurerScene = &tavernObject.AddComponent<TavernAdventurerScene>();
   parts.staffDock = &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();
   parts.adventurers = &runtime.CreateObject("AdventurerSpawner").AddComponent<AdventurerSpawner>();
   parts.musicians = &runtime.CreateObject("MusicianSpawner").AddComponent<MusicianSpawner>();
@@ -403,6 +406,8 @@ void WireTavernScene(TavernSceneParts& parts) {
   tavern.customerSpawner = parts.customers;
   tavern.staffDockController = parts.staffDock;
   tavern.adventurerSpawner = parts.adventurers;
+  parts.adventurerScene->tavern = &tavern;
+  tavern.adventurerScene = parts.adventurerScene;
   tavern.musicianSpawner = parts.musicians;
 
   WallEditorController& wallEditor = *parts.wallEditor;
