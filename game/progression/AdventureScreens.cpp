@@ -132,8 +132,8 @@ void LevelPanel(engine::Object& panel, AdventuresPopup& popup) {
   UiBuild::PlaceTopLeft(track.rectTransform(), 150, 16, 250, 24);
   engine::Image& fill = ui::CreateImage(UiBuild::Context(), track.object(), "ui/slider_fill", "FillBar");
   fill.rectTransform().Stretch(Vec2(3, 3), Vec2(-3, -3));
-  fill.set_type(engine::Image::Type::Filled);
-  fill.set_fillMethod(engine::Image::FillMethod::Horizontal);
+  // A plain bar whose right edge follows the progress (AdventuresPopup::RefreshLevelProgress).
+  fill.set_sprite(nullptr);
   fill.set_color(ui::kGold);
   fill.set_raycastTarget(false);
   popup.fillBar = &fill;

@@ -8,6 +8,7 @@
 #include "engine/io/Format.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/TavernModel.h"
@@ -100,15 +101,21 @@ void AdventuresPopup::RefreshLevelProgress() {
   const int prestige = tavern ? tavern->GetQuality() : 0;
   if (next < 0) {
     if (engine::Text* label = levelProgress.get()) label->set_text("");
-    if (engine::Image* bar = fillBar.get()) bar->set_fillAmount(1.0f);
+    SetFill(1.0f);
     return;
   }
   const int current = model->CurrentPrestigeMilestone();
   if (engine::Text* label = levelProgress.get()) label->set_text(engine::Format("{0}/{1}", prestige, next));
   const float span = static_cast<float>(next - current);
-  if (engine::Image* bar = fillBar.get())
-    bar->set_fillAmount(span > 0.0f ? std::clamp(static_cast<float>(prestige - current) / span, 0.0f, 1.0f)
-                                    : 1.0f);
+  SetFill(span > 0.0f ? std::clamp(static_cast<float>(prestige - current) / span, 0.0f, 1.0f) : 1.0f);
+}
+
+void AdventuresPopup::SetFill(float amount) {
+  engine::Image* bar = fillBar.get();
+  if (!bar) return;
+  bar->set_fillAmount(amount);
+  engine::RectTransform& rect = bar->rectTransform();
+  rect.set_anchorMax(engine::Vec2(amount, rect.anchorMax().y));
 }
 
 void AdventuresPopup::Refresh(bool hasAdventureStarted) {

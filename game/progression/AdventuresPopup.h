@@ -45,6 +45,8 @@ class AdventuresPopup : public Popup {
 
  private:
   std::function<void(bool)> RefreshCallback();
+  // The bar's fill amount, its right edge at that part of the track.
+  void SetFill(float amount);
 };
 
 class AdventureStartPopup : public Popup {

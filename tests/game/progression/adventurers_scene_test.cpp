@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
 #include "game/core/AdventuresModel.h"
 #include "game/core/FoodsModel.h"
 #include "game/core/TimeModel.h"
@@ -214,6 +215,29 @@ TEST_F(AdventurersSceneTest, AtTheDaysEndEveryoneGoesHomeNotAngryAndNoneComeAfte
   Click(screen->adventuresAvailable[0]->clickButton->object());
   Frames(30);
   EXPECT_EQ(TopMessage(), LocalizationModel::GetText("messagePopup_allAdventurersLeft"));
+}
+
+TEST_F(AdventurersSceneTest, WithTheWayOutWalledOffSeatedAdventurersWaitAndLeaveOnceItOpens) {
+  NewDayWith({10, 11});
+  ASSERT_TRUE(UntilWalked([&] { return AllSeated(); }));
+  // A fence round the table and its stools.
+  PathfindingMaster& paths = *tavern->pathfindingMaster;
+  const engine::Vec3 c = table->transform().position();
+  for (const auto& [offset, size] :
+       {std::pair{engine::Vec3(2.8f, 0.5f, 0.0f), engine::Vec3(0.4f, 1.0f, 6.0f)},
+        std::pair{engine::Vec3(-2.8f, 0.5f, 0.0f), engine::Vec3(0.4f, 1.0f, 6.0f)},
+        std::pair{engine::Vec3(0.0f, 0.5f, 2.8f), engine::Vec3(6.0f, 1.0f, 0.4f)},
+        std::pair{engine::Vec3(0.0f, 0.5f, -2.8f), engine::Vec3(6.0f, 1.0f, 0.4f)}})
+    paths.SetNonWalkable(0, engine::Bounds(c + offset, size));
+  paths.UpdateColors(0);
+  TimeModel::I()->IsDayEnded = true;
+  RunSeconds(6.0f);  // past a whole stand-up (2.3 s and the 1.5 s side step)
+  for (AdventurerController* f : Figures()) {
+    EXPECT_TRUE(f->hasLeft);
+    EXPECT_TRUE(f->isSitting) << "no way out: it keeps its seat";
+  }
+  tavern->ScanWholeTavern();
+  EXPECT_TRUE(UntilWalked([&] { return Figures().empty(); })) << "the way opens and they leave";
 }
 
 TEST_F(AdventurersSceneTest, SellingTheTableWhileTheyWalkInSendsThemAwayAngry) {

@@ -18,6 +18,7 @@
 #include "game/core/AllSavableModels.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/SettingsModel.h"
+#include "game/core/TavernModel.h"
 #include "game/core/TimeModel.h"
 #include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
@@ -129,6 +130,11 @@ TEST_F(AdventuresWindowTest, AdventurersSitRoundTheirTableAndTheScreensAreDrawn)
   AdventuresModel::I()->AdventuresInProgress.clear();  // the icon: adventurers wait, none under way
   hub->adventurerSpawner->OnNewDayStarted();
   AdventurerSpawner& spawner = *hub->adventurerSpawner;
+  // Their walk in is tested headless; here they start beside their chairs, as software drawing is slow.
+  for (const auto& f : spawner.InstantiatedAdventurers) {
+    f->transform().set_position(f->animStartPos);
+    f->SetDestination(*f->chair);
+  }
   bool seated = false;
   for (int i = 0; i < 3600 && !seated; ++i) {
     Frame();
