@@ -404,4 +404,61 @@ TEST_F(AdventurersSceneTest, ClaimsOfCompletedAdventures) {
   }
 }
 
+TEST_F(AdventurersSceneTest, ACompletedAdventurePulsesInRealTimeUntilItIsNoLongerCompleted) {
+  NewDayWith({10});
+  AdventureData done = Model().AvailableAdventures[0];
+  done.HasStarted = true;
+  done.TimeRemaining = 0;
+  Model().AdventuresInProgress = {done};
+  AdventuresPopup* screen = OpenAdventures();
+  ASSERT_NE(screen, nullptr);
+  AdventureRenderer& view = *screen->adventuresInProgress[0];
+  // Paused game time does not stop the pulse.
+  runtime.time().set_timeScale(0.0f);
+  float lowest = 3.0f, highest = 0.0f, largest = 0.0f;
+  for (int i = 0; i < 90; ++i) {
+    Frame();
+    lowest = std::min(lowest, view.bgImage->brightness());
+    highest = std::max(highest, view.bgImage->brightness());
+    largest = std::max(largest, view.container->transform().localScale().x);
+  }
+  runtime.time().set_timeScale(1.0f);
+  EXPECT_NEAR(highest, 2.0f, 0.05f);
+  EXPECT_NEAR(lowest, 1.0f, 0.05f);
+  EXPECT_NEAR(largest, 1.1f, 0.01f);
+  EXPECT_TRUE(view.clickButton->object().activeSelf()) << "a completed adventure can be claimed";
+  // Shown again as under way, it stops and rests.
+  done.TimeRemaining = 1;
+  Model().AdventuresInProgress = {done};
+  screen->Refresh(false);
+  Frame();
+  EXPECT_FALSE(view.readyForClaimAnimation.running());
+  EXPECT_EQ(view.bgImage->brightness(), 1.0f);
+  EXPECT_EQ(view.container->transform().localScale().x, 1.0f);
+  EXPECT_FALSE(view.clickButton->object().activeSelf());
+}
+
+TEST(AdventureKinds, TheKindOfAnAdventureComesFromItsIngredientsList) {
+  struct Case {
+    IngredientType ingredient;
+    int typeIndex;
+    const char* key;  // nullptr: outside the list
+  };
+  const Case cases[] = {
+      {IngredientType::Turkey, 0, "adventure_hunt"},   {IngredientType::Turkey, 2, "adventure_roads"},
+      {IngredientType::Trout, 0, "adventure_fishing"}, {IngredientType::Trout, 1, nullptr},
+      {IngredientType::Cheese, -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    AdventureData a;
+    a.Ingredient = c.ingredient;
+    a.TypeIndex = c.typeIndex;
+    if (c.key) {
+      EXPECT_EQ(GetAdventureType(a).Key, c.key);
+    } else {
+      EXPECT_THROW(GetAdventureType(a), std::out_of_range) << c.typeIndex;
+    }
+  }
+}
+
 }  // namespace

@@ -82,7 +82,8 @@ class PointerClickTest : public TavernClickTest, public ::testing::WithParamInte
   engine::Object* AdventurersTable() { return Bought(53); }
   bool AdventuresAskedFor() {
     const auto* popup = Top<AdventuresPopup>();
-    return popup && popup->adventurerSpawner.get() == tavern->adventurerSpawner.get() && Played("openAdventures");
+    return popup && popup->adventurerSpawner.get() == tavern->adventurerSpawner.get() &&
+           Played("openAdventures");
   }
 
   engine::Object* NameBoard() {
