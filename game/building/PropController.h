@@ -74,6 +74,7 @@ class PropController : public engine::Component {
     Kitchen,
     ResearchDesk,
     MusiciansPodium,
+    AdventurerTable,
     Seat,
     Table,
     Light,

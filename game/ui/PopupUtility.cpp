@@ -143,13 +143,7 @@ Popup* PopupUtility::OpenQuestsPopup(TavernController*) {
 
 // The research screen's opener is defined with the screen, in game/progression/TechTreeScreenTemplates.cpp.
 
-Popup* PopupUtility::OpenAdventuresPopup(AdventurerSpawner*) {
-  return OpenAtOnce(PopupTemplates::AdventuresPopup());
-}
-
-Popup* PopupUtility::OpenAdventureStartPopup(const AdventureData&, std::function<void(bool)>) {
-  return OpenAtOnce(PopupTemplates::AdventureStartPopup());
-}
+// The adventure screens' openers are defined with the screens, in game/progression/AdventureScreens.cpp.
 
 Popup* PopupUtility::OpenRoomInfoPopup(const RoomData&) {
   return OpenAtOnce(PopupTemplates::RoomInfoPopup());

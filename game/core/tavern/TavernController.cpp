@@ -60,7 +60,6 @@
 #include "game/core/TimeModel.h"
 #include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/core/tavern/AdventurerSpawner.h"
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/HotelController.h"
 #include "game/core/tavern/InputController.h"
@@ -68,6 +67,8 @@
 #include "game/core/tavern/TavernBuildingScene.h"
 #include "game/core/tavern/TavernPropKinds.h"
 #include "game/core/tavern/ThiefSpawner.h"
+#include "game/progression/AdventurerSpawner.h"
+#include "game/progression/AdventurerTableController.h"
 #include "game/publisher/ButtonPanel.h"
 #include "game/staff/MusicianSpawner.h"
 #include "game/staff/MusiciansPodiumController.h"
@@ -128,7 +129,7 @@ void TavernController::Init() {
   }
   if (uiController) uiController->Init();
   if (customerSpawner) customerSpawner->Init(environmentSpawner ? environmentSpawner->CustomerPath : nullptr);
-  if (adventurerSpawner) adventurerSpawner->Init(this);
+  if (adventurerSpawner) adventurerSpawner->Init(adventurerScene);
   if (musicianSpawner) musicianSpawner->Init(staffScene);
   if (masterGridController) masterGridController->HideAll();
 
@@ -463,6 +464,8 @@ void SortByClass(PropController* prop, TavernController& scene) {
     scene.InstantiatedBars.push_back(bar);
   else if (auto* podium = dynamic_cast<MusiciansPodiumController*>(prop))
     scene.InstantiatedMusicianPodiums.push_back(podium);
+  else if (auto* adventurers = dynamic_cast<AdventurerTableController*>(prop))
+    scene.InstantiatedAdventurerTable = adventurers;
   else if (auto* counter = dynamic_cast<KitchenCounterController*>(prop))
     scene.InstantiatedCounters.push_back(counter);
   else if (auto* kitchen = dynamic_cast<KitchenProp*>(prop);
@@ -615,6 +618,9 @@ void TavernController::RefreshInstantiatedSpecificProps() {
         break;
       case Kind::MusiciansPodium:
         InstantiatedMusicianPodiums.push_back(static_cast<MusiciansPodiumController*>(prop));
+        break;
+      case Kind::AdventurerTable:
+        InstantiatedAdventurerTable = static_cast<AdventurerTableController*>(prop);
         break;
       case Kind::KitchenCounter:
         InstantiatedCounters.push_back(static_cast<KitchenCounterController*>(prop));

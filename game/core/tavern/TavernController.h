@@ -35,6 +35,7 @@ class Transform;
 
 class AdventurerSpawner;
 class AdventurerTableController;
+class IAdventurerScene;
 class BarController;
 class CarpetPropController;
 class CustomerController;
@@ -96,6 +97,8 @@ class TavernController : public engine::Component,
   engine::Handle<engine::Object> drinkAndFoodParent;
   // The face the staff are handed (the adapter beside the hub); none in a bare scene.
   IStaffScene* staffScene = nullptr;
+  // The adventurers' face of the hub, made beside it by the scene builder.
+  IAdventurerScene* adventurerScene = nullptr;
 
   // The single-instance slot.
   static engine::Handle<TavernController> tavernController;

@@ -10,6 +10,7 @@
 #include "game/characters/service/KitchenProp.h"
 #include "game/core/SceneLayers.h"
 #include "game/core/TavernModel.h"
+#include "game/progression/AdventurerTableController.h"
 #include "game/progression/ResearchTableController.h"
 #include "game/staff/MusiciansPodiumController.h"
 
@@ -29,6 +30,8 @@ PropController* TavernPropKinds::AddKind(engine::Object& object, const VisualSet
       return &PropFactory::AddKind<ResearchTableController>(object, Kind::ResearchDesk);
     case PropType::MusiciansPodium:
       return &PropFactory::AddKind<MusiciansPodiumController>(object, Kind::MusiciansPodium);
+    case PropType::AdventurersTable:
+      return &PropFactory::AddKind<AdventurerTableController>(object, Kind::AdventurerTable);
     default:
       return nullptr;
   }

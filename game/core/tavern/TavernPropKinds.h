@@ -1,8 +1,8 @@
 #pragma once
 
 // The kinds of placed prop that belong to the rooms above building, for the prop factory: bars,
-// kitchen counters and other kitchen props, research desks and musicians' podiums. Any other kind
-// is left to building. Made by the scene hub for each prop it spawns.
+// kitchen counters and other kitchen props, research desks, musicians' podiums and the adventurers' table.
+// Any other kind is left to building. Made by the scene hub for each prop it spawns.
 
 #include "game/building/PropFactory.h"
 

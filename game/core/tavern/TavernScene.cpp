@@ -30,10 +30,10 @@
 #include "game/core/StructureModel.h"
 #include "game/core/TechTreeModel.h"
 #include "game/core/TimeModel.h"
-#include "game/core/tavern/AdventurerSpawner.h"
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/RaycastController.h"
 #include "game/core/tavern/SunController.h"
+#include "game/core/tavern/TavernAdventurerScene.h"
 #include "game/core/tavern/TavernBuildingScene.h"
 #include "game/core/tavern/TavernCameraController.h"
 #include "game/core/tavern/TavernController.h"
@@ -44,6 +44,7 @@
 #include "game/core/tavern/TavernStaffScene.h"
 #include "game/core/tavern/TavernSurroundings.h"
 #include "game/core/tavern/TavernWallEditorPeople.h"
+#include "game/progression/AdventurerSpawner.h"
 #include "game/staff/MusicianSpawner.h"
 #include "game/staff/StaffDockController.h"
 #include "game/ui/HudBuilder.h"
@@ -266,6 +267,7 @@ struct TavernSceneParts {
   TavernCustomerScene* customerScene = nullptr;
   TavernHudScene* hudScene = nullptr;
   TavernStaffScene* staffScene = nullptr;
+  TavernAdventurerScene* adventurerScene = nullptr;
   StaffDockController* staffDock = nullptr;
   AdventurerSpawner* adventurers = nullptr;
   MusicianSpawner* musicians = nullptr;
@@ -286,6 +288,7 @@ void BuildHub(engine::Runtime& runtime, TavernSceneParts& parts) {
   parts.customerScene = &tavernObject.AddComponent<TavernCustomerScene>();
   parts.hudScene = &tavernObject.AddComponent<TavernHudScene>();
   parts.staffScene = &tavernObject.AddComponent<TavernStaffScene>();
+  parts.adventurerScene = &tavernObject.AddComponent<TavernAdventurerScene>();
   parts.staffDock = &runtime.CreateObject("StaffDockController").AddComponent<StaffDockController>();
   parts.adventurers = &runtime.CreateObject("AdventurerSpawner").AddComponent<AdventurerSpawner>();
   parts.musicians = &runtime.CreateObject("MusicianSpawner").AddComponent<MusicianSpawner>();
@@ -328,6 +331,8 @@ void WireTavernScene(TavernSceneParts& parts) {
   tavern.customerSpawner = parts.customers;
   tavern.staffDockController = parts.staffDock;
   tavern.adventurerSpawner = parts.adventurers;
+  parts.adventurerScene->tavern = &tavern;
+  tavern.adventurerScene = parts.adventurerScene;
   tavern.musicianSpawner = parts.musicians;
 
   WallEditorController& wallEditor = *parts.wallEditor;

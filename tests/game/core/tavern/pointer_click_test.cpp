@@ -19,6 +19,7 @@
 #include "game/core/TechTreeModel.h"
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/TavernNameBoard.h"
+#include "game/progression/AdventuresPopup.h"
 #include "game/staff/MusiciansPopup.h"
 #include "game/staff/StaffBase.h"
 #include "game/staff/StaffInfoPopup.h"
@@ -79,12 +80,10 @@ class PointerClickTest : public TavernClickTest, public ::testing::WithParamInte
   }
 
   engine::Object* AdventurersTable() { return Bought(53); }
-  // The adventures screen comes with the adventures: until then the click asks for it and plays its
-  // sound, and the opener says that it has no screen to show.
   bool AdventuresAskedFor() {
-    const Popup* top = Top<Popup>();
-    const bool asked = (top && top->kindName == "AdventuresPopup") || log_.Contains("AdventuresPopup");
-    return asked && Played("openAdventures");
+    const auto* popup = Top<AdventuresPopup>();
+    return popup && popup->adventurerSpawner.get() == tavern->adventurerSpawner.get() &&
+           Played("openAdventures");
   }
 
   engine::Object* NameBoard() {

@@ -25,11 +25,11 @@
 #include "game/core/TimeModel.h"
 #include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
-#include "game/core/tavern/AdventurerSpawner.h"
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/RaycastController.h"
 #include "game/core/tavern/TavernCameraController.h"
 #include "game/core/tavern/TavernController.h"
+#include "game/progression/AdventurerSpawner.h"
 #include "game/staff/MusicianSpawner.h"
 #include "game/staff/StaffDockController.h"
 #include "game/ui/UiController.h"
@@ -82,7 +82,7 @@ struct RecordingCustomers : CustomerSpawner {
 };
 struct RecordingAdventurers : AdventurerSpawner {
   Log* log = nullptr;
-  void Init(TavernController*) override { log->push_back("Adventurers.Init"); }
+  void Init(IAdventurerScene*) override { log->push_back("Adventurers.Init"); }
   void OnNewDayStarted() override { log->push_back("Adventurers.NewDay"); }
   void Tick() override { log->push_back("Adventurers.Tick"); }
   void OnEnterBuildMode() override { log->push_back("Adventurers.EnterBuild"); }
