@@ -39,9 +39,15 @@ void SetText(engine::Text* label, const std::string& text) {
   if (label) label->set_text(text);
 }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
-float EaseOutSine(float t) { return std::sin(t * std::numbers::pi_v<float> / 2); }
-float EaseInSine(float t) { return 1 - std::cos(t * std::numbers::pi_v<float> / 2); }
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
+float EaseOutSine(float t) {
+  return std::sin(t * std::numbers::pi_v<float> / 2);
+}
+float EaseInSine(float t) {
+  return 1 - std::cos(t * std::numbers::pi_v<float> / 2);
+}
 
 }  // namespace
 
@@ -50,11 +56,14 @@ void QuestItemRenderer::SetEntry(QuestsData::QuestReward& entry) {
   OnQuestPointsUpdated();
 }
 
-void QuestItemRenderer::InitBase() { OnQuestPointsUpdated(); }
+void QuestItemRenderer::InitBase() {
+  OnQuestPointsUpdated();
+}
 
 bool QuestItemRenderer::IsClaimable() const {
   const QuestsModel* quests = QuestsModel::I();
-  return questReward && quests && !questReward->IsClaimed && quests->QuestPoints >= questReward->QuestPointsNeeded;
+  return questReward && quests && !questReward->IsClaimed &&
+         quests->QuestPoints >= questReward->QuestPointsNeeded;
 }
 
 void QuestItemRenderer::OnQuestPointsUpdated() {
@@ -80,7 +89,9 @@ void QuestItemRenderer::OnClicked() {
   OnClaim();
 }
 
-void QuestItemRenderer::OnClaim() { SoundManager::PlayQuestReward(); }
+void QuestItemRenderer::OnClaim() {
+  SoundManager::PlayQuestReward();
+}
 
 void QuestItemRenderer::OnClaimNotReady() {
   if (auto* button = clickButton.get()) button->object().SetActive(false);
@@ -144,7 +155,8 @@ void QuestItemCoinRenderer::Init(QuestsData::QuestRewardMoney& info) {
 
 void QuestItemCoinRenderer::OnClaim() {
   QuestItemRenderer::OnClaim();
-  if (TavernModel* tavern = TavernModel::I()) tavern->ChangeMoney(questInfo->MoneyAmount, SummaryItem::Bonuses);
+  if (TavernModel* tavern = TavernModel::I())
+    tavern->ChangeMoney(questInfo->MoneyAmount, SummaryItem::Bonuses);
   SetClaimedText(coinLabel.get());
   CompleteClaim();
 }
@@ -218,7 +230,8 @@ void QuestItemStaffRenderer::Init(QuestsData::QuestRewardStaff& info, IQuestsSce
   SetEntry(info);
   questInfo = &info;
   tavernController = engine::ComponentRefOf(controller);
-  if (auto* slot = staffPortrait.get(); slot && controller) controller->ShowStaffPortrait(slot->object(), info.StaffInfo);
+  if (auto* slot = staffPortrait.get(); slot && controller)
+    controller->ShowStaffPortrait(slot->object(), info.StaffInfo);
   if (info.IsClaimed)
     SetClaimedText(titleLabel.get());
   else

@@ -201,7 +201,8 @@ QuestTaskRenderer& TaskRow(engine::Object& panel, int i) {
   TopLeft(button.rectTransform(), 1190, 8, 190, 64);
   row.pointButton = engine::Handle<engine::Button>(&button);
   Picture(button.object(), "QuestPoint", "Icon").rectTransform().Stretch(Vec2(12, 8), Vec2(-120, -8));
-  engine::Text& amount = Label(button.object(), "PointsAmount", 30, engine::TextAnchor::MiddleCenter, ui::kInk);
+  engine::Text& amount =
+      Label(button.object(), "PointsAmount", 30, engine::TextAnchor::MiddleCenter, ui::kInk);
   amount.rectTransform().Stretch(Vec2(70, 4), Vec2(-10, -4));
   row.pointsAmount = engine::Handle<engine::Text>(&amount);
   button.object().AddComponent<ClickBinding>(button, [self = engine::Handle<QuestTaskRenderer>(&row)] {
@@ -215,7 +216,8 @@ void Strip(engine::Object& panel, ::QuestsPopup& popup) {
   engine::Object& viewport = panel.runtime().CreateObject("Scroll View", &panel);
   TopLeft(Rect(viewport), 50, 466, kStripWidth, kStripHeight);
   viewport.AddComponent<engine::RectMask2D>();
-  engine::Image& viewportImage = Inset(viewport, "StripBackground", engine::Color(0.55f, 0.38f, 0.22f, 0.22f));
+  engine::Image& viewportImage =
+      Inset(viewport, "StripBackground", engine::Color(0.55f, 0.38f, 0.22f, 0.22f));
   viewportImage.rectTransform().Stretch();
   viewportImage.set_raycastTarget(true);
   auto& scroll = viewport.AddComponent<engine::ScrollRect>();
@@ -265,7 +267,8 @@ void BuildQuestsPopup(engine::Object&, ::QuestsPopup& popup, engine::Object& pan
   title.object().AddComponent<LocalizedLabel>("questsPopup_title");
   Place(title.rectTransform(), Vec2(0.5f, 1), Vec2(0, -28), Vec2(700, 64));
   for (int i = 0; i < 4; ++i)
-    popup.questTaskRenderers[static_cast<std::size_t>(i)] = engine::Handle<QuestTaskRenderer>(&TaskRow(panel, i));
+    popup.questTaskRenderers[static_cast<std::size_t>(i)] =
+        engine::Handle<QuestTaskRenderer>(&TaskRow(panel, i));
   Strip(panel, popup);
   popup.itemCoinPrefab = &QuestScreenTemplates::CoinRow();
   popup.itemFoodRenderer = &QuestScreenTemplates::FoodRow();
@@ -293,27 +296,24 @@ const engine::Prefab& CoinRow() {
   return prefab;
 }
 const engine::Prefab& FoodRow() {
-  static const engine::Prefab prefab{"QuestItemFood",
-                                     [](engine::Object& root) {
-                                       BuildPictureRow<QuestItemFoodRenderer, &QuestItemFoodRenderer::foodIcon>(
-                                           root, "FoodIcon");
-                                     }};
+  static const engine::Prefab prefab{
+      "QuestItemFood", [](engine::Object& root) {
+        BuildPictureRow<QuestItemFoodRenderer, &QuestItemFoodRenderer::foodIcon>(root, "FoodIcon");
+      }};
   return prefab;
 }
 const engine::Prefab& PropRow() {
-  static const engine::Prefab prefab{"QuestItemProp",
-                                     [](engine::Object& root) {
-                                       BuildPictureRow<QuestItemPropRenderer, &QuestItemPropRenderer::propIcon>(
-                                           root, "PropIcon");
-                                     }};
+  static const engine::Prefab prefab{
+      "QuestItemProp", [](engine::Object& root) {
+        BuildPictureRow<QuestItemPropRenderer, &QuestItemPropRenderer::propIcon>(root, "PropIcon");
+      }};
   return prefab;
 }
 const engine::Prefab& TileRow() {
-  static const engine::Prefab prefab{"QuestItemTile",
-                                     [](engine::Object& root) {
-                                       BuildPictureRow<QuestItemTileRenderer, &QuestItemTileRenderer::floorIcon>(
-                                           root, "FloorIcon");
-                                     }};
+  static const engine::Prefab prefab{
+      "QuestItemTile", [](engine::Object& root) {
+        BuildPictureRow<QuestItemTileRenderer, &QuestItemTileRenderer::floorIcon>(root, "FloorIcon");
+      }};
   return prefab;
 }
 const engine::Prefab& StaffRow() {
@@ -329,8 +329,8 @@ const engine::Prefab& QuestPointToken() {
 
 Popup* PopupUtility::OpenQuestsPopup(IQuestsScene* tavernController) {
   PopupOpener* opener = PopupOpener::I;
-  auto* popup = opener ? dynamic_cast<::QuestsPopup*>(opener->OpenPopup(QuestScreenTemplates::QuestsPopup()))
-                       : nullptr;
+  auto* popup =
+      opener ? dynamic_cast<::QuestsPopup*>(opener->OpenPopup(QuestScreenTemplates::QuestsPopup())) : nullptr;
   if (popup) popup->Setup(tavernController);
   return popup;
 }

@@ -28,15 +28,25 @@
 
 namespace {
 
-float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
+float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 float SmoothStep(float a, float b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   return a + (b - a) * (3 * t * t - 2 * t * t * t);
 }
-float EaseOutSine(float t) { return std::sin(t * std::numbers::pi_v<float> / 2); }
-float EaseInSine(float t) { return 1 - std::cos(t * std::numbers::pi_v<float> / 2); }
-float EaseInBack(float t) { return t * t * (2.70158f * t - 1.70158f); }
+float EaseOutSine(float t) {
+  return std::sin(t * std::numbers::pi_v<float> / 2);
+}
+float EaseInSine(float t) {
+  return 1 - std::cos(t * std::numbers::pi_v<float> / 2);
+}
+float EaseInBack(float t) {
+  return t * t * (2.70158f * t - 1.70158f);
+}
 
 void Show(engine::Component* c, bool on) {
   if (c && c->object().activeSelf() != on) c->object().SetActive(on);
@@ -70,12 +80,14 @@ void QuestTaskRenderer::Refresh() {
     label->set_color(claimed && catalogue ? catalogue->BoboGray : engine::Color::white);
   }
   if (auto* label = progressText.get())
-    label->set_text(claimed ? LocalizationModel::GetText("questsPopup_claimed") : taskData->GetProgressText());
+    label->set_text(claimed ? LocalizationModel::GetText("questsPopup_claimed")
+                            : taskData->GetProgressText());
   if (auto* label = pointsAmount.get()) label->set_text("x" + std::to_string(taskData->Points));
   if (auto* button = pointButton.get()) button->set_interactable(taskData->IsCompleted);
   Show(pointButton.get(), !claimed);
   Show(pointsAmount.get(), !claimed);
-  if (taskData->IsCompleted && !claimed && !isAnimating) questPointAnimation = StartRoutine(QuestPointAnimation());
+  if (taskData->IsCompleted && !claimed && !isAnimating)
+    questPointAnimation = StartRoutine(QuestPointAnimation());
 }
 
 void QuestTaskRenderer::Update() {
@@ -91,7 +103,8 @@ void QuestTaskRenderer::OnQuestPointCollect() {
   taskData->IsClaimed = true;
   if (onCollect) onCollect(taskData->Points, position);
   if (questPointAnimation.running()) StopRoutine(questPointAnimation);
-  if (auto* image = button ? button->object().GetComponent<engine::Image>() : nullptr) image->set_brightness(1);
+  if (auto* image = button ? button->object().GetComponent<engine::Image>() : nullptr)
+    image->set_brightness(1);
   Refresh();
 }
 
@@ -214,7 +227,8 @@ void QuestsPopup::Populate(IQuestsScene* tavernController) {
     else if (auto* r = dynamic_cast<QuestItemFoodRenderer*>(row))
       r->Init(static_cast<QuestsData::QuestRewardFood&>(*entry));
     if (auto* rect = row->RectTransform())
-      rect->set_anchoredPosition(engine::Vec2(static_cast<float>(entry->QuestPointsNeeded) * OnePointWidth, RowOffset));
+      rect->set_anchoredPosition(
+          engine::Vec2(static_cast<float>(entry->QuestPointsNeeded) * OnePointWidth, RowOffset));
     questRewards.emplace_back(row);
   }
   if (auto* content = contentPanel.get())
@@ -284,7 +298,8 @@ void QuestsPopup::CollectQuestPoints(int amount, engine::Vec3 pointPosition) {
         *panel, engine::Vec2(pointPosition.x, pointPosition.y), start);
   quests->AddQuestPoints(amount);
   if (pointsParentAnimation.running()) StopRoutine(pointsParentAnimation);
-  pointsParentAnimation = StartRoutine(AnimatePointParent(0.5f, 0.2f * static_cast<float>(std::max(amount - 1, 1))));
+  pointsParentAnimation =
+      StartRoutine(AnimatePointParent(0.5f, 0.2f * static_cast<float>(std::max(amount - 1, 1))));
   if (panel && questPointPrefab) {
     for (int i = 0; i < amount; ++i) {
       engine::Object& token = runtime().Instantiate(*questPointPrefab, &panel->object());
@@ -297,8 +312,8 @@ void QuestsPopup::CollectQuestPoints(int amount, engine::Vec3 pointPosition) {
     if (QuestItemRenderer* r = row.get()) r->OnQuestPointsUpdated();
 }
 
-engine::Routine QuestsPopup::AnimatePoints(engine::Handle<engine::Image> point, engine::Vec2 startPos, float delay,
-                                           float duration) {
+engine::Routine QuestsPopup::AnimatePoints(engine::Handle<engine::Image> point, engine::Vec2 startPos,
+                                           float delay, float duration) {
   auto place = [&point](engine::Vec2 at, float scaleAndAlpha) {
     engine::Image* image = point.get();
     if (!image) return;
@@ -352,8 +367,8 @@ engine::Routine QuestsPopup::StartTimeBulid() {
   const RunForever* config = RunForever::ins();
   // A wait the configuration has not given (or gave as none) is the default: a timer of no wait
   // would show an ad every frame.
-  co_await engine::WaitForSecondsRealtime{config && config->MoveTime > 0 ? static_cast<float>(config->MoveTime)
-                                                                         : 20.0f};
+  co_await engine::WaitForSecondsRealtime{
+      config && config->MoveTime > 0 ? static_cast<float>(config->MoveTime) : 20.0f};
   AdMgrHelper::ShowADS(18);
   IsOpenBulid = false;
 }

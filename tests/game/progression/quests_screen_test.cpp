@@ -134,7 +134,9 @@ TEST_F(QuestsScreenTest, RowsAreWaitingClaimableOrClaimedByThePointsCollected) {
         {QuestRewardId::Money6, RowState::Waiting},
         {QuestRewardId::EliteWaitress1, RowState::Waiting}}},
       // Far past the track: everything reached.
-      {5000, {QuestRewardId::Venus}, {{QuestRewardId::Money21, RowState::Claimable}, {QuestRewardId::Venus, RowState::Claimed}}},
+      {5000,
+       {QuestRewardId::Venus},
+       {{QuestRewardId::Money21, RowState::Claimable}, {QuestRewardId::Venus, RowState::Claimed}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.points);
@@ -370,9 +372,11 @@ class QuestsScreenTextFitTest : public QuestsScreenTest, public testing::WithPar
 TEST_P(QuestsScreenTextFitTest, EveryTextOfTheQuestsScreenFits) {
   testsupport::UseLanguage(GetParam());
   std::vector<std::unique_ptr<QuestTaskData>> board;
-  board.push_back(std::make_unique<QuestTaskDataServeRoyalCustomers>("quest_task_ServeRoyalCustomers", 5, 20));
+  board.push_back(
+      std::make_unique<QuestTaskDataServeRoyalCustomers>("quest_task_ServeRoyalCustomers", 5, 20));
   board.push_back(std::make_unique<QuestTaskDataChangeTavernName>("quest_task_ChangeTavernName", 3));
-  board.push_back(std::make_unique<QuestTaskDataEarnMoreThanXInDay>("quest_task_EarnMoreThanXInDay", 10, 25000));
+  board.push_back(
+      std::make_unique<QuestTaskDataEarnMoreThanXInDay>("quest_task_EarnMoreThanXInDay", 10, 25000));
   board.push_back(std::make_unique<QuestTaskDataSpendMoneyInDay>("quest_task_SpendMoneyInDay", 4, 12000));
   board[0]->IsCompleted = true;
   board[2]->IsClaimed = true;
