@@ -13,7 +13,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
-#include "game/characters/service/KitchenScreens.h"
 #include "game/core/GameServices.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/QuestsModel.h"
@@ -164,7 +163,7 @@ void QuestItemCoinRenderer::OnClaim() {
 void QuestItemFoodRenderer::Init(QuestsData::QuestRewardFood& info) {
   SetEntry(info);
   questInfo = &info;
-  SetIcon(foodIcon.get(), KitchenScreens::FoodIcon(info.FoodType));
+  SetIcon(foodIcon.get(), VisualSettings::GetFoodIcon(info.FoodType));
   if (info.IsClaimed)
     SetClaimedText(titleLabel.get());
   else

@@ -341,6 +341,32 @@ TEST_F(QuestsScreenTest, TheFirstOpeningPointsAtTheCompletedTasksOncePerGame) {
   EXPECT_EQ(tutorial->PopupHandTarget(), nullptr);
 }
 
+TEST_F(QuestsScreenTest, ANewTaskSweepsItsGlowTheFirstTimeItIsShownOnly) {
+  SeedBoard({{1, false}, {1, false}, {1, false}, {1, false}});
+  Quests().Quests()[2]->IsNew = true;
+  SeedTrack(0);
+  QuestsPopup& popup = Open();
+  EXPECT_FALSE(Quests().Quests()[2]->IsNew);
+  auto glowX = [&popup](std::size_t row) {
+    return popup.questTaskRenderers[row]->glowImage->anchoredPosition().x;
+  };
+  const float width = popup.questTaskRenderers[2]->glowImage->rect().width;
+  // The opening's frames are past the 0.4 s wait: the sweep runs twice over 0.4 s each.
+  float least = width, most = -width;
+  for (int i = 0; i < 60; ++i) {
+    Frame();
+    least = std::min(least, glowX(2));
+    most = std::max(most, glowX(2));
+    EXPECT_EQ(glowX(1), -width) << "an old task does not glow";
+  }
+  EXPECT_LT(least, -width / 2);
+  EXPECT_GT(most, width / 2);
+  CloseAll();
+  QuestsPopup& again = Open();
+  RunSeconds(1.0);
+  EXPECT_EQ(again.questTaskRenderers[2]->glowImage->anchoredPosition().x, -width);
+}
+
 TEST_F(QuestsScreenTest, OpeningScrollsToTheFirstClaimableRewardElseToThePoints) {
   struct Case {
     int points;
