@@ -565,6 +565,12 @@ void QuestsModel::PopulateQuestRewards() {
   money(QuestRewardId::Money21, 410, 1800);
   prop(QuestRewardId::Venus, 420);
 
+  // A quest prop missing from the catalogue fails here, once per load, rather than on every opening
+  // of the quests screen.
+  if (const VisualSettings* catalogue = VisualSettings::I()) {
+    for (const auto& reward : track)
+      if (reward->Type == QuestRewardType::Prop) catalogue->GetQuestPropInfo(reward->Id);
+  }
   for (auto& reward : track)
     reward->IsClaimed = IsClaimed(reward->Id);
   questRewards = std::move(track);

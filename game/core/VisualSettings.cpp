@@ -363,3 +363,7 @@ std::string VisualSettings::GetFloorTileIcon(TavernData::FloorType floorType) {
   if (floorType == TavernData::FloorType::None) return "icon/trash";
   return "FloorTileIcons/" + std::string(engine::EnumName(floorType));
 }
+
+std::string VisualSettings::GetFoodIcon(::FoodType food) {
+  return "FoodIcons/" + std::string(engine::EnumName(food));
+}

@@ -202,6 +202,8 @@ class VisualSettings {
   // "icon/trash" for None (the delete item).
   static std::string GetStructureIcon(TavernData::StructureType kind);
   static std::string GetFloorTileIcon(TavernData::FloorType floorType);
+  // "FoodIcons/<food>".
+  static std::string GetFoodIcon(::FoodType food);
   // The hotel settings linked to this catalogue (the file's "hotelSettings"); never null once built.
   const HotelSettings* hotelSettings() const { return hotelSettings_.get(); }
 

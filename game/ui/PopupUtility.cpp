@@ -137,9 +137,7 @@ Popup* PopupUtility::OpenHireGuardPopup(TavernData::StaffType, TavernController*
   return OpenAtOnce(PopupTemplates::HireGuardPopup());
 }
 
-Popup* PopupUtility::OpenQuestsPopup(TavernController*) {
-  return OpenAtOnce(PopupTemplates::QuestsPopup());
-}
+// The quests screen's opener is defined with the screen, in game/progression/QuestScreenTemplates.cpp.
 
 // The research screen's opener is defined with the screen, in game/progression/TechTreeScreenTemplates.cpp.
 

@@ -12,6 +12,7 @@
 
 class AdventurerSpawner;
 class AreYouSurePopup;
+class IQuestsScene;
 class IStaffScene;
 class Popup;
 class TavernController;
@@ -48,7 +49,7 @@ class PopupUtility {
   static Popup* OpenGuardInfoPopup(TavernData::GuardInfo& guardInfo);
   static Popup* OpenHireGuardPopup(TavernData::StaffType staffType, TavernController* tavernController);
   static Popup* OpenMusiciansPopup(IStaffScene* staffScene, int podiumId);
-  static Popup* OpenQuestsPopup(TavernController* tavernController);
+  static Popup* OpenQuestsPopup(IQuestsScene* tavernController);
   // Throws std::invalid_argument "No tech tree popup for tavern type {0}" for a type without a tree.
   static Popup* OpenTechTreePopup();
   static Popup* OpenWeeklyEventPopup();

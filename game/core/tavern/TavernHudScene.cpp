@@ -10,6 +10,7 @@
 #include "game/core/tavern/InputController.h"
 #include "game/core/tavern/TavernController.h"
 #include "game/core/tavern/TavernCustomerScene.h"
+#include "game/core/tavern/TavernQuestsScene.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/UiController.h"
 
@@ -106,7 +107,8 @@ void TavernHudScene::OpenStaffPopup() {
 }
 
 void TavernHudScene::OpenQuestsPopup() {
-  PopupUtility::OpenQuestsPopup(tavern.get());
+  TavernController* hub = tavern.get();
+  PopupUtility::OpenQuestsPopup(hub ? &TavernQuestsScene::Of(*hub) : nullptr);
 }
 
 int TavernHudScene::CountPlacedKitchenProps(TavernData::KitchenPropType kind) const {

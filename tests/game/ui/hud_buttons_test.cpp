@@ -260,8 +260,7 @@ TEST_F(HudButtonsTest, EveryControlOfTheHudDoesWhatItShows) {
       // The hotel (rooms, guests, its shop): shown once researched; its shop is not built yet.
       {"HotelButton",
        [](HudButtonsTest&, engine::Object& control) { EXPECT_FALSE(control.activeInHierarchy()); }},
-      // The quest board: its screen is not built yet.
-      WaitsFor("QuestsButton"),
+      OpensPopup("QuestsButton", "QuestsPopup"),
       // Leaves a mode; in normal mode it is slid away and not interactable.
       {"BackButton",
        [](HudButtonsTest& t, engine::Object& control) {
