@@ -8,6 +8,7 @@
 #include "engine/render/models/ModelLibrary.h"
 #include "game/building/BuildingMaterials.h"
 #include "game/ui/GlowObject.h"
+#include "game/ui/WiggleAddon.h"
 
 bool PropController::IsFlippable() const {
   return PropType == TavernData::PropType::Bar || PropType == TavernData::PropType::SpiralStairs;
@@ -17,6 +18,12 @@ std::vector<engine::Bounds> PropController::GetAllColliderBounds() const {
   std::vector<engine::Bounds> boxes;
   AppendColliderBounds(boxes);
   return boxes;
+}
+
+engine::MeshRenderer* PropController::BodyRenderer() const {
+  const ::WiggleAddon* wiggle = WiggleAddon.get();
+  engine::Object* node = wiggle ? wiggle->WiggleParent.get() : nullptr;
+  return node ? node->GetComponent<engine::MeshRenderer>() : nullptr;
 }
 
 void PropController::AppendColliderBounds(std::vector<engine::Bounds>& boxes) const {

@@ -79,7 +79,7 @@ TEST_F(PointerHoverTest, WhatAClickWouldOpenGlowsAndTheBarAndCrateShowTheirToolt
 
 TEST_F(PointerHoverTest, TheGlowBrightensTheBarAndFadesBackToItsOwnColours) {
   BarController* bar = tavern->InstantiatedBars.front();
-  const auto* body = bar->object().GetComponent<engine::MeshRenderer>();
+  const auto* body = bar->BodyRenderer();
   ASSERT_NE(body, nullptr);
   RestOnNothing();
   Frames(40);
