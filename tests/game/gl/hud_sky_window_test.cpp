@@ -9,6 +9,7 @@
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/LocalizationModel.h"
@@ -38,6 +39,7 @@ class HudSkyWindowTest : public testsupport::SceneTest {
     LocalizationModel::I()->ChangeLanguage(language);
     runtime.LoadSceneNow(SceneIndices::Tavern);
     Frames(40);  // the uncover is over
+    ASSERT_NE(runtime.FindObjectOfType<DayNightUiController>(true), nullptr);
     Click("PauseButton");
     Frames(2);
   }
@@ -49,13 +51,15 @@ class HudSkyWindowTest : public testsupport::SceneTest {
       c->Refresh();
     return gl.Picture(runtime, file);
   }
-  Rgb At(const engine::Image2D& picture, const char* element) {
-    const engine::Rect r = Named(element).GetComponent<engine::RectTransform>()->worldRect();
+  // The sky's pieces, by the controller that moves them (the scene has its own sun).
+  DayNightUiController& Sky() { return *runtime.FindObjectOfType<DayNightUiController>(true); }
+  Rgb At(const engine::Image2D& picture, const engine::Handle<engine::Image>& element) {
+    const engine::Rect r = element->rectTransform().worldRect();
     return PixelAverage(picture, static_cast<int>(r.center().x), static_cast<int>(r.center().y), 2);
   }
   // The brightest pixel in the element's screen rectangle (rows count up from the bottom, as drawn).
-  float Brightest(const engine::Image2D& picture, const char* element) {
-    const engine::Rect r = Named(element).GetComponent<engine::RectTransform>()->worldRect();
+  float Brightest(const engine::Image2D& picture, const engine::Handle<engine::Image>& element) {
+    const engine::Rect r = element->rectTransform().worldRect();
     float best = 0.0f;
     for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
       for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
@@ -65,7 +69,7 @@ class HudSkyWindowTest : public testsupport::SceneTest {
   }
   // The sky in its upper right, off the paths of the sun, the moon and the clouds at these hours.
   Rgb SkyTop(const engine::Image2D& picture) {
-    const engine::Rect r = Named("Sky").GetComponent<engine::RectTransform>()->worldRect();
+    const engine::Rect r = Sky().skyImage->rectTransform().worldRect();
     return PixelAverage(picture, static_cast<int>(r.x + r.width * 0.94f),
                         static_cast<int>(r.y + r.height * 0.83f), 1);
   }
@@ -80,7 +84,7 @@ TEST_F(HudSkyWindowTest, MorningDuskAndNightEachShowTheirSky) {
   const engine::Image2D morning = SkyAt(0.03f, "hud-sky-morning.png");
   const Rgb morningSky = SkyTop(morning);
   EXPECT_GT(morningSky.b, morningSky.r) << "blue";
-  const Rgb sun = At(morning, "Sun");
+  const Rgb sun = At(morning, Sky().sunImage);
   EXPECT_GT(sun.r, 0.8f);
   EXPECT_GT(sun.g, 0.6f);
   EXPECT_LT(sun.b, sun.r - 0.25f) << "a yellow sun";
@@ -95,7 +99,7 @@ TEST_F(HudSkyWindowTest, MorningDuskAndNightEachShowTheirSky) {
   const engine::Image2D night = SkyAt(0.97f, "hud-sky-night.png");
   const Rgb nightSky = SkyTop(night);
   EXPECT_LT(Brightness(nightSky), 0.3f);
-  EXPECT_GT(Brightest(night, "Moon"), 0.75f) << "the moon shines";
+  EXPECT_GT(Brightest(night, Sky().moonImage), 0.75f) << "the moon shines";
 }
 
 TEST_F(HudSkyWindowTest, TheSkyReadsTheSameBesideAChineseClock) {
