@@ -147,7 +147,7 @@ void BuildDayNightSky(engine::Object& root) {
   using engine::Color;
   using engine::Keyframe;
   engine::Image& frame = engine::UiControls::CreatePanel(UiBuild::Context(), root, "DayNightSky");
-  Anchor(frame.rectTransform(), kTopLeft, kTopLeft, Vec2(510, -112), Vec2(210, 130));
+  Anchor(frame.rectTransform(), kTopLeft, kTopLeft, Vec2(510, -120), Vec2(210, 130));
   engine::Image& sky =
       engine::UiControls::CreateImage(UiBuild::Context(), frame.object(), "ui/rounded", "Sky");
   sky.set_type(engine::Image::Type::Sliced);
