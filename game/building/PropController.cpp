@@ -8,7 +8,6 @@
 #include "engine/render/models/ModelLibrary.h"
 #include "game/building/BuildingMaterials.h"
 #include "game/ui/GlowObject.h"
-#include "game/ui/WiggleAddon.h"
 
 bool PropController::IsFlippable() const {
   return PropType == TavernData::PropType::Bar || PropType == TavernData::PropType::SpiralStairs;
@@ -21,9 +20,10 @@ std::vector<engine::Bounds> PropController::GetAllColliderBounds() const {
 }
 
 engine::MeshRenderer* PropController::BodyRenderer() const {
-  const ::WiggleAddon* wiggle = WiggleAddon.get();
-  engine::Object* node = wiggle ? wiggle->WiggleParent.get() : nullptr;
-  return node ? node->GetComponent<engine::MeshRenderer>() : nullptr;
+  for (engine::Transform* child : transform().children()) {
+    if (child->object().name() == BodyNodeName) return child->object().GetComponent<engine::MeshRenderer>();
+  }
+  return nullptr;
 }
 
 void PropController::AppendColliderBounds(std::vector<engine::Bounds>& boxes) const {

@@ -25,9 +25,6 @@
 
 namespace {
 
-// The node under a prop that holds what is drawn of it.
-constexpr const char* kWiggleNode = "WiggleParent";
-
 std::string_view PropModelName(std::string_view prefab) {
   const std::size_t slash = prefab.rfind('/');
   return slash == std::string_view::npos ? prefab : prefab.substr(slash + 1);
@@ -189,7 +186,7 @@ PropController& PropFactory::Make(const PropState& state, PropLook& look, engine
     box.set_size(engine::Vec3(static_cast<float>(info->Width), 1.0f, static_cast<float>(info->Height)));
     box.set_center(engine::Vec3(0.0f, 0.5f, 0.0f));
   }
-  body->set_name(kWiggleNode);
+  body->set_name(PropController::BodyNodeName);
   PoseNewProp(object->transform(), position, state.Rotation);
   // The shop's preview is never picked: it would stand in front of what it is dragged over.
   if (!isFake) AddPickColliders(*object, *info, definition);
@@ -202,7 +199,9 @@ PropController& PropFactory::Make(const PropState& state, PropLook& look, engine
   SetLayerRecursively(*object, *look.layer);
   PropController& prop = AddPropKind(*object, *info, kinds_);
   auto& wiggle = object->AddComponent<WiggleAddon>();
-  wiggle.WiggleParent = engine::Handle<engine::Object>(body);
+  // A flipped prop mirrors its wiggle node, and the places, barrels and docks of the flippable ones
+  // (bars, spiral stairs) stand beside it on the prop: mirroring the body alone would part them.
+  if (!prop.IsFlippable()) wiggle.wiggleParent = engine::Handle<engine::Object>(body);
   prop.WiggleAddon = engine::Handle<WiggleAddon>(&wiggle);
   prop.Id = state.Id;
   prop.PrefabId = state.PrefabId;

@@ -46,7 +46,7 @@ void FigurineController::Init(const StaffInfo& info) {
   if (!baseCylinder) baseCylinder = &object();
   body.transform().SetParent(&baseCylinder->transform());
   auto& wiggle = object().AddComponent<WiggleAddon>();
-  wiggle.WiggleParent = engine::Handle<engine::Object>(&body);
+  wiggle.wiggleParent = engine::Handle<engine::Object>(&body);
   wiggleAddon = engine::Handle<WiggleAddon>(&wiggle);
 }
 

@@ -19,7 +19,7 @@ void WiggleAddon::OnDisable() {
 
 engine::Routine WiggleAddon::Wiggle() {
   for (;;) {
-    engine::Object* node = WiggleParent.get();
+    engine::Object* node = WiggleParent();
     if (!ShouldWiggle || !node) {
       if (node) node->transform().set_localRotation(engine::Quaternion::Identity());
       co_await engine::NextFrame{};
@@ -36,7 +36,7 @@ engine::Routine WiggleAddon::Wiggle() {
       v += time().unscaledDeltaTime() / SwingSeconds;
       node->transform().set_localRotation(engine::Quaternion::Lerp(from, to, std::clamp(v, 0.0f, 1.0f)));
       co_await engine::NextFrame{};
-      node = WiggleParent.get();
+      node = WiggleParent();
       // The put-down does not wait for the swing to end.
     } while (v < 1.0f && ShouldWiggle && node);
   }

@@ -18,8 +18,9 @@ class WiggleAddon : public engine::Component {
 
   // True from the grab until the put-down.
   bool ShouldWiggle = false;
-  // The node that rocks; also the one whose x scale is mirrored for a flipped prop.
-  engine::Handle<engine::Object> WiggleParent;
+  // The node that rocks; also the one whose x scale is mirrored for a flipped prop. Set by the owner.
+  engine::Handle<engine::Object> wiggleParent;
+  engine::Object* WiggleParent() const { return wiggleParent.get(); }
 
  protected:
   // A running routine is stopped first, so enabling twice never rocks twice as fast.

@@ -32,7 +32,7 @@ TEST_F(BuildModeTest, ACarriedPropRocksSideToSideEveryTenthOfASecondAndStopsWhen
   PropController* table = tavern->GetPropController(bought->Id);
   ASSERT_NE(table, nullptr);
   ASSERT_TRUE(table->WiggleAddon);
-  engine::Object* node = table->WiggleAddon->WiggleParent.get();
+  engine::Object* node = table->WiggleAddon->WiggleParent();
   ASSERT_NE(node, nullptr);
   ASSERT_NE(node, &table->object()) << "the prop's own turn is its placement";
   EXPECT_FLOAT_EQ(testsupport::LocalYaw(node->transform()), 0.0f) << "standing, it does not rock";

@@ -182,7 +182,7 @@ TEST_F(StaffDocksAndBandsTest, ACarriedFigurineRocksItsBodyAndStandsStillOnceDro
   scene.rt.physics().SyncTransforms();
   FigurineController& figurine = *docks.allFigurines[0];
   ASSERT_TRUE(figurine.wiggleAddon);
-  engine::Object* body = figurine.wiggleAddon->WiggleParent.get();
+  engine::Object* body = figurine.wiggleAddon->WiggleParent();
   ASSERT_NE(body, nullptr);
   ASSERT_NE(body, &figurine.object()) << "the stand keeps its turn towards the dock";
 
