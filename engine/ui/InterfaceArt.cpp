@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/SpriteTable.h"
@@ -325,6 +326,48 @@ void Controls(UiAtlas& atlas, SpriteTable& sprites) {
   Publish(atlas, sprites, "ui/rounded", rounded, 12);
 }
 
+// White sky pieces, coloured by the image that shows them: a sun with a soft halo, a crescent moon,
+// a cloud and a field of stars.
+void Sky(UiAtlas& atlas, SpriteTable& sprites) {
+  Art sun(64, 64);
+  sun.Each([&](int x, int y, float fx, float fy) {
+    const float d = std::hypot(fx - 32, fy - 32);
+    sun.Blend(x, y, Rgba{1, 1, 1, 0.35f}, std::clamp((31 - d) / 12, 0.0f, 1.0f));
+  });
+  sun.Disc(32, 32, 19, Rgba{1, 1, 1, 1});
+  Publish(atlas, sprites, "ui/sun", sun, 0);
+
+  Art moon(64, 64);
+  moon.Each([&](int x, int y, float fx, float fy) {
+    const float outer = std::hypot(fx - 32, fy - 32) - 26;
+    const float bite = 22 - std::hypot(fx - 44, fy - 24);
+    moon.Blend(x, y, Rgba{1, 1, 1, 1}, Cover(std::max(outer, bite)));
+  });
+  Publish(atlas, sprites, "ui/moon", moon, 0);
+
+  Art cloud(96, 48);
+  constexpr float kPuffs[][3] = {{26, 32, 14}, {46, 22, 18}, {66, 28, 15}, {80, 35, 10}, {16, 37, 9}};
+  cloud.Each([&](int x, int y, float fx, float fy) {
+    float d = RoundedBox(fx, fy, 10, 30, 88, 45, 7);
+    for (const auto& p : kPuffs)
+      d = std::min(d, std::hypot(fx - p[0], fy - p[1]) - p[2]);
+    cloud.Blend(x, y, Rgba{1, 1, 1, 1}, Cover(d));
+  });
+  Publish(atlas, sprites, "ui/cloud", cloud, 0);
+
+  Art stars(192, 96);
+  for (int i = 0; i < 46; ++i) {
+    const float x = 4 + Hash(i, 1, 71) * 184, y = 4 + Hash(i, 2, 71) * 88;
+    const float r = 0.7f + Hash(i, 3, 71) * Hash(i, 4, 71) * 1.6f;
+    stars.Disc(x, y, r, Rgba{1, 1, 1, 0.55f + 0.45f * Hash(i, 5, 71)});
+  }
+  for (const auto& [x, y] : {std::pair{38.0f, 20.0f}, std::pair{130.0f, 34.0f}, std::pair{90.0f, 70.0f}}) {
+    stars.Stroke(x - 4, y, x + 4, y, 1.2f, Rgba{1, 1, 1, 1});
+    stars.Stroke(x, y - 4, x, y + 4, 1.2f, Rgba{1, 1, 1, 1});
+  }
+  Publish(atlas, sprites, "ui/stars", stars, 0);
+}
+
 }  // namespace
 
 void DrawInterfaceArt(UiAtlas& atlas, SpriteTable& sprites) {
@@ -334,6 +377,7 @@ void DrawInterfaceArt(UiAtlas& atlas, SpriteTable& sprites) {
   Plaque(atlas, sprites, "ui/button_pressed", Shade(kWood, 0.85f), true, true);
   Plaque(atlas, sprites, "ui/button_disabled", Mix(kWood, Hex(0x777068), 0.7f), false, false);
   Controls(atlas, sprites);
+  Sky(atlas, sprites);
 }
 
 }  // namespace engine

@@ -19,6 +19,13 @@ std::vector<engine::Bounds> PropController::GetAllColliderBounds() const {
   return boxes;
 }
 
+engine::MeshRenderer* PropController::BodyRenderer() const {
+  for (engine::Transform* child : transform().children()) {
+    if (child->object().name() == BodyNodeName) return child->object().GetComponent<engine::MeshRenderer>();
+  }
+  return nullptr;
+}
+
 void PropController::AppendColliderBounds(std::vector<engine::Bounds>& boxes) const {
   if (!colliders.empty()) {
     for (const auto& collider : colliders) {

@@ -50,6 +50,10 @@ class PropController : public engine::Component {
   engine::ModelLibrary* colorModels = nullptr;
   const engine::ModelDefinition* colorModel = nullptr;
   engine::Handle<::WiggleAddon> WiggleAddon;
+  // The node under the prop that holds what is drawn of it (the wiggle node of most props).
+  static constexpr const char* BodyNodeName = "WiggleParent";
+  // The drawn body of a prop made from a model; none otherwise.
+  engine::MeshRenderer* BodyRenderer() const;
   // For a prop drawn from a composed model, which brings no colliders: the boxes, in the prop's own
   // space, by which it stands in the way of walkers (see ObstaclesOfModel).
   std::vector<engine::Bounds> modelObstacles;

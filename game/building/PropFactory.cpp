@@ -21,6 +21,7 @@
 #include "game/core/TavernModel.h"
 #include "game/core/UtilExtensionMethods.h"
 #include "game/ui/GlowObject.h"
+#include "game/ui/WiggleAddon.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ PropController& PropFactory::Make(const PropState& state, PropLook& look, engine
   const bool isFake = state.Id == TavernModel::FakePropId;
 
   engine::Object* object = nullptr;
+  engine::Object* body = nullptr;
   const engine::ModelDefinition* definition = modelLibrary_ ? look.model : nullptr;
   // Props the player may recolour (those with a catalogue colour) show it on their model's
   // chosen-colour parts; a saved colour that has a material is built in straight away.
@@ -166,14 +168,25 @@ PropController& PropFactory::Make(const PropState& state, PropLook& look, engine
     if (!meshes)
       meshes = look.built.emplace_back(PropLook::Built{bits, &modelLibrary_->MeshesFor(*definition, chosen)})
                    .meshes;
-    object = &modelLibrary_->Instantiate(*runtime_, *definition, *meshes, parent);
+    object = &runtime_->CreateObject(definition->name, parent);
+    body = &modelLibrary_->Instantiate(*runtime_, *definition, *meshes, object);
+    // The body rocks on its own node while the prop is carried; the model's places (seats, docks,
+    // barrels) stay on the prop, where its kinds look for them.
+    std::vector<engine::Transform*> anchors;
+    for (engine::Transform* child : body->transform().children()) {
+      if (child->object().name() != "Glow") anchors.push_back(child);
+    }
+    for (engine::Transform* anchor : anchors)
+      anchor->SetParent(&object->transform(), false);
   } else {
     object = &runtime_->CreateObject(info->Prefab.empty() ? "Prop" : info->Prefab, parent);
+    body = &runtime_->CreateObject("Body", object);
     // The footprint as a box, for picking and coverage until the prop has a model.
     auto& box = object->AddComponent<engine::BoxCollider>();
     box.set_size(engine::Vec3(static_cast<float>(info->Width), 1.0f, static_cast<float>(info->Height)));
     box.set_center(engine::Vec3(0.0f, 0.5f, 0.0f));
   }
+  body->set_name(PropController::BodyNodeName);
   PoseNewProp(object->transform(), position, state.Rotation);
   // The shop's preview is never picked: it would stand in front of what it is dragged over.
   if (!isFake) AddPickColliders(*object, *info, definition);
@@ -185,6 +198,11 @@ PropController& PropFactory::Make(const PropState& state, PropLook& look, engine
   }
   SetLayerRecursively(*object, *look.layer);
   PropController& prop = AddPropKind(*object, *info, kinds_);
+  auto& wiggle = object->AddComponent<WiggleAddon>();
+  // A flipped prop mirrors its wiggle node, and the places, barrels and docks of the flippable ones
+  // (bars, spiral stairs) stand beside it on the prop: mirroring the body alone would part them.
+  if (!prop.IsFlippable()) wiggle.wiggleParent = engine::Handle<engine::Object>(body);
+  prop.WiggleAddon = engine::Handle<WiggleAddon>(&wiggle);
   prop.Id = state.Id;
   prop.PrefabId = state.PrefabId;
   prop.ShouldBeNearPillar = info->IsPlacedNearPillars;
@@ -197,8 +215,8 @@ PropController& PropFactory::Make(const PropState& state, PropLook& look, engine
   if (definition && !UtilExtensionMethods::IsStairs(info->PropType))
     prop.modelObstacles = PropController::ObstaclesOfModel(*definition);
   if (recolourable) {
-    if (auto* body = object->GetComponent<engine::MeshRenderer>()) {
-      prop.coloredMeshes.emplace_back(body);
+    if (auto* drawn = body->GetComponent<engine::MeshRenderer>()) {
+      prop.coloredMeshes.emplace_back(drawn);
       prop.colorModels = modelLibrary_;
       prop.colorModel = definition;
     }

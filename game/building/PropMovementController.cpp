@@ -349,7 +349,7 @@ int PropMovementController::GetHangingPropIdUnderPointer() {
     if (!prop || prop->Id == TavernModel::FakePropId || !(prop->ShouldBeNearWall || prop->ShouldBeNearPillar))
       continue;
     if (StructureModel::CalculateLevel(prop->transform().position().y) != level) continue;
-    const auto* body = prop->object().GetComponent<engine::MeshRenderer>();
+    const auto* body = prop->BodyRenderer();
     float distance = 0.0f;
     if (body && body->bounds().IntersectRay(ray, &distance) && distance < bestDistance) {
       bestDistance = distance;

@@ -172,6 +172,7 @@ void VisualSettings::ResolveColors() {
   HairColor = gradient(HairColorKeys, "HairColor");
   SkinColor = gradient(SkinColorKeys, "SkinColor");
   StubbleColor = gradient(StubbleColorKeys, "StubbleColor");
+  SkyColor = gradient(SkyColorKeys, "SkyColor");
 }
 
 void VisualSettings::BuildDictionary() {

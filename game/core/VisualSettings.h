@@ -127,6 +127,8 @@ class VisualSettings {
   engine::Gradient HairColor;
   engine::Gradient SkinColor;
   engine::Gradient StubbleColor;
+  // The HUD sky's colour over the day, read at the sky picture's parameter (0 dawn .. 1 midnight).
+  engine::Gradient SkyColor;
 
   std::vector<PropInfo> SittingPropInfos;
   std::vector<PropInfo> TablePropInfos;
@@ -213,7 +215,8 @@ class VisualSettings {
                   LightPropInfos, KitchenPropInfos, BarPropInfos, SpecialPropInfos, CarpetPropInfos,
                   QuestPropInfos, StairsPropInfos, BarrelInfos, BarrelInfosWinter, BarrelInfosBeach,
                   (hotelSettings_, "hotelSettings"), (HairColorKeys, "HairColor"),
-                  (SkinColorKeys, "SkinColor"), (StubbleColorKeys, "StubbleColor"))
+                  (SkinColorKeys, "SkinColor"), (StubbleColorKeys, "StubbleColor"),
+                  (SkyColorKeys, "SkyColor"))
 
  private:
   void BuildDictionary();
@@ -228,6 +231,7 @@ class VisualSettings {
   std::vector<GradientKeyInfo> HairColorKeys;
   std::vector<GradientKeyInfo> SkinColorKeys;
   std::vector<GradientKeyInfo> StubbleColorKeys;
+  std::vector<GradientKeyInfo> SkyColorKeys;
 
   std::unique_ptr<HotelSettings> hotelSettings_;
   std::unordered_map<int, const PropInfo*> propInfoDictionary;

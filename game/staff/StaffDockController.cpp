@@ -25,6 +25,7 @@
 #include "game/staff/StaffAgentFactory.h"
 #include "game/staff/StaffBase.h"
 #include "game/ui/PopupUtility.h"
+#include "game/ui/WiggleAddon.h"
 
 void FigurineReferences::Setup(const StaffInfo& info) {
   if (info.Type == TavernData::StaffType::Guard) {
@@ -44,6 +45,17 @@ void FigurineController::Init(const StaffInfo& info) {
   body.AddComponent<FigurineReferences>().Setup(info);
   if (!baseCylinder) baseCylinder = &object();
   body.transform().SetParent(&baseCylinder->transform());
+  auto& wiggle = object().AddComponent<WiggleAddon>();
+  wiggle.wiggleParent = engine::Handle<engine::Object>(&body);
+  wiggleAddon = engine::Handle<WiggleAddon>(&wiggle);
+}
+
+void FigurineController::OnPickUp() {
+  if (WiggleAddon* wiggle = wiggleAddon.get()) wiggle->ShouldWiggle = true;
+}
+
+void FigurineController::OnPutDown() {
+  if (WiggleAddon* wiggle = wiggleAddon.get()) wiggle->ShouldWiggle = false;
 }
 
 void StaffDockController::Init(IStaffScene* scene) {

@@ -16,6 +16,7 @@
 #include "game/staff/IStaffScene.h"
 
 class FigurineController;
+class WiggleAddon;
 
 // The body of a figurine: the employee's figure in its role's clothes, at a small scale.
 class FigurineReferences : public engine::Component {
@@ -29,11 +30,12 @@ class FigurineController : public engine::Component {
   engine::Handle<engine::Object> baseCylinder;
   engine::Vec3 heightOffset{0.0f, 0.5f, 0.0f};
   StaffInfo staffInfo;
-  bool ShouldWiggle = false;
+  // Rocks the body while the figurine is carried; made by Init.
+  engine::Handle<WiggleAddon> wiggleAddon;
 
   void Init(const StaffInfo& info);
-  void OnPickUp() { ShouldWiggle = true; }
-  void OnPutDown() { ShouldWiggle = false; }
+  void OnPickUp();
+  void OnPutDown();
 };
 
 class StaffDockController : public engine::Component {

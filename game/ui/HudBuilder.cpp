@@ -18,6 +18,7 @@
 #include "game/core/StatsModel.h"
 #include "game/ui/ClickBinding.h"
 #include "game/ui/ClickHandler.h"
+#include "game/ui/DayNightUiController.h"
 #include "game/ui/LocalizedLabel.h"
 #include "game/ui/MusicAndAmbience.h"
 #include "game/ui/NotificationCenter.h"
@@ -137,6 +138,58 @@ void BuildClock(engine::Object& root, UiController& hud) {
   clock.set_fontSize(36);
   clock.set_resizeTextMaxSize(36);
   hud.dayTime = engine::Handle<engine::Text>(&clock);
+}
+
+// The sky picture under the clock: the time of day at a glance. Positions are in the sky's own
+// units from its middle (170 by 90); the sun rises over the hill at the opening, is highest at s 0.45
+// and sets at dusk, the moon rises after it, the clouds drift east and the stars come out at night.
+void BuildDayNightSky(engine::Object& root) {
+  using engine::Color;
+  using engine::Keyframe;
+  engine::Image& frame = engine::UiControls::CreatePanel(UiBuild::Context(), root, "DayNightSky");
+  Anchor(frame.rectTransform(), kTopLeft, kTopLeft, Vec2(510, -120), Vec2(210, 130));
+  engine::Image& sky =
+      engine::UiControls::CreateImage(UiBuild::Context(), frame.object(), "ui/rounded", "Sky");
+  sky.set_type(engine::Image::Type::Sliced);
+  sky.rectTransform().Stretch(Vec2(20, 20), Vec2(-20, -20));
+  sky.object().AddComponent<engine::RectMask2D>();
+  auto piece = [&](const char* sprite, const char* name, Vec2 position, Vec2 size, const Color& color) {
+    engine::Image& image = engine::UiControls::CreateImage(UiBuild::Context(), sky.object(), sprite, name);
+    Anchor(image.rectTransform(), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), position, size);
+    image.set_preserveAspect(false);
+    image.set_color(color);
+    image.set_raycastTarget(false);
+    return engine::Handle<engine::Image>(&image);
+  };
+  for (engine::Image* image : {&frame, &sky})
+    image->set_raycastTarget(false);
+  auto& c = sky.object().AddComponent<DayNightUiController>();
+  c.skyImage = engine::Handle<engine::Image>(&sky);
+  c.nightStars = piece("ui/stars", "NightStars", Vec2(0, 4), Vec2(176, 88), Color(1, 1, 1, 0));
+  c.moonImage = piece("ui/moon", "Moon", Vec2(-80, -55), Vec2(26, 26), Color(0.96f, 0.94f, 0.84f, 1));
+  c.sunImage = piece("ui/sun", "Sun", Vec2(-60, -21), Vec2(34, 34), Color(1.0f, 0.86f, 0.36f, 1));
+  c.cloud1 = piece("ui/cloud", "Cloud1", Vec2(-60, 24), Vec2(48, 24), Color(1, 1, 1, 1));
+  c.cloud2 = piece("ui/cloud", "Cloud2", Vec2(10, 4), Vec2(38, 19), Color(1, 1, 1, 1));
+  piece("ui/circle", "Hill", Vec2(0, -60), Vec2(260, 64), Color(0.31f, 0.45f, 0.22f, 1));
+  // The sun's arc is a parabola through -55 at s 0 and 0.9 and 30 at s 0.45.
+  c.sunXPos = engine::AnimationCurve::Linear(0, -80, 0.8f, 80);
+  c.sunYPos = engine::AnimationCurve(
+      {Keyframe(0, -55, 377.8f, 377.8f), Keyframe(0.45f, 30, 0, 0), Keyframe(0.9f, -55, -377.8f, -377.8f)});
+  c.moonXPos =
+      engine::AnimationCurve({Keyframe(0, -80), Keyframe(0.72f, -80, 0, 321), Keyframe(1, 10, 321, 0)});
+  c.moonYPos =
+      engine::AnimationCurve({Keyframe(0, -55), Keyframe(0.72f, -55, 0, 400), Keyframe(1, 22, 100, 0)});
+  c.cloud1Pos = engine::AnimationCurve::Linear(0, -60, 1, 45);
+  c.cloud2Pos = engine::AnimationCurve::Linear(0, 10, 1, 75);
+  c.cloudGradient = engine::Gradient({{Color(1, 1, 1), 0},
+                                      {Color(1, 1, 1), 0.6f},
+                                      {Color(1.0f, 0.78f, 0.66f), 0.76f},
+                                      {Color(0.54f, 0.5f, 0.66f), 0.85f},
+                                      {Color(0.29f, 0.32f, 0.46f), 0.95f}},
+                                     {{0.95f, 0}, {0.95f, 0.7f}, {0.75f, 1}});
+  c.nightStarsColor = engine::Gradient({{Color(1, 1, 1), 0}}, {{0.35f, 0}, {0, 0.1f}, {0, 0.74f}, {1, 0.9f}});
+  c.TimeOfTheDay = engine::AnimationCurve::Linear(0, 8, 1, 24);
+  c.Refresh(DayNightUiController::OpeningAnimValue);
 }
 
 // The top bar's guests box, on the right; a click on it explains the guest rate.
@@ -447,6 +500,7 @@ UiController& BuildHud(const SceneInterface& scene, HudSceneRef tavern) {
   engine::Object& root = parts.root;
   BuildMoneyPlaques(root, parts.hud);
   BuildClock(root, parts.hud);
+  BuildDayNightSky(root);
   BuildGuestsBox(root, parts.hud);
   BuildSpeedButtons(root, parts.hud);
   BuildMenuButton(root, parts.clicks);

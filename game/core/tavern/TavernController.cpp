@@ -562,7 +562,7 @@ void TavernController::RefreshPropsFlippedState() {
     if (!state) continue;
     prop->IsFlipped = state->IsFlipped;
     ::WiggleAddon* wiggle = prop->WiggleAddon.get();
-    engine::Object* node = wiggle ? wiggle->WiggleParent.get() : nullptr;
+    engine::Object* node = wiggle ? wiggle->WiggleParent() : nullptr;
     if (!node) continue;
     engine::Vec3 scale = node->transform().localScale();
     scale.x = state->IsFlipped ? -std::abs(scale.x) : std::abs(scale.x);

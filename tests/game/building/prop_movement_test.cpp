@@ -155,7 +155,7 @@ TEST_F(BuildModeTest, ATorchTakenOffItsWallAndLetGoOnTheFloorGoesBackWithTheWall
   ASSERT_NE(bought, nullptr);
   const PropState before = *bought;
   PropController* torch = tavern->GetPropController(before.Id);
-  const auto* body = torch->object().GetComponent<engine::MeshRenderer>();
+  const auto* body = torch->BodyRenderer();
   ASSERT_NE(body, nullptr);
   const Vec2 onTorch = ScreenOf(body->bounds().center());
 

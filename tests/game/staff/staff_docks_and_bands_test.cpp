@@ -1,3 +1,6 @@
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +13,9 @@
 #include "game/staff/ScientistController.h"
 #include "game/staff/StaffDockController.h"
 #include "game/staff/StaffTaskBubble.h"
+#include "game/ui/WiggleAddon.h"
 #include "tests/game/staff/StaffSceneFixture.h"
+#include "tests/support/WiggleTrace.h"
 
 namespace {
 
@@ -179,7 +184,7 @@ TEST_F(StaffDocksAndBandsTest, DraggingAFigurineSwapsDocksWithinTwoUnitsAndRetur
   const Vec3 above = barDock->transform().position() + Vec3(0.0f, 20.0f, 0.0f);
   ASSERT_TRUE(docks.PickUp(engine::Ray(above, Vec3(0.0f, -1.0f, 0.0f))));
   ASSERT_TRUE(docks.IsMoving());
-  EXPECT_TRUE(docks.figurineBeingMoved->ShouldWiggle);
+  EXPECT_TRUE(docks.figurineBeingMoved->wiggleAddon->ShouldWiggle);
 
   // 2.0 units away: back where it was.
   docks.DragTo(counterDock->transform().position() + Vec3(0.0f, 0.0f, -2.0f));
@@ -200,6 +205,40 @@ TEST_F(StaffDocksAndBandsTest, DraggingAFigurineSwapsDocksWithinTwoUnitsAndRetur
   scene.hub->ActiveMode = TavernController::CameraMode::Normal;
   atBar.RecalculateStartPoint();
   EXPECT_EQ(atBar.BaseLocation.get(), counterDock);
+}
+
+TEST_F(StaffDocksAndBandsTest, ACarriedFigurineRocksItsBodyAndStandsStillOnceDropped) {
+  scene.Hire<WaiterController>(StaffType::Waitress, 4, 0);
+  auto& docks = scene.rt.CreateObject("Docks").AddComponent<StaffDockController>();
+  docks.Init(scene.staffScene);
+  scene.hub->ActiveMode = TavernController::CameraMode::DinningRoom;
+  docks.OnDiningModeEnter();
+  ASSERT_EQ(docks.allFigurines.size(), 1u);
+  scene.rt.physics().SyncTransforms();
+  FigurineController& figurine = *docks.allFigurines[0];
+  ASSERT_TRUE(figurine.wiggleAddon);
+  engine::Object* body = figurine.wiggleAddon->WiggleParent();
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(body, &figurine.object()) << "the stand keeps its turn towards the dock";
+
+  const Vec3 above = scene.bar->GetWaitressDockFields()[0]->transform().position() + Vec3(0.0f, 20.0f, 0.0f);
+  ASSERT_TRUE(docks.PickUp(engine::Ray(above, Vec3(0.0f, -1.0f, 0.0f))));
+  std::vector<float> yaws;
+  for (int i = 0; i < 24; ++i) {
+    scene.rt.Frame(0.025);
+    yaws.push_back(testsupport::LocalYaw(body->transform()));
+  }
+  const std::vector<testsupport::SwingEnd> ends = testsupport::SwingEnds(yaws);
+  ASSERT_GE(ends.size(), 4u);
+  for (std::size_t i = 1; i < ends.size(); ++i) {
+    EXPECT_NE(ends[i].yaw < 0.0f, ends[i - 1].yaw < 0.0f) << "swing " << i;
+    EXPECT_GE(std::abs(ends[i].yaw), 1.0f - 1e-3f) << "swing " << i;
+    EXPECT_LE(std::abs(ends[i].yaw), 5.0f + 1e-3f) << "swing " << i;
+  }
+
+  docks.Drop();
+  scene.rt.Frame(0.025);
+  EXPECT_EQ(body->transform().localRotation(), engine::Quaternion::Identity());
 }
 
 }  // namespace

@@ -124,18 +124,6 @@ void Walk(HudButtonsTest& t, const Opener& open, const std::vector<Control>& tab
   t.CloseAll();
 }
 
-// A control whose screen is not built yet: a click opens nothing and changes no mode.
-Control WaitsFor(const std::string& path) {
-  return {path, [](HudButtonsTest& t, engine::Object& control) {
-            if (!control.activeInHierarchy()) return;
-            const int popups = t.Popups();
-            const Mode mode = t.Hub().ActiveMode;
-            t.Press(control);
-            EXPECT_EQ(t.Popups(), popups) << "its screen came: give it a row of its own";
-            EXPECT_EQ(t.Hub().ActiveMode, mode);
-          }};
-}
-
 // The backdrop and the close button of a popup close it.
 [[maybe_unused]] std::vector<Control> PopupFrame() {
   return {{"Background",

@@ -91,7 +91,7 @@ TEST_F(PointerHoverTest, AHoveredTableOrBarShowsItsGlowMaterialAndGetsItsOwnBack
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     BringIntoView(c.prop->transform().position());
-    const auto* body = c.prop->object().GetComponent<engine::MeshRenderer>();
+    const auto* body = c.prop->BodyRenderer();
     ASSERT_NE(body, nullptr);
     RestOnNothing();
     Frames(40);

@@ -153,7 +153,7 @@ TEST_F(TavernSceneTest, ARecolourableSavedPropShowsItsColourAndTakesANewOne) {
     if (!prop->CanChangeColor()) continue;
     ++recolourable;
     const std::string model = info.Prefab.substr(info.Prefab.rfind('/') + 1);
-    const engine::MeshRenderer* body = prop->object().GetComponent<engine::MeshRenderer>();
+    const engine::MeshRenderer* body = prop->BodyRenderer();
     ASSERT_NE(body, nullptr);
     auto built = [&](FurnitureColor c) {
       return tavern->modelLibrary->Meshes(model, BuildingMaterials::FurnitureColorValue(c)).body;
@@ -197,7 +197,7 @@ TEST_F(TavernSceneTest, SavedPropsOfOneEntryEachShowTheirOwnColour) {
     const PropState* state = TavernModel::I()->GetPropState(prop->Id);
     ASSERT_NE(state, nullptr);
     const std::string model = info.Prefab.substr(info.Prefab.rfind('/') + 1);
-    const engine::MeshRenderer* body = prop->object().GetComponent<engine::MeshRenderer>();
+    const engine::MeshRenderer* body = prop->BodyRenderer();
     ASSERT_NE(body, nullptr);
     const auto expected =
         state->Color == FurnitureColor::None
