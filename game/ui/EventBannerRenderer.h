@@ -20,7 +20,7 @@ class Button;
 class Image;
 class Object;
 class RectTransform;
-class Sprite;
+struct Sprite;
 class Text;
 }  // namespace engine
 
