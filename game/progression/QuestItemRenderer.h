@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
@@ -12,7 +14,13 @@ class CanvasGroup;
 class Image;
 class RectTransform;
 class Text;
+class Time;
 }  // namespace engine
+
+// The pulse of something waiting to be claimed, in real time and for as long as it runs: `apply` gets
+// the brightness (1 to 2) and the scale (1 to 1.1), eased out on the way up and in on the way down.
+engine::Routine ClaimPulse(const engine::Time& time,
+                           std::function<void(float brightness, float scale)> apply);
 
 // One reward of the quest track on the quests screen: waiting (its points shown, no button),
 // claimable (pulsing, its button active) or claimed (dimmed). The kinds below show the reward and

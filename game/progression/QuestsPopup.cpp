@@ -28,21 +28,12 @@
 
 namespace {
 
-float Lerp(float a, float b, float t) {
-  return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
-}
 float LerpUnclamped(float a, float b, float t) {
   return a + (b - a) * t;
 }
 float SmoothStep(float a, float b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   return a + (b - a) * (3 * t * t - 2 * t * t * t);
-}
-float EaseOutSine(float t) {
-  return std::sin(t * std::numbers::pi_v<float> / 2);
-}
-float EaseInSine(float t) {
-  return 1 - std::cos(t * std::numbers::pi_v<float> / 2);
 }
 float EaseInBack(float t) {
   return t * t * (2.70158f * t - 1.70158f);
@@ -112,26 +103,12 @@ engine::Routine QuestTaskRenderer::QuestPointAnimation() {
   isAnimating = true;
   engine::Button* button = pointButton.get();
   engine::Handle<engine::Image> image(button ? button->object().GetComponent<engine::Image>() : nullptr);
-  auto apply = [image](float value, float scale) {
+  return ClaimPulse(time(), [image](float value, float scale) {
     if (auto* i = image.get()) {
       i->set_brightness(value);
       i->rectTransform().transform().set_localScale(engine::Vec3(scale, scale, 1));
     }
-  };
-  for (;;) {
-    for (float t = 0; t < 1;) {
-      t += 2 * time().unscaledDeltaTime();
-      const float e = EaseOutSine(std::min(t, 1.0f));
-      apply(Lerp(1, 2, e), Lerp(1, 1.1f, e));
-      co_await engine::NextFrame{};
-    }
-    for (float t = 0; t < 1;) {
-      t += 2 * time().unscaledDeltaTime();
-      const float e = EaseInSine(std::min(t, 1.0f));
-      apply(Lerp(2, 1, e), Lerp(1.1f, 1, e));
-      co_await engine::NextFrame{};
-    }
-  }
+  });
 }
 
 engine::Routine QuestTaskRenderer::DoNotSeenAnimation() {
