@@ -111,28 +111,23 @@ void QuestItemRenderer::ResetAnimation() {
 
 engine::Routine QuestItemRenderer::ReadyForClaimAnimation() {
   if (auto* button = clickButton.get()) button->object().SetActive(true);
-  return ClaimPulse(time(), [this](float value, float scale) {
-    if (auto* bg = bgImage.get()) bg->set_brightness(value);
-    if (auto* c = container.get()) c->transform().set_localScale(engine::Vec3(scale, scale, 1));
-  });
+  for (ClaimPulse pulse;;) {
+    const ClaimPulse::Look look = pulse.Advance(time().unscaledDeltaTime());
+    if (auto* bg = bgImage.get()) bg->set_brightness(look.brightness);
+    if (auto* c = container.get()) c->transform().set_localScale(engine::Vec3(look.scale, look.scale, 1));
+    co_await engine::NextFrame{};
+  }
 }
 
-engine::Routine ClaimPulse(const engine::Time& time,
-                           std::function<void(float brightness, float scale)> apply) {
-  for (;;) {
-    for (float t = 0; t < 1;) {
-      t += 2 * time.unscaledDeltaTime();
-      const float e = EaseOutSine(std::min(t, 1.0f));
-      apply(Lerp(1, 2, e), Lerp(1, 1.1f, e));
-      co_await engine::NextFrame{};
-    }
-    for (float t = 0; t < 1;) {
-      t += 2 * time.unscaledDeltaTime();
-      const float e = EaseInSine(std::min(t, 1.0f));
-      apply(Lerp(2, 1, e), Lerp(1.1f, 1, e));
-      co_await engine::NextFrame{};
-    }
+ClaimPulse::Look ClaimPulse::Advance(float unscaledDeltaTime) {
+  if (t_ >= 1) {
+    t_ = 0;
+    rising_ = !rising_;
   }
+  t_ += 2 * unscaledDeltaTime;
+  const float u = std::min(t_, 1.0f);
+  const float e = rising_ ? EaseOutSine(u) : 1 - EaseInSine(u);
+  return {Lerp(1, 2, e), Lerp(1, 1.1f, e)};
 }
 
 void QuestItemRenderer::CompleteClaim() {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
@@ -17,10 +15,21 @@ class Text;
 class Time;
 }  // namespace engine
 
-// The pulse of something waiting to be claimed, in real time and for as long as it runs: `apply` gets
-// the brightness (1 to 2) and the scale (1 to 1.1), eased out on the way up and in on the way down.
-engine::Routine ClaimPulse(const engine::Time& time,
-                           std::function<void(float brightness, float scale)> apply);
+// The pulse of something waiting to be claimed: half a second up and half a second down, brightness 1
+// to 2 and scale 1 to 1.1, eased out on the way up and in on the way down. The routines that show it
+// advance it by each frame's real time.
+class ClaimPulse {
+ public:
+  struct Look {
+    float brightness;
+    float scale;
+  };
+  Look Advance(float unscaledDeltaTime);
+
+ private:
+  float t_ = 0;
+  bool rising_ = true;
+};
 
 // One reward of the quest track on the quests screen: waiting (its points shown, no button),
 // claimable (pulsing, its button active) or claimed (dimmed). The kinds below show the reward and

@@ -103,12 +103,14 @@ engine::Routine QuestTaskRenderer::QuestPointAnimation() {
   isAnimating = true;
   engine::Button* button = pointButton.get();
   engine::Handle<engine::Image> image(button ? button->object().GetComponent<engine::Image>() : nullptr);
-  return ClaimPulse(time(), [image](float value, float scale) {
+  for (ClaimPulse pulse;;) {
+    const ClaimPulse::Look look = pulse.Advance(time().unscaledDeltaTime());
     if (auto* i = image.get()) {
-      i->set_brightness(value);
-      i->rectTransform().transform().set_localScale(engine::Vec3(scale, scale, 1));
+      i->set_brightness(look.brightness);
+      i->rectTransform().transform().set_localScale(engine::Vec3(look.scale, look.scale, 1));
     }
-  });
+    co_await engine::NextFrame{};
+  }
 }
 
 engine::Routine QuestTaskRenderer::DoNotSeenAnimation() {
