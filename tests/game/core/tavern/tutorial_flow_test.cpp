@@ -1,0 +1,372 @@
+// A new game leads the player through its first minutes: the bubble explains, the hand points, and
+// the player does each thing through the normal screens, clicked where the hand points.
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "game/building/StructureShopController.h"
+#include "game/core/SettingsModel.h"
+#include "game/core/StructureModel.h"
+#include "game/core/TimeModel.h"
+#include "game/ui/TutorialController.h"
+#include "game/ui/TutorialHandController.h"
+#include "game/ui/TutorialMessage.h"
+#include "game/ui/UiController.h"
+#include "tests/game/building/BuildModeFixture.h"
+
+namespace buildmode {
+namespace {
+
+using Step = TutorialModel::Step;
+using Mode = TavernController::CameraMode;
+using testing::ElementsAre;
+
+class TutorialFlowTest : public BuildModeTest {
+ protected:
+  void StartNewGame() {
+    StartTavern(false, [] { TutorialModel::I()->IsFinished = false; });
+    tutorial = tavern->tutorialController.get();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(tutorial->IsFlowRunning());
+    startMoney = TavernModel::I()->money;
+    clockAtStart = TimeModel::I()->DayTimer;
+  }
+
+  void StepFrame(double seconds) override {
+    BuildModeTest::StepFrame(seconds);
+    if (const TutorialModel* model = TutorialModel::I()) {
+      if (steps.empty() || steps.back() != model->CurrentStep) steps.push_back(model->CurrentStep);
+    }
+  }
+
+  TutorialMessage& Bubble() const { return *tutorial->tutorialMessage; }
+  TutorialHandController& Hand() const { return *tutorial->tutorialHandController; }
+  bool BubbleShows(const char* key) const {
+    return Bubble().object().activeSelf() && !Bubble().IsClosing() &&
+           Bubble().messageLabel->text() == LocalizationModel::GetText(key);
+  }
+
+  // Waits until the bubble explains the key's text with its next button, then presses the button.
+  void Read(const char* key) {
+    ASSERT_TRUE(RunUntil([&] { return BubbleShows(key); }, 600)) << "no bubble " << key << ", it shows "
+                                                                 << Bubble().messageLabel->text();
+    ASSERT_TRUE(Bubble().nextButton->activeSelf()) << key;
+    Frames(20);  // opened
+    Click(*Bubble().nextButton);
+  }
+  void Asks(const char* key) {
+    ASSERT_TRUE(RunUntil([&] { return BubbleShows(key); }, 600)) << "no bubble " << key << ", it shows "
+                                                                 << Bubble().messageLabel->text();
+    EXPECT_FALSE(Bubble().nextButton->activeSelf()) << key;
+  }
+
+  // Where the hand's fingertip is on the screen.
+  Vec2 HandOnScreen() const {
+    const engine::RectTransform& canvas = *tutorial->canvas;
+    const engine::Rect screen = canvas.worldRect();
+    const engine::Rect own = canvas.rect();
+    const Vec2 p = Hand().Position();
+    return Vec2(screen.x + p.x / own.width * screen.width, screen.y + p.y / own.height * screen.height);
+  }
+  // Waits until the hand taps somewhere new and settles, then clicks where it points.
+  void TapWhereTheHandPoints(Vec2 previous = Vec2(-1)) {
+    ASSERT_TRUE(RunUntil([&] { return Hand().IsShown() && HandOnScreen() != previous; }, 600));
+    Frames(2);
+    ClickAt(HandOnScreen());
+    Frames(2);
+  }
+  // The hand points at that control (within its box).
+  void ExpectHandOn(const engine::Object& control) {
+    ASSERT_TRUE(RunUntil([&] { return Hand().IsShown(); }, 600)) << control.name();
+    const engine::Rect box = control.GetComponent<engine::RectTransform>()->worldRect();
+    const Vec2 at = HandOnScreen();
+    EXPECT_TRUE(at.x >= box.x - 2 && at.x <= box.x + box.width + 2 && at.y >= box.y - 2 &&
+                at.y <= box.y + box.height + 2)
+        << control.name() << " at " << box.x << "," << box.y << " " << box.width << "x" << box.height
+        << ", the hand at " << at.x << "," << at.y;
+  }
+  bool WaitForMode(Mode mode) {
+    return RunUntil([&] { return tavern->ActiveMode == mode && !tavern->IsTransitionInProgress(); }, 600);
+  }
+  bool WaitForStep(Step step) {
+    return RunUntil([&] { return TutorialModel::I()->CurrentStep == step; }, 900);
+  }
+
+  // Drags along the hand's drag from its first point to its last.
+  void DragAlongTheHand() {
+    ASSERT_TRUE(RunUntil([&] { return Hand().IsShown(); }, 600));
+    const Vec2 from = HandOnScreen();
+    Vec2 to = from;
+    RunUntil(
+        [&] {
+          const Vec2 p = HandOnScreen();
+          const bool back = glm::length(p - from) < 1 && glm::length(to - from) > 50;
+          if (glm::length(p - from) > glm::length(to - from)) to = p;
+          return back;
+        },
+        400);
+    ASSERT_GT(glm::length(to - from), 50) << "the hand drags";
+    script->At(NextFrame()).MouseMove(from).MouseDown(0);
+    Frame();
+    for (int i = 1; i <= 12; ++i) {
+      script->At(NextFrame()).MouseMove(from + (to - from) * (static_cast<float>(i) / 12));
+      Frames(2);
+    }
+    script->At(NextFrame()).MouseUp(0);
+    Frames(3);
+  }
+
+  // Buys the shop item the hand points at onto the first tile the step asks for, after a wrong
+  // choice and a wrong tile are refused.
+  // With `wrongTab` -1 the item is still chosen from before.
+  void BuyWhereTheHandPoints(int prefabId, int tileX, int tileY, int wrongTab) {
+    const VisualSettings::PropInfo& info = VisualSettings::I()->GetPropInfo(prefabId);
+    const int moneyBefore = TavernModel::I()->money;
+    if (wrongTab >= 0) {
+      const std::vector<PropItemRenderer*> items = shop->ItemsOfTab(wrongTab);
+      ASSERT_GE(items.size(), 2u);
+      ASSERT_EQ(items[0]->propInfo->PrefabId, prefabId) << "the hand's item leads its list";
+      const TutorialModel::PurchaseStep* purchase = TutorialModel::I()->CurrentPurchaseStep();
+      ASSERT_NE(purchase, nullptr);
+      Click(items[1]->object());
+      Frames(30);
+      EXPECT_EQ(TopMessage(), LocalizationModel::GetText(purchase->WrongItemMessageKey))
+          << "another item is refused";
+      EXPECT_EQ(tavern->FakePropBeingMoved(), nullptr);
+      CloseTopPopup();
+      if (HasFatalFailure()) return;
+      TapWhereTheHandPoints();
+    }
+    ASSERT_NE(tavern->FakePropBeingMoved(), nullptr) << "the hand's item is chosen";
+    // One tile off is refused with its message and costs nothing.
+    const Vec2 wrong = ScreenOfCell(tileX + 1, tileY, info.Width, info.Height);
+    MoveTo(wrong);
+    MoveTo(wrong);
+    ClickAt(wrong);
+    Frames(30);
+    EXPECT_EQ(TopMessage(), LocalizationModel::GetText("messagePopup_tutorialWrongPosition"));
+    EXPECT_EQ(StateAt(prefabId, tileX + 1, tileY), nullptr);
+    EXPECT_EQ(TavernModel::I()->money, moneyBefore);
+    CloseTopPopup();
+    const Vec2 right = ScreenOfCell(tileX, tileY, info.Width, info.Height);
+    MoveTo(right);
+    MoveTo(right);
+    ClickAt(right);
+    Frames(3);
+    ASSERT_NE(StateAt(prefabId, tileX, tileY), nullptr) << "bought on the marked tiles";
+    EXPECT_EQ(TavernModel::I()->money, moneyBefore - info.Price);
+    spentOnProps += info.Price;
+  }
+  void CloseTopPopup() {
+    Popup* top = PopupOpener::I ? PopupOpener::I->GetPopupOnTop() : nullptr;
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(top->CloseButton(), nullptr);
+    Click(top->CloseButton()->object());
+    Frames(40);
+    ASSERT_EQ(Popups(), 0);
+  }
+
+  TutorialController* tutorial = nullptr;
+  std::vector<Step> steps;
+  int startMoney = 0;
+  int spentOnProps = 0;
+  float clockAtStart = 0;
+
+  // Plays the tutorial as the player does until it reaches `until` (through to its last built step
+  // when none).
+  void Walk(std::optional<Step> until = std::nullopt) {
+    struct Stage {
+      Step step;
+      std::function<void()> play;
+    };
+    StructureShopController* structure = runtime.FindObjectOfType<StructureShopController>(true);
+    ASSERT_NE(structure, nullptr);
+    const std::vector<Stage> stages = {
+        {Step::Welcome,
+         [&] {
+           Read("tutorial_0");
+           Read("tutorial_2");
+         }},
+        {Step::OpenStructureShop,
+         [&] {
+           Read("tutorial_27");
+           Frames(30);  // the launch pad slides in
+           ExpectHandOn(Named("BuildButton"));
+           TapWhereTheHandPoints();
+           ASSERT_TRUE(WaitForMode(Mode::Build));
+         }},
+        {Step::BuildWall,
+         [&] {
+           Asks("tutorial_28");
+           ExpectHandOn(structure->BuildWallButton()->object());
+           TapWhereTheHandPoints();
+           DragAlongTheHand();
+           for (const Vec3& wall : TutorialModel::AllowedWalls)
+             EXPECT_NE(StructureModel::I()->GetWallData(wall), nullptr) << wall.x << "," << wall.z;
+         }},
+        {Step::BuildDoor,
+         [&] {
+           Asks("tutorial_29");
+           ExpectHandOn(structure->BuildDoorButton()->object());
+           TapWhereTheHandPoints();
+           TapWhereTheHandPoints();  // on the wall, once the camera is there
+           const TavernData::WallData* door = StructureModel::I()->GetWallData(TutorialModel::DoorPosition);
+           ASSERT_NE(door, nullptr);
+           EXPECT_EQ(door->StructureType, TavernData::StructureType::Door);
+         }},
+        {Step::BuildWindow,
+         [&] {
+           Asks("tutorial_30");
+           ExpectHandOn(structure->BuildWindowButton()->object());
+           TapWhereTheHandPoints();
+           TapWhereTheHandPoints();
+           const TavernData::WallData* window = StructureModel::I()->GetWallData(TutorialModel::WindowPosition);
+           ASSERT_NE(window, nullptr);
+           EXPECT_EQ(window->StructureType, TavernData::StructureType::Window);
+           Read("tutorial_31");
+         }},
+        {Step::ClickBackFromStructureShop,
+         [&] {
+           ASSERT_TRUE(RunUntil([&] { return Hand().IsShown(); }));
+           Click("BackButton");
+           ASSERT_TRUE(WaitForMode(Mode::Normal));
+         }},
+        {Step::OpenBuildMode,
+         [&] {
+           Asks("tutorial_3");
+           Frames(30);
+           ExpectHandOn(Named("DinningRoomButton"));
+           TapWhereTheHandPoints();
+           ASSERT_TRUE(WaitForMode(Mode::DinningRoom));
+         }},
+        {Step::BuyTable,
+         [&] {
+           Asks("tutorial_4");
+           ExpectHandOn(shop->FirstTableBuyButton()->object());
+           BuyWhereTheHandPoints(1, -6, -9, 0);
+         }},
+        {Step::BuyFirstBench,
+         [&] {
+           Asks("tutorial_5");
+           TapWhereTheHandPoints();
+           ASSERT_EQ(shop->TabSelected, 1);
+           BuyWhereTheHandPoints(0, -6, -10, 1);
+         }},
+        {Step::BuySecondBench, [&] { BuyWhereTheHandPoints(0, -6, -7, -1); }},
+        {Step::BuyLight,
+         [&] {
+           Asks("tutorial_11");
+           TapWhereTheHandPoints();
+           ASSERT_TRUE(SettingsModel::I()->ShowLightsInEditMode);
+           Asks("tutorial_12");
+           TapWhereTheHandPoints();
+           ASSERT_EQ(shop->TabSelected, 3);
+           BuyWhereTheHandPoints(21, -5, -12, 3);
+           Read("tutorial_13");
+         }},
+        {Step::ClickBackFromDiningRoom,
+         [&] {
+           ASSERT_TRUE(RunUntil([&] { return Hand().IsShown(); }));
+           Click("BackButton");
+           ASSERT_TRUE(WaitForMode(Mode::Normal));
+         }},
+    };
+    for (const Stage& stage : stages) {
+      ASSERT_TRUE(WaitForStep(stage.step)) << "never at step " << static_cast<int>(stage.step) << ", still at "
+                                           << static_cast<int>(TutorialModel::I()->CurrentStep);
+      if (until && stage.step == *until) return;
+      SCOPED_TRACE(static_cast<int>(stage.step));
+      stage.play();
+      if (HasFatalFailure()) return;
+    }
+  }
+};
+
+TEST_F(TutorialFlowTest, ANewGameLeadsThePlayerThroughBuildingAndFurnishing) {
+  engine::LogCapture log;
+  StartNewGame();
+  UiController& hud = *tavern->uiController;
+  EXPECT_FALSE(hud.TimeControlButtons()->activeSelf());
+  EXPECT_FALSE(hud.PeoplePerMinuteObject()->activeSelf());
+  EXPECT_NEAR(hud.launchPadRectTransform->anchoredPosition().y, -130, 0.5f) << "the mode buttons are out of view";
+  EXPECT_EQ(TutorialModel::I()->CurrentStep, Step::Welcome);
+
+  Walk();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_THAT(steps, ElementsAre(Step::Welcome, Step::OpenStructureShop, Step::BuildWall, Step::BuildDoor,
+                                 Step::BuildWindow, Step::ClickBackFromStructureShop, Step::OpenBuildMode,
+                                 Step::BuyTable, Step::BuyFirstBench, Step::BuySecondBench, Step::BuyLight,
+                                 Step::ClickBackFromDiningRoom));
+  int adRequests = 0;
+  for (const engine::LogRecord& r : log.records())
+    adRequests += r.message.starts_with("ShowADS 3:") ? 1 : 0;
+  EXPECT_EQ(adRequests, 4);
+  EXPECT_EQ(TimeModel::I()->DayTimer, clockAtStart) << "the clock stands still";
+  EXPECT_EQ(TavernModel::I()->TablesOwned(), 2);
+  EXPECT_EQ(TavernModel::I()->BenchesOwned(), 4);
+  EXPECT_EQ(TavernModel::I()->LightsOwned(), 3);
+  EXPECT_LT(TavernModel::I()->money, startMoney - spentOnProps) << "the walls, door and window were paid";
+  Frames(30);
+  EXPECT_FALSE(Hand().IsShown());
+  EXPECT_FALSE(Bubble().object().activeSelf());
+}
+
+// Skipped from the pause menu (Escape opens it at every step): the tavern loads again with what was
+// built, no bubble, no hand and the whole HUD.
+TEST_F(TutorialFlowTest, SkippingAtAnyStepKeepsWhatWasBuiltAndLeavesTheFullHud) {
+  const struct {
+    Step at;
+    int walls;  // of the three missing segments, built before the skip
+    int tables;
+  } cases[] = {
+      {Step::Welcome, 0, 1},
+      {Step::BuildDoor, 3, 1},
+      {Step::BuyFirstBench, 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.at));
+    steps.clear();
+    StartNewGame();
+    Walk(c.at);
+    ASSERT_FALSE(HasFatalFailure());
+    CloseAllPopups();
+    TapKey(engine::KeyCode::Escape);
+    Frames(40);
+    Popup* menu = PopupOpener::I ? PopupOpener::I->GetPopupOnTop() : nullptr;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->kindName, "PauseMenuPopup");
+    runtime.Find("HUD")->set_name("OldHud");
+    Click("SkipTutorialButton");
+    ASSERT_TRUE(RunUntil([&] { return runtime.Find("HUD") != nullptr; }, 600)) << "the tavern loads again";
+    Frames(60);
+    ASSERT_TRUE(TutorialModel::I()->IsFinished);
+    tavern = TavernController::tavernController.get();
+    ASSERT_NE(tavern, nullptr);
+    TutorialController* again = tavern->tutorialController.get();
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->IsFlowRunning());
+    EXPECT_FALSE(again->tutorialMessage->object().activeSelf());
+    EXPECT_FALSE(again->tutorialHandController->IsShown());
+    UiController& hud = *tavern->uiController;
+    EXPECT_TRUE(hud.TimeControlButtons()->activeInHierarchy());
+    EXPECT_TRUE(hud.PeoplePerMinuteObject()->activeInHierarchy());
+    EXPECT_NEAR(hud.launchPadRectTransform->anchoredPosition().y, 5, 0.5f) << "the mode buttons show";
+    int walls = 0;
+    for (const Vec3& wall : TutorialModel::AllowedWalls)
+      walls += StructureModel::I()->GetWallData(wall) ? 1 : 0;
+    EXPECT_EQ(walls, c.walls);
+    EXPECT_EQ(TavernModel::I()->TablesOwned(), c.tables);
+  }
+}
+
+}  // namespace
+}  // namespace buildmode
