@@ -542,9 +542,9 @@ engine::Routine TutorialController::SlideLaunchPadIn() {
 
 // ---- Bubbles and hands ---------------------------------------------------------------------------
 
+// The bubble goes with the scene, and this routine with it.
 engine::Routine TutorialController::WaitClosed(TutorialMessage* message) {
-  engine::Handle<TutorialMessage> bubble(message);
-  co_await engine::WaitUntil{[bubble] { return !bubble || !bubble->IsOpened(); }};
+  co_await engine::WaitUntil{[message] { return !message->IsOpened(); }};
   co_await engine::WaitForSecondsRealtime{0.5f};
 }
 
@@ -624,7 +624,9 @@ Vec2 TutorialController::ScreenToCanvas(Vec2 screen) const {
 std::optional<Vec2> TutorialController::CanvasPointOf(const engine::RectTransform* rect,
                                                       std::optional<Vec2> offset) const {
   if (!rect) return std::nullopt;
-  Vec2 point = ScreenToCanvas(engine::RectTransformUtility::WorldToScreenPoint(*rect));
+  // The middle of the rectangle, wherever its pivot sits.
+  const engine::Rect box = rect->worldRect();
+  Vec2 point = ScreenToCanvas(Vec2(box.x + box.width * 0.5f, box.y + box.height * 0.5f));
   if (offset) point += Vec2(offset->x * rect->width(), offset->y * rect->height());
   return point;
 }

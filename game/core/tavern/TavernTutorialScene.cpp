@@ -1,6 +1,8 @@
 #include "game/core/tavern/TavernTutorialScene.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderScene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -19,17 +21,20 @@
 #include "game/ui/PopupOpener.h"
 #include "game/core/tavern/TavernCameraController.h"
 #include "game/core/tavern/TavernController.h"
-#include "game/ui/UiController.h"
 
 namespace {
 
 // The look of a tile the tutorial asks the player to fill.
 constexpr GridMaterial kMarkedTileMaterial = GridMaterial::GridSelectedMaterial;
 
+std::optional<TutorialTarget> TargetOf(const engine::Rect& box);
+
+// The middle of the control: pivots of this interface sit at corners as often as in the middle.
 std::optional<TutorialTarget> TargetOf(const engine::RectTransform* rect) {
   if (!rect || !rect->object().activeInHierarchy()) return std::nullopt;
-  return TutorialTarget{engine::RectTransformUtility::WorldToScreenPoint(*rect),
-                        engine::Vec2(rect->width(), rect->height())};
+  std::optional<TutorialTarget> target = TargetOf(rect->worldRect());
+  if (target) target->size = engine::Vec2(rect->width(), rect->height());
+  return target;
 }
 
 std::optional<TutorialTarget> TargetOf(const engine::Rect& box) {
@@ -119,9 +124,7 @@ std::optional<TutorialTarget> TavernTutorialScene::Find(Control control) const {
 }
 
 engine::Vec2 TavernTutorialScene::WorldToScreen(const engine::Vec3& world) const {
-  const TavernController* hub = tavern.get();
-  const UiController* hud = hub ? hub->uiController.get() : nullptr;
-  const engine::Camera* camera = hud ? hud->MainCamera() : nullptr;
+  const engine::Camera* camera = runtime().renderScene().mainCamera();
   if (!camera) return engine::Vec2(0);
   const engine::Vec3 p = camera->WorldToScreenPoint(world);
   return engine::Vec2(p.x, p.y);
