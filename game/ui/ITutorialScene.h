@@ -52,7 +52,7 @@ class ITutorialScene {
   virtual void DeselectShopItem() = 0;
   // Paints tiles of the ground floor's grid as the tutorial's target, for this frame.
   virtual void MarkTiles(std::span<const std::pair<int, int>> tiles) = 0;
-  // Where the prop of that id stands; none when there is none.
+  // Where on the prop of that id a click picks it; none when there is none.
   virtual std::optional<engine::Vec3> PropWorldPos(int propId) const = 0;
   // A change of mode is under way (until the camera has arrived).
   virtual bool IsModeTransitionRunning() const = 0;

@@ -359,7 +359,7 @@ engine::Routine TutorialController::OpenBarStep() {
   co_await CameraTo(-10.47f, -0.57f);
   ShowBubble("tutorial_14", -100, 510);
   if (const auto bar = scene ? scene->PropWorldPos(kBarPropId) : std::nullopt)
-    ShowHandTap(*bar + Vec3(-0.5f, 0, 0), -120);
+    ShowHandTap(*bar, -120);
   else
     Missing("bar of the new game");
   co_await engine::NextFrame{};
@@ -385,6 +385,8 @@ engine::Routine TutorialController::BuyBarrelStep() {
 
 engine::Routine TutorialController::RefillBeerStep() {
   SetStep(Step::RefillBeer);
+  // The bar panel lays out the new barrel's row at the end of the frame it was bought in.
+  co_await engine::NextFrame{};
   ShowBubble("tutorial_16", 50, 300);
   PointAt(static_cast<int>(Control::SecondFillBar), 0, false, "second fill bar of the bar panel");
   co_await engine::WaitUntil{[] { return TopPopupIs("DrinkRefillPopup"); }};

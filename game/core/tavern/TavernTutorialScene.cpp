@@ -1,6 +1,7 @@
 #include "game/core/tavern/TavernTutorialScene.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderScene.h"
 #include "engine/ui/Canvas.h"
@@ -9,6 +10,7 @@
 #include "game/building/BuildingMaterials.h"
 #include "game/building/GridController.h"
 #include "game/building/MasterGridController.h"
+#include "game/building/PropController.h"
 #include "game/building/PropShopController.h"
 #include "game/building/StructureShopController.h"
 #include "game/building/WallEditorController.h"
@@ -101,7 +103,8 @@ std::optional<TutorialTarget> TavernTutorialScene::Find(Control control) const {
     }
     case Control::SecondFillBar: {
       const DrinkFillBar* bar = BarShopController::instance ? BarShopController::instance->SecondFillBar() : nullptr;
-      return bar ? TargetOf(bar->RectTransform()) : std::nullopt;
+      // Its bar, which takes the click, under its drink's name.
+      return bar && bar->button ? TargetOf(&bar->button->rectTransform()) : std::nullopt;
     }
     case Control::FullRefillButton: {
       const DrinkRefillPopup* refill = TopPopup<DrinkRefillPopup>();
@@ -166,11 +169,22 @@ void TavernTutorialScene::MarkTiles(std::span<const std::pair<int, int>> tiles) 
     ground->UpdateSpecificTileMaterial(x, y, kMarkedTileMaterial);
 }
 
+// The middle of the shape a click picks on the prop: a model may stand beside its placement position (the
+// bar's counter does), and the hand has to show where the player can click it.
 std::optional<engine::Vec3> TavernTutorialScene::PropWorldPos(int propId) const {
-  const TavernController* hub = tavern.get();
+  TavernController* hub = tavern.get();
   const TavernModel* model = TavernModel::I();
   const PropState* state = model ? model->GetPropState(propId) : nullptr;
   if (!hub || !state) return std::nullopt;
+  if (const PropController* prop = hub->GetPropController(propId)) {
+    // Its body: the largest of its pick shapes.
+    std::optional<engine::Bounds> body;
+    auto volume = [](const engine::Bounds& b) { return b.extents().x * b.extents().y * b.extents().z; };
+    for (const engine::Collider* collider : prop->object().GetComponentsInChildren<engine::Collider>()) {
+      if (collider->registered() && (!body || volume(collider->bounds()) > volume(*body))) body = collider->bounds();
+    }
+    if (body) return body->center();
+  }
   return hub->GetPropWorldPos(*state);
 }
 

@@ -14,9 +14,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/building/StructureShopController.h"
+#include "game/core/DrinksModel.h"
 #include "game/core/SettingsModel.h"
+#include "game/core/StaffModel.h"
 #include "game/core/StructureModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/TimeModel.h"
+#include "game/core/tavern/RaycastController.h"
+#include "game/staff/HirePopup.h"
+#include "game/ui/TextFormat.h"
 #include "game/ui/TutorialController.h"
 #include "game/ui/TutorialHandController.h"
 #include "game/ui/TutorialMessage.h"
@@ -45,52 +51,63 @@ class TutorialFlowTest : public BuildModeTest {
     BuildModeTest::StepFrame(seconds);
     if (const TutorialModel* model = TutorialModel::I()) {
       if (steps.empty() || steps.back() != model->CurrentStep) steps.push_back(model->CurrentStep);
+      if (!model->IsFinished && TimeModel::I()) clockAtEnd = TimeModel::I()->DayTimer;
     }
   }
 
   TutorialMessage& Bubble() const { return *tutorial->tutorialMessage; }
   TutorialHandController& Hand() const { return *tutorial->tutorialHandController; }
-  bool BubbleShows(const char* key) const {
-    return Bubble().object().activeSelf() && !Bubble().IsClosing() &&
-           Bubble().messageLabel->text() == LocalizationModel::GetText(key);
+  TutorialMessage& PopupBubble() const { return *tutorial->tutorialMessageForPopups; }
+  TutorialHandController& PopupHand() const { return *tutorial->tutorialHandForPopupsController; }
+  // The key's text as the bubble fills it.
+  static std::string TextOf(const char* key) {
+    if (std::string_view(key) == "tutorial_22")
+      return TextFormat::Text(key, std::to_string(TechTreeModel::GetKitchenCost()));
+    return LocalizationModel::GetText(key);
   }
+  static bool Shows(const TutorialMessage& bubble, const char* key) {
+    return bubble.object().activeSelf() && !bubble.IsClosing() && bubble.messageLabel->text() == TextOf(key);
+  }
+  bool BubbleShows(const char* key) const { return Shows(Bubble(), key); }
 
   // Waits until the bubble explains the key's text with its next button, then presses the button.
-  void Read(const char* key) {
-    ASSERT_TRUE(RunUntil([&] { return BubbleShows(key); }, 600)) << "no bubble " << key << ", it shows "
-                                                                 << Bubble().messageLabel->text();
-    ASSERT_TRUE(Bubble().nextButton->activeSelf()) << key;
+  void Read(const char* key, bool popup = false) {
+    TutorialMessage& bubble = popup ? PopupBubble() : Bubble();
+    ASSERT_TRUE(RunUntil([&] { return Shows(bubble, key); }, 600)) << "no bubble " << key << ", it shows "
+                                                                 << bubble.messageLabel->text();
+    ASSERT_TRUE(bubble.nextButton->activeSelf()) << key;
     Frames(20);  // opened
-    Click(*Bubble().nextButton);
+    Click(*bubble.nextButton);
   }
-  void Asks(const char* key) {
-    ASSERT_TRUE(RunUntil([&] { return BubbleShows(key); }, 600)) << "no bubble " << key << ", it shows "
-                                                                 << Bubble().messageLabel->text();
-    EXPECT_FALSE(Bubble().nextButton->activeSelf()) << key;
+  void Asks(const char* key, bool popup = false) {
+    TutorialMessage& bubble = popup ? PopupBubble() : Bubble();
+    ASSERT_TRUE(RunUntil([&] { return Shows(bubble, key); }, 600)) << "no bubble " << key << ", it shows "
+                                                                 << bubble.messageLabel->text();
+    EXPECT_FALSE(bubble.nextButton->activeSelf()) << key;
   }
 
-  // Where the hand's fingertip is on the screen.
-  Vec2 HandOnScreen() const {
+  // Where the hand's fingertip is on the screen (both tutorial canvases cover the screen alike).
+  Vec2 HandOnScreen(bool popup = false) const {
     const engine::RectTransform& canvas = *tutorial->canvas;
     const engine::Rect screen = canvas.worldRect();
     const engine::Rect own = canvas.rect();
-    const Vec2 p = Hand().Position();
+    const Vec2 p = (popup ? PopupHand() : Hand()).Position();
     return Vec2(screen.x + p.x / own.width * screen.width, screen.y + p.y / own.height * screen.height);
   }
-  // Waits until the hand taps somewhere new and settles, then clicks where it points.
-  void TapWhereTheHandPoints(Vec2 previous = Vec2(-1)) {
-    ASSERT_TRUE(RunUntil([&] { return Hand().IsShown() && HandOnScreen() != previous; }, 600));
+  // Waits until the hand taps, then clicks where it points.
+  void TapWhereTheHandPoints(bool popup = false) {
+    ASSERT_TRUE(RunUntil([&] { return (popup ? PopupHand() : Hand()).IsShown(); }, 600));
     Frames(2);
-    ClickAt(HandOnScreen());
+    ClickAt(HandOnScreen(popup));
     Frames(2);
   }
   // The hand points at that control (within its box).
-  void ExpectHandOn(const engine::Object& control) {
-    ASSERT_TRUE(RunUntil([&] { return Hand().IsShown(); }, 600)) << control.name();
+  void ExpectHandOn(const engine::Object& control, bool popup = false, float margin = 2) {
+    ASSERT_TRUE(RunUntil([&] { return (popup ? PopupHand() : Hand()).IsShown(); }, 600)) << control.name();
     const engine::Rect box = control.GetComponent<engine::RectTransform>()->worldRect();
-    const Vec2 at = HandOnScreen();
-    EXPECT_TRUE(at.x >= box.x - 2 && at.x <= box.x + box.width + 2 && at.y >= box.y - 2 &&
-                at.y <= box.y + box.height + 2)
+    const Vec2 at = HandOnScreen(popup);
+    EXPECT_TRUE(at.x >= box.x - margin && at.x <= box.x + box.width + margin && at.y >= box.y - margin &&
+                at.y <= box.y + box.height + margin)
         << control.name() << " at " << box.x << "," << box.y << " " << box.width << "x" << box.height
         << ", the hand at " << at.x << "," << at.y;
   }
@@ -166,6 +183,19 @@ class TutorialFlowTest : public BuildModeTest {
     EXPECT_EQ(TavernModel::I()->money, moneyBefore - info.Price);
     spentOnProps += info.Price;
   }
+  std::string TopKind() const {
+    const Popup* top = PopupOpener::I ? PopupOpener::I->GetPopupOnTop() : nullptr;
+    return top ? top->kindName : std::string();
+  }
+  void HireFirstCandidate(const char* key) {
+    Asks(key, true);
+    auto* hire = dynamic_cast<HirePopup*>(PopupOpener::I->GetPopupOnTop());
+    ASSERT_NE(hire, nullptr);
+    const std::size_t before = StaffModel::I()->StaffInfos.size();
+    Click(hire->hireButtons[0]->object());
+    ASSERT_TRUE(RunUntil([&] { return StaffModel::I()->StaffInfos.size() == before + 1; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return TopKind() == "StaffPopup"; }, 120));
+  }
   void CloseTopPopup() {
     Popup* top = PopupOpener::I ? PopupOpener::I->GetPopupOnTop() : nullptr;
     ASSERT_NE(top, nullptr);
@@ -180,6 +210,7 @@ class TutorialFlowTest : public BuildModeTest {
   int startMoney = 0;
   int spentOnProps = 0;
   float clockAtStart = 0;
+  float clockAtEnd = 0;
 
   // Plays the tutorial as the player does until it reaches `until` (through to its last built step
   // when none).
@@ -236,7 +267,7 @@ class TutorialFlowTest : public BuildModeTest {
          }},
         {Step::ClickBackFromStructureShop,
          [&] {
-           ASSERT_TRUE(RunUntil([&] { return Hand().IsShown(); }));
+           ExpectHandOn(Named("BackButton"), false, 80);
            Click("BackButton");
            ASSERT_TRUE(WaitForMode(Mode::Normal));
          }},
@@ -275,9 +306,100 @@ class TutorialFlowTest : public BuildModeTest {
          }},
         {Step::ClickBackFromDiningRoom,
          [&] {
-           ASSERT_TRUE(RunUntil([&] { return Hand().IsShown(); }));
+           ExpectHandOn(Named("BackButton"), false, 80);
            Click("BackButton");
            ASSERT_TRUE(WaitForMode(Mode::Normal));
+         }},
+        {Step::OpenBar,
+         [&] {
+           Asks("tutorial_14");
+           TapWhereTheHandPoints();
+           ASSERT_TRUE(WaitForMode(Mode::Bar));
+         }},
+        {Step::BuyBarrel,
+         [&] {
+           Asks("tutorial_15");
+           const int before = TavernModel::I()->money;
+           TapWhereTheHandPoints();
+           Frames(5);
+           EXPECT_EQ(DrinksModel::I()->BarInfos.front().UnlockedBarrels.size(), 2u);
+           EXPECT_LT(TavernModel::I()->money, before) << "the barrel is paid";
+         }},
+        {Step::RefillBeer,
+         [&] {
+           Asks("tutorial_16");
+           TapWhereTheHandPoints();
+           ASSERT_TRUE(RunUntil([&] { return TopKind() == "DrinkRefillPopup"; }, 120));
+           TapWhereTheHandPoints(true);
+           Frames(5);
+           EXPECT_GT(DrinksModel::I()->BarInfos.front().DrinkInfos.at(1).Amount, 0) << "the beer is filled";
+           Frames(5);
+           TapWhereTheHandPoints(true);  // the refill screen's close button
+           ASSERT_TRUE(RunUntil([&] { return Popups() == 0; }, 120));
+         }},
+        {Step::ClickBackFromBar,
+         [&] {
+           ExpectHandOn(Named("BackButton"), false, 80);
+           Click("BackButton");
+           ASSERT_TRUE(WaitForMode(Mode::Normal));
+         }},
+        {Step::ExplainStaff, [&] { Read("tutorial_17"); }},
+        {Step::OpenStaffPopup,
+         [&] {
+           Asks("tutorial_18");
+           ExpectHandOn(Named("StaffButton"), false, 60);
+           Click("StaffButton");
+           ASSERT_TRUE(RunUntil([&] { return TopKind() == "StaffPopup"; }, 120));
+         }},
+        {Step::ClickToHireBartender,
+         [&] {
+           Frames(40);
+           TapWhereTheHandPoints(true);
+           ASSERT_TRUE(RunUntil([&] { return TopKind() == "HirePopup"; }, 120));
+         }},
+        {Step::HireBartender, [&] { HireFirstCandidate("tutorial_19"); }},
+        {Step::ClickToHireWaitress,
+         [&] {
+           Frames(40);
+           TapWhereTheHandPoints(true);
+           ASSERT_TRUE(RunUntil([&] { return TopKind() == "HirePopup"; }, 120));
+         }},
+        {Step::HireWaitress, [&] { HireFirstCandidate("tutorial_20"); }},
+        {Step::CloseStaffPopup,
+         [&] {
+           Frames(40);
+           TapWhereTheHandPoints(true);
+           ASSERT_TRUE(RunUntil([&] { return Popups() == 0; }, 120));
+         }},
+        {Step::OpenTechTree,
+         [&] {
+           Asks("tutorial_21");
+           ExpectHandOn(Named("UpgradeButton"), false, 80);
+           Click("UpgradeButton");
+           ASSERT_TRUE(RunUntil([&] { return TopKind() == "TechTreePopup"; }, 120));
+         }},
+        {Step::ResearchKitchen,
+         [&] {
+           Read("tutorial_22", true);
+           Asks("tutorial_23", true);
+           TapWhereTheHandPoints(true);
+           Frames(3);
+           ASSERT_TRUE(TechTreeModel::I()->IsResearchInProgress()) << "the kitchen research runs";
+         }},
+        {Step::CloseTechTree,
+         [&] {
+           TapWhereTheHandPoints(true);
+           ASSERT_TRUE(RunUntil([&] { return Popups() == 0; }, 120));
+         }},
+        {Step::ExplainPeoplePerMinute, [&] { Read("tutorial_24"); }},
+        {Step::ClickPlay,
+         [&] {
+           Asks("tutorial_25");
+           EXPECT_EQ(TemporaryModel::I()->GameSpeed, 0) << "paused until the player presses play";
+           ExpectHandOn(Named("PlayButton"), false, 80);
+           Click("PlayButton");
+           Read("tutorial_26");
+           ASSERT_TRUE(RunUntil([&] { return TutorialModel::I()->IsFinished; }, 120));
          }},
     };
     for (const Stage& stage : stages) {
@@ -291,7 +413,7 @@ class TutorialFlowTest : public BuildModeTest {
   }
 };
 
-TEST_F(TutorialFlowTest, ANewGameLeadsThePlayerThroughBuildingAndFurnishing) {
+TEST_F(TutorialFlowTest, ANewGameLeadsThePlayerThroughEveryStepToTheFirstDay) {
   engine::LogCapture log;
   StartNewGame();
   UiController& hud = *tavern->uiController;
@@ -302,15 +424,23 @@ TEST_F(TutorialFlowTest, ANewGameLeadsThePlayerThroughBuildingAndFurnishing) {
 
   Walk();
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_THAT(steps, ElementsAre(Step::Welcome, Step::OpenStructureShop, Step::BuildWall, Step::BuildDoor,
-                                 Step::BuildWindow, Step::ClickBackFromStructureShop, Step::OpenBuildMode,
-                                 Step::BuyTable, Step::BuyFirstBench, Step::BuySecondBench, Step::BuyLight,
-                                 Step::ClickBackFromDiningRoom));
+  EXPECT_THAT(steps,
+              ElementsAre(Step::Welcome, Step::OpenStructureShop, Step::BuildWall, Step::BuildDoor,
+                          Step::BuildWindow, Step::ClickBackFromStructureShop, Step::OpenBuildMode,
+                          Step::BuyTable, Step::BuyFirstBench, Step::BuySecondBench, Step::BuyLight,
+                          Step::ClickBackFromDiningRoom, Step::OpenBar, Step::BuyBarrel, Step::RefillBeer,
+                          Step::ClickBackFromBar, Step::ExplainStaff, Step::OpenStaffPopup,
+                          Step::ClickToHireBartender, Step::HireBartender, Step::ClickToHireWaitress,
+                          Step::HireWaitress, Step::CloseStaffPopup, Step::OpenTechTree, Step::ResearchKitchen,
+                          Step::CloseTechTree, Step::ExplainPeoplePerMinute, Step::ClickPlay));
   int adRequests = 0;
   for (const engine::LogRecord& r : log.records())
     adRequests += r.message.starts_with("ShowADS 3:") ? 1 : 0;
-  EXPECT_EQ(adRequests, 4);
-  EXPECT_EQ(TimeModel::I()->DayTimer, clockAtStart) << "the clock stands still";
+  EXPECT_EQ(adRequests, 6);
+  EXPECT_TRUE(TutorialModel::I()->IsFinished);
+  EXPECT_FALSE(tutorial->IsFlowRunning());
+  EXPECT_EQ(StaffModel::I()->StaffInfos.size(), 2u);
+  EXPECT_EQ(clockAtEnd, clockAtStart) << "the clock stands still until the end";
   EXPECT_EQ(TavernModel::I()->TablesOwned(), 2);
   EXPECT_EQ(TavernModel::I()->BenchesOwned(), 4);
   EXPECT_EQ(TavernModel::I()->LightsOwned(), 3);
