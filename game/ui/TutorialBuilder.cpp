@@ -31,7 +31,8 @@ constexpr int kPopupsSortingOrder = 500;
 constexpr Vec2 kSmallestLayout(1660, 1080);
 constexpr Vec2 kHandSize(110, 110);
 
-engine::RectTransform& Anchor(engine::RectTransform& rect, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+engine::RectTransform& Anchor(engine::RectTransform& rect, Vec2 anchor, Vec2 pivot, Vec2 position,
+                              Vec2 size) {
   rect.set_anchorMin(anchor);
   rect.set_anchorMax(anchor);
   rect.set_pivot(pivot);
@@ -51,8 +52,8 @@ TutorialMessage& BuildTutorialBubble(engine::Object& parent, const char* name) {
   // Only the next button takes the pointer: a drag or click past the bubble reaches the tavern.
   panel.set_raycastTarget(false);
   auto& group = panel.object().AddComponent<engine::CanvasGroup>();
-  engine::Text& label =
-      UiBuild::Label(panel.object(), "MessageLabel", 30, engine::UiControls::kInk, engine::TextAnchor::UpperLeft);
+  engine::Text& label = UiBuild::Label(panel.object(), "MessageLabel", 30, engine::UiControls::kInk,
+                                       engine::TextAnchor::UpperLeft);
   label.set_resizeTextForBestFit(false);
   label.set_raycastTarget(false);
   Anchor(label.rectTransform(), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -24), Vec2(510, 60));
@@ -132,7 +133,8 @@ TutorialController& BuildTutorial(engine::Runtime& runtime, engine::Object& owne
   tutorial.tutorialMessageForPopups = engine::Handle<TutorialMessage>(&popupMessage);
   tutorial.tutorialHandController = engine::Handle<TutorialHandController>(&hand);
   tutorial.tutorialHandForPopupsController = engine::Handle<TutorialHandController>(&popupHand);
-  tutorial.canvas = engine::Handle<engine::RectTransform>(mainCanvas.object().GetComponent<engine::RectTransform>());
+  tutorial.canvas =
+      engine::Handle<engine::RectTransform>(mainCanvas.object().GetComponent<engine::RectTransform>());
   engine::Object* hudRoot = hud.GameUi();
   tutorial.structureShopButton = engine::Handle<engine::RectTransform>(RectOf(hudRoot, "BuildButton"));
   tutorial.diningRoomButton = engine::Handle<engine::RectTransform>(RectOf(hudRoot, "DinningRoomButton"));

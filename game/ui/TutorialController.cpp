@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/core/DrinksModel.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/SettingsModel.h"
@@ -22,7 +23,6 @@
 #include "game/core/TemporaryModel.h"
 #include "game/core/TutorialModel.h"
 #include "game/publisher/AdMgrHelper.h"
-#include "engine/ui/Selectable.h"
 #include "game/ui/ITutorialScene.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupOpener.h"
@@ -65,7 +65,9 @@ bool TopPopupIs(std::string_view kind) {
   return top && top->kindName == kind;
 }
 
-bool NoPopupOpen() { return !PopupOpener::I || PopupOpener::I->NumberOfPopups() == 0; }
+bool NoPopupOpen() {
+  return !PopupOpener::I || PopupOpener::I->NumberOfPopups() == 0;
+}
 
 int Employees() {
   const StaffModel* staff = StaffModel::I();
@@ -108,7 +110,9 @@ void TutorialController::Update() {
   if (!model || model->IsFinished) StopFlow();
 }
 
-void TutorialController::OnDestroy() { StopAllRoutines(); }
+void TutorialController::OnDestroy() {
+  StopAllRoutines();
+}
 
 void TutorialController::Missing(std::string_view what) {
   if (loggedMissing_) return;
@@ -147,9 +151,11 @@ engine::Routine TutorialController::TutorialFlow() {
   co_await RefillBeerStep();
   co_await GoBackFromBarStep();
   co_await OpenStaffPopupStep();
-  co_await ClickToHireStep(static_cast<int>(Step::ClickToHireBartender), static_cast<int>(Control::FirstBartenderSlot));
+  co_await ClickToHireStep(static_cast<int>(Step::ClickToHireBartender),
+                           static_cast<int>(Control::FirstBartenderSlot));
   co_await HireBartenderStep();
-  co_await ClickToHireStep(static_cast<int>(Step::ClickToHireWaitress), static_cast<int>(Control::FirstWaitressSlot));
+  co_await ClickToHireStep(static_cast<int>(Step::ClickToHireWaitress),
+                           static_cast<int>(Control::FirstWaitressSlot));
   co_await HireWaitressStep();
   co_await CloseStaffPopupStep();
   co_await OpenTechTreeStep();
@@ -278,7 +284,8 @@ engine::Routine TutorialController::BuyTableStep() {
   else
     Missing("first table of the prop shop");
   co_await engine::WaitUntil{[this] { return scene && scene->IsPreviewPropBeingPlaced(); }};
-  static constexpr std::array<std::pair<int, int>, 6> kTiles{{{-6, -9}, {-5, -9}, {-4, -9}, {-6, -8}, {-5, -8}, {-4, -8}}};
+  static constexpr std::array<std::pair<int, int>, 6> kTiles{
+      {{-6, -9}, {-5, -9}, {-4, -9}, {-6, -8}, {-5, -8}, {-4, -8}}};
   co_await BuyAt(TutorialModel::TablePosition, kTiles, [] { return Owned(&TavernModel::TablesOwned) >= 2; });
   if (scene) scene->DeselectShopItem();
   CloseBubble();
@@ -303,14 +310,16 @@ engine::Routine TutorialController::BuyBench1Step() {
     Missing("first seat of the prop shop");
   co_await engine::WaitUntil{[this] { return scene && scene->IsPreviewPropBeingPlaced(); }};
   static constexpr std::array<std::pair<int, int>, 3> kTiles{{{-6, -10}, {-5, -10}, {-4, -10}}};
-  co_await BuyAt(TutorialModel::Bench1Position, kTiles, [] { return Owned(&TavernModel::BenchesOwned) == 3; });
+  co_await BuyAt(TutorialModel::Bench1Position, kTiles,
+                 [] { return Owned(&TavernModel::BenchesOwned) == 3; });
   HideHand();
 }
 
 engine::Routine TutorialController::BuyBench2Step() {
   SetStep(Step::BuySecondBench);
   static constexpr std::array<std::pair<int, int>, 3> kTiles{{{-6, -7}, {-5, -7}, {-4, -7}}};
-  co_await BuyAt(TutorialModel::Bench2Position, kTiles, [] { return Owned(&TavernModel::BenchesOwned) == 4; });
+  co_await BuyAt(TutorialModel::Bench2Position, kTiles,
+                 [] { return Owned(&TavernModel::BenchesOwned) == 4; });
   if (scene) scene->DeselectShopItem();
   HideHand();
 }

@@ -115,7 +115,7 @@ class TutorialController : public engine::Component {
   engine::Vec2 CanvasToScreenScale() const;
   // The point of a HUD rectangle as the HUD camera sees it, moved by factors of its size.
   std::optional<engine::Vec2> CanvasPointOf(const engine::RectTransform* rect,
-                                           std::optional<engine::Vec2> offset) const;
+                                            std::optional<engine::Vec2> offset) const;
 
   // Steps' helpers.
   engine::Routine CameraTo(float x, float z);

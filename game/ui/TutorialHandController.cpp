@@ -85,7 +85,8 @@ engine::Routine TutorialHandController::DragAnim(engine::Vec2 startPos, engine::
     co_await Press(1, kPressedScale);
     for (float v = 0; v < 1;) {
       v += time().unscaledDeltaTime() / kMoveSeconds;
-      Place(engine::Vec2(TutorialSmooth(startPos.x, targetPos.x, v), TutorialSmooth(startPos.y, targetPos.y, v)));
+      Place(engine::Vec2(TutorialSmooth(startPos.x, targetPos.x, v),
+                         TutorialSmooth(startPos.y, targetPos.y, v)));
       co_await engine::NextFrame{};
     }
     co_await Press(kPressedScale, 1);

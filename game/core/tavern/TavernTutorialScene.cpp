@@ -18,11 +18,11 @@
 #include "game/characters/service/DrinkFillBar.h"
 #include "game/characters/service/DrinkPriceScreens.h"
 #include "game/core/TavernModel.h"
+#include "game/core/tavern/TavernCameraController.h"
+#include "game/core/tavern/TavernController.h"
 #include "game/progression/TechTreePopup.h"
 #include "game/staff/StaffPopup.h"
 #include "game/ui/PopupOpener.h"
-#include "game/core/tavern/TavernCameraController.h"
-#include "game/core/tavern/TavernController.h"
 
 namespace {
 
@@ -97,12 +97,13 @@ std::optional<TutorialTarget> TavernTutorialScene::Find(Control control) const {
     case Control::FirstLightItem:
       return props ? TargetOf(props->FirstLightBuyButton()) : std::nullopt;
     case Control::FirstBarrelBuyButton: {
-      const engine::Button* buy = BarShopController::instance ? BarShopController::instance->FirstBarrelBuyButton()
-                                                              : nullptr;
+      const engine::Button* buy =
+          BarShopController::instance ? BarShopController::instance->FirstBarrelBuyButton() : nullptr;
       return buy ? TargetOf(&buy->rectTransform()) : std::nullopt;
     }
     case Control::SecondFillBar: {
-      const DrinkFillBar* bar = BarShopController::instance ? BarShopController::instance->SecondFillBar() : nullptr;
+      const DrinkFillBar* bar =
+          BarShopController::instance ? BarShopController::instance->SecondFillBar() : nullptr;
       // Its bar, which takes the click, under its drink's name.
       return bar && bar->button ? TargetOf(&bar->button->rectTransform()) : std::nullopt;
     }
@@ -181,7 +182,8 @@ std::optional<engine::Vec3> TavernTutorialScene::PropWorldPos(int propId) const 
     std::optional<engine::Bounds> body;
     auto volume = [](const engine::Bounds& b) { return b.extents().x * b.extents().y * b.extents().z; };
     for (const engine::Collider* collider : prop->object().GetComponentsInChildren<engine::Collider>()) {
-      if (collider->registered() && (!body || volume(collider->bounds()) > volume(*body))) body = collider->bounds();
+      if (collider->registered() && (!body || volume(collider->bounds()) > volume(*body)))
+        body = collider->bounds();
     }
     if (body) return body->center();
   }
@@ -199,4 +201,6 @@ bool TavernTutorialScene::IsCameraTransitionRunning() const {
   return camera && camera->IsTransitionInProgress();
 }
 
-void TavernTutorialScene::SaveGame() { TavernController::SaveGame(false); }
+void TavernTutorialScene::SaveGame() {
+  TavernController::SaveGame(false);
+}

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
@@ -86,7 +86,7 @@ TEST_F(TutorialBubbleTest, OpensAndClosesInAThirdOfASecondOfRealTime) {
 struct BubbleCase {
   const char* name;
   std::vector<std::function<void(TutorialMessage&)>> calls;  // one per frame
-  double then;                                                // seconds run after the last call
+  double then;                                               // seconds run after the last call
   bool active;
   bool opened;
   const char* text;
@@ -104,9 +104,22 @@ TEST_F(TutorialBubbleTest, ShowAndCloseInEveryState) {
          b.Close();
          show("second")(b);
        }},
-       0.05, true, true, "second"},
-      {"show while closing cancels the closing", {show("first"), close, show("again")}, 0.6, true, true, "again"},
-      {"a second close while closing changes nothing", {show("first"), close, close}, 0.6, false, false, "first"},
+       0.05,
+       true,
+       true,
+       "second"},
+      {"show while closing cancels the closing",
+       {show("first"), close, show("again")},
+       0.6,
+       true,
+       true,
+       "again"},
+      {"a second close while closing changes nothing",
+       {show("first"), close, close},
+       0.6,
+       false,
+       false,
+       "first"},
       {"close while opening hides it", {show("first"), close}, 0.6, false, false, "first"},
       {"show after a full close opens again", {show("first"), close, wait}, 0.0, true, true, "first"},
   };

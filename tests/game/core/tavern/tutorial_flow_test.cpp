@@ -73,16 +73,16 @@ class TutorialFlowTest : public BuildModeTest {
   // Waits until the bubble explains the key's text with its next button, then presses the button.
   void Read(const char* key, bool popup = false) {
     TutorialMessage& bubble = popup ? PopupBubble() : Bubble();
-    ASSERT_TRUE(RunUntil([&] { return Shows(bubble, key); }, 600)) << "no bubble " << key << ", it shows "
-                                                                 << bubble.messageLabel->text();
+    ASSERT_TRUE(RunUntil([&] { return Shows(bubble, key); }, 600))
+        << "no bubble " << key << ", it shows " << bubble.messageLabel->text();
     ASSERT_TRUE(bubble.nextButton->activeSelf()) << key;
     Frames(20);  // opened
     Click(*bubble.nextButton);
   }
   void Asks(const char* key, bool popup = false) {
     TutorialMessage& bubble = popup ? PopupBubble() : Bubble();
-    ASSERT_TRUE(RunUntil([&] { return Shows(bubble, key); }, 600)) << "no bubble " << key << ", it shows "
-                                                                 << bubble.messageLabel->text();
+    ASSERT_TRUE(RunUntil([&] { return Shows(bubble, key); }, 600))
+        << "no bubble " << key << ", it shows " << bubble.messageLabel->text();
     EXPECT_FALSE(bubble.nextButton->activeSelf()) << key;
   }
 
@@ -260,7 +260,8 @@ class TutorialFlowTest : public BuildModeTest {
            ExpectHandOn(structure->BuildWindowButton()->object());
            TapWhereTheHandPoints();
            TapWhereTheHandPoints();
-           const TavernData::WallData* window = StructureModel::I()->GetWallData(TutorialModel::WindowPosition);
+           const TavernData::WallData* window =
+               StructureModel::I()->GetWallData(TutorialModel::WindowPosition);
            ASSERT_NE(window, nullptr);
            EXPECT_EQ(window->StructureType, TavernData::StructureType::Window);
            Read("tutorial_31");
@@ -403,8 +404,9 @@ class TutorialFlowTest : public BuildModeTest {
          }},
     };
     for (const Stage& stage : stages) {
-      ASSERT_TRUE(WaitForStep(stage.step)) << "never at step " << static_cast<int>(stage.step) << ", still at "
-                                           << static_cast<int>(TutorialModel::I()->CurrentStep);
+      ASSERT_TRUE(WaitForStep(stage.step))
+          << "never at step " << static_cast<int>(stage.step) << ", still at "
+          << static_cast<int>(TutorialModel::I()->CurrentStep);
       if (until && stage.step == *until) return;
       SCOPED_TRACE(static_cast<int>(stage.step));
       stage.play();
@@ -419,20 +421,21 @@ TEST_F(TutorialFlowTest, ANewGameLeadsThePlayerThroughEveryStepToTheFirstDay) {
   UiController& hud = *tavern->uiController;
   EXPECT_FALSE(hud.TimeControlButtons()->activeSelf());
   EXPECT_FALSE(hud.PeoplePerMinuteObject()->activeSelf());
-  EXPECT_NEAR(hud.launchPadRectTransform->anchoredPosition().y, -130, 0.5f) << "the mode buttons are out of view";
+  EXPECT_NEAR(hud.launchPadRectTransform->anchoredPosition().y, -130, 0.5f)
+      << "the mode buttons are out of view";
   EXPECT_EQ(TutorialModel::I()->CurrentStep, Step::Welcome);
 
   Walk();
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_THAT(steps,
-              ElementsAre(Step::Welcome, Step::OpenStructureShop, Step::BuildWall, Step::BuildDoor,
-                          Step::BuildWindow, Step::ClickBackFromStructureShop, Step::OpenBuildMode,
-                          Step::BuyTable, Step::BuyFirstBench, Step::BuySecondBench, Step::BuyLight,
-                          Step::ClickBackFromDiningRoom, Step::OpenBar, Step::BuyBarrel, Step::RefillBeer,
-                          Step::ClickBackFromBar, Step::ExplainStaff, Step::OpenStaffPopup,
-                          Step::ClickToHireBartender, Step::HireBartender, Step::ClickToHireWaitress,
-                          Step::HireWaitress, Step::CloseStaffPopup, Step::OpenTechTree, Step::ResearchKitchen,
-                          Step::CloseTechTree, Step::ExplainPeoplePerMinute, Step::ClickPlay));
+  EXPECT_THAT(
+      steps,
+      ElementsAre(Step::Welcome, Step::OpenStructureShop, Step::BuildWall, Step::BuildDoor, Step::BuildWindow,
+                  Step::ClickBackFromStructureShop, Step::OpenBuildMode, Step::BuyTable, Step::BuyFirstBench,
+                  Step::BuySecondBench, Step::BuyLight, Step::ClickBackFromDiningRoom, Step::OpenBar,
+                  Step::BuyBarrel, Step::RefillBeer, Step::ClickBackFromBar, Step::ExplainStaff,
+                  Step::OpenStaffPopup, Step::ClickToHireBartender, Step::HireBartender,
+                  Step::ClickToHireWaitress, Step::HireWaitress, Step::CloseStaffPopup, Step::OpenTechTree,
+                  Step::ResearchKitchen, Step::CloseTechTree, Step::ExplainPeoplePerMinute, Step::ClickPlay));
   int adRequests = 0;
   for (const engine::LogRecord& r : log.records())
     adRequests += r.message.starts_with("ShowADS 3:") ? 1 : 0;
