@@ -48,7 +48,7 @@ class ITutorialScene {
   virtual bool IsCameraMoving() const = 0;
   // The shop's preview of an entry is being placed.
   virtual bool IsPreviewPropBeingPlaced() const = 0;
-  virtual int PropShopTab() const = 0;
+  virtual int PropShopTabSelected() const = 0;
   virtual void DeselectShopItem() = 0;
   // Paints tiles of the ground floor's grid as the tutorial's target, for this frame.
   virtual void MarkTiles(std::span<const std::pair<int, int>> tiles) = 0;

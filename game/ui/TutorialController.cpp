@@ -151,11 +151,9 @@ engine::Routine TutorialController::TutorialFlow() {
   co_await RefillBeerStep();
   co_await GoBackFromBarStep();
   co_await OpenStaffPopupStep();
-  co_await ClickToHireStep(static_cast<int>(Step::ClickToHireBartender),
-                           static_cast<int>(Control::FirstBartenderSlot));
+  co_await ClickToHireBartenderStep();
   co_await HireBartenderStep();
-  co_await ClickToHireStep(static_cast<int>(Step::ClickToHireWaitress),
-                           static_cast<int>(Control::FirstWaitressSlot));
+  co_await ClickToHireWaitressStep();
   co_await HireWaitressStep();
   co_await CloseStaffPopupStep();
   co_await OpenTechTreeStep();
@@ -300,7 +298,7 @@ engine::Routine TutorialController::BuyBench1Step() {
     ShowHandTap(*tab, -120);
   else
     Missing("seats tab of the prop shop");
-  co_await engine::WaitUntil{[this] { return scene && scene->PropShopTab() == 1; }};
+  co_await engine::WaitUntil{[this] { return scene && scene->PropShopTabSelected() == 1; }};
   CloseBubble();
   HideHand();
   co_await engine::NextFrame{};
@@ -339,7 +337,7 @@ engine::Routine TutorialController::BuyLightStep() {
     ShowHandTap(*tab, -120);
   else
     Missing("lights tab of the prop shop");
-  co_await engine::WaitUntil{[this] { return scene && scene->PropShopTab() == 3; }};
+  co_await engine::WaitUntil{[this] { return scene && scene->PropShopTabSelected() == 3; }};
   CloseBubble();
   HideHand();
   co_await engine::NextFrame{};
@@ -446,6 +444,16 @@ engine::Routine TutorialController::ClickToHireStep(int step, int control) {
   PointAt(control, -120, true, "hire slot of the staff screen");
   co_await engine::WaitUntil{[] { return TopPopupIs("HirePopup"); }};
   HidePopupHand();
+}
+
+engine::Routine TutorialController::ClickToHireBartenderStep() {
+  co_await ClickToHireStep(static_cast<int>(Step::ClickToHireBartender),
+                           static_cast<int>(Control::FirstBartenderSlot));
+}
+
+engine::Routine TutorialController::ClickToHireWaitressStep() {
+  co_await ClickToHireStep(static_cast<int>(Step::ClickToHireWaitress),
+                           static_cast<int>(Control::FirstWaitressSlot));
 }
 
 engine::Routine TutorialController::HireBartenderStep() {

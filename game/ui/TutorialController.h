@@ -79,6 +79,8 @@ class TutorialController : public engine::Component {
   engine::Routine RefillBeerStep();
   engine::Routine GoBackFromBarStep();
   engine::Routine OpenStaffPopupStep();
+  engine::Routine ClickToHireBartenderStep();
+  engine::Routine ClickToHireWaitressStep();
   engine::Routine ClickToHireStep(int step, int control);
   engine::Routine HireBartenderStep();
   engine::Routine HireWaitressStep();

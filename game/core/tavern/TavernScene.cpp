@@ -362,6 +362,9 @@ void BuildTutorialUi(engine::Runtime& runtime, TavernController& tavern, BuildMo
   face.tavern = &tavern;
   face.propShop = runtime.FindObjectOfType<PropShopController>(true);
   face.structureShop = buildModeHud.structureShop;
+  if (MasterGridController* grids = tavern.masterGridController.get();
+      grids && !grids->gridControllers.empty())
+    face.gridController = grids->gridControllers.front();
   if (UiController* hud = tavern.uiController.get())
     tavern.tutorialController = &BuildTutorial(runtime, tavern.object(), *hud, face);
 }

@@ -26,9 +26,6 @@
 
 namespace {
 
-// The look of a tile the tutorial asks the player to fill.
-constexpr GridMaterial kMarkedTileMaterial = GridMaterial::GridSelectedMaterial;
-
 std::optional<TutorialTarget> TargetOf(const engine::Rect& box);
 
 // The middle of the control: pivots of this interface sit at corners as often as in the middle.
@@ -151,7 +148,7 @@ bool TavernTutorialScene::IsPreviewPropBeingPlaced() const {
   return hub && hub->FakePropBeingMoved() != nullptr;
 }
 
-int TavernTutorialScene::PropShopTab() const {
+int TavernTutorialScene::PropShopTabSelected() const {
   const PropShopController* props = propShop.get();
   return props ? props->TabSelected : 0;
 }
@@ -161,13 +158,10 @@ void TavernTutorialScene::DeselectShopItem() {
 }
 
 void TavernTutorialScene::MarkTiles(std::span<const std::pair<int, int>> tiles) {
-  TavernController* hub = tavern.get();
-  MasterGridController* master = hub ? hub->masterGridController.get() : nullptr;
-  if (!master || master->gridControllers.empty()) return;
-  GridController* ground = master->gridControllers.front().get();
+  GridController* ground = gridController.get();
   if (!ground) return;
   for (const auto& [x, y] : tiles)
-    ground->UpdateSpecificTileMaterial(x, y, kMarkedTileMaterial);
+    ground->UpdateSpecificTileMaterial(x, y, gridMarkedTileMat);
 }
 
 // The middle of the shape a click picks on the prop: a model may stand beside its placement position (the

@@ -2,8 +2,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/building/BuildingMaterials.h"
 #include "game/ui/ITutorialScene.h"
 
+class GridController;
 class PropShopController;
 class StructureShopController;
 class TavernController;
@@ -14,6 +16,9 @@ class TavernTutorialScene : public engine::Component, public ITutorialScene {
   engine::Handle<TavernController> tavern;
   engine::Handle<PropShopController> propShop;
   engine::Handle<StructureShopController> structureShop;
+  // The ground floor's placement grid and the look of a tile the tutorial marks on it.
+  engine::Handle<GridController> gridController;
+  GridMaterial gridMarkedTileMat = GridMaterial::GridSelectedMaterial;
 
   CameraMode ActiveMode() const override;
   WallTool ActiveWallTool() const override;
@@ -22,7 +27,7 @@ class TavernTutorialScene : public engine::Component, public ITutorialScene {
   void MoveCamera(const engine::Vec3& target, float yaw, float seconds) override;
   bool IsCameraMoving() const override;
   bool IsPreviewPropBeingPlaced() const override;
-  int PropShopTab() const override;
+  int PropShopTabSelected() const override;
   void DeselectShopItem() override;
   void MarkTiles(std::span<const std::pair<int, int>> tiles) override;
   std::optional<engine::Vec3> PropWorldPos(int propId) const override;

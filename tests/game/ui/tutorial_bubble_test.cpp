@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -15,10 +17,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiControls.h"
+#include "game/core/LocalizationModel.h"
+#include "game/ui/TextFormat.h"
 #include "game/ui/TutorialBuilder.h"
 #include "game/ui/TutorialHandController.h"
 #include "game/ui/TutorialMessage.h"
 #include "tests/support/SceneTestFixture.h"
+#include "tests/support/TextFit.h"
 
 namespace {
 
@@ -225,6 +230,48 @@ TEST_F(TutorialBubbleTest, TheHandDragsBetweenTwoPointsAndStartsOverAfterItsRest
   Run(0.5, 0.05);
   EXPECT_EQ(hand.Position(), from);
   EXPECT_TRUE(hand.IsShown());
+}
+
+// Every text of the tutorial at the place and width its step shows it, in each language: the bubble
+// grows around it, the text fits its label and the bubble stays inside the window.
+TEST_F(TutorialBubbleTest, EveryTutorialTextFitsItsBubbleInEveryLanguage) {
+  const struct {
+    const char* key;
+    float offset, width;
+    bool next;
+  } texts[] = {
+      {"tutorial_0", -156, 510, true},   {"tutorial_1", -156, 510, false},  {"tutorial_2", -140, 510, true},
+      {"tutorial_27", -156, 510, true},  {"tutorial_28", -150, 300, false}, {"tutorial_29", -150, 300, false},
+      {"tutorial_30", -150, 300, false}, {"tutorial_31", -156, 510, true},  {"tutorial_3", -50, 510, false},
+      {"tutorial_4", -150, 300, false},  {"tutorial_5", -150, 300, false},  {"tutorial_11", -150, 300, false},
+      {"tutorial_12", -150, 300, false}, {"tutorial_13", -120, 510, true},  {"tutorial_14", -100, 510, false},
+      {"tutorial_15", -156, 510, false}, {"tutorial_16", 50, 300, false},   {"tutorial_17", -90, 510, true},
+      {"tutorial_18", -100, 510, false}, {"tutorial_19", -225, 740, false}, {"tutorial_20", -225, 510, false},
+      {"tutorial_21", -90, 510, false},  {"tutorial_22", 150, 510, true},   {"tutorial_23", -156, 510, false},
+      {"tutorial_24", 0, 750, true},     {"tutorial_25", -100, 510, false}, {"tutorial_26", -100, 510, true},
+  };
+  for (const LanguageType language : testsupport::AllLanguages()) {
+    SCOPED_TRACE(engine::EnumName(language));
+    testsupport::UseLanguage(language);
+    // The label takes the language's font when the bubble is made, as each scene makes its own.
+    TutorialMessage& fresh = BuildTutorialBubble(canvas.object(), "FreshBubble");
+    for (const auto& t : texts) {
+      SCOPED_TRACE(t.key);
+      std::string text = LocalizationModel::GetText(t.key);
+      if (std::string_view(t.key) == "tutorial_1") text = TextFormat::Text(t.key, std::string("WASD"));
+      if (std::string_view(t.key) == "tutorial_22") text = TextFormat::Text(t.key, std::string("25"));
+      fresh.Show(text, t.next, t.offset, t.width);
+      Run(0.35);
+      EXPECT_EQ(testsupport::FitProblem(*fresh.messageLabel), "");
+      for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+        testsupport::UseWindowSize(runtime, size);
+        EXPECT_THAT(testsupport::PartsCutByTheWindow(fresh.object()), testing::IsEmpty()) << size.name;
+        EXPECT_THAT(testsupport::PartsThatOverlap(fresh.object()), testing::IsEmpty()) << size.name;
+      }
+    }
+    runtime.DestroyImmediate(fresh.object());
+  }
+  testsupport::UseLanguage(LanguageType::English);
 }
 
 }  // namespace
