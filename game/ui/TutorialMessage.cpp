@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -73,7 +74,11 @@ engine::Routine TutorialMessage::ScaleAnim(bool isShow) {
     Apply(isShow ? TutorialSmooth(0, 1, v) : TutorialSmooth(1, 0, v));
     co_await engine::NextFrame{};
   }
-  if (!isShow) {
+  if (isShow) {
+    // Text drawn while the bubble was small took small glyphs: draw it again at full size.
+    for (engine::Graphic* graphic : object().GetComponentsInChildren<engine::Graphic>())
+      graphic->SetVerticesDirty();
+  } else {
     isOpened_ = false;
     isClosing = false;
     object().SetActive(false);

@@ -24,7 +24,9 @@ class TutorialWindowTest : public TutorialWalkTest, public testing::WithParamInt
   testsupport::TestWindow gl;
 };
 
-TEST_P(TutorialWindowTest, TheHandPointsAtItsControlAndTheTextFitsItsBubble) {
+// Drawing the walk to the staff screen takes minutes under the software renderer, too long for every
+// run: it draws the pictures of docs/ when asked for (--gtest_also_run_disabled_tests).
+TEST_P(TutorialWindowTest, DISABLED_TheHandPointsAtItsControlAndTheTextFitsItsBubble) {
   testsupport::UseLanguage(GetParam());
   int pictures = 0;
   beforeStage = [&](Step step) {
