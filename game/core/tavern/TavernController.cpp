@@ -76,6 +76,7 @@
 #include "game/staff/StaffBase.h"
 #include "game/staff/StaffDockController.h"
 #include "game/ui/PopupUtility.h"
+#include "game/ui/TutorialController.h"
 #include "game/ui/UiController.h"
 #include "game/ui/WiggleAddon.h"
 
@@ -152,6 +153,8 @@ void TavernController::Init() {
     mainDirectionalLight->object().SetActive(AllSavableModels::I->SelectedTavernType !=
                                              AllSavableModels::TavernType::Beach);
   }
+  // Last, so that the tutorial starts on the HUD in its first state.
+  if (tutorialController) tutorialController->Init();
 }
 
 bool TavernController::IsCameraTransitionRunning() const {

@@ -19,6 +19,8 @@
 #include "game/building/GridController.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PropMovementController.h"
+#include "game/building/PropShopController.h"
+#include "game/building/StructureShopController.h"
 #include "game/building/WallEditorController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/CustomerWalkPath.h"
@@ -43,6 +45,7 @@
 #include "game/core/tavern/TavernSceneBuilding.h"
 #include "game/core/tavern/TavernStaffScene.h"
 #include "game/core/tavern/TavernSurroundings.h"
+#include "game/core/tavern/TavernTutorialScene.h"
 #include "game/core/tavern/TavernWallEditorPeople.h"
 #include "game/progression/AdventurerSpawner.h"
 #include "game/staff/MusicianSpawner.h"
@@ -50,6 +53,8 @@
 #include "game/ui/HudBuilder.h"
 #include "game/ui/SceneInterface.h"
 #include "game/ui/TransitionController.h"
+#include "game/ui/TutorialBuilder.h"
+#include "game/ui/TutorialController.h"
 #include "game/ui/UiController.h"
 
 namespace {
@@ -350,6 +355,20 @@ void WireTavernScene(TavernSceneParts& parts) {
   tavern.wallEditorQueries = &wallEditor;
 }
 
+// The tutorial's bubbles and hands over the HUD and the popups, and its controller on the hub, which
+// starts it when the hub is set up; it sees the scene through its adapter there.
+void BuildTutorialUi(engine::Runtime& runtime, TavernController& tavern, BuildModeHud& buildModeHud) {
+  auto& face = tavern.object().AddComponent<TavernTutorialScene>();
+  face.tavern = &tavern;
+  face.propShop = runtime.FindObjectOfType<PropShopController>(true);
+  face.structureShop = buildModeHud.structureShop;
+  if (MasterGridController* grids = tavern.masterGridController.get();
+      grids && !grids->gridControllers.empty())
+    face.gridController = grids->gridControllers.front();
+  if (UiController* hud = tavern.uiController.get())
+    tavern.tutorialController = &BuildTutorial(runtime, tavern.object(), *hud, face);
+}
+
 }  // namespace
 
 void BuildTavernScene(engine::Runtime& runtime) {
@@ -370,10 +389,11 @@ void BuildTavernScene(engine::Runtime& runtime) {
   WireTavernScene(parts);
 
   BuildHud(ui, *parts.hudScene);
-  BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(), *parts.wallEditor,
-                       *parts.tavern->buildingScene);
+  BuildModeHud& buildModeHud = BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(),
+                                                    *parts.wallEditor, *parts.tavern->buildingScene);
   // The camera, picking, the drag area behind the HUD and the prop shop.
   BuildTavernBuildingUi(runtime, ui, *parts.tavern, tavernCamera);
+  BuildTutorialUi(runtime, *parts.tavern, buildModeHud);
   // The scene starts covered and uncovers with the loading text.
   ui.transition->DoTransition({}, false, true);
 }
