@@ -76,7 +76,9 @@ engine::Routine SceneGameLogin::AsyncLoadImage() {
   const std::string address = ConfigDyncmicClient::ins().newGameImageURL;
   if (address.empty()) co_return;
   const std::string cache = CachePath(address);
-  if (std::optional<std::string> kept = engine::Files::ReadAllText(cache)) {
+  std::optional<std::string> kept;
+  if (engine::Files::Exists(cache)) kept = engine::Files::ReadAllText(cache);
+  if (kept) {
     if (std::optional<engine::Image2D> image = engine::DecodePng(*kept)) {
       startImage_ = std::move(image);
       co_return;

@@ -132,7 +132,8 @@ TEST_P(StartSceneBadImages, NothingIsKeptAndNothingIsShown) {
   Frames(5);
   EXPECT_FALSE(start.startImage().has_value());
   EXPECT_FALSE(std::filesystem::exists(SceneGameLogin::CachePath(imageUrl)));
-  EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
+  for (const engine::LogRecord& record : log.records())
+    EXPECT_NE(record.type, engine::LogType::Error) << record.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, StartSceneBadImages,

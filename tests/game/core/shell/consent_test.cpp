@@ -8,9 +8,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/EnumInfo.h"
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/SimBridgeHost.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiControls.h"
 #include "game/core/shell/PrivacyurlPanel.h"
 #include "game/core/shell/SceneIndices.h"
 #include "game/publisher/KozerilLoginMgr.h"
@@ -20,6 +24,7 @@
 #include "game/ui/PopupOpener.h"
 #include "tests/support/LoopbackHttpsServer.h"
 #include "tests/support/SceneTestFixture.h"
+#include "tests/support/TextFit.h"
 
 namespace {
 
@@ -250,5 +255,65 @@ TEST_F(ConsentTest, TheConfigurationIsFetchedOnlyAfterConsent) {
   ASSERT_NE(TalkingDateMangger::ins(), nullptr);
   EXPECT_TRUE(RunUntil([] { return TalkingDateMangger::ins()->started(); }, 10));
 }
+
+// The companions of other screens: they show and hide windows, and store, load and call nothing.
+TEST_F(ConsentTest, TheOtherPanelAndThePrivacyButtonOnlyShowAndHide) {
+  StartGame();
+  engine::UiContext& ui = testsupport::SharedUiContext();
+  engine::Object& canvas = *runtime.Find("Canvas");
+  engine::Image& sheet = engine::UiControls::CreatePanel(ui, canvas, "OtherSheet");
+  sheet.rectTransform().Stretch();
+  engine::Object& window = engine::UiControls::CreatePanel(ui, sheet.object(), "OtherWindow").object();
+  window.GetComponent<engine::RectTransform>()->set_sizeDelta(engine::Vec2(200, 200));
+  window.SetActive(false);
+  engine::Button& open = engine::UiControls::CreateButton(ui, sheet.object(), "", "OpenPolicy");
+  open.rectTransform().set_anchoredPosition(engine::Vec2(0, -300));
+  open.object().AddComponent<OpenYszc>().yszc = window.handle();
+  auto& other = runtime.CreateObject("OtherPP").AddComponent<OtherPP>();
+  other.PrivacyPanel = sheet.object().handle();
+  Frame();
+
+  Click("OpenPolicy");
+  EXPECT_TRUE(window.activeSelf());
+  other.YesButon();
+  EXPECT_FALSE(sheet.object().activeSelf());
+  EXPECT_FALSE(services.prefs().HasKey(PrivacyurlPanel::kPreference));
+  EXPECT_EQ(platform.sim()->calls().size(), 0u);
+  Frames(5);
+  EXPECT_EQ(scene().buildIndex, SceneIndices::Consent);
+  other.NoButon();
+  EXPECT_TRUE(runtime.quitRequested());
+}
+
+class ConsentTextFit : public ConsentTest, public testing::WithParamInterface<LanguageType> {
+ protected:
+  ~ConsentTextFit() override { testsupport::UseLanguage(LanguageType::English); }
+  std::vector<std::string> Misfits(const char* name) {
+    std::vector<std::string> out;
+    for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+      testsupport::UseWindowSize(runtime, size);
+      for (std::string& problem : testsupport::ScreenProblems(Named(name)))
+        out.push_back(std::string(size.name) + ": " + problem);
+    }
+    return out;
+  }
+};
+
+TEST_P(ConsentTextFit, ThePanelAndBothDocumentsFit) {
+  testsupport::UseLanguage(GetParam());
+  StartGame();
+  EXPECT_THAT(Misfits("PrivacyPanel"), IsEmpty());
+  for (const char* opener : {"PrivacyButton", "InfoListButton"}) {
+    Press(opener);
+    Frame();
+    EXPECT_THAT(Misfits("DocumentPanel"), IsEmpty()) << opener;
+    for (const char* closer : {"CloseYSZ", "CloseQD"})
+      if (engine::Object* o = runtime.Find(closer)) o->GetComponent<engine::Button>()->Press();
+    Frame();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ConsentTextFit, testing::ValuesIn(testsupport::AllLanguages()),
+                         [](const auto& info) { return std::string(engine::EnumName(info.param)); });
 
 }  // namespace
