@@ -22,6 +22,9 @@ namespace {
 
 using engine::Vec2;
 
+// Titles in dark wood: gold does not read on parchment.
+constexpr engine::Color kTitleBrown{0.42f, 0.22f, 0.08f, 1.0f};
+
 engine::RectTransform& Place(engine::RectTransform& rect, Vec2 anchor, Vec2 size, Vec2 position) {
   rect.SetAnchors(anchor, anchor);
   rect.set_pivot(anchor);
@@ -77,13 +80,13 @@ DocumentWindow Document(engine::UiContext& ui, engine::Object& canvas, const cha
   backdrop.rectTransform().Stretch();
   out.window = &backdrop.object();
   engine::Image& panel = engine::UiControls::CreatePanel(ui, backdrop.object(), "DocumentPanel");
-  Place(panel.rectTransform(), Vec2(0.5f, 0.5f), Vec2(1300, 820), Vec2(0, 0));
+  Place(panel.rectTransform(), Vec2(0.5f, 0.5f), Vec2(1100, 640), Vec2(0, 0));
   engine::Object& page = panel.object();
-  engine::Text& title = Label(ui, page, "Title", titleKey, 46, Vec2(1180, 80), Vec2(0, -40));
-  title.set_color(engine::UiControls::kGold);
+  engine::Text& title = Label(ui, page, "Title", titleKey, 46, Vec2(980, 80), Vec2(0, -40));
+  title.set_color(kTitleBrown);
   title.set_fontStyle(engine::FontStyle::Bold);
   title.set_alignment(engine::TextAnchor::MiddleCenter);
-  engine::Text& text = Label(ui, page, "Text", textKey, 34, Vec2(1180, 500), Vec2(0, -140));
+  engine::Text& text = Label(ui, page, "Text", textKey, 34, Vec2(980, 340), Vec2(0, -135));
   text.set_alignment(engine::TextAnchor::UpperLeft);
   out.close = &Plaque(ui, page, std::string(name) == "PrivacyWindow" ? "CloseYSZ" : "CloseQD",
                       "privacyPanel_close", Vec2(0.5f, 0), Vec2(400, 90), Vec2(-240, 50), {});
@@ -121,7 +124,7 @@ void BuildConsentScene(engine::Runtime& runtime) {
   Place(panel.rectTransform(), Vec2(0.5f, 0.5f), Vec2(1240, 760), Vec2(0, 0));
   engine::Object& body = panel.object();
   engine::Text& title = Label(ui, body, "Title", "privacyPanel_title", 50, Vec2(1120, 90), Vec2(0, -50));
-  title.set_color(engine::UiControls::kGold);
+  title.set_color(kTitleBrown);
   title.set_fontStyle(engine::FontStyle::Bold);
   title.set_alignment(engine::TextAnchor::MiddleCenter);
   engine::Text& text = Label(ui, body, "Text", "privacyPanel_text", 36, Vec2(1080, 220), Vec2(0, -160));

@@ -72,10 +72,11 @@ TEST_F(ConsentWindowTest, ThePrivacyWindowOpensOverThePanelInEnglishAndChinese) 
     engine::Transform* text = Named("PrivacyWindow").transform().Find("DocumentPanel/Text");
     ASSERT_NE(text, nullptr);
     EXPECT_GT(Count(open, text->object(), Ink), 1500) << "the policy's text";
-    // The panel behind is dimmed.
-    const engine::Rect accept = Named("AcceptButton").GetComponent<engine::RectTransform>()->worldRect();
-    EXPECT_LT(PixelAt(open, static_cast<int>(accept.x + 4), static_cast<int>(accept.y + 4)).r,
-              PixelAt(panel, static_cast<int>(accept.x + 4), static_cast<int>(accept.y + 4)).r);
+    // The panel's edge, still seen beside the document, is dimmed.
+    const engine::Rect edge = Named("PrivacyPanel").GetComponent<engine::RectTransform>()->worldRect();
+    const int x = static_cast<int>(edge.x + 24), y = static_cast<int>(edge.y + edge.height / 2);
+    EXPECT_TRUE(Parchment(PixelAt(panel, x, y)));
+    EXPECT_LT(PixelAt(open, x, y).r, PixelAt(panel, x, y).r * 0.6f);
   }
 }
 

@@ -232,12 +232,13 @@ TEST_F(HudTest, EveryEscapeAlsoAsksForTheStoresExitDialog) {
   PublisherPlatform store(PublisherPlatform::Ads::Simulated);
   store.Install(runtime);
   runtime.CreateObject("KozerilLoginMgr").AddComponent<KozerilLoginMgr>();
-  PopupUtility::OpenMessagePopup("t", "first", true);
-  PopupUtility::OpenMessagePopup("t", "second", true);
+  PopupUtility::OpenMessagePopup("t", "m", true);
   Key(KeyCode::Escape);
+  EXPECT_EQ(store.sim()->CountCalls(engine::SimBridgeHost::kKozerilStoreBridge, "setExitClickListener"), 1);
+  EXPECT_EQ(opener->NumberOfPopups(), 0) << "the popup closes as before";
+  Frames(40);
   Key(KeyCode::Escape);
   EXPECT_EQ(store.sim()->CountCalls(engine::SimBridgeHost::kKozerilStoreBridge, "setExitClickListener"), 2);
-  EXPECT_EQ(opener->NumberOfPopups(), 0) << "the popups close as before";
   store.Uninstall();
 }
 
