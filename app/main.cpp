@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The game starts at the consent stand-in, which goes on to the boot and the main menu.
+  // The game starts at the consent panel, which goes on to the boot and the main menu once accepted.
   try {
     ui = std::make_unique<engine::UiContext>(folders.readOnly);
   } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "engine/platform/Png.h"
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/render/UiDrawList.h"
@@ -27,9 +28,10 @@ bool WritePng(const std::filesystem::path& path, const Image2D& image) {
          0;
 }
 
-std::optional<Image2D> ReadPng(const std::filesystem::path& path) {
-  int w = 0, h = 0, channels = 0;
-  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+namespace {
+
+// Takes stb's top-down pixels (and frees them).
+std::optional<Image2D> FromTopDown(unsigned char* pixels, int w, int h) {
   if (!pixels) return std::nullopt;
   Image2D image;
   image.width = w;
@@ -42,6 +44,23 @@ std::optional<Image2D> ReadPng(const std::filesystem::path& path) {
   stbi_image_free(pixels);
   image.version = 1;
   return image;
+}
+
+}  // namespace
+
+std::optional<Image2D> ReadPng(const std::filesystem::path& path) {
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  return FromTopDown(pixels, w, h);
+}
+
+std::optional<Image2D> DecodePng(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return std::nullopt;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  return FromTopDown(pixels, w, h);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace engine {
 
@@ -12,5 +13,7 @@ struct Image2D;
 bool WritePng(const std::filesystem::path& path, const Image2D& image);
 // Reads a PNG into a picture with rows bottom to top; none when the file is missing or not a PNG.
 std::optional<Image2D> ReadPng(const std::filesystem::path& path);
+// The same from the bytes of a PNG file in memory.
+std::optional<Image2D> DecodePng(std::string_view bytes);
 
 }  // namespace engine

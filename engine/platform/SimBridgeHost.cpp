@@ -56,7 +56,7 @@ constexpr const char* kNoFill = "sim: no fill";
 }  // namespace
 
 SimBridgeHost::SimBridgeHost() {
-  networks_.reserve(7);
+  networks_.reserve(8);
   // The store platform's network: the calls carry no manager, so each kind answers one object.
   std::vector<SimAdKind> kz{
       PresentsOnLoad(
@@ -88,6 +88,8 @@ SimBridgeHost::SimBridgeHost() {
                                        {"hasNewNativeCache"}, "LoadOk", "LoadError", "AdShow",
                                        {"OnADComplete"}, "InterClosed", "ADError")));
   Add(kKozerilAdBridge, {"Init"}, std::move(kz));
+  // The store's login: plain calls, nothing comes back.
+  Add(kKozerilStoreBridge, {"Init", "Login", "setExitClickListener", "AgreenPrivacy"}, {});
 
   Add(kCsjBridge, {"enableDebug", "bind", "closeBanner"},
       {MakeKind("reward", "CSJRewardADMgr", {"loadAd"}, {"showAd"}, {"hasCached"}, "TTADLoadOk",

@@ -67,6 +67,7 @@ class SimBridgeHost final : public BridgeHost {
   using BridgeHost::CallStaticBool;
 
   static constexpr const char* kKozerilAdBridge = "com.kvo.kozerilad.KozerilADBridge";
+  static constexpr const char* kKozerilStoreBridge = "com.kvo.kozeril.KozerilBridge";
   static constexpr const char* kCsjBridge = "com.kvo.csjsdk.CSJAdBridge";
   static constexpr const char* kGdtBridge = "com.vexa.gdtsdkbridge.GDTADBridge";
   static constexpr const char* kMetaAdBridge = "com.kvo.metaad.MetaAdBridge";
@@ -74,7 +75,7 @@ class SimBridgeHost final : public BridgeHost {
   static constexpr const char* kLgBridge = "com.fernbrook.lgsdkbridge.LGSdkBridge";
   static constexpr const char* kIronSourceBridge = "com.adbridge.ironsourceadbridge.IronSourceAdBridge";
 
-  // All seven ad bridge classes, every kind answering normally.
+  // All seven ad bridge classes, every kind answering normally, and the store's login class.
   SimBridgeHost();
 
   BridgeClassRef FindClass(std::string_view className) override;

@@ -4,9 +4,12 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/io/Files.h"
 #include "engine/io/Format.h"
+#include "engine/io/Prefs.h"
 #include "game/core/GameServices.h"
+#include "game/core/SingleInstances.h"
 
 using Kind = TechTreeModel::TechTreeResearchType;
 
@@ -111,4 +114,35 @@ void GameDate::LoadAllTechs(AllSavableModels::TavernType tavernType) {
     engine::Log::Error(e.what());
     throw;
   }
+}
+
+void GameDate::ClearUnlockPreferences() {
+  engine::Prefs& prefs = GameServices::Prefs();
+  if (!prefs.HasKey("Hire1")) return;
+  for (const char* key : kUnlockPreferences)
+    prefs.SetInt(key, 0);
+}
+
+void GameDate::Awake() {
+  const bool first = !instance_;
+  if (first) {
+    SingleInstances::Register(&instance_, [] { instance_.Reset(); });
+    instance_ = this;
+    runtime().DontDestroyOnLoad(object());
+  }
+  ClearUnlockPreferences();
+  if (!first) {
+    runtime().DestroyImmediate(*this);
+    return;
+  }
+  // The base tree early in the run; every game start reads its own tree again.
+  try {
+    LoadAllTechs(AllSavableModels::TavernType::Base);
+  } catch (const std::exception&) {
+    // Logged by the read; the list stays as it was.
+  }
+}
+
+void GameDate::OnDestroy() {
+  if (instance_.get() == this) instance_.Reset();
 }

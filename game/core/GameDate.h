@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/io/Json.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/DataFileError.h"
@@ -45,12 +47,49 @@ std::vector<TechTreeModel::TechTreeData> Parse(std::string_view text, const std:
 
 }  // namespace TechTreeFiles
 
-class GameDate {
+// One per run, from the boot on: the flags that pass short-lived facts between screens that do not
+// know each other, and the research-tree reads. Its creation clears the video-unlock preferences of
+// the previous run.
+class GameDate : public engine::Component {
  public:
+  // The preferences cleared at creation, in this order, when "Hire1" exists.
+  static constexpr const char* kUnlockPreferences[] = {"Hire1", "HireTime1", "Hire2",    "HireTime2",
+                                                       "Hire3", "HireTime3", "LockQuick"};
+
+  static GameDate* instance() { return instance_.get(); }
+
   // Reads the tavern type's tree from the read-only data folder and makes it TechTreeModel::allTechs.
   // On any failure the list stays as it was, an error naming the file is logged, and the
   // TechTreeLoadError (or the file-name error) is thrown to the caller.
   static void LoadAllTechs(AllSavableModels::TavernType tavernType);
   // The same read without touching the shared list.
   static std::vector<TechTreeModel::TechTreeData> ReadAllTechs(AllSavableModels::TavernType tavernType);
+  // Sets the unlock preferences to 0 when the run before left "Hire1"; touches none otherwise.
+  static void ClearUnlockPreferences();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  static inline engine::Handle<GameDate> instance_;
+};
+
+// The graphics quality tests of the publisher layer. No quality setting is ever applied through it:
+// the level stays low for the whole run.
+class QualityLevelSettings {
+ public:
+  static constexpr int LevelLowInt = 0;
+  static constexpr int LevelNormalInt = 2;
+  static constexpr int LevelUltimateInt = 4;
+  enum class Level { Low = 0, Normal = 2, Ultimate = 4, EditorOnly = 5 };
+
+  static constexpr Level level = Level::Low;
+  static constexpr int levelInt = LevelLowInt;
+
+  static bool IsLowLevel() { return levelInt == LevelLowInt; }
+  static bool IsNotLowLevel() { return levelInt != LevelLowInt; }
+  static bool IsUltimateLevel() { return levelInt == LevelUltimateInt; }
+  static void CheckAutoQualitySettings() {}
+  static void ApplyQualitySettings(int) {}
 };

@@ -310,3 +310,7 @@ EADSDKType AdMgrHelper::RewardTypeOfNetwork(std::string_view network) {
   if (network == "KZ") return EADSDKType::KZADVideo;
   return EADSDKType::None;
 }
+
+bool AdMgrHelper::ShowADGeneral(int) {
+  return false;
+}

@@ -30,6 +30,8 @@ class AdMgrHelper {
   // banner, interstitial or native manager is asked to load (and so show) it. Other points, and
   // points whose recipe is missing or malformed, do nothing.
   static void ShowADS(int Point);
+  // The start scene's ad hook: no network offers it, so nothing is shown, whatever the type.
+  static bool ShowADGeneral(int type);
 
   // Asks the network at position Num of the reward order to show a rewarded video, or to load one
   // when none is ready. True when a show was started; the reward itself arrives later through

@@ -17,6 +17,7 @@
 #include "game/publisher/ConfigDyncmicClient.h"
 #include "game/publisher/PublisherKeys.h"
 #include "game/publisher/PublisherPlatform.h"
+#include "game/publisher/SceneGameLogin.h"
 
 namespace {
 
@@ -134,7 +135,9 @@ engine::Routine RunForever::CheckWeapon() {
     source_ = "delivered";
   }
   engine::Log::Debug("Remote configuration from the " + source_ + ": " + Fingerprint(text));
-  ApplyDocument(text);
+  // The start image is named by the document just put in force.
+  if (ApplyDocument(text))
+    if (SceneGameLogin* start = SceneGameLogin::ins()) start->CheckNewGameStatus();
 }
 
 bool RunForever::ApplyDocument(const std::string& text) {

@@ -184,3 +184,7 @@ void PopupUtility::OpenDiscord() {
 void PopupUtility::OpenQQ() {
   OpenLink(QQLink);
 }
+
+void PopupUtility::OpenPage(std::string_view link) {
+  OpenLink(link);
+}

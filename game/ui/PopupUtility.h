@@ -76,6 +76,8 @@ class PopupUtility {
   // message tells the player and names the address.
   static void OpenDiscord();
   static void OpenQQ();
+  // Any https page, the same way.
+  static void OpenPage(std::string_view link);
 
   static constexpr const char* DiscordLink = "https://discord.gg/brimwold";
   static constexpr const char* QQLink = "https://qm.qq.com/brimwold";

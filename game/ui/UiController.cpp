@@ -33,6 +33,7 @@
 #include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
 #include "game/publisher/AdMgrHelper.h"
+#include "game/publisher/KozerilLoginMgr.h"
 #include "game/publisher/PublisherPlatform.h"
 #include "game/publisher/RewardRequest.h"
 #include "game/publisher/RunForever.h"
@@ -470,6 +471,7 @@ void UiController::LateTick() {
 }
 
 void UiController::Update() {
+  if (runtime().input().GetKeyDown(engine::KeyCode::Escape)) KozerilLoginMgr::QuitThroughStore();
   if (auto* notifications = notificationCenter.get()) notifications->Refresh();
   if (!IsGameDJS) StartRoutine(StartGameDsj());
 }

@@ -20,6 +20,7 @@
 #include "game/core/shell/SaveLoadScreens.h"
 #include "game/core/shell/SceneIndices.h"
 #include "game/publisher/AdMgrHelper.h"
+#include "game/publisher/KozerilLoginMgr.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupTemplates.h"
 #include "game/ui/PopupUtility.h"
@@ -51,6 +52,7 @@ void MainMenuController::Start() {
 
 void MainMenuController::Update() {
   if (runtime().input().GetKeyDown(engine::KeyCode::Escape)) {
+    KozerilLoginMgr::QuitThroughStore();
     if (PopupOpener* opener = PopupOpener::I) opener->ClosePopupOnTop();
   }
 }

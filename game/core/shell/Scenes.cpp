@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
+#include "game/core/GameDate.h"
 #include "game/core/GameServices.h"
 #include "game/core/shell/ApplicationStarter.h"
 #include "game/core/shell/MainMenuController.h"
@@ -18,9 +19,12 @@
 #include "game/core/shell/TavernTypeSwitch.h"
 #include "game/core/tavern/CursorIcons.h"
 #include "game/core/tavern/TavernScene.h"
+#include "game/publisher/SceneGameLogin.h"
+#include "game/publisher/TalkingDateMangger.h"
 #include "game/ui/ClickBinding.h"
 #include "game/ui/LocalizedLabel.h"
 #include "game/ui/MusicAndAmbience.h"
+#include "game/ui/PopupUtility.h"
 #include "game/ui/SceneInterface.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TransitionController.h"
@@ -28,12 +32,6 @@
 namespace {
 
 using engine::Vec2;
-
-// Stand-in: the store edition's consent panel (straight to the boot); replaced by the publisher screens.
-class ConsentStandIn : public engine::Component {
- protected:
-  void Start() override { runtime().scenes().LoadScene(SceneIndices::Boot); }
-};
 
 class SceneTransitionStarter : public engine::Component {};
 
@@ -56,10 +54,6 @@ engine::Button& MenuButton(engine::UiContext& ui, engine::Object& parent, const 
 
 }  // namespace
 
-void BuildConsentScene(engine::Runtime& runtime) {
-  runtime.CreateObject("Consent").AddComponent<ConsentStandIn>();
-}
-
 void BuildBootScene(engine::Runtime& runtime) {
   engine::Object& music = runtime.CreateObject("BackgroundMusic");
   SetUpBackgroundMusic(music);
@@ -71,6 +65,9 @@ void BuildBootScene(engine::Runtime& runtime) {
   app.backgroundMusic = music.handle();
   app.soundManager = sound.handle();
   starter.SetActive(true);
+  runtime.CreateObject("GameDate").AddComponent<GameDate>();
+  // The boot comes after consent; the analytics start waits for it all the same.
+  runtime.CreateObject("TalkingDateMangger").AddComponent<TalkingDateMangger>();
 }
 
 namespace {
@@ -152,6 +149,10 @@ void BuildMainMenuScene(engine::Runtime& runtime) {
   menu.transitionController = engine::Handle<TransitionController>(scene.transition);
   menu.logo = engine::Handle<engine::Image>(&logo);
   MenuButtons(ui, panel, menu);
+
+  // The publisher's start: the configuration, the probe and the start image.
+  auto& start = runtime.CreateObject("SceneGameLogin").AddComponent<SceneGameLogin>();
+  start.openLink = [](const std::string& link) { PopupUtility::OpenPage(link); };
 
   // The menu appears from the fade.
   scene.transition->DoTransition({}, false, false);

@@ -63,6 +63,7 @@ class MainMenuWindowTest : public testsupport::SceneTest {
   }
   void ShowMenu(LanguageType language) {
     SettingsModel::I()->ChosenLanguage = language;
+    services.prefs().SetString("Privacy", "Agreement");  // accepted on an earlier start
     runtime.LoadSceneNow(SceneIndices::Consent);
     ASSERT_TRUE(RunUntil([&] { return scene().name == "MainMenu"; }, 10));
     Frames(40);  // the menu's uncover is over

@@ -52,7 +52,7 @@ TEST(EnglishTexts, FixedFragmentsStandWhereTheCallersNeedThem) {
 
 TEST(EnglishTexts, KeySetHasEveryFamilyWithItsCount) {
   const TextTable& english = KeysEnglish::Dict();
-  EXPECT_EQ(english.size(), 756u);
+  EXPECT_EQ(english.size(), 767u);
   std::map<std::string, int> families;
   for (const TextTable::Entry* entry : english.Entries())
     ++families[entry->first.substr(0, entry->first.find('_'))];
@@ -61,7 +61,7 @@ TEST(EnglishTexts, KeySetHasEveryFamilyWithItsCount) {
   for (const auto& [family, count] : reference["families"].items())
     expected[family] = count.get<int>();
   EXPECT_EQ(families, expected);
-  EXPECT_EQ(families.size(), 73u);
+  EXPECT_EQ(families.size(), 74u);
 }
 
 // The shape of the English table that callers and translators rely on: which placeholders, tags and
@@ -92,7 +92,7 @@ TEST(EnglishTexts, PlaceholdersTagsAndLineBreaksAddUp) {
     distinct.insert(text);
   }
   EXPECT_EQ(withPlaceholder, (std::map<int, int>{{0, 142}, {1, 46}, {2, 4}, {3, 2}, {4, 1}}));
-  EXPECT_EQ(withoutPlaceholder, 614);
+  EXPECT_EQ(withoutPlaceholder, 625);
   EXPECT_EQ(colorTexts, 27);
   EXPECT_EQ(colorTags, 30);
   EXPECT_EQ(colorFromPlaceholder, 4);
@@ -100,8 +100,8 @@ TEST(EnglishTexts, PlaceholdersTagsAndLineBreaksAddUp) {
                                                   {"roomInfoPopup_bedStars", 1},
                                                   {"roomInfoPopup_previous", 1},
                                                   {"roomInfoPopup_wardrobeStars", 1}}));
-  EXPECT_EQ(lineBreakTexts, 5);
-  EXPECT_EQ(distinct.size(), 725u);
+  EXPECT_EQ(lineBreakTexts, 6);
+  EXPECT_EQ(distinct.size(), 736u);
 }
 
 TEST(EnglishTexts, DishAndDrinkNamesAreCapitalisedAndNeverEmpty) {

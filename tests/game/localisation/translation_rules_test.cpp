@@ -239,7 +239,7 @@ TEST_F(ShippedRules, CatchAnEnglishTableMarkedComplete) {
       {"Russian", "Russian, liter_short: still the English text"},
       {"Russian", "Russian, mainMenu_joinCommunity: the game's name is translated"},
       {"Spanish", "Spanish, mainMenu_joinCommunity: a Spanish exclamation opens with ¡"},
-      {"French", "French: French sets a space before ! ? : or ; in 76 texts: 0 texts hold"},
+      {"French", "French: French sets a space before ! ? : or ; in 78 texts: 0 texts hold"},
       {"German", "German, prop_decoration_painting_starryNight: the German table keeps the English title"},
       {"Italian", "Italian, guestsPerDayInfoPopup_message: the Italian white is written with eight digits"},
       {"Turkish", "Turkish, tooltip_mood: the Turkish percent sign stands before the number"},

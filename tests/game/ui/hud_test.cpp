@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/platform/SimBridgeHost.h"
 #include "engine/render/Screen.h"
+#include "game/publisher/KozerilLoginMgr.h"
+#include "game/publisher/PublisherPlatform.h"
 
 #include <span>
 #include "engine/audio/AudioBackend.h"
@@ -223,6 +226,20 @@ TEST_F(HudTest, PopupsOpenByButtonAndCloseByEscapeOneAtATimeFromTheTop) {
   Key(KeyCode::Escape);
   ASSERT_NE(opener->GetPopupOnTop(), nullptr);
   EXPECT_EQ(opener->GetPopupOnTop()->kindName, "PauseMenuPopup");
+}
+
+TEST_F(HudTest, EveryEscapeAlsoAsksForTheStoresExitDialog) {
+  PublisherPlatform store(PublisherPlatform::Ads::Simulated);
+  store.Install(runtime);
+  runtime.CreateObject("KozerilLoginMgr").AddComponent<KozerilLoginMgr>();
+  PopupUtility::OpenMessagePopup("t", "m", true);
+  Key(KeyCode::Escape);
+  EXPECT_EQ(store.sim()->CountCalls(engine::SimBridgeHost::kKozerilStoreBridge, "setExitClickListener"), 1);
+  EXPECT_EQ(opener->NumberOfPopups(), 0) << "the popup closes as before";
+  Frames(40);
+  Key(KeyCode::Escape);
+  EXPECT_EQ(store.sim()->CountCalls(engine::SimBridgeHost::kKozerilStoreBridge, "setExitClickListener"), 2);
+  store.Uninstall();
 }
 
 TEST_F(HudTest, ThePauseMenuPausesAndItsClosingResumesTheSpeedBefore) {

@@ -34,6 +34,7 @@ namespace {
 class MainMenuTest : public testsupport::SceneTest {
  protected:
   void Boot() {
+    services.prefs().SetString("Privacy", "Agreement");  // accepted on an earlier start
     runtime.LoadSceneNow(SceneIndices::Consent);
     ASSERT_TRUE(RunUntil([&] { return scene().name == "MainMenu"; }, 10));
     Frames(2);  // the menu's Start
@@ -63,6 +64,7 @@ class MainMenuTest : public testsupport::SceneTest {
 
 TEST_F(MainMenuTest, BootSetsTheLanguageFromTheSettingsAndReachesTheMenu) {
   SettingsModel::I()->ChosenLanguage = LanguageType::French;
+  services.prefs().SetString("Privacy", "Agreement");
   runtime.LoadSceneNow(SceneIndices::Consent);
   EXPECT_EQ(scene().buildIndex, SceneIndices::Consent);
   ASSERT_TRUE(RunUntil([&] { return scene().name == "MainMenu"; }, 10));
@@ -75,8 +77,8 @@ TEST_F(MainMenuTest, BootSetsTheLanguageFromTheSettingsAndReachesTheMenu) {
 }
 
 TEST_F(MainMenuTest, WithoutAnAutosaveContinueIsOffAndNewGameStartsAtOnce) {
-  SetHirePreferences(3);
   Boot();
+  SetHirePreferences(3);  // earned in this run: the boot clears those of the run before
   engine::Button* continueButton = Menu().continueButton.get();
   ASSERT_NE(continueButton, nullptr);
   EXPECT_FALSE(continueButton->interactable());
@@ -128,8 +130,8 @@ TEST_F(MainMenuTest, ADamagedAutosaveKeepsTheMenuAndSaysWhy) {
 
 TEST_F(MainMenuTest, NewGameOverAnAutosaveAsksFirstAndResetsHiresOnlyOnYes) {
   WriteAutosave("Marked");
-  SetHirePreferences(7);
   Boot();
+  SetHirePreferences(7);  // earned in this run: the boot clears those of the run before
   Press("NewGameButton");
   AreYouSurePopup* confirmation = Confirmation();
   ASSERT_NE(confirmation, nullptr);
@@ -152,8 +154,8 @@ TEST_F(MainMenuTest, NewGameOverAnAutosaveAsksFirstAndResetsHiresOnlyOnYes) {
 }
 
 TEST_F(MainMenuTest, SandboxAlwaysAsksAndStartsASandboxGame) {
-  SetHirePreferences(2);
   Boot();
+  SetHirePreferences(2);  // earned in this run: the boot clears those of the run before
   Press("SandboxButton");
   AreYouSurePopup* confirmation = Confirmation();
   ASSERT_NE(confirmation, nullptr);
@@ -206,7 +208,7 @@ TEST_F(MainMenuTest, EscapeClosesThePopupOnTop) {
 TEST_F(MainMenuTest, LeavingToTheMenuAndComingBackLeaksNothing) {
   Boot();
   const std::size_t listeners = LocalizationModel::I()->OnLanguageChanged.size();
-  const std::size_t objects = runtime.objectCount();
+  std::size_t objects = 0;
   Press("NewGameButton");
   ASSERT_TRUE(ReachTavern());
   Frames(5);
@@ -214,9 +216,11 @@ TEST_F(MainMenuTest, LeavingToTheMenuAndComingBackLeaksNothing) {
   const std::size_t propListeners = TavernModel::I()->PropStateChanged.size();
   const std::size_t staffListeners = StaffModel::I()->OnStaffUpdated.size();
 
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 3; ++round) {
     runtime.scenes().LoadScene(SceneIndices::MainMenuName);
     Frames(3);
+    // The first visit made the run's ad managers, which live on (the configuration is in force).
+    if (round == 0) objects = runtime.objectCount();
     ASSERT_EQ(scene().name, "MainMenu");
     EXPECT_EQ(runtime.FindObjectsOfType<MainMenuController>().size(), 1u);
     EXPECT_EQ(runtime.FindObjectsOfType<PopupOpener>().size(), 1u);

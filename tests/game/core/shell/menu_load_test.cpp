@@ -69,6 +69,7 @@ class MenuLoadTest : public testsupport::SceneTest {
   static constexpr const char* kNewest = "Harbour";
 
   void Boot() {
+    services.prefs().SetString("Privacy", "Agreement");  // accepted on an earlier start
     runtime.LoadSceneNow(SceneIndices::Consent);
     ASSERT_TRUE(RunUntil([&] { return scene().name == "MainMenu"; }, 10));
     Frames(40);  // the menu's Start and its uncover
