@@ -31,7 +31,7 @@ namespace {
 
 // A node is 1 unit wide and a little less high than a row, so that rows stay apart.
 constexpr Vec3 kNodeSize{1.0f, 0.9f, 0.1f};
-constexpr float kCanvasUnitsPerWorldUnit = 100.0f;
+constexpr float kCanvasUnitsPerWorldUnit = 180.0f;
 
 engine::Prefab NodeTemplate() {
   return {"TechTreeNode", [](engine::Object& root) {
@@ -47,14 +47,14 @@ engine::Prefab NodeTemplate() {
             engine::Image& box = engine::UiControls::CreatePanel(ui, canvasObject, "Box");
             box.rectTransform().Stretch();
             box.set_raycastTarget(false);
-            engine::Text& label = engine::UiControls::CreateText(ui, box.object(), "", 14, "Label");
-            label.rectTransform().Stretch(Vec2(6, 6), Vec2(-6, -6));
+            engine::Text& label = engine::UiControls::CreateText(ui, box.object(), "", 24, "Label");
+            label.rectTransform().Stretch(Vec2(14, 10), Vec2(-14, -10));
             label.set_alignment(engine::TextAnchor::MiddleCenter);
             label.set_color(engine::UiControls::kInk);
             label.set_supportRichText(true);
             label.set_resizeTextForBestFit(true);
-            label.set_resizeTextMinSize(8);
-            label.set_resizeTextMaxSize(14);
+            label.set_resizeTextMinSize(12);
+            label.set_resizeTextMaxSize(24);
             label.set_raycastTarget(false);
             root.AddComponent<TechTreeNode>().label = &label;
           }};
