@@ -1,4 +1,5 @@
 // The brimwold executable: picks the backends, registers the scenes and runs the frame loop.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -6,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <imgui.h>
 
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioMixer.h"
@@ -27,10 +30,14 @@
 #include "engine/render/gl/SdlWindow.h"
 #include "engine/render/models/ModelLibrary.h"
 #include "engine/ui/UiContext.h"
+#include "game/characters/pathfinding/PathfindingMaster.h"
 #include "game/core/GameServices.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/shell/SceneIndices.h"
 #include "game/core/shell/Scenes.h"
+#include "game/devtools/DevTools.h"
+#include "game/devtools/PathCellsView.h"
+#include "game/devtools/TechTreeEditorScene.h"
 #include "game/publisher/ADMgr.h"
 #include "game/publisher/PublisherPlatform.h"
 
@@ -210,6 +217,30 @@ int main(int argc, char** argv) {
   }
   services.ui = ui.get();
   RegisterScenes(runtime);
+  std::optional<DevTools> devTools;
+  if (options.dev) {
+    engine::DevOverlay* dev = overlay.get();
+    DevTools::Hooks hooks;
+    if (dev) hooks.openLogViewer = [dev] { dev->ShowLog(); };
+    devTools.emplace(runtime, std::move(hooks));
+    if (dev) {
+      dev->AddPanel("Path cells", [&runtime] {
+        PathCellsView* view = runtime.FindObjectOfType<PathCellsView>();
+        PathfindingMaster* master = PathfindingMaster::I;
+        if (!view || !master) {
+          ImGui::TextUnformatted("Only in the tavern.");
+          return;
+        }
+        ImGui::Checkbox("Show the cells", &view->shown);
+        ImGui::SliderInt("Storey", &master->levelToDrawGizmo, 0, std::max(0, master->GridCount() - 1));
+      });
+      dev->AddPanel("Scenes", [&runtime] {
+        if (ImGui::Button("Research-tree editor")) runtime.scenes().LoadScene(kTechTreeEditorSceneName);
+        ImGui::SameLine();
+        if (ImGui::Button("Main menu")) runtime.scenes().LoadScene(SceneIndices::MainMenu);
+      });
+    }
+  }
   runtime.LoadSceneNow(SceneIndices::Consent);
 
   const bool screenshot = !options.screenshot.empty();

@@ -92,6 +92,7 @@ void DevOverlay::Draw() {
   ImGui::NewFrame();
   ImGui::SetNextWindowPos(ImVec2(width - 10.0f, 10.0f), ImGuiCond_FirstUseEver, ImVec2(1.0f, 0.0f));
   ImGui::SetNextWindowSize(ImVec2(430.0f, 520.0f), ImGuiCond_FirstUseEver);
+  if (showLog_) ImGui::SetNextWindowCollapsed(false);
   if (ImGui::Begin("Developer")) {
     float total = 0.0f, worst = 0.0f;
     const std::size_t n = std::min(frameIndex_, kHistory);
@@ -121,6 +122,8 @@ void DevOverlay::Draw() {
     for (const Panel& panel : panels_) {
       if (ImGui::CollapsingHeader(panel.title.c_str())) panel.draw();
     }
+    if (showLog_) ImGui::SetNextItemOpen(true);
+    showLog_ = false;
     if (ImGui::CollapsingHeader("Log", ImGuiTreeNodeFlags_DefaultOpen)) {
       ImGui::BeginChild("log", ImVec2(0, 0), true);
       {

@@ -29,6 +29,8 @@ class DevOverlay {
 
   // A section of the overlay's window, drawn with ImGui calls every frame.
   void AddPanel(std::string title, std::function<void()> draw);
+  // Unfolds the overlay's window and its log at the next frame, if they were folded.
+  void ShowLog() { showLog_ = true; }
   // True while the pointer is over the overlay (the game should then ignore it).
   bool wantsPointer() const { return wantsPointer_; }
 
@@ -52,6 +54,7 @@ class DevOverlay {
   std::deque<LogRecord> records_;
   int logListener_ = 0;
   bool wantsPointer_ = false;
+  bool showLog_ = false;
 };
 
 }  // namespace engine

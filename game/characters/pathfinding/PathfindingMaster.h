@@ -31,6 +31,8 @@ class PathfindingMaster : public engine::Component {
  public:
   // The scene's instance: set when one is made, cleared when that one goes.
   static PathfindingMaster* I;
+  // The floor whose cells the developer view draws.
+  int levelToDrawGizmo = 0;
 
   PathfindingMaster();
   ~PathfindingMaster() override;
