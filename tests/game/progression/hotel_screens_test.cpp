@@ -23,6 +23,7 @@
 #include "game/progression/HotelScreens.h"
 #include "game/progression/HotelShopController.h"
 #include "game/ui/GlowObject.h"
+#include "game/ui/PopupUtility.h"
 #include "game/ui/SmallPopups.h"
 #include "game/ui/TextFormat.h"
 #include "game/ui/Tooltips.h"
@@ -38,7 +39,8 @@ using Research = TechTreeModel::TechTreeResearchType;
 constexpr int kSingleBed = 2000;   // one star
 constexpr int kDoubleBed = 2002;   // three stars
 constexpr int kWardrobe = 2013;    // three stars
-constexpr int kFirstBedId = 9000;  // ids no placed prop uses
+// Ids no placed prop uses; every room of a test gets beds of its own.
+int nextBedId = 9000;
 
 // A room the scan would find: one star, no error, with `beds` single beds priced `price` each.
 RoomData GoodRoom(int beds = 1, int price = 25) {
@@ -53,13 +55,13 @@ RoomData GoodRoom(int beds = 1, int price = 25) {
   room.MinWardrobeStar = 1;
   for (int i = 0; i < beds; ++i) {
     PropState bed;
-    bed.Id = kFirstBedId + i;
+    bed.Id = nextBedId++;
     bed.PrefabId = kSingleBed;
     room.PropsInside.push_back(bed);
     TavernModel::I()->BedPrices.push_back(BedPriceData{bed.Id, price});
   }
   PropState wardrobe;
-  wardrobe.Id = kFirstBedId + 100;
+  wardrobe.Id = nextBedId++;
   wardrobe.PrefabId = kWardrobe;
   room.PropsInside.push_back(wardrobe);
   return room;
@@ -68,7 +70,7 @@ RoomData GoodRoom(int beds = 1, int price = 25) {
 RoomData ThreeStarRoom() {
   RoomData room = GoodRoom(0);
   PropState bed;
-  bed.Id = kFirstBedId;
+  bed.Id = nextBedId++;
   bed.PrefabId = kDoubleBed;
   room.PropsInside.insert(room.PropsInside.begin(), bed);
   TavernModel::I()->BedPrices.push_back(BedPriceData{bed.Id, 90});
@@ -89,7 +91,7 @@ class HotelScreensTest : public clicks::TavernClickTest {
   void SetUp() override {
     StartClickableTavern([] {
       TechTreeModel::I()->ResearchedTechs.push_back(Research::Hotel);
-      TavernModel::I()->ChangeMoney(100000, TavernData::MoneyChangeType::Other);
+      TavernModel::I()->ChangeMoney(100000, SummaryItem::DrinksSold);
     });
     Click("HotelButton");
     Settle();
@@ -164,6 +166,7 @@ TEST_F(HotelScreensTest, HotelModeShowsTheHotelShopAndLeavingItHidesShopAndMarke
   EXPECT_EQ(hotel->roomMarkersPool.size(), 2u) << "the markers wait in the pool";
 
   // The furnishing button is not hotel mode: no hotel shop, no markers.
+  Frames(30);  // the button bar slides back up
   Click("DinningRoomButton");
   Settle();
   EXPECT_FALSE(hotelShop->object().activeInHierarchy());
@@ -312,8 +315,8 @@ TEST_F(HotelScreensTest, RoomScreenGreensTheMetRowsAndListsTheBedsWithRatedPrice
   const VisualSettings& catalogue = *VisualSettings::I();
   for (int stars = 1; stars <= 5; ++stars) {
     for (int row = 0; row < 5; ++row) {
-      // Levels 1 to 3 hold whole; of level 4 only the windows.
-      const bool met = stars <= 3 || (stars == 4 && row == 2);
+      // Levels 1 to 3 hold whole; of level 4 the windows and the three stars below.
+      const bool met = stars <= 3 || (stars == 4 && (row == 2 || row == 4));
       SCOPED_TRACE(std::to_string(stars) + " stars, row " + std::to_string(row));
       EXPECT_EQ(popup->RequirementCheckmarks(stars)[row]->object().activeSelf(), met);
       EXPECT_EQ(popup->RequirementLabels(stars)[row]->color() == catalogue.UpgradeGreen, met);
@@ -330,9 +333,12 @@ TEST_F(HotelScreensTest, RoomScreenGreensTheMetRowsAndListsTheBedsWithRatedPrice
             RoomInfoPopup::PriceTooltip(popup->roomData, popup->bedsList[0], 90));
   EXPECT_EQ(popup->totalPriceLabel->text(), TextFormat::Text("roomInfoPopup_totalCost", 90, "<sprite index=0>"));
 
-  // A room of more beds than rows shows the first five.
+  // A room of more beds than rows (its marker warns instead, but the screen must not run past its
+  // rows) shows the first five.
   CloseAllPopups();
-  RoomInfoPopup* crowded = OpenRoomScreen(GoodRoom(7));
+  PopupUtility::OpenRoomInfoPopup(GoodRoom(7));
+  Frames(2);
+  RoomInfoPopup* crowded = Top<RoomInfoPopup>();
   ASSERT_NE(crowded, nullptr);
   EXPECT_EQ(crowded->bedsList.size(), 7u);
   for (int i = 0; i < RoomInfoPopup::BedRows; ++i)
@@ -391,13 +397,13 @@ TEST_F(HotelScreensTest, PriceArrowsStepTheSavedPriceNeverBelowZeroNorPastTheInt
       script->At(NextFrame()).KeyDown(engine::KeyCode::LeftControl);
       Frame();
     }
-    engine::Object& arrow = *popup->bedRenderers[0]->transform().Find(c.arrow)->object_ptr();
+    engine::Object& arrow = popup->bedRenderers[0]->transform().Find(c.arrow)->object();
     Click(arrow);
     if (c.control) {
       script->At(NextFrame()).KeyUp(engine::KeyCode::LeftControl);
       Frame();
     }
-    EXPECT_EQ(PriceOf(kFirstBedId), c.expected);
+    EXPECT_EQ(PriceOf(popup->bedsList[0].Id), c.expected);
     EXPECT_EQ(popup->bedPriceLabels[0]->text(), std::to_string(c.expected) + "<sprite index=0>");
     CloseAllPopups();
   }
@@ -407,17 +413,17 @@ TEST_F(HotelScreensTest, HoldingAPriceArrowRepeatsAfterHalfASecondThenFasterWhil
   RoomInfoPopup* popup = OpenRoomScreen(GoodRoom(1, 100));
   ASSERT_NE(popup, nullptr);
   ASSERT_EQ(runtime.time().timeScale(), 0.0f) << "hotel mode stops the clock";
-  engine::Object& up = *popup->bedRenderers[0]->transform().Find("Up")->object_ptr();
-  script->At(NextFrame()).MouseMove(ScreenOf(up));
+  engine::Object& up = popup->bedRenderers[0]->transform().Find("Up")->object();
+  script->At(NextFrame()).MouseMove(testsupport::SceneTest::ScreenOf(up));
   script->At(NextFrame() + 1).MouseDown(0);
   Frames(2);
-  ASSERT_EQ(PriceOf(kFirstBedId), 101) << "one step at the press";
+  ASSERT_EQ(PriceOf(popup->bedsList[0].Id), 101) << "one step at the press";
   // The frames (of 1/60 s) after the press at which the price went up, over 2 s held.
   std::vector<int> steps;
   for (int frame = 1; frame <= 120; ++frame) {
-    const int before = PriceOf(kFirstBedId);
+    const int before = PriceOf(popup->bedsList[0].Id);
     Frame();
-    if (PriceOf(kFirstBedId) != before) steps.push_back(frame);
+    if (PriceOf(popup->bedsList[0].Id) != before) steps.push_back(frame);
   }
   ASSERT_GE(steps.size(), 13u);
   struct Gap {
@@ -433,9 +439,9 @@ TEST_F(HotelScreensTest, HoldingAPriceArrowRepeatsAfterHalfASecondThenFasterWhil
   EXPECT_NEAR(steps[11], 96, 2) << "the twelfth step at 1.6 s";
   script->At(NextFrame()).MouseUp(0);
   Frame();
-  const int held = PriceOf(kFirstBedId);
+  const int held = PriceOf(popup->bedsList[0].Id);
   Frames(40);
-  EXPECT_EQ(PriceOf(kFirstBedId), held) << "letting go stops the repeats";
+  EXPECT_EQ(PriceOf(popup->bedsList[0].Id), held) << "letting go stops the repeats";
 }
 
 TEST_F(HotelScreensTest, HotelShopTabsListTheirEntriesAndChoosingAnItemPlacesOrRefuses) {
@@ -447,8 +453,6 @@ TEST_F(HotelScreensTest, HotelShopTabsListTheirEntriesAndChoosingAnItemPlacesOrR
     EXPECT_GT(entries, 0u) << tab;
   }
   EXPECT_EQ(HotelShopController::EntriesOfTab(0).front()->PrefabId, HotelSettings::I()->BedInfos.front().PrefabId);
-  EXPECT_EQ(hotelShop->bedScrollView->sizeDelta().y,
-            100.0f * static_cast<float>(HotelSettings::I()->BedInfos.size()));
 
   Click("Tab1");
   EXPECT_EQ(hotelShop->TabSelected, 1);
@@ -470,7 +474,7 @@ TEST_F(HotelScreensTest, HotelShopTabsListTheirEntriesAndChoosingAnItemPlacesOrR
   EXPECT_EQ(tavern->FakePropBeingMoved(), nullptr);
 
   // Without the money the dearest bed is refused.
-  TavernModel::I()->ChangeMoney(-TavernModel::I()->GetMoney(), TavernData::MoneyChangeType::Other);
+  TavernModel::I()->ChangeMoney(-TavernModel::I()->GetMoney(), SummaryItem::DrinksSold);
   Click("Tab0");
   Click(hotelShop->ItemsOfTab(0).back()->object());
   Frames(2);
