@@ -9,8 +9,8 @@
 
 #include "engine/core/EnumInfo.h"
 #include "engine/io/Json.h"
-#include "engine/math/Color.h"
 #include "engine/math/AnimationCurve.h"
+#include "engine/math/Color.h"
 #include "game/core/VisualSettings.h"
 
 BRIMWOLD_ENUM(HotelPropType, SimpleBed = 0, SimpleWardrobe = 1, Basin = 2, Clock = 3, SmallWritingTable = 4,

@@ -23,7 +23,6 @@
 #include "game/core/LocalizationModel.h"
 #include "game/core/SceneLayers.h"
 #include "game/ui/GlowObject.h"
-#include "game/ui/LocalizedLabel.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/ScreenLayout.h"
 
@@ -45,8 +44,8 @@ void HotelMarkerController::Init(std::function<float()> cameraZoom, const ::Room
 }
 
 engine::Color HotelMarkerController::MarkerColor() const {
+  static const HotelSettings fallback;
   const HotelSettings* settings = Settings();
-  const HotelSettings fallback;
   const HotelSettings& s = settings ? *settings : fallback;
   return RoomData.HasError() ? s.MarkerErrorColor : s.MarkerNormalColor;
 }
@@ -100,19 +99,20 @@ void HotelMarkerController::Refresh() {
 void HotelMarkerController::ActivateOutline() {
   GlowObject* glow = outline.get();
   if (!glow) return;
-  const HotelSettings* settings = Settings();
   glow->GlowColor = MarkerColor();
+  if (outlineLit_) return;
+  outlineLit_ = true;
+  const HotelSettings* settings = Settings();
   glow->TurnOn(settings ? settings->RoomMarkerHover : "RoomMarkerHover");
 }
 
 void HotelMarkerController::DeactivateOutline() {
   GlowObject* glow = outline.get();
-  if (!glow) return;
+  if (!glow || !outlineLit_) return;
+  outlineLit_ = false;
   const HotelSettings* settings = Settings();
-  glow->GlowColor = MarkerColor();
-  auto normal =
-      std::make_shared<engine::Material>(settings ? settings->RoomMarkerNormal : "RoomMarkerNormal", MarkerColor());
-  glow->TurnOff(glow->IsGlowEnabled() ? normal : nullptr);
+  glow->TurnOff(std::make_shared<engine::Material>(settings ? settings->RoomMarkerNormal : "RoomMarkerNormal",
+                                                   MarkerColor()));
 }
 
 void HotelMarkerController::RefreshMarkerColor() {
@@ -136,7 +136,8 @@ void HotelMarkerController::OnClick() {
 HotelMarkerController& HotelMarkerController::Create(engine::Runtime& runtime, engine::Object* parent) {
   engine::Object& root = runtime.CreateObject("RoomMarker", parent);
   // Each marker colours its own materials.
-  const auto part = [&](const char* name, engine::PartShape shape, Vec3 size, Vec3 at) -> engine::MeshRenderer& {
+  const auto part = [&](const char* name, engine::PartShape shape, Vec3 size,
+                        Vec3 at) -> engine::MeshRenderer& {
     engine::Object& o = runtime.CreateObject(name, &root);
     o.transform().set_localPosition(at);
     auto& r = o.AddComponent<engine::MeshRenderer>();
@@ -144,7 +145,8 @@ HotelMarkerController& HotelMarkerController::Create(engine::Runtime& runtime, e
     r.set_sharedMaterial(std::make_shared<engine::Material>(std::string("RoomMarker") + name));
     return r;
   };
-  engine::MeshRenderer& cone = part("Cone", engine::PartShape::Cone, Vec3(0.7f, 1.0f, 0.7f), Vec3(0, 1.9f, 0));
+  engine::MeshRenderer& cone =
+      part("Cone", engine::PartShape::Cone, Vec3(0.7f, 1.0f, 0.7f), Vec3(0, 1.9f, 0));
   // The cone's tip points down at the room.
   cone.transform().set_localEulerAngles(Vec3(180.0f, 0.0f, 0.0f));
   engine::MeshRenderer& capsule =
@@ -157,9 +159,9 @@ HotelMarkerController& HotelMarkerController::Create(engine::Runtime& runtime, e
   canvas.set_renderMode(engine::Canvas::RenderMode::WorldSpace);
   canvas.set_dynamicPixelsPerUnit(2.0f);
   canvas.rectTransform().set_sizeDelta(Vec2(240, 130));
-  canvasObject.transform().set_localPosition(Vec3(0.0f, 3.8f, 0.0f));
+  canvasObject.transform().set_localPosition(Vec3(0.0f, 4.2f, 0.0f));
   canvasObject.transform().set_localEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
-  canvasObject.transform().set_localScale(Vec3(0.01f, 0.01f, 0.01f));
+  canvasObject.transform().set_localScale(Vec3(0.016f, 0.016f, 0.016f));
   engine::Image& plaque = engine::UiControls::CreateImage(ui, canvasObject, "ui/rounded", "Plaque");
   plaque.set_type(engine::Image::Type::Sliced);
   plaque.set_color(engine::Color(0.16f, 0.1f, 0.05f, 0.85f));
@@ -178,8 +180,8 @@ HotelMarkerController& HotelMarkerController::Create(engine::Runtime& runtime, e
   if (const int layer = SceneLayers::Ensure(runtime.physics().layers(), SceneLayers::Marker3D); layer >= 0)
     pick.set_layer(layer);
   auto& box = pick.AddComponent<engine::BoxCollider>();
-  box.set_size(Vec3(2.4f, 3.4f, 2.4f));
-  box.set_center(Vec3(0.0f, 2.9f, 0.0f));
+  box.set_size(Vec3(2.6f, 4.4f, 2.6f));
+  box.set_center(Vec3(0.0f, 3.4f, 0.0f));
 
   auto& marker = root.AddComponent<HotelMarkerController>();
   marker.cone = engine::Handle<engine::MeshRenderer>(&cone);

@@ -3,7 +3,7 @@
 // The floating marker over a hotel room in hotel mode: a cone pointing down at the room under a
 // capsule, with the room's nightly value and its stars. It turns to the camera, shrinks as the camera
 // zooms in, takes the error colour while the room has one, and glows while the pointer rests on it.
-// A click opens the room screen, or the first warning that keeps the room from taking guests.
+// A click opens the room screen, or the first warning of what keeps the room from taking guests.
 
 #include <functional>
 #include <string>
@@ -49,10 +49,14 @@ class HotelMarkerController : public engine::Component {
   engine::Color MarkerColor() const;
   // The marker's text: the room's value with the coin, then one star per star of the room.
   static std::string MarkerText(const ::RoomData& room);
-  // The warning of the first check a room with an error fails, in the order the player fixes them.
+  // The warning of the first check a room with an error fails (too many beds, door, wardrobe, window,
+  // forbidden props, decoration); none for a room without an error.
   static const char* FirstWarningKey(const ::RoomData& room);
 
   // A new marker under `parent`, idle: the shapes, the text, the outline and the pick collider on the
   // layer of the markers.
   static HotelMarkerController& Create(engine::Runtime& runtime, engine::Object* parent);
+
+ private:
+  bool outlineLit_ = false;
 };

@@ -6,9 +6,9 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
@@ -59,9 +59,9 @@ std::string RequirementText(int stars, int row) {
     case 1:
       return TextFormat::Text("roomInfoPopup_wardrobeStars", stars);
     case 2: {
-      static constexpr std::array<const char*, 4> kThird = {"roomInfoPopup_2Star_light", "roomInfoPopup_3Star_decorations",
-                                                             "roomInfoPopup_4Star_windows",
-                                                             "roomInfoPopup_5Star_fireplace"};
+      static constexpr std::array<const char*, 4> kThird = {
+          "roomInfoPopup_2Star_light", "roomInfoPopup_3Star_decorations", "roomInfoPopup_4Star_windows",
+          "roomInfoPopup_5Star_fireplace"};
       return LocalizationModel::GetText(kThird[static_cast<std::size_t>(stars - 2)]);
     }
     case 3:
@@ -168,9 +168,9 @@ engine::Color RoomInfoPopup::PriceColor(const ::RoomData& room, const PropState&
 }
 
 std::string RoomInfoPopup::PriceTooltip(const ::RoomData& room, const PropState& bed, int price) {
-  static constexpr std::array<const char*, 4> kKeys = {"roomInfoPopup_tooltipLow", "roomInfoPopup_tooltipGreat",
-                                                       "roomInfoPopup_tooltipBitHigh",
-                                                       "roomInfoPopup_tooltipTooHigh"};
+  static constexpr std::array<const char*, 4> kKeys = {
+      "roomInfoPopup_tooltipLow", "roomInfoPopup_tooltipGreat", "roomInfoPopup_tooltipBitHigh",
+      "roomInfoPopup_tooltipTooHigh"};
   const TavernModel* tavern = TavernModel::I();
   const float chance = tavern ? tavern->GetChanceForBedToBeOccupied(room, bed) : 0.0f;
   const int percent = static_cast<int>(std::nearbyint(100.0f * chance));
@@ -187,7 +187,8 @@ void RoomInfoPopup::Init(const ::RoomData& room) {
   for (int stars = 1; stars <= StarLevels; ++stars) {
     for (int row = 0; row < RequirementRows; ++row) {
       if (!IsRequirementMet(room, stars, row)) continue;
-      if (engine::Text* label = RequirementLabels(stars)[static_cast<std::size_t>(row)].get(); label && catalogue)
+      if (engine::Text* label = RequirementLabels(stars)[static_cast<std::size_t>(row)].get();
+          label && catalogue)
         label->set_color(catalogue->UpgradeGreen);
       if (engine::Image* mark = RequirementCheckmarks(stars)[static_cast<std::size_t>(row)].get())
         mark->object().SetActive(true);
@@ -293,8 +294,8 @@ Popup* PopupUtility::OpenRoomInfoPopup(const RoomData& roomData) {
 void PopupUtility::OpenHotelExplainPopup(bool isUnlocked, bool shouldOpenInstantly) {
   auto open = [isUnlocked] {
     if (!PopupOpener::I) return;
-    if (auto* popup =
-            dynamic_cast<HotelExplainPopup*>(PopupOpener::I->OpenPopup(HotelScreens::HotelExplainPopupTemplate())))
+    if (auto* popup = dynamic_cast<HotelExplainPopup*>(
+            PopupOpener::I->OpenPopup(HotelScreens::HotelExplainPopupTemplate())))
       popup->Setup(isUnlocked);
   };
   if (shouldOpenInstantly) {
@@ -318,16 +319,17 @@ constexpr float kPricesLeft = 1290.0f;
 // One star level: its caption and five rows, each a label with its check mark.
 void StarColumn(engine::Object& panel, RoomInfoPopup& popup, int stars) {
   const float x = 40.0f + kColumnWidth * static_cast<float>(stars - 1);
-  engine::Text& caption = L::RichLabel(panel, "Caption" + std::to_string(stars), 26, x, kChecklistTop,
-                                       kColumnWidth - 12, 56);
+  engine::Text& caption =
+      L::RichLabel(panel, "Caption" + std::to_string(stars), 26, x, kChecklistTop, kColumnWidth - 12, 56);
   caption.set_text(TextFormat::Text("roomInfoPopup_requirementsStar", Stars(stars)));
+  caption.set_color(engine::UiControls::kCream);
   for (int row = 0; row < RoomInfoPopup::RequirementRows; ++row) {
     const float y = kChecklistTop + 66.0f + kRowHeight * static_cast<float>(row);
     const std::string name = "Requirement" + std::to_string(stars) + "_" + std::to_string(row);
     engine::Text& label = L::RichLabel(panel, name, 22, x + 34, y, kColumnWidth - 48, kRowHeight - 8,
                                        engine::TextAnchor::MiddleLeft);
     label.set_text(RequirementText(stars, row));
-    label.set_color(engine::UiControls::kInk);
+    label.set_color(engine::UiControls::kCream);
     engine::Image& mark = engine::UiControls::CreateImage(L::Context(), panel, "icon/check", name + "Check");
     L::Place(mark.rectTransform(), x, y + (kRowHeight - 8) / 2 - 15, 30, 30);
     mark.set_raycastTarget(false);
@@ -339,10 +341,11 @@ void StarColumn(engine::Object& panel, RoomInfoPopup& popup, int stars) {
 
 // A price arrow that steps the row's price while held.
 void PriceArrow(engine::Object& row, RoomInfoPopup& popup, int index, int increment, float x) {
-  engine::Button& button = engine::UiControls::CreatePlainButton(L::Context(), row, increment < 0 ? "Down" : "Up");
+  engine::Button& button =
+      engine::UiControls::CreatePlainButton(L::Context(), row, increment < 0 ? "Down" : "Up");
   L::Place(button.rectTransform(), x, 8, 56, 56);
-  engine::Image& arrow = engine::UiControls::CreateImage(L::Context(), button.object(),
-                                                         increment < 0 ? "icon/arrowDown" : "icon/arrowUp", "Arrow");
+  engine::Image& arrow = engine::UiControls::CreateImage(
+      L::Context(), button.object(), increment < 0 ? "icon/arrowDown" : "icon/arrowUp", "Arrow");
   arrow.rectTransform().Stretch(Vec2(6, 6), Vec2(-6, -6));
   arrow.set_raycastTarget(false);
   auto& repeat = button.object().AddComponent<PriceChangeButton>();
@@ -373,20 +376,31 @@ void BedRow(engine::Object& panel, RoomInfoPopup& popup, int index) {
   popup.tooltipMessages[i] = engine::Handle<Quillnote>(&tooltip);
 }
 
+// Dark walnut under the checklist and the prices: their green marks and rated prices read on it.
+void Inset(engine::Object& panel, const char* name, float x, float y, float w, float h) {
+  engine::Image& inset = engine::UiControls::CreateImage(L::Context(), panel, "ui/rounded", name);
+  inset.set_type(engine::Image::Type::Sliced);
+  inset.set_color(engine::Color(0.2f, 0.12f, 0.06f, 0.9f));
+  inset.set_raycastTarget(false);
+  L::Place(inset.rectTransform(), x, y, w, h);
+}
+
 }  // namespace
 
 const engine::Prefab& RoomInfoPopupTemplate() {
   return PopupTemplates::Register<RoomInfoPopup>(
-      PopupTemplates::RoomInfoPopup(), Vec2(1720, 860),
+      PopupTemplates::RoomInfoPopup(), Vec2(1720, 740),
       [](engine::Object&, RoomInfoPopup& popup, engine::Object& panel) {
         L::Label(panel, "Title", "roomInfoPopup_title", 46, 460, 24, 800, 64);
+        Inset(panel, "ChecklistInset", 24, kChecklistTop - 10, kColumnWidth * 5 + 32, 570);
+        Inset(panel, "PricesInset", kPricesLeft - 16, kChecklistTop + 56, 412, 86.0f * 5 + 10);
         for (int stars = 1; stars <= RoomInfoPopup::StarLevels; ++stars)
           StarColumn(panel, popup, stars);
         L::Label(panel, "PricesTitle", "roomInfoPopup_pricesTitle", 32, kPricesLeft, kChecklistTop, 380, 56);
         for (int i = 0; i < RoomInfoPopup::BedRows; ++i)
           BedRow(panel, popup, i);
-        popup.totalPriceLabel = engine::Handle<engine::Text>(
-            &L::RichLabel(panel, "TotalCost", 32, kPricesLeft, kChecklistTop + 66.0f + 86.0f * 5 + 10, 380, 64));
+        popup.totalPriceLabel = engine::Handle<engine::Text>(&L::RichLabel(
+            panel, "TotalCost", 32, kPricesLeft, kChecklistTop + 66.0f + 86.0f * 5 + 10, 380, 64));
       });
 }
 
@@ -395,10 +409,12 @@ const engine::Prefab& HotelExplainPopupTemplate() {
       PopupTemplates::HotelExplainPopup(), Vec2(1200, 860),
       [](engine::Object&, HotelExplainPopup& popup, engine::Object& panel) {
         L::Label(panel, "Title", "hotelExplainPopup_title", 46, 200, 24, 800, 64);
-        popup.topLabel = engine::Handle<engine::Text>(&L::RichLabel(panel, "TopLabel", 30, 80, 110, 1040, 100));
+        popup.topLabel =
+            engine::Handle<engine::Text>(&L::RichLabel(panel, "TopLabel", 30, 80, 110, 1040, 100));
         for (int i = 0; i < 4; ++i)
-          L::Label(panel, "Step" + std::to_string(i + 1), "hotelExplainPopup_step" + std::to_string(i + 1), 28, 100,
-                   230.0f + 140.0f * static_cast<float>(i), 1000, 120, engine::TextAnchor::MiddleLeft);
+          L::Label(panel, "Step" + std::to_string(i + 1), "hotelExplainPopup_step" + std::to_string(i + 1),
+                   28, 100, 230.0f + 140.0f * static_cast<float>(i), 1000, 120,
+                   engine::TextAnchor::MiddleLeft);
       });
 }
 

@@ -2,10 +2,10 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
@@ -195,21 +195,25 @@ HotelShopController& HotelShopController::Create(engine::UiContext& ui, engine::
   title.rectTransform().Place(Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0, 56), Vec2(0, -18));
   title.object().AddComponent<LocalizedLabel>("propShop_title");
   for (int tab = 0; tab < TabCount; ++tab) {
-    engine::Button& button = engine::UiControls::CreateButton(ui, panel.object(), "", "Tab" + std::to_string(tab));
+    engine::Button& button =
+        engine::UiControls::CreateButton(ui, panel.object(), "", "Tab" + std::to_string(tab));
     // Three to a row, as in the prop shop.
     const int column = tab % 3, row = tab / 3;
-    button.rectTransform().Place(Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(186, 52),
-                                 Vec2(24.0f + 192.0f * static_cast<float>(column), -80.0f - 58.0f * static_cast<float>(row)));
+    button.rectTransform().Place(
+        Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(186, 52),
+        Vec2(24.0f + 192.0f * static_cast<float>(column), -80.0f - 58.0f * static_cast<float>(row)));
     if (engine::Text* label = button.GetComponentInChildren<engine::Text>(true)) {
       label->set_fontSize(22);
       label->rectTransform().Stretch(Vec2(10, 6), Vec2(-10, -6));
       label->object().AddComponent<LocalizedLabel>(kTabKeys[static_cast<std::size_t>(tab)]);
       shop.tabTexts.emplace_back(label);
     }
-    button.object().AddComponent<ClickBinding>(button, [self = engine::Handle<HotelShopController>(&shop), tab] {
-      if (auto* s = self.get()) s->SelectTab(tab);
-    });
-    engine::ScrollRect& list = engine::UiControls::CreateScrollView(ui, panel.object(), "List" + std::to_string(tab));
+    button.object().AddComponent<ClickBinding>(button,
+                                               [self = engine::Handle<HotelShopController>(&shop), tab] {
+                                                 if (auto* s = self.get()) s->SelectTab(tab);
+                                               });
+    engine::ScrollRect& list =
+        engine::UiControls::CreateScrollView(ui, panel.object(), "List" + std::to_string(tab));
     list.object().GetComponent<engine::RectTransform>()->Stretch(Vec2(20, 20), Vec2(-20, -205));
     shop.PropList(tab) = &list;
     shop.ScrollView(tab) = list.content();

@@ -31,8 +31,8 @@ class HotelShopController : public engine::Component {
   engine::Handle<engine::RectTransform> shopRectTransform;
   engine::Handle<engine::ScrollRect> bedPropsList, wardrobePropsList, miscPropsList, decorationPropsList,
       lightPropsList;
-  engine::Handle<engine::RectTransform> bedScrollView, wardrobeScrollView, miscScrollView, decorationScrollView,
-      lightScrollView;
+  engine::Handle<engine::RectTransform> bedScrollView, wardrobeScrollView, miscScrollView,
+      decorationScrollView, lightScrollView;
   std::vector<engine::Handle<engine::Text>> tabTexts;
   ITavernScene* tavernController = nullptr;
   PropItemRenderer* selectedProp = nullptr;

@@ -209,7 +209,8 @@ void RaycastController::SetCursorTexture() {
         cursor = staffActionCursorIcon;
       } else if (layer == layers.NameToLayer(SceneLayers::Marker3D)) {
         cursor = actionCursorIcon;
-        if (auto* marker = picked->GetComponentInParent<HotelMarkerController>()) marker->IsHoveredOver = true;
+        if (auto* marker = picked->GetComponentInParent<HotelMarkerController>())
+          marker->IsHoveredOver = true;
       } else if (layer == layers.NameToLayer(SceneLayers::Props)) {
         if (auto* prop = picked->GetComponentInParent<PropController>()) {
           if (picked->CompareTag(SceneTags::RemovableObject)) {

@@ -36,9 +36,9 @@ using engine::Vec2;
 using engine::Vec3;
 using Research = TechTreeModel::TechTreeResearchType;
 
-constexpr int kSingleBed = 2000;   // one star
-constexpr int kDoubleBed = 2002;   // three stars
-constexpr int kWardrobe = 2013;    // three stars
+constexpr int kSingleBed = 2000;  // one star
+constexpr int kDoubleBed = 2002;  // three stars
+constexpr int kWardrobe = 2013;   // three stars
 // Ids no placed prop uses; every room of a test gets beds of its own.
 int nextBedId = 9000;
 
@@ -112,7 +112,8 @@ class HotelScreensTest : public clicks::TavernClickTest {
   void ShowRooms(std::vector<RoomData> rooms) {
     for (std::size_t i = 0; i < rooms.size(); ++i) {
       rooms[i].RoomNumber = static_cast<int>(i);
-      if (rooms[i].Center == Vec3(0.0f)) rooms[i].Center = roomCenter + Vec3(8.0f * static_cast<float>(i), 0, 0);
+      if (rooms[i].Center == Vec3(0.0f))
+        rooms[i].Center = roomCenter + Vec3(8.0f * static_cast<float>(i), 0, 0);
     }
     TemporaryModel::I()->AllRoomData = std::move(rooms);
     hotel->ShowRoomMarkers();
@@ -218,7 +219,8 @@ TEST_F(HotelScreensTest, MarkerShowsValueAndStarsFacesTheCameraAndShrinksWithZoo
     float zoom;
     float scale;
   };
-  for (const Zoom z : {Zoom{0.0f, 1.5f}, Zoom{1.0f, 0.3f}, Zoom{0.5f, 0.9f}, Zoom{-1.0f, 1.5f}, Zoom{2.0f, 0.3f}}) {
+  for (const Zoom z :
+       {Zoom{0.0f, 1.5f}, Zoom{1.0f, 0.3f}, Zoom{0.5f, 0.9f}, Zoom{-1.0f, 1.5f}, Zoom{2.0f, 0.3f}}) {
     markers[0]->tavernCameraController = [z] { return z.zoom; };
     Frame();
     EXPECT_NEAR(markers[0]->transform().localScale().x, z.scale, 1e-4f) << z.zoom;
@@ -265,17 +267,20 @@ TEST_F(HotelScreensTest, ClickingAMarkerOpensTheRoomScreenOrTheFirstFailingWarni
          r.NumberOfWindows = 0;
        },
        "messagePopup_roomNoWardrobe"},
-      {"no window, a table", [](RoomData& r) {
+      {"no window, a table",
+       [](RoomData& r) {
          r.NumberOfWindows = 0;
          r.HasIllegalProps = true;
        },
        "messagePopup_roomNoWindow"},
-      {"a table, no decoration", [](RoomData& r) {
+      {"a table, no decoration",
+       [](RoomData& r) {
          r.HasIllegalProps = true;
          r.NumberOfDecorations = 0;
        },
        "messagePopup_roomHasIllegalProps"},
-      {"no decoration", [](RoomData& r) { r.NumberOfDecorations = 0; }, "messagePopup_noDecorationsInsideRoom"},
+      {"no decoration", [](RoomData& r) { r.NumberOfDecorations = 0; },
+       "messagePopup_noDecorationsInsideRoom"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,7 +336,8 @@ TEST_F(HotelScreensTest, RoomScreenGreensTheMetRowsAndListsTheBedsWithRatedPrice
             RoomInfoPopup::PriceColor(popup->roomData, popup->bedsList[0], 90));
   EXPECT_EQ(popup->tooltipMessages[0]->infoLeft,
             RoomInfoPopup::PriceTooltip(popup->roomData, popup->bedsList[0], 90));
-  EXPECT_EQ(popup->totalPriceLabel->text(), TextFormat::Text("roomInfoPopup_totalCost", 90, "<sprite index=0>"));
+  EXPECT_EQ(popup->totalPriceLabel->text(),
+            TextFormat::Text("roomInfoPopup_totalCost", 90, "<sprite index=0>"));
 
   // A room of more beds than rows (its marker warns instead, but the screen must not run past its
   // rows) shows the first five.
@@ -452,7 +458,8 @@ TEST_F(HotelScreensTest, HotelShopTabsListTheirEntriesAndChoosingAnItemPlacesOrR
     EXPECT_EQ(hotelShop->ItemsOfTab(tab).size(), entries) << tab;
     EXPECT_GT(entries, 0u) << tab;
   }
-  EXPECT_EQ(HotelShopController::EntriesOfTab(0).front()->PrefabId, HotelSettings::I()->BedInfos.front().PrefabId);
+  EXPECT_EQ(HotelShopController::EntriesOfTab(0).front()->PrefabId,
+            HotelSettings::I()->BedInfos.front().PrefabId);
 
   Click("Tab1");
   EXPECT_EQ(hotelShop->TabSelected, 1);
@@ -473,13 +480,24 @@ TEST_F(HotelScreensTest, HotelShopTabsListTheirEntriesAndChoosingAnItemPlacesOrR
   Frames(2);
   EXPECT_EQ(tavern->FakePropBeingMoved(), nullptr);
 
-  // Without the money the dearest bed is refused.
-  TavernModel::I()->ChangeMoney(-TavernModel::I()->GetMoney(), SummaryItem::DrinksSold);
+  // A bed whose research is not done is locked, whatever the money; an open one wants its price.
   Click("Tab0");
-  Click(hotelShop->ItemsOfTab(0).back()->object());
+  std::vector<PropItemRenderer*> beds = hotelShop->ItemsOfTab(0);
+  ASSERT_GE(beds.size(), 2u);
+  ASSERT_FALSE(beds[0]->propInfo->IsLocked());
+  ASSERT_TRUE(beds[1]->propInfo->IsLocked());
+  Click(beds[1]->object());
   Frames(2);
+  EXPECT_EQ(TopMessage(), LocalizationModel::GetText("messagePopup_itemLocked"));
   EXPECT_EQ(hotelShop->selectedProp, nullptr);
-  EXPECT_GE(Popups(), 1);
+  CloseAllPopups();
+  TavernModel::I()->ChangeMoney(beds[0]->propInfo->Price - 1 - TavernModel::I()->GetMoney(),
+                                SummaryItem::DrinksSold);
+  Click(beds[0]->object());
+  Frames(2);
+  EXPECT_EQ(TopMessage(), LocalizationModel::GetText("messagePopup_notEnoughMoney"));
+  EXPECT_EQ(hotelShop->selectedProp, nullptr);
+  EXPECT_EQ(tavern->FakePropBeingMoved(), nullptr);
 }
 
 TEST_F(HotelScreensTest, ExplanationSaysWhetherTheHotelWasJustUnlocked) {
