@@ -157,6 +157,10 @@ TEST_F(HotelScreensTest, HotelModeShowsTheHotelShopAndLeavingItHidesShopAndMarke
   EXPECT_FALSE(shop->object().activeInHierarchy()) << "the prop shop stays closed in hotel mode";
   ShowRooms({GoodRoom(), GoodRoom()});
   EXPECT_EQ(ActiveMarkers().size(), 2u);
+  // A bed being placed from the shop is put back when hotel mode ends.
+  hotelShop->ItemsOfTab(0).front()->OnSelectClick();
+  Frames(2);
+  ASSERT_NE(tavern->FakePropBeingMoved(), nullptr);
 
   Click("BackButton");
   Settle();
@@ -164,6 +168,8 @@ TEST_F(HotelScreensTest, HotelModeShowsTheHotelShopAndLeavingItHidesShopAndMarke
   EXPECT_FALSE(hotelShop->object().activeInHierarchy());
   EXPECT_FALSE(hotel->isInHotelMode);
   EXPECT_TRUE(ActiveMarkers().empty());
+  EXPECT_EQ(hotelShop->selectedProp, nullptr);
+  EXPECT_EQ(tavern->FakePropBeingMoved(), nullptr);
   EXPECT_EQ(hotel->roomMarkersPool.size(), 2u) << "the markers wait in the pool";
 
   // The furnishing button is not hotel mode: no hotel shop, no markers.
