@@ -258,16 +258,21 @@ void ItemFrame(engine::Object& o, PropItemRenderer& item) {
 
 }  // namespace
 
+void PropItemRenderer::BuildParts(engine::UiContext& ui, engine::Object& o, PropItemRenderer& item,
+                                  const PropInfo& info) {
+  ItemIcon(ui, o, item, info);
+  ItemTexts(ui, o, item);
+  ItemLock(ui, o, item);
+  ItemFrame(o, item);
+}
+
 PropItemRenderer& PropShopController::CreateItem(int tab, const PropInfo& info) {
   engine::RectTransform* holder = ScrollView(tab).get();
   engine::Button& button = engine::UiControls::CreatePlainButton(*ui, holder->object(), "PropItem");
   button.rectTransform().set_sizeDelta(Vec2(0, ItemHeight));
   engine::Object& o = button.object();
   auto& item = o.AddComponent<PropItemRenderer>();
-  ItemIcon(*ui, o, item, info);
-  ItemTexts(*ui, o, item);
-  ItemLock(*ui, o, item);
-  ItemFrame(o, item);
+  PropItemRenderer::BuildParts(*ui, o, item, info);
   engine::Handle<PropItemRenderer> self(&item);
   o.AddComponent<ClickBinding>(button, [self] {
     if (auto* i = self.get()) i->OnSelectClick();

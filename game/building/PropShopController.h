@@ -52,6 +52,9 @@ class PropItemRenderer : public engine::Component {
   void OnResearchDone() { Refresh(); }
   void OnSelectClick();
   void OnInfoButtonClick();
+  // The parts of a list item on its object: icon, texts, lock and the frame of the chosen item.
+  static void BuildParts(engine::UiContext& ui, engine::Object& object, PropItemRenderer& item,
+                         const VisualSettings::PropInfo& info);
 
   // The texts of an item, as the list shows them.
   static std::string TitleText(const VisualSettings::PropInfo& info);

@@ -4,11 +4,13 @@
 // are part of the catalogue's id map), the occupancy curve and the bed-count multiplier. Read with
 // the catalogue (its "hotelSettings" object); HotelSettings::I() is the catalogue's.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/EnumInfo.h"
 #include "engine/io/Json.h"
 #include "engine/math/AnimationCurve.h"
+#include "engine/math/Color.h"
 #include "game/core/VisualSettings.h"
 
 BRIMWOLD_ENUM(HotelPropType, SimpleBed = 0, SimpleWardrobe = 1, Basin = 2, Clock = 3, SmallWritingTable = 4,
@@ -40,6 +42,12 @@ class HotelSettings {
   std::vector<HotelPropInfo> MiscInfos;
   // Keys of the occupancy curve, over the ratio of bed price to room value.
   std::vector<CurveKey> PercentOfCostToRoiDayKeys;
+  // The room markers' look: their colour for a room without and with an error, and the names of the
+  // outline materials of a resting and a hovered marker.
+  engine::Color MarkerNormalColor = engine::Color(0.36f, 0.8f, 0.36f, 1.0f);
+  engine::Color MarkerErrorColor = engine::Color(0.9f, 0.25f, 0.2f, 1.0f);
+  std::string RoomMarkerNormal = "RoomMarkerNormal";
+  std::string RoomMarkerHover = "RoomMarkerHover";
 
   // The catalogue's hotel settings (VisualSettings::I()).
   static const HotelSettings* I();

@@ -43,6 +43,9 @@ struct RoomData {
   bool IsFiveStar() const {
     return IsFourStar() && MinBedStar > 4 && MinWardrobeStar > 4 && HasFireplace && HasBathtub;
   }
+  // The room's nightly income with every bed rented: the prices of its beds (a bed without a price
+  // adds nothing).
+  int TotalCost() const;
   int NumberOfStars() const {
     if (IsFiveStar()) return 5;
     if (IsFourStar()) return 4;

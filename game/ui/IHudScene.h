@@ -37,6 +37,12 @@ class IHudScene {
   virtual void FloorDownClicked() = 0;
   // The prop shop opens when the camera has arrived in the furnishing mode.
   virtual void OpenPropShop() = 0;
+  // Furnishing mode for the hotel, which shows the room markers once the camera has arrived.
+  virtual void ChangeToHotelMode(std::function<void()> onArrived) {
+    ChangeMode(CameraMode::DinningRoom, nullptr, std::move(onArrived));
+  }
+  // The hotel shop opens when the camera has arrived in hotel mode.
+  virtual void OpenHotelShop() {}
   // The bar panel of that bar opens with the bar mode.
   virtual void OpenBarShop(BarController& bar) = 0;
   // Every mode change first closes the bar panel and the prop shop (its turning preview stops).

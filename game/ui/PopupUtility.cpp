@@ -120,9 +120,7 @@ void PopupUtility::OpenSummaryPopup(std::vector<DayFinancialData> dataList, int 
 // The save, settings, pause, name, bar and kitchen screens open through their own files (game/core,
 // game/characters), which set them up.
 
-void PopupUtility::OpenHotelExplainPopup(bool, bool shouldOpenInstantly) {
-  OpenWhenAsked(shouldOpenInstantly, [] { OpenAtOnce(PopupTemplates::HotelExplainPopup()); });
-}
+// The hotel screens' openers are defined with the screens, in game/progression/HotelScreens.cpp.
 
 // The party screens' openers are defined with the screens, in game/ui/EventPopups.cpp.
 
@@ -142,10 +140,6 @@ Popup* PopupUtility::OpenHireGuardPopup(TavernData::StaffType, TavernController*
 // The research screen's opener is defined with the screen, in game/progression/TechTreeScreenTemplates.cpp.
 
 // The adventure screens' openers are defined with the screens, in game/progression/AdventureScreens.cpp.
-
-Popup* PopupUtility::OpenRoomInfoPopup(const RoomData&) {
-  return OpenAtOnce(PopupTemplates::RoomInfoPopup());
-}
 
 Popup* PopupUtility::OpenGuestsPerDayInfoPopup() {
   Popup* opened = OpenAtOnce(PopupTemplates::GuestsPerDayInfoPopup());

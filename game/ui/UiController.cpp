@@ -532,7 +532,8 @@ void UiController::OnEnterBuildMode() {
 }
 
 void UiController::OnEnterHotelMode() {
-  // The build-mode icons, the hotel shop and the publisher's camera button come with their features.
+  // The build-mode icons and the publisher's camera button come with their features.
+  if (IHudScene* tavernScene = scene.get()) tavernScene->OpenHotelShop();
 }
 
 // ---- Modes ---------------------------------------------------------------------------------------
@@ -622,7 +623,11 @@ void UiController::OnHotelButtonClick() {
   SoundManager::PlayButtonClick();
   if (IsTransitionInProgress() || !TutorialFinished()) return;
   ResetStuffOnModeChange();
-  ChangeMode(CameraMode::DinningRoom, nullptr, [this] { OnEnterHotelMode(); });
+  if (IHudScene* tavernScene = scene.get()) {
+    tavernScene->ChangeToHotelMode([this] { OnEnterHotelMode(); });
+  } else {
+    ChangeMode(CameraMode::DinningRoom, nullptr, [this] { OnEnterHotelMode(); });
+  }
   launchPadRoutine_ = StartRoutine(LaunchPadAnim(true, false, true, true));
 }
 

@@ -33,6 +33,7 @@
 #include "game/core/VisualSettings.h"
 #include "game/core/tavern/TavernController.h"
 #include "game/core/tavern/ThiefSpawner.h"
+#include "game/progression/HotelMarkerController.h"
 #include "game/staff/StaffBase.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SoundManager.h"
@@ -159,6 +160,13 @@ void RaycastController::ClickActions() {
       }
     }
   }
+  if (mode == Mode::DinningRoom) {
+    engine::Object* marker = GetClosestObjectFromRaycast(false, true);
+    if (marker && marker->layer() == layers.NameToLayer(SceneLayers::Marker3D) &&
+        !(tavern && tavern->FakePropBeingMoved())) {
+      if (auto* room = marker->GetComponentInParent<HotelMarkerController>()) room->OnClick();
+    }
+  }
   engine::Object* picked = GetClosestObjectFromRaycast(true, false);
   if (picked && picked->layer() == props && picked->CompareTag(SceneTags::RemovableObject)) {
     if (auto* removable = picked->GetComponentInParent<RemovablePropController>()) removable->OnClick();
@@ -200,8 +208,9 @@ void RaycastController::SetCursorTexture() {
       } else if (layer == layers.NameToLayer(SceneLayers::Customer)) {
         cursor = staffActionCursorIcon;
       } else if (layer == layers.NameToLayer(SceneLayers::Marker3D)) {
-        // The hotel's room markers also learn that they are hovered, once the hotel is built.
         cursor = actionCursorIcon;
+        if (auto* marker = picked->GetComponentInParent<HotelMarkerController>())
+          marker->IsHoveredOver = true;
       } else if (layer == layers.NameToLayer(SceneLayers::Props)) {
         if (auto* prop = picked->GetComponentInParent<PropController>()) {
           if (picked->CompareTag(SceneTags::RemovableObject)) {

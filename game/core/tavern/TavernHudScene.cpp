@@ -11,6 +11,7 @@
 #include "game/core/tavern/TavernController.h"
 #include "game/core/tavern/TavernCustomerScene.h"
 #include "game/core/tavern/TavernQuestsScene.h"
+#include "game/progression/HotelShopController.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/UiController.h"
 
@@ -70,6 +71,14 @@ void TavernHudScene::OpenPropShop() {
   }
 }
 
+void TavernHudScene::ChangeToHotelMode(std::function<void()> onArrived) {
+  if (TavernController* hub = tavern.get()) hub->GoToDinningRoomMode(std::move(onArrived), true);
+}
+
+void TavernHudScene::OpenHotelShop() {
+  if (HotelShopController* shop = hotelShop.get()) shop->object().SetActive(true);
+}
+
 void TavernHudScene::OpenBarShop(BarController& bar) {
   if (BarShopController* shop = BarShopController::instance) {
     shop->object().SetActive(true);
@@ -80,6 +89,10 @@ void TavernHudScene::OpenBarShop(BarController& bar) {
 void TavernHudScene::CloseShops() {
   if (BarShopController* shop = BarShopController::instance) shop->object().SetActive(false);
   if (PropShopController* shop = propShop.get()) {
+    shop->StopSelectedPropAnimation();
+    shop->object().SetActive(false);
+  }
+  if (HotelShopController* shop = hotelShop.get()) {
     shop->StopSelectedPropAnimation();
     shop->object().SetActive(false);
   }

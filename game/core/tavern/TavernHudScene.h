@@ -11,6 +11,7 @@
 #include "engine/core/Handle.h"
 #include "game/ui/IHudScene.h"
 
+class HotelShopController;
 class PropShopController;
 class TavernController;
 
@@ -18,6 +19,7 @@ class TavernHudScene : public engine::Component, public IHudScene {
  public:
   engine::Handle<TavernController> tavern;
   engine::Handle<PropShopController> propShop;
+  engine::Handle<HotelShopController> hotelShop;
 
   CameraMode ActiveMode() const override;
   bool IsCameraTransitionRunning() const override;
@@ -27,6 +29,8 @@ class TavernHudScene : public engine::Component, public IHudScene {
   void FloorUpClicked() override;
   void FloorDownClicked() override;
   void OpenPropShop() override;
+  void ChangeToHotelMode(std::function<void()> onArrived) override;
+  void OpenHotelShop() override;
   void OpenBarShop(BarController& bar) override;
   void CloseShops() override;
   void SetLightRangesVisibility(bool isVisible) override;

@@ -28,6 +28,7 @@
 #include "game/core/tavern/TavernCameraController.h"
 #include "game/core/tavern/TavernController.h"
 #include "game/core/tavern/TavernHudScene.h"
+#include "game/progression/HotelShopController.h"
 #include "game/ui/ClickBinding.h"
 #include "game/ui/ClickHandler.h"
 #include "game/ui/GlowPrePass.h"
@@ -156,6 +157,14 @@ void BuildPropShop(engine::UiContext& ui, engine::Object& canvas, TavernControll
   }
 }
 
+// The hotel shop, shown by the HUD in hotel mode.
+void BuildHotelShop(engine::UiContext& ui, engine::Object& canvas, TavernController& tavern) {
+  HotelShopController& shop = HotelShopController::Create(ui, canvas);
+  shop.tavernController = tavern.buildingScene.get();
+  shop.Init();
+  if (auto* hudScene = tavern.object().GetComponent<TavernHudScene>()) hudScene->hotelShop = &shop;
+}
+
 // The held prop's buttons, the colour palette, the sell-all button and the selection rectangle.
 void BuildPropMovementUi(engine::Runtime& runtime, const SceneInterface& ui, engine::UiContext& uiContext,
                          engine::Object& canvas, PropMovementController& movementRef) {
@@ -226,6 +235,7 @@ void BuildTavernBuildingUi(engine::Runtime& runtime, const SceneInterface& ui, T
   engine::Object& canvas = ui.canvas->object();
   EnsureDragArea(runtime, canvas);
   BuildPropShop(*context, canvas, tavern);
+  BuildHotelShop(*context, canvas, tavern);
   if (PropMovementController* movement = tavern.propMovementController.get())
     BuildPropMovementUi(runtime, ui, *context, canvas, *movement);
 }
