@@ -272,6 +272,35 @@ TEST_F(ThiefNightTest, AFullyArmedGuardDefendsAHighThreatAndTheQuestCountsIt) {
   EXPECT_TRUE(questDone);
 }
 
+TEST_F(ThiefNightTest, AGuardWithoutGearIsStabbedDropsItsWeaponAndRunsWhileTheThiefSteals) {
+  SetCurves(0.0f, 1.0f);
+  TavernModel::I()->HasSeenOneFullThiefSequence = true;
+  HireGuard(0, 0, 0);
+  const int barrelsBefore = StealableBarrels();
+  StartNight();
+  ASSERT_TRUE(UntilSetUp());
+  EXPECT_TRUE(spawner().doThievesWin) << "power 0 loses every medium threat";
+  engine::Handle<ThiefController> thief(Thief());
+  engine::Handle<GuardController> guard(spawner().instantiatedGuard.get());
+  ASSERT_TRUE(guard);
+  ASSERT_EQ(guard->weapons.size(), 1u);
+  engine::Handle<engine::Object> weapon = guard->weapons.front();
+  ASSERT_TRUE(UntilWalked([&] { return thief && thief->ShouldScare; })) << "the thief stabs at the meeting";
+  EXPECT_FALSE(thief->WantsCameraFollow) << "the camera holds still during the stab";
+  RunSeconds(1.0);
+  ASSERT_TRUE(weapon) << "the weapon lies on the floor while the guard cowers";
+  EXPECT_EQ(weapon->transform().parent(), nullptr) << "dropped from the hand";
+  ASSERT_TRUE(guard);
+  EXPECT_NEAR(weapon->transform().position().y, guard->transform().position().y, 0.1f);
+  EXPECT_EQ(guard->object().GetComponent<NightFigureAnimator>()->pose(), engine::FigurePose::Cower);
+  ASSERT_TRUE(UntilWalked([&] { return !guard; })) << "the guard runs off and is gone";
+  EXPECT_FALSE(weapon) << "with its weapon";
+  ASSERT_TRUE(UntilWalked([&] { return thief && thief->IsCarryingBarrel; })) << "then the thief steals";
+  ASSERT_TRUE(UntilOver());
+  EXPECT_EQ(StealableBarrels(), barrelsBefore - 1);
+  EXPECT_EQ(TimeModel::I()->DaysPassed, days + 1);
+}
+
 TEST_F(ThiefNightTest, ASkipBeforeTheTheftTakesTheBarrelAtTheEndAndNamesItsDrink) {
   SetCurves(0.0f, 1.0f);
   TavernModel::I()->HasSeenOneFullThiefSequence = true;

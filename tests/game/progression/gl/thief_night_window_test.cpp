@@ -6,7 +6,9 @@
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/math/AnimationCurve.h"
+#include "game/characters/service/BarController.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/DrinksModel.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/SettingsModel.h"
 #include "game/core/StaffModel.h"
@@ -15,6 +17,7 @@
 #include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
 #include "game/core/shell/SceneIndices.h"
+#include "game/core/tavern/EnvironmentReferences.h"
 #include "game/core/tavern/TavernController.h"
 #include "game/core/tavern/ThiefSpawner.h"
 #include "game/progression/GuardController.h"
@@ -62,6 +65,15 @@ TEST_F(ThiefNightWindowTest, TheCameraFollowsTheThiefAndTheGuardMeetsIt) {
   guard.Weapon = 3;
   guard.IsHelmetBought = guard.IsBodyArmorBought = guard.IsWeaponBought = {true, true, true, true};
   StaffModel::I()->GuardInfos = {guard};
+  ASSERT_FALSE(hub->InstantiatedBars.empty());
+  const int barId = hub->InstantiatedBars.front()->Id;
+  const DrinkType ale[] = {DrinkType::Ale};
+  ASSERT_TRUE(DrinksModel::I()->InstallBarrel(barId, 1, ale, 60));
+  hub->ActivateBarrels();
+  // Software drawing is slow: the thief starts a few steps from where it meets the guard.
+  EnvironmentReferences& places = *hub->CurrentEnvironment();
+  places.ThiefSpawnPoint->transform().set_position(places.ThiefScarePosition->transform().position() +
+                                                   engine::Vec3(-3.0f, 0.0f, -1.0f));
   TimeModel& time = *TimeModel::I();
   time.DayTimer = 420.0f;
   time.IsDayEnded = true;
@@ -69,13 +81,13 @@ TEST_F(ThiefNightWindowTest, TheCameraFollowsTheThiefAndTheGuardMeetsIt) {
   TavernModel::I()->DateIdWhenThiefAppears = time.CurrentDateId;
   hub->OnStartNewDayClicked();
   ThiefSpawner& spawner = *hub->thiefSpawner;
-  ASSERT_TRUE(Until([&] { return spawner.instantiatedThief.get() != nullptr; }, 600));
-  ThiefController* thief = spawner.instantiatedThief.get();
-  ASSERT_TRUE(Until([&] { return thief->speedModifier > 0.5f; }, 600));
-  RunSeconds(0.6);
+  ASSERT_TRUE(Until([&] { return spawner.instantiatedThief.get() != nullptr; }, 120));
+  engine::Handle<ThiefController> thief(spawner.instantiatedThief.get());
+  ASSERT_TRUE(Until([&] { return thief && thief->speedModifier > 0.5f; }, 120));
+  Frames(20);
   EXPECT_GT(gl.Picture(runtime, "thief-night.png").width, 0);
-  ASSERT_TRUE(Until([&] { return thief->ReadyToBeScared; }, 1200));
-  RunSeconds(1.0);
+  ASSERT_TRUE(Until([&] { return thief && thief->ReadyToBeScared; }, 240));
+  Frames(12);
   EXPECT_GT(gl.Picture(runtime, "thief-guard.png").width, 0);
 }
 
