@@ -327,6 +327,32 @@ TEST_F(ThiefNightTest, ASkipBeforeTheTheftTakesTheBarrelAtTheEndAndNamesItsDrink
                                          DrinksModel::GetColoredDrinkName(drink, true)));
 }
 
+TEST_F(ThiefNightTest, TwoThievesSkippedBeforeTheirTheftAreNamedWithBothDrinks) {
+  SetCurves(1.0f, 0.0f);
+  TavernModel::I()->HasSeenOneFullThiefSequence = true;
+  StartNight();
+  ASSERT_TRUE(UntilSetUp());
+  ASSERT_EQ(spawner().threatLevel, Threat::High);
+  const ThiefController* second = spawner().instantiatedThief2.get();
+  ASSERT_NE(second, nullptr);
+  const auto drinkOf = [&](int barrelId) {
+    for (const DrinksModel::DrinkInfo& d : DrinksModel::I()->GetBarInfo(bar->Id)->DrinkInfos)
+      if (d.BarrelId == barrelId) return d.DrinkType;
+    return DrinkType::None;
+  };
+  const DrinkType first = drinkOf(Thief()->BarrelToStealId);
+  const DrinkType other = drinkOf(second->BarrelToStealId);
+  ASSERT_NE(first, other);
+  RunSeconds(1.0);  // the fade back from black is over
+  ASSERT_FALSE(Thief()->IsCarryingBarrel);
+  Click(*tavern->uiController->SkipButton());
+  ASSERT_TRUE(UntilOver());
+  EXPECT_EQ(StealableBarrels(), 0) << "both barrels go";
+  EXPECT_EQ(TopMessage(), engine::Format(LocalizationModel::GetText("messagePopup_twoThievesHaveStolen"),
+                                         DrinksModel::GetColoredDrinkName(first, true),
+                                         DrinksModel::GetColoredDrinkName(other, true)));
+}
+
 TEST_F(ThiefNightTest, ASkipDuringTheOpeningFadeStillStartsTheNextDay) {
   TavernModel::I()->HasSeenOneFullThiefSequence = true;
   StartNight();
