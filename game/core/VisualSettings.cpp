@@ -154,6 +154,15 @@ std::unique_ptr<VisualSettings> VisualSettings::FromJson(std::string_view text) 
 }
 
 void VisualSettings::ResolveColors() {
+  const auto curve = [](const std::vector<CurveKeyInfo>& keys) {
+    std::vector<engine::Keyframe> frames;
+    frames.reserve(keys.size());
+    for (const CurveKeyInfo& k : keys)
+      frames.emplace_back(k.time, k.value, k.inTangent, k.outTangent);
+    return engine::AnimationCurve(std::move(frames));
+  };
+  ChanceForHighThreat = curve(ChanceForHighThreatKeys);
+  ChanceForMediumThreat = curve(ChanceForMediumThreatKeys);
   BuyGoldColor = ParseColor(BuyGoldColorText, "BuyGoldColor");
   UpgradeGreen = ParseColor(UpgradeGreenText, "UpgradeGreen");
   BoboGray = ParseColor(BoboGrayText, "BoboGray");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/io/Json.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
 #include "engine/math/Gradient.h"
 #include "game/core/AllSavableModels.h"
@@ -116,6 +117,20 @@ class VisualSettings {
     BRIMWOLD_FIELDS(GradientKeyInfo, Color, Time)
   };
 
+  // A key of an editor curve; tangents are slopes.
+  struct CurveKeyInfo {
+    float time = 0.0f;
+    float value = 0.0f;
+    float inTangent = 0.0f;
+    float outTangent = 0.0f;
+
+    BRIMWOLD_FIELDS(CurveKeyInfo, time, value, inTangent, outTangent)
+  };
+
+  // The chance of a thief night's high and of its medium threat, 0 to 1, by the days played.
+  engine::AnimationCurve ChanceForHighThreat;
+  engine::AnimationCurve ChanceForMediumThreat;
+
   // Colours, as "#RRGGBB" or "#RRGGBBAA" in the file.
   engine::Color BuyGoldColor;
   engine::Color UpgradeGreen;
@@ -216,7 +231,8 @@ class VisualSettings {
                   QuestPropInfos, StairsPropInfos, BarrelInfos, BarrelInfosWinter, BarrelInfosBeach,
                   (hotelSettings_, "hotelSettings"), (HairColorKeys, "HairColor"),
                   (SkinColorKeys, "SkinColor"), (StubbleColorKeys, "StubbleColor"),
-                  (SkyColorKeys, "SkyColor"))
+                  (SkyColorKeys, "SkyColor"), (ChanceForHighThreatKeys, "ChanceForHighThreat"),
+                  (ChanceForMediumThreatKeys, "ChanceForMediumThreat"))
 
  private:
   void BuildDictionary();
@@ -232,6 +248,8 @@ class VisualSettings {
   std::vector<GradientKeyInfo> SkinColorKeys;
   std::vector<GradientKeyInfo> StubbleColorKeys;
   std::vector<GradientKeyInfo> SkyColorKeys;
+  std::vector<CurveKeyInfo> ChanceForHighThreatKeys;
+  std::vector<CurveKeyInfo> ChanceForMediumThreatKeys;
 
   std::unique_ptr<HotelSettings> hotelSettings_;
   std::unordered_map<int, const PropInfo*> propInfoDictionary;

@@ -414,6 +414,19 @@ void BuildNewDayButton(engine::Object& root, UiController& hud, ClickHandler& cl
   hud.startNextDayButton = engine::Handle<engine::Object>(&nextDay.object());
 }
 
+// The thief night's skip button, beside the HUD's root so that it shows while the HUD is hidden.
+void BuildSkipThiefButton(engine::Object& canvas, UiController& hud, ClickHandler& clicks) {
+  engine::Button& skip = UiBuild::Button(canvas, "SkipThiefButton", "", 32);
+  Anchor(skip.rectTransform(), kBottom, kBottom, Vec2(0, 80), Vec2(240, 80));
+  skip.GetComponentInChildren<engine::Text>(true)->object().AddComponent<LocalizedLabel>("thief_skip");
+  engine::Handle<ClickHandler> c(&clicks);
+  skip.object().AddComponent<ClickBinding>(skip, [c] {
+    if (auto* x = c.get()) x->OnSkipThiefButtonClick();
+  });
+  skip.object().SetActive(false);
+  hud.skipButton = engine::Handle<engine::Object>(&skip.object());
+}
+
 // The hints beside the pointer while a prop moves: the rotate keys and, with floors, the floor keys.
 void BuildPointerHints(engine::Object& root, UiController& hud) {
   engine::Image& rotate =
@@ -511,6 +524,7 @@ UiController& BuildHud(const SceneInterface& scene, HudSceneRef tavern) {
   BuildSideButtons(root, parts.hud, parts.clicks);
   BuildNewDayButton(root, parts.hud, parts.clicks);
   BuildPointerHints(root, parts.hud);
+  BuildSkipThiefButton(canvas, parts.hud, parts.clicks);
   // The shared tooltip panel above everything of the HUD.
   CreateTooltipPanel(canvas, scene.eventSystem);
   CrowdSoundManager& crowd = SetUpTavernSounds(canvas.runtime().CreateObject("TavernSounds"));

@@ -53,6 +53,15 @@ float Figure::CycleRate(FigurePose pose) {
       return 2.0f;
     case FigurePose::Cheer:
       return 1.6f;
+    case FigurePose::Sneak:
+      return 1.0f;
+    case FigurePose::Run:
+      return 2.6f;
+    case FigurePose::Stab:
+    case FigurePose::SwordAttack:
+      return 0.8f;
+    case FigurePose::Cower:
+      return 2.0f;
     case FigurePose::Stand:
     case FigurePose::Sit:
     case FigurePose::Count:
@@ -147,6 +156,78 @@ FigureFrame Figure::Evaluate(FigurePose pose, float phase, float walkBlend, floa
       f.hipsHeight += 0.05f * s * std::max(0.0f, wave);
       break;
     }
+    case FigurePose::Sneak: {
+      legsWalk(0.6f * b);
+      const float crouch = 0.14f * s;
+      f.hipsHeight -= crouch;
+      // Bent knees carry the lowered hips.
+      r[I(FigureBone::ThighLeft)] += Forward(35.0f);
+      r[I(FigureBone::ThighRight)] += Forward(35.0f);
+      r[I(FigureBone::ShinLeft)] += Vec3(45.0f, 0.0f, 0.0f);
+      r[I(FigureBone::ShinRight)] += Vec3(45.0f, 0.0f, 0.0f);
+      r[I(FigureBone::Torso)] = Vec3(22.0f, 3.0f * b * std::sin(t), 0.0f);
+      r[I(FigureBone::Head)] = Vec3(-14.0f, 10.0f * std::sin(0.5f * t), 0.0f);
+      r[I(FigureBone::UpperArmLeft)] = Forward(30.0f, 0.0f, -10.0f);
+      r[I(FigureBone::UpperArmRight)] = Forward(40.0f, 0.0f, 10.0f);
+      r[I(FigureBone::ForearmLeft)] = Forward(70.0f);
+      r[I(FigureBone::ForearmRight)] = Forward(50.0f);
+      break;
+    }
+    case FigurePose::Stab: {
+      // A quick thrust at the start of the cycle, then a slow pull back.
+      const float thrust = phase < 0.25f ? phase / 0.25f : std::max(0.0f, 1.0f - (phase - 0.25f) / 0.75f);
+      r[I(FigureBone::Torso)] = Vec3(8.0f + 10.0f * thrust, -15.0f * thrust, 0.0f);
+      r[I(FigureBone::UpperArmRight)] = Forward(30.0f + 60.0f * thrust, 0.0f, 6.0f);
+      r[I(FigureBone::ForearmRight)] = Forward(80.0f - 70.0f * thrust);
+      r[I(FigureBone::UpperArmLeft)] = Forward(-15.0f, 0.0f, -12.0f);
+      r[I(FigureBone::ThighLeft)] = Forward(25.0f);
+      r[I(FigureBone::ShinLeft)] = Vec3(25.0f, 0.0f, 0.0f);
+      r[I(FigureBone::ThighRight)] = Forward(-15.0f);
+      break;
+    }
+    case FigurePose::SwordAttack: {
+      // Raised over the head, then brought down in front in the first third of the cycle.
+      const float cut = phase < 0.35f ? phase / 0.35f : 1.0f - std::min(1.0f, (phase - 0.35f) / 0.65f);
+      r[I(FigureBone::Torso)] = Vec3(-6.0f + 20.0f * cut, 0.0f, 0.0f);
+      r[I(FigureBone::UpperArmRight)] = Forward(170.0f - 110.0f * cut, 0.0f, 8.0f);
+      r[I(FigureBone::ForearmRight)] = Forward(20.0f + 10.0f * cut);
+      r[I(FigureBone::UpperArmLeft)] = Forward(20.0f, 0.0f, -14.0f);
+      r[I(FigureBone::ForearmLeft)] = Forward(40.0f);
+      r[I(FigureBone::ThighLeft)] = Forward(20.0f);
+      r[I(FigureBone::ShinLeft)] = Vec3(15.0f, 0.0f, 0.0f);
+      r[I(FigureBone::ThighRight)] = Forward(-12.0f);
+      break;
+    }
+    case FigurePose::Cower: {
+      const float shake = std::sin(t);
+      f.hipsHeight -= 0.3f * s;
+      r[I(FigureBone::ThighLeft)] = Forward(80.0f, -8.0f);
+      r[I(FigureBone::ThighRight)] = Forward(80.0f, 8.0f);
+      r[I(FigureBone::ShinLeft)] = Vec3(110.0f, 0.0f, 0.0f);
+      r[I(FigureBone::ShinRight)] = Vec3(110.0f, 0.0f, 0.0f);
+      r[I(FigureBone::Torso)] = Vec3(30.0f, 0.0f, 2.0f * shake);
+      r[I(FigureBone::Head)] = Vec3(20.0f, 0.0f, 0.0f);
+      r[I(FigureBone::UpperArmLeft)] = Forward(150.0f, 0.0f, -30.0f);
+      r[I(FigureBone::UpperArmRight)] = Forward(150.0f, 0.0f, 30.0f);
+      r[I(FigureBone::ForearmLeft)] = Forward(100.0f);
+      r[I(FigureBone::ForearmRight)] = Forward(100.0f);
+      break;
+    }
+    case FigurePose::Run: {
+      const float swing = std::sin(t);
+      r[I(FigureBone::ThighLeft)] = Forward(50.0f * swing);
+      r[I(FigureBone::ThighRight)] = Forward(-50.0f * swing);
+      r[I(FigureBone::ShinLeft)] = Vec3(20.0f + 70.0f * std::max(0.0f, std::cos(t)), 0.0f, 0.0f);
+      r[I(FigureBone::ShinRight)] = Vec3(20.0f + 70.0f * std::max(0.0f, -std::cos(t)), 0.0f, 0.0f);
+      f.hipsHeight += s * (0.06f * std::abs(std::cos(t)) - 0.04f);
+      r[I(FigureBone::Torso)] = Vec3(14.0f, 6.0f * swing, 0.0f);
+      r[I(FigureBone::Head)] = Vec3(-8.0f, -4.0f * swing, 0.0f);
+      r[I(FigureBone::UpperArmLeft)] = Forward(-50.0f * swing, 0.0f, -6.0f);
+      r[I(FigureBone::UpperArmRight)] = Forward(50.0f * swing, 0.0f, 6.0f);
+      r[I(FigureBone::ForearmLeft)] = Forward(80.0f);
+      r[I(FigureBone::ForearmRight)] = Forward(80.0f);
+      break;
+    }
   }
   return f;
 }
@@ -160,6 +241,7 @@ Figure& Figure::Create(Runtime& runtime, const FigureKit& kit, const FigureLooks
 }
 
 void Figure::Build(const FigureKit& kit, const FigureLooks& looks) {
+  kit_ = kit;
   looks_ = looks;
   const float s = looks.height / kRestHeight;
   const float w = looks.build * s;
@@ -238,6 +320,21 @@ void Figure::Build(const FigureKit& kit, const FigureLooks& looks) {
       part(FigureBone::Head, kit.cone, Vec3(0.3f, 0.32f, 0.3f) * hs, Vec3(0.0f, 0.4f * hs, 0.0f),
            looks.hatColor, "Hat");
       break;
+    case FigureHat::Helmet:
+      part(FigureBone::Head, kit.sphere, Vec3(0.29f, 0.22f, 0.3f) * hs, Vec3(0.0f, 0.24f * hs, -0.005f * hs),
+           looks.hatColor, "Helmet");
+      part(FigureBone::Head, kit.box, Vec3(0.04f, 0.12f, 0.05f) * hs, Vec3(0.0f, 0.16f * hs, 0.15f * hs),
+           looks.hatColor, "NoseGuard");
+      part(FigureBone::Head, kit.cylinder, Vec3(0.32f, 0.025f, 0.33f) * hs, Vec3(0.0f, 0.2f * hs, 0.0f),
+           looks.hatColor, "HelmetRim");
+      break;
+  }
+  if (looks.armour) {
+    part(FigureBone::Torso, kit.roundedBox, Vec3(0.43f * w, 0.42f * s, 0.27f * w),
+         Vec3(0.0f, 0.33f * s, 0.0f), looks.armourColor, "Breastplate");
+    for (FigureBone upper : {FigureBone::UpperArmLeft, FigureBone::UpperArmRight})
+      part(upper, kit.sphere, Vec3(0.16f * w, 0.12f * s, 0.16f * w), Vec3(0.0f, 0.0f, 0.0f),
+           looks.armourColor, "Pauldron");
   }
   for (FigureBone upper : {FigureBone::UpperArmLeft, FigureBone::UpperArmRight})
     part(upper, kit.roundedBox, Vec3(0.1f * w, 0.31f * s, 0.11f * w), Vec3(0.0f, -0.13f * s, 0.0f),
@@ -256,6 +353,48 @@ void Figure::Build(const FigureKit& kit, const FigureLooks& looks) {
     part(shin, kit.roundedBox, Vec3(0.12f * w, 0.07f * s, 0.22f * s), Vec3(0.0f, -0.4f * s, 0.04f * s),
          looks.shoes, "Shoe");
   }
+}
+
+Object& Figure::Attach(FigureItem item, const Color& color) {
+  const float s = looks_.height / kRestHeight;
+  Runtime& rt = runtime();
+  const bool onShoulder = item == FigureItem::Barrel;
+  Object& holder =
+      rt.CreateObject(onShoulder ? "Barrel" : (item == FigureItem::Sword ? "Sword" : "Dagger"),
+                      &bone(onShoulder ? FigureBone::UpperArmRight : FigureBone::HandRight).object());
+  auto shape = [&](const std::shared_ptr<Mesh>& mesh, const Vec3& size, const Vec3& offset, const Color& c,
+                   const char* name) {
+    Object& o = rt.CreateObject(name, &holder);
+    o.transform().set_localPosition(offset);
+    o.transform().set_localScale(size);
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.set_sharedMaterial(kit_.material);
+    r.set_sharedMesh(mesh);
+    r.set_instanceColor(c);
+  };
+  const Color steel(0.78f, 0.8f, 0.84f, 1.0f);
+  switch (item) {
+    case FigureItem::Dagger:
+    case FigureItem::Sword: {
+      // Held in the fist, the blade pointing forward along the hand's front.
+      const float length = (item == FigureItem::Sword ? 0.8f : 0.28f) * s;
+      holder.transform().set_localPosition(Vec3(0.0f, -0.05f * s, 0.0f));
+      shape(kit_.box, Vec3(0.035f, 0.035f, 0.1f) * s, Vec3(0.0f, 0.0f, 0.0f), color, "Grip");
+      shape(kit_.box, Vec3(0.14f, 0.03f, 0.03f) * s, Vec3(0.0f, 0.0f, 0.06f * s), color, "Guard");
+      shape(kit_.box, Vec3(0.05f * s, 0.012f * s, length), Vec3(0.0f, 0.0f, 0.07f * s + 0.5f * length), steel,
+            "Blade");
+      break;
+    }
+    case FigureItem::Barrel:
+      holder.transform().set_localPosition(Vec3(0.05f * s, 0.2f * s, -0.05f * s));
+      holder.transform().set_localEulerAngles(Vec3(0.0f, 0.0f, 90.0f));
+      shape(kit_.cylinder, Vec3(0.34f, 0.46f, 0.34f) * s, Vec3(0.0f), color, "Staves");
+      for (const float y : {-0.15f, 0.15f})
+        shape(kit_.cylinder, Vec3(0.36f, 0.04f, 0.36f) * s, Vec3(0.0f, y * s, 0.0f),
+              Color(0.25f, 0.22f, 0.2f, 1.0f), "Hoop");
+      break;
+  }
+  return holder;
 }
 
 void Figure::SetPose(FigurePose pose) {

@@ -52,16 +52,28 @@ inline constexpr std::array<std::string_view, kFigureBoneCount> kFigureBoneNames
 
 enum class FigurePose {
   Stand,
-  Walk,   // the walk cycle: swinging limbs and a small bob
-  Sit,    // on a seat of seatHeight, hands on the lap
-  Carry,  // both hands in front holding a mug or a plate; the legs walk as walkBlend says
-  Pour,   // the right hand tips a jug forward
-  Play,   // plays a lute-like instrument
-  Cheer,  // arms up, bouncing
+  Walk,         // the walk cycle: swinging limbs and a small bob
+  Sit,          // on a seat of seatHeight, hands on the lap
+  Carry,        // both hands in front holding a mug or a plate; the legs walk as walkBlend says
+  Pour,         // the right hand tips a jug forward
+  Play,         // plays a lute-like instrument
+  Cheer,        // arms up, bouncing
+  Sneak,        // crouched, creeping steps with the arms held close
+  Stab,         // the right hand thrusts forward and back
+  SwordAttack,  // the right arm swings from above the head down in front
+  Cower,        // crouched, the arms over the head
+  Run,          // long strides, the arms pumping, the body leaning forward
   Count
 };
 
-enum class FigureHat { None, Cap, Tall, Pointed };
+enum class FigureHat { None, Cap, Tall, Pointed, Helmet };
+
+// What a figure may hold or carry, built from the kit's shapes and fixed to a bone.
+enum class FigureItem {
+  Dagger,  // a short blade in the right hand
+  Sword,   // a long blade in the right hand
+  Barrel,  // a barrel on the right shoulder
+};
 
 // How a figure looks; the looks data of later scenes fills it. Colours as picked (sRGB).
 struct FigureLooks {
@@ -80,6 +92,9 @@ struct FigureLooks {
   Color shoes{0.2f, 0.14f, 0.1f, 1.0f};
   bool apron = false;
   Color apronColor{0.92f, 0.9f, 0.84f, 1.0f};
+  // A breastplate over the shirt, with pauldrons.
+  bool armour = false;
+  Color armourColor{0.62f, 0.64f, 0.68f, 1.0f};
 };
 
 // The shared meshes and material every figure is drawn with: all figures batch by shape.
@@ -136,11 +151,17 @@ class Figure : public Component {
   // Puts the bones into the current pose now.
   void Apply();
 
+  // Builds the item on its bone (the right hand, or the right shoulder for the barrel) and returns its
+  // object, which the caller may hide, detach or destroy.
+  Object& Attach(FigureItem item, const Color& color);
+
  protected:
   void Update() override;
 
  private:
   void Build(const FigureKit& kit, const FigureLooks& looks);
+
+  FigureKit kit_;
 
   FigureLooks looks_;
   std::array<Transform*, kFigureBoneCount> bones_{};

@@ -1,5 +1,7 @@
 #include "game/characters/agents/CharacterFigureLooks.h"
 
+#include <algorithm>
+
 namespace {
 
 using G = ModularCharacterRandomizer::Group;
@@ -69,4 +71,41 @@ engine::FigureLooks CharacterFigureLooks::ToFigureLooks(const ModularCharacterRa
     f.hatColor = kHats[i].color;
   }
   return f;
+}
+
+namespace {
+
+// Leather, iron, steel: by equipment level 1 to 3.
+constexpr Color kHelmetColors[] = {Color(0.42f, 0.28f, 0.16f), Color(0.45f, 0.46f, 0.48f),
+                                   Color(0.8f, 0.82f, 0.86f)};
+constexpr Color kArmourColors[] = {Color(0.48f, 0.32f, 0.18f), Color(0.5f, 0.51f, 0.53f),
+                                   Color(0.84f, 0.85f, 0.88f)};
+constexpr Color kWeaponGrips[] = {Color(0.45f, 0.3f, 0.16f), Color(0.3f, 0.22f, 0.14f),
+                                  Color(0.35f, 0.3f, 0.32f), Color(0.78f, 0.62f, 0.2f)};
+
+int Level(int level) {
+  return std::clamp(level, 0, 3);
+}
+
+}  // namespace
+
+engine::FigureLooks CharacterFigureLooks::ForGuard(const TavernData::GuardInfo& guard) {
+  engine::FigureLooks f = ToFigureLooks(ModularCharacterRandomizer::DrawGuardLook(guard, Parts()));
+  // The tavern's livery under whatever it wears.
+  f.shirt = Color(0.2f, 0.3f, 0.5f);
+  f.hat = FigureHat::None;
+  if (const int helmet = Level(guard.Helmet); helmet > 0) {
+    f.hat = FigureHat::Helmet;
+    f.hatColor = kHelmetColors[helmet - 1];
+    f.hair = false;
+  }
+  if (const int armour = Level(guard.BodyArmor); armour > 0) {
+    f.armour = true;
+    f.armourColor = kArmourColors[armour - 1];
+  }
+  return f;
+}
+
+engine::Color CharacterFigureLooks::GuardWeaponColor(int level) {
+  return kWeaponGrips[Level(level)];
 }

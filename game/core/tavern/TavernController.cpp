@@ -324,6 +324,7 @@ void TavernController::FloorDownClicked() {
 
 void TavernController::OnDestroy() {
   subscriptions_.clear();
+  if (thiefSpawner) thiefSpawner->OnSceneDestroyed();
   if (dynamicOcclusion) dynamicOcclusion->Unsubscribe();
   PathUtilityProxy::ClearStaticStuff();
   DestroyFakeProp();

@@ -167,14 +167,17 @@ EnvironmentReferences& BuildSurroundings(engine::Runtime& runtime, const Surroun
   const float tile = BuildableAreaController::TileSize;
   const float entranceX = EntranceX(layout);
   const float left = layout.minX - 6.0f * tile, right = layout.maxX + 6.0f * tile;
-  // The thief comes along the road from the castle end and flees back there; the guard comes from
-  // the forest end and runs off that way.
+  // The thief comes along the road from the castle end and flees back there; the guard runs off
+  // towards the forest end.
   references.ThiefSpawnPoint =
       Point(runtime, "ThiefSpawnPoint", Vec3(left, 0.0f, layout.roadZ), root).handle();
   references.ThiefRunTargetPosition =
       Point(runtime, "ThiefRunTargetPosition", Vec3(left - tile, 0.0f, layout.roadZ), root).handle();
-  references.GuardSpawnPoint =
-      Point(runtime, "GuardSpawnPoint", Vec3(right, 0.0f, layout.roadZ), root).handle();
+  // The guard does not walk: it stands beside the meeting place, facing the thief's way in.
+  const Vec3 meeting(entranceX, 0.0f, (layout.maxZ + layout.roadZ) / 2.0f);
+  engine::Object& guardPoint = Point(runtime, "GuardSpawnPoint", meeting + Vec3(1.6f, 0.0f, 0.0f), root);
+  guardPoint.transform().set_rotation(engine::Quaternion::LookRotation(Vec3(-1.0f, 0.0f, 0.0f)));
+  references.GuardSpawnPoint = guardPoint.handle();
   references.GuardRunTargetPosition =
       Point(runtime, "GuardRunTargetPosition", Vec3(right + tile, 0.0f, layout.roadZ), root).handle();
   references.ThiefScarePosition =

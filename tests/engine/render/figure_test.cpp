@@ -74,6 +74,66 @@ TEST_F(FigureTest, PosesMoveTheLimbsAsTheirNamesSay) {
   }
 }
 
+TEST_F(FigureTest, TheNightPosesCrouchThrustSwingAndRun) {
+  const auto frame = [](FigurePose pose, float phase) {
+    return Figure::Evaluate(pose, phase, 1.0f, 1.7f, 0.45f);
+  };
+  const auto x = [](const FigureFrame& f, FigureBone b) { return f.rotation[static_cast<std::size_t>(b)].x; };
+  const FigureFrame walk = frame(FigurePose::Walk, 0.0f);
+  // Sneaking walks lower than walking; cowering crouches lower still with the arms over the head.
+  EXPECT_LT(frame(FigurePose::Sneak, 0.0f).hipsHeight, walk.hipsHeight - 0.1f);
+  const FigureFrame cower = frame(FigurePose::Cower, 0.0f);
+  EXPECT_LT(cower.hipsHeight, frame(FigurePose::Sneak, 0.0f).hipsHeight);
+  EXPECT_LT(x(cower, FigureBone::UpperArmLeft), -140.0f);
+  EXPECT_LT(x(cower, FigureBone::UpperArmRight), -140.0f);
+  // The stab thrusts the right arm forward a quarter into its cycle.
+  EXPECT_LT(x(frame(FigurePose::Stab, 0.25f), FigureBone::UpperArmRight),
+            x(frame(FigurePose::Stab, 0.0f), FigureBone::UpperArmRight) - 45.0f);
+  // The sword is raised over the head, then brought down in front.
+  EXPECT_LT(x(frame(FigurePose::SwordAttack, 0.0f), FigureBone::UpperArmRight), -150.0f);
+  EXPECT_GT(x(frame(FigurePose::SwordAttack, 0.35f), FigureBone::UpperArmRight), -80.0f);
+  // Running strides further than walking.
+  EXPECT_GT(std::abs(x(frame(FigurePose::Run, 0.25f), FigureBone::ThighLeft)),
+            std::abs(x(frame(FigurePose::Walk, 0.25f), FigureBone::ThighLeft)) + 10.0f);
+}
+
+TEST_F(FigureTest, GearIsBuiltOnTheBonesThatHoldIt) {
+  FigureLooks looks;
+  looks.hat = FigureHat::Helmet;
+  looks.armour = true;
+  Figure& figure = Figure::Create(rt, kit, looks);
+  const auto named = [&](const char* name) {
+    for (const MeshRenderer* r : figure.GetComponentsInChildren<MeshRenderer>(true))
+      if (r->object().name() == name) return true;
+    return false;
+  };
+  EXPECT_TRUE(named("Helmet"));
+  EXPECT_TRUE(named("Breastplate"));
+  Object& dagger = figure.Attach(FigureItem::Dagger, Color::white);
+  Object& sword = figure.Attach(FigureItem::Sword, Color::white);
+  Object& barrel = figure.Attach(FigureItem::Barrel, Color::white);
+  EXPECT_EQ(dagger.transform().parent(), &figure.bone(FigureBone::HandRight));
+  EXPECT_EQ(sword.transform().parent(), &figure.bone(FigureBone::HandRight));
+  EXPECT_EQ(barrel.transform().parent(), &figure.bone(FigureBone::UpperArmRight));
+  const auto length = [](Object& item) {
+    Bounds box;
+    bool first = true;
+    for (MeshRenderer* r : item.GetComponentsInChildren<MeshRenderer>()) {
+      if (first)
+        box = r->bounds(), first = false;
+      else
+        box.Encapsulate(r->bounds());
+    }
+    return glm::length(box.size());
+  };
+  EXPECT_GT(length(sword), 2.0f * length(dagger));
+  // The held blade follows the hand as the arm moves.
+  const Vec3 before = dagger.transform().position();
+  figure.SetPose(FigurePose::Stab);
+  rt.Frame(0.3);
+  EXPECT_GT(glm::length(dagger.transform().position() - before), 0.05f);
+}
+
 TEST_F(FigureTest, TheWalkCycleSwingsOppositeLimbsAndRepeats) {
   const auto thigh = [](float phase, FigureBone b) {
     return Figure::Evaluate(FigurePose::Walk, phase, 1.0f, 1.7f, 0.45f)
@@ -116,7 +176,8 @@ TEST_F(FigureTest, ACrowdOfDifferentLooksDrawsInAFewCalls) {
     FigureLooks looks;
     looks.shirt = Color(i / 60.0f, 0.3f, 1.0f - i / 60.0f);
     looks.beard = i % 3 == 0;
-    looks.hat = static_cast<FigureHat>(i % 4);
+    looks.hat = static_cast<FigureHat>(i % 5);
+    looks.armour = i % 4 == 0;
     looks.height = 1.5f + 0.01f * i;
     Figure& f = Figure::Create(rt, kit, looks);
     f.transform().set_position(Vec3((i % 10) - 5.0f, 0.0f, (i / 10) - 3.0f));

@@ -112,6 +112,16 @@ TEST_P(TextFitTest, TheHudAndItsWarnings) {
                                               "</size>\n12/12<sprite index=5> 12/12<sprite index=2> "
                                               "3/3<sprite index=3>"),
       "");
+  // The thief night's skip button.
+  engine::Object* skip = UiController::I->SkipButton();
+  ASSERT_NE(skip, nullptr);
+  skip->SetActive(true);
+  Frame();
+  engine::Text* skipLabel = skip->GetComponentInChildren<engine::Text>();
+  ASSERT_NE(skipLabel, nullptr);
+  EXPECT_EQ(skipLabel->text(), LocalizationModel::GetText("thief_skip"));
+  EXPECT_EQ(testsupport::FitProblem(*skipLabel), "");
+  skip->SetActive(false);
 }
 
 TEST_P(TextFitTest, ThePropShopWithItsTabsItemsAndOverlayToggles) {

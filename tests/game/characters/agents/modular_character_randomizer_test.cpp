@@ -211,6 +211,48 @@ TEST_F(LooksTest, AGuardWearsItsEquipment) {
   EXPECT_NEAR(withHair / 1000.0, 0.9, 0.04);
 }
 
+TEST_F(LooksTest, TheGuardsFigureShowsItsHelmetAndArmourByLevel) {
+  struct Case {
+    const char* name;
+    int helmet, armour, weapon;
+    bool hasHelmet, hasArmour;
+    engine::FigureItem item;
+  };
+  const Case cases[] = {
+      {"bare", 0, 0, 0, false, false, engine::FigureItem::Dagger},
+      {"helmet only", 2, 0, 1, true, false, engine::FigureItem::Sword},
+      {"full gear", 3, 3, 3, true, true, engine::FigureItem::Sword},
+      // A save may carry levels outside 0..3: they wear the nearest level.
+      {"levels past the top", 9, 7, 12, true, true, engine::FigureItem::Sword},
+      {"negative levels", -2, -1, -4, false, false, engine::FigureItem::Dagger},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TavernData::GuardInfo guard;
+    guard.BodyId = 4321;
+    guard.Helmet = c.helmet;
+    guard.BodyArmor = c.armour;
+    guard.Weapon = c.weapon;
+    const engine::FigureLooks looks = CharacterFigureLooks::ForGuard(guard);
+    EXPECT_EQ(looks.hat == engine::FigureHat::Helmet, c.hasHelmet);
+    EXPECT_EQ(looks.armour, c.hasArmour);
+    EXPECT_FALSE(c.hasHelmet && looks.hair) << "no hair shows under a helmet";
+    EXPECT_EQ(CharacterFigureLooks::GuardWeaponItem(c.weapon), c.item);
+  }
+  // Better gear looks brighter, and a past-the-top level looks as level 3.
+  TavernData::GuardInfo low, high, past;
+  low.Helmet = low.BodyArmor = 1;
+  high.Helmet = high.BodyArmor = 3;
+  past.Helmet = past.BodyArmor = 8;
+  const auto brightness = [](const engine::Color& c) { return c.r + c.g + c.b; };
+  EXPECT_LT(brightness(CharacterFigureLooks::ForGuard(low).hatColor),
+            brightness(CharacterFigureLooks::ForGuard(high).hatColor));
+  EXPECT_LT(brightness(CharacterFigureLooks::ForGuard(low).armourColor),
+            brightness(CharacterFigureLooks::ForGuard(high).armourColor));
+  EXPECT_EQ(CharacterFigureLooks::ForGuard(past).armourColor,
+            CharacterFigureLooks::ForGuard(high).armourColor);
+}
+
 TEST_F(LooksTest, GroupsDrawADoubleThenAnIndex) {
   ModularCharacterRandomizer& character = Character();
   character.Randomize(5);

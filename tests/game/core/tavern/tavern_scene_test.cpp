@@ -121,6 +121,8 @@ TEST_F(TavernSceneTest, OnTheThiefDateTheThiefNightComesAndTheNextOneIsFourToSix
     const int date = time.CurrentDateId;
     TavernModel::I()->DateIdWhenThiefAppears = date - (night % 2);  // on the date, or one night past it
     tavern->OnStartNewDayClicked();
+    // Skipped as it fades out, before any thief comes, so that the barrel stays for the next night.
+    tavern->SkipThiefSequence();
     const int next = TavernModel::I()->DateIdWhenThiefAppears;
     ASSERT_TRUE(next >= date + 4 && next <= date + 6) << "night " << night << ": " << next - date;
     gaps.insert(next - date);
