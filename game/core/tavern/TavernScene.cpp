@@ -45,6 +45,7 @@
 #include "game/core/tavern/TavernSurroundings.h"
 #include "game/core/tavern/TavernWallEditorPeople.h"
 #include "game/progression/AdventurerSpawner.h"
+#include "game/progression/Guard2DRenderer.h"
 #include "game/staff/MusicianSpawner.h"
 #include "game/staff/StaffDockController.h"
 #include "game/ui/HudBuilder.h"
@@ -374,6 +375,8 @@ void BuildTavernScene(engine::Runtime& runtime) {
                        *parts.tavern->buildingScene);
   // The camera, picking, the drag area behind the HUD and the prop shop.
   BuildTavernBuildingUi(runtime, ui, *parts.tavern, tavernCamera);
+  // The guard figures of the guard tiles and the guard screen.
+  Guard2DRenderer::Create(runtime);
   // The scene starts covered and uncovers with the loading text.
   ui.transition->DoTransition({}, false, true);
 }
