@@ -32,8 +32,8 @@ Guard2DRenderer& Guard2DRenderer::Create(engine::Runtime& runtime) {
   renderer.renderGroup = engine::Handle<engine::Object>(&group);
   engine::Object& cameraObject = runtime.CreateObject("RenderCamera", &root);
   // The whole figure with a little floor under its feet, a helmet's room above.
-  cameraObject.transform().set_localPosition(engine::Vec3(0.0f, 1.0f, 4.2f));
-  cameraObject.transform().set_localEulerAngles(engine::Vec3(4.0f, 180.0f, 0.0f));
+  cameraObject.transform().set_localPosition(engine::Vec3(0.0f, 1.05f, 4.4f));
+  cameraObject.transform().set_localEulerAngles(engine::Vec3(0.0f, 180.0f, 0.0f));
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.set_fieldOfView(28.0f);
   camera.set_nearClipPlane(0.1f);

@@ -93,6 +93,19 @@ int GuardInfoPopup::Price(Piece piece, int level) {
   return Economy::WeaponPrices[l];
 }
 
+engine::Color GuardInfoPopup::LevelTint(int level) {
+  switch (level) {
+    case 1:
+      return engine::Color(0.93f, 0.66f, 0.42f, 1.0f);
+    case 2:
+      return engine::Color(0.86f, 0.92f, 1.0f, 1.0f);
+    case 3:
+      return engine::Color(1.0f, 0.86f, 0.3f, 1.0f);
+    default:
+      return engine::Color(0.5f, 0.45f, 0.4f, 0.35f);
+  }
+}
+
 TavernData::GuardInfo* GuardInfoPopup::Record() const {
   StaffModel* model = StaffModel::I();
   if (!model) return nullptr;

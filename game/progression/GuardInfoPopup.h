@@ -4,6 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/math/Color.h"
 #include "game/core/TavernData.h"
 #include "game/ui/Popup.h"
 
@@ -50,6 +51,8 @@ class GuardInfoPopup : public Popup {
   static int MediumThreatChance(int power);
   static int HighThreatChance(int power);
   static int Price(Piece piece, int level);
+  // The tint of a piece's picture at a level: level 0 (none) faint, then bronze, steel and gold.
+  static engine::Color LevelTint(int level);
 
  protected:
   void OnDestroy() override;

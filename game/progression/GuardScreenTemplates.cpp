@@ -193,6 +193,22 @@ void EquipmentRow(engine::Object& panel, GuardInfoPopup& popup, int row, const c
     engine::Button& button = UiBuild::IconButton(panel, std::string(kind) + std::to_string(level),
                                                  std::string(kind) + "/" + std::to_string(level));
     UiBuild::PlaceTopLeft(button.rectTransform(), x, y, 190, 130);
+    // The pictures are one glyph for every level: the metal's tint and a pip per level tell them apart.
+    if (engine::Image* icon = button.transform().Find("Icon")
+                                  ? button.transform().Find("Icon")->object().GetComponent<engine::Image>()
+                                  : nullptr) {
+      icon->rectTransform().Stretch(Vec2(10, 26), Vec2(-10, -8));
+      icon->set_color(GuardInfoPopup::LevelTint(level));
+    }
+    for (int pip = 0; pip < level; ++pip) {
+      engine::Image& mark = UiBuild::Icon(button.object(), "StatFullSprite", "Pip" + std::to_string(pip));
+      mark.set_color(ui::kGold);
+      mark.rectTransform().Place(
+          Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(18, 18),
+          Vec2((static_cast<float>(pip) - static_cast<float>(level - 1) / 2.0f) * 22, 6));
+    }
+    // The worn level stands out by its plaque's alpha (the screen sets it), so the plaque tints.
+    button.set_transition(engine::Selectable::Transition::ColorTint);
     buttons[l] = engine::Handle<engine::Button>(&button);
     BindLevel(button, engine::Handle<GuardInfoPopup>(&popup), select, level);
     engine::Text& price = UiBuild::Label(panel, std::string(kind) + "Price" + std::to_string(level), 26,
@@ -241,7 +257,7 @@ T* Open(const engine::Prefab& prefab) {
 namespace GuardScreenTemplates {
 
 const engine::Prefab& HireGuardPopup() {
-  return PopupTemplates::Register<::HireGuardPopup>(PopupTemplates::HireGuardPopup(), Vec2(1300, 900),
+  return PopupTemplates::Register<::HireGuardPopup>(PopupTemplates::HireGuardPopup(), Vec2(1300, 800),
                                                     BuildHireGuardPopup);
 }
 

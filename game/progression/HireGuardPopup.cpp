@@ -16,6 +16,7 @@
 #include "game/core/StaffModel.h"
 #include "game/core/StaffSettings.h"
 #include "game/core/TimeModel.h"
+#include "game/progression/GuardInfoPopup.h"
 #include "game/progression/GuardPortrait.h"
 #include "game/ui/SoundManager.h"
 
@@ -27,8 +28,10 @@ const engine::Sprite* FindSprite(const std::string& name) {
 }
 
 void ShowPiece(const engine::Handle<engine::Image>& image, const char* kind, int level) {
-  if (engine::Image* i = image.get())
+  if (engine::Image* i = image.get()) {
     i->set_sprite(FindSprite(std::string(kind) + "/" + std::to_string(level)));
+    i->set_color(GuardInfoPopup::LevelTint(level));
+  }
 }
 
 }  // namespace

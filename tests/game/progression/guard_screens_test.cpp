@@ -239,7 +239,8 @@ TEST_F(GuardScreensTest, AFreshGuardsScreenShowsItsChancesPricesAndEquippedLevel
   EXPECT_EQ(screen->weaponPrices[3]->text(), "2000<sprite index=0>");
   EXPECT_EQ(screen->helmetPrices[2]->color(), visuals.Red);
   // 250 pays a level-1 helmet or weapon (200), not a level-1 armour (300).
-  engine::Text* affordable = guard.Weapon == 0 ? screen->weaponPrices[1].get() : screen->helmetPrices[1].get();
+  engine::Text* affordable =
+      guard.Weapon == 0 ? screen->weaponPrices[1].get() : screen->helmetPrices[1].get();
   EXPECT_EQ(affordable->color(), visuals.BuyGoldColor);
   if (guard.BodyArmor == 0) {
     EXPECT_EQ(screen->armorPrices[1]->color(), visuals.Red);
@@ -312,7 +313,10 @@ TEST_F(GuardScreensTest, DismissalAsksFirstThenRemovesTheGuardAndTheRosterOffers
   auto* ask = Top<AreYouSurePopup>();
   ASSERT_NE(ask, nullptr);
   EXPECT_EQ(ask->messageLabel->text(), LocalizationModel::GetText("guardInfoPopup_fire"));
-  ask->OnConfirmClick(false);
+  Settle();
+  ASSERT_NE(ask->transform().Find("Holder/NoButton"), nullptr);
+  Click(ask->transform().Find("Holder/NoButton")->object());
+  Frame();
   Settle();
   EXPECT_EQ(StaffModel::I()->GuardInfos.size(), 2u);
   EXPECT_EQ(Top<GuardInfoPopup>(), screen);
@@ -321,7 +325,9 @@ TEST_F(GuardScreensTest, DismissalAsksFirstThenRemovesTheGuardAndTheRosterOffers
   Settle();
   ask = Top<AreYouSurePopup>();
   ASSERT_NE(ask, nullptr);
-  ask->OnConfirmClick(true);
+  ASSERT_NE(ask->transform().Find("Holder/YesButton"), nullptr);
+  Click(ask->transform().Find("Holder/YesButton")->object());
+  Frame();
   Settle();
   ASSERT_EQ(StaffModel::I()->GuardInfos.size(), 1u);
   EXPECT_EQ(StaffModel::I()->GuardInfos[0].Id, 8) << "only the guard shown goes";

@@ -7,6 +7,7 @@
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/AllSavableModels.h"
