@@ -54,14 +54,18 @@ engine::Image& Inset(engine::Object& parent, const std::string& name, engine::Co
 
 struct TileLayout {
   Vec2 size;
+  // The part of the rendered figure the portrait shows, in texture coordinates.
+  engine::Rect figure;
   // The portrait's and the name's boxes from the tile's top left corner: x, y, width, height.
   float portrait[4];
   float name[4];
   int nameSize;
 };
 
-constexpr TileLayout kRosterTile{Vec2(260, 124), {6, 14, 96, 96}, {106, 22, 150, 80}, 22};
-constexpr TileLayout kCandidateTile{Vec2(300, 330), {30, 8, 240, 240}, {10, 256, 280, 64}, 26};
+constexpr TileLayout kRosterTile{
+    Vec2(260, 124), engine::Rect(0.25f, 0.5f, 0.5f, 0.5f), {6, 14, 96, 96}, {106, 22, 150, 80}, 22};
+constexpr TileLayout kCandidateTile{
+    Vec2(300, 330), engine::Rect(0.0f, 0.0f, 1.0f, 1.0f), {30, 8, 240, 240}, {10, 256, 280, 64}, 26};
 
 void BuildTile(engine::Object& root, const TileLayout& layout) {
   engine::UiContext& context = UiBuild::Context();
@@ -79,6 +83,7 @@ void BuildTile(engine::Object& root, const TileLayout& layout) {
   engine::Object& portraitObject = root.runtime().CreateObject("Portrait", &root);
   auto& portrait = portraitObject.AddComponent<engine::RawImage>();
   portrait.set_raycastTarget(false);
+  portrait.set_uvRect(layout.figure);
   UiBuild::PlaceTopLeft(UiBuild::Rect(portraitObject), layout.portrait[0], layout.portrait[1],
                         layout.portrait[2], layout.portrait[3]);
   tile.portraitImage = engine::Handle<engine::RawImage>(&portrait);

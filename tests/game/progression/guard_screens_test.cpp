@@ -60,10 +60,11 @@ class GuardScreensTest : public testsupport::SceneTest {
   }
   // Past the opening animation, so the panel stands where it will be clicked.
   void Settle() { Frames(40); }
-  void ClickOn(engine::Component& element) {
+  void ClickOn(engine::Component& element) { ClickOn(element.object()); }
+  void ClickOn(engine::Object& element) {
     for (engine::Canvas* c : testsupport::SharedUiContext().canvases())
       c->Refresh();
-    Click(element.object());
+    Click(element);
     Frame();
   }
   StaffPopup* OpenRoster() {
@@ -74,7 +75,8 @@ class GuardScreensTest : public testsupport::SceneTest {
   }
   // A guard hired through the roster's add tile and the hire screen's button of the slot.
   GuardInfo HireThroughTheScreens(int slot) {
-    StaffPopup* roster = OpenRoster();
+    StaffPopup* roster = Top<StaffPopup>();
+    if (!roster) roster = OpenRoster();
     EXPECT_NE(roster->GuardCard(), nullptr);
     ClickOn(*roster->GuardCard()->addButton);
     HireGuardPopup* hire = Top<HireGuardPopup>();
@@ -119,8 +121,11 @@ TEST_F(GuardScreensTest, TheGuardTileHiresACandidateForFreeAndThenShowsTheRender
   TimeModel::I()->DayTimer = 100.0f;
   const int money = TavernModel::I()->GetMoney();
   const int hiredBefore = StaffModel::I()->PeopleHiredEver;
-  StaffPopup* roster = OpenRoster();
+  Frames(120);  // the scene's uncover is over
+  ClickOn(Named("StaffButton"));
+  StaffPopup* roster = Top<StaffPopup>();
   ASSERT_NE(roster, nullptr);
+  Settle();
   GuardPortrait* tile = roster->GuardCard();
   ASSERT_NE(tile, nullptr);
   EXPECT_TRUE(tile->addButton->object().activeSelf());

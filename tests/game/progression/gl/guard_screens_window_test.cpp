@@ -82,7 +82,8 @@ class GuardScreensWindowTest : public testsupport::SceneTest {
     Frames(40);
   }
   void DrawAll(LanguageType language, const std::string& suffix) {
-    StartTavern(language);
+    SettingsModel::I()->ChosenLanguage = language;
+    LocalizationModel::I()->ChangeLanguage(language);
     PopupUtility::OpenStaffPopup(hub->staffScene);
     auto* roster = dynamic_cast<StaffPopup*>(PopupOpener::I->GetPopupOnTop());
     ASSERT_NE(roster, nullptr);
@@ -111,6 +112,7 @@ class GuardScreensWindowTest : public testsupport::SceneTest {
 };
 
 TEST_F(GuardScreensWindowTest, TheGuardTileScreenAndHireScreenAreDrawnInEnglishAndChinese) {
+  StartTavern(LanguageType::English);
   DrawAll(LanguageType::English, "en");
   DrawAll(LanguageType::ChineseSimplified, "zh");
 }
