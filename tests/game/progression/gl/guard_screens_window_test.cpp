@@ -58,7 +58,7 @@ class GuardScreensWindowTest : public testsupport::SceneTest {
     TavernModel::I()->ChangeMoney(900 - TavernModel::I()->GetMoney(), SummaryItem::Bonuses);
   }
   engine::Image2D Picture(const char* file) {
-    Frames(45);  // past the opening
+    Frames(32);  // past the opening
     return gl.Picture(runtime, file);
   }
   // Distinct colours (5 bits a channel) inside an element's rectangle.
@@ -79,7 +79,7 @@ class GuardScreensWindowTest : public testsupport::SceneTest {
   void CloseAll() {
     while (PopupOpener::I->GetPopupOnTop())
       PopupOpener::I->ClosePopupOnTop();
-    Frames(40);
+    Frames(2);  // the closing ends while the next picture waits for its opening
   }
   void DrawAll(LanguageType language, const std::string& suffix) {
     SettingsModel::I()->ChosenLanguage = language;
