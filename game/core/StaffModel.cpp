@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/io/Format.h"
@@ -303,6 +304,21 @@ void StaffModel::ValidateLoaded() {
     fixRecord(g, false);
     for (int* level : {&g.Helmet, &g.BodyArmor, &g.Weapon})
       repairs.Clamp(*level, 0, 3);
+    // One owned flag per level; the bare level and the one worn are always owned.
+    for (auto [bought, level] :
+         {std::pair{&g.IsHelmetBought, g.Helmet}, std::pair{&g.IsBodyArmorBought, g.BodyArmor},
+          std::pair{&g.IsWeaponBought, g.Weapon}}) {
+      if (bought->size() != 4) {
+        bought->resize(4, false);
+        repairs.Corrected();
+      }
+      for (int owned : {0, level}) {
+        if (!(*bought)[static_cast<std::size_t>(owned)]) {
+          (*bought)[static_cast<std::size_t>(owned)] = true;
+          repairs.Corrected();
+        }
+      }
+    }
   }
   for (auto* list : {&WaitressesHiredToday, &BartendersHiredToday, &ChefsHiredToday, &ScientistsHiredToday})
     repairs.DropIf(*list, [](int slot) { return slot < 0 || slot >= kCandidateSlots; });

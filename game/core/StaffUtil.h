@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Random.h"
@@ -15,6 +17,11 @@ class StaffUtil {
   StaffUtil() = delete;
 
   static constexpr int CandidatesPerDay = 4;
+  // At most this many characters (code points) in an employee's name.
+  static constexpr std::size_t MaxNameLength = 24;
+
+  // A typed name, trimmed; none when it is empty, too long or holds control characters or tags.
+  static std::optional<std::string> ValidName(std::string_view typed);
 
   // Name, looks and level as given, portrait = material, mood 100, the id the next hire will carry
   // (nextId, StaffModel::PeopleHiredEver), the one trait, all floors.

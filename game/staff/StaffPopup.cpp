@@ -13,6 +13,7 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TechTreeModel.h"
 #include "game/core/TutorialModel.h"
+#include "game/progression/GuardPortrait.h"
 #include "game/staff/StaffPortrait.h"
 #include "game/ui/TextFormat.h"
 
@@ -195,14 +196,16 @@ void StaffPopup::Refresh() {
   SetHeight(guardContainer.get(), kMinContainer);
   SetHeight(guardPanel.get(), kMinContainer + kPanelExtra);
   if (engine::RectTransform* container = guardContainer.get();
-      container && container->object().activeInHierarchy()) {
-    std::vector<StaffPortrait*> cards = CardsIn(container);
-    const engine::Prefab* guardTemplate = guardCardTemplate ? guardCardTemplate : cardTemplate;
-    StaffPortrait* card = cards.empty()
-                              ? &runtime().InstantiateAs<StaffPortrait>(*guardTemplate, &container->object())
-                              : cards.front();
-    PlaceCard(*card, 0);
-    card->Setup(tavernController.get(), guard, StaffType::Guard, false, false);
+      container && container->object().activeInHierarchy() && guardCardTemplate) {
+    GuardPortrait* card = GuardCard();
+    if (!card) card = &runtime().InstantiateAs<GuardPortrait>(*guardCardTemplate, &container->object());
+    if (auto* r = card->GetComponent<engine::RectTransform>()) {
+      r->SetAnchors(engine::Vec2(0, 1), engine::Vec2(1, 1));
+      r->set_pivot(engine::Vec2(0.5f, 1));
+      r->set_sizeDelta(engine::Vec2(-10, kMinContainer - 6));
+      r->set_anchoredPosition(engine::Vec2(0, 0));
+    }
+    card->Setup(tavernController.component(), guard, StaffType::Guard, false, false);
   }
 }
 
@@ -214,8 +217,16 @@ void StaffPopup::Update() {
   }
 }
 
+GuardPortrait* StaffPopup::GuardCard() const {
+  engine::RectTransform* container = guardContainer.get();
+  if (!container) return nullptr;
+  for (engine::Transform* child : container->transform().children())
+    if (auto* card = child->object().GetComponent<GuardPortrait>()) return card;
+  return nullptr;
+}
+
 std::vector<StaffPortrait*> StaffPopup::Cards(StaffType role) const {
-  if (role == StaffType::Guard) return CardsIn(guardContainer.get());
+  if (role == StaffType::Guard) return {};
   const int column = ColumnOf(role);
   return column < 0 ? std::vector<StaffPortrait*>{}
                     : CardsIn(cardContainers[static_cast<std::size_t>(column)].get());

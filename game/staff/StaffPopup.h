@@ -17,6 +17,7 @@ class ScrollRect;
 class Text;
 struct Prefab;
 }  // namespace engine
+class GuardPortrait;
 class StaffPortrait;
 
 // The roster screen: one column of portrait cards per role, with an add card while the role is below
@@ -45,8 +46,10 @@ class StaffPopup : public Popup {
   // The screen rectangles of the first bartender and waitress cards (the tutorial points at them).
   engine::Rect FirstBartender() const;
   engine::Rect FirstWaitress() const;
-  // The cards of a column, top first.
+  // The cards of a column, top first (the guard's tile is GuardCard).
   std::vector<StaffPortrait*> Cards(StaffType role) const;
+  // The guard column's tile; none while the column is hidden.
+  GuardPortrait* GuardCard() const;
   static int Cap(StaffType role);
 
  protected:

@@ -16,6 +16,7 @@
 #include "engine/ui/UiContext.h"
 #include "engine/ui/UiControls.h"
 #include "game/core/GameServices.h"
+#include "game/progression/GuardScreenTemplates.h"
 #include "game/staff/HirePopup.h"
 #include "game/staff/MusiciansPopup.h"
 #include "game/staff/StaffInfoPopup.h"
@@ -331,7 +332,7 @@ void TotalSalaries(engine::Object& panel, ::StaffPopup& popup) {
 void BuildStaffPopup(engine::Object&, ::StaffPopup& popup, engine::Object& panel) {
   Title(panel, "staffPopup_title");
   popup.cardTemplate = &StaffScreenTemplates::StaffCard();
-  popup.guardCardTemplate = &StaffScreenTemplates::StaffCard();
+  popup.guardCardTemplate = &GuardScreenTemplates::GuardCard();
   engine::Object& content = RosterScroll(panel, popup);
   RosterColumns(content, popup);
   TotalSalaries(panel, popup);

@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/StaffUtil.h"
 #include "game/core/TavernData.h"
 
 // Small texts the staff screens share.
 namespace StaffScreenText {
 
 // At most this many characters (code points) in an employee's name.
-inline constexpr std::size_t MaxNameLength = 24;
+inline constexpr std::size_t MaxNameLength = StaffUtil::MaxNameLength;
 
 // The sprite of a mood icon index (0 happiest to 4).
 std::string MoodIconName(int index);

@@ -127,13 +127,7 @@ void PopupUtility::OpenSummaryPopup(std::vector<DayFinancialData> dataList, int 
 // The staff screens' openers (staff, hire, employee and band booking) are defined with the screens,
 // in game/staff/StaffPopupOpeners.cpp.
 
-Popup* PopupUtility::OpenGuardInfoPopup(TavernData::GuardInfo&) {
-  return OpenAtOnce(PopupTemplates::GuardInfoPopup());
-}
-
-Popup* PopupUtility::OpenHireGuardPopup(TavernData::StaffType, TavernController*) {
-  return OpenAtOnce(PopupTemplates::HireGuardPopup());
-}
+// The guard screens' openers are defined with the screens, in game/progression/GuardScreenTemplates.cpp.
 
 // The quests screen's opener is defined with the screen, in game/progression/QuestScreenTemplates.cpp.
 

@@ -10,6 +10,9 @@
 #include "game/core/StatsModel.h"
 #include "game/core/TavernData.h"
 
+namespace engine {
+class Component;
+}  // namespace engine
 class AdventurerSpawner;
 class AreYouSurePopup;
 class IQuestsScene;
@@ -47,7 +50,8 @@ class PopupUtility {
   static Popup* OpenHirePopup(TavernData::StaffType staffType, IStaffScene* staffScene);
   static Popup* OpenHirePopups(TavernData::StaffType staffType, IStaffScene* staffScene);
   static Popup* OpenGuardInfoPopup(TavernData::GuardInfo& guardInfo);
-  static Popup* OpenHireGuardPopup(TavernData::StaffType staffType, TavernController* tavernController);
+  // tavernController: the component of the scene hub the staff screens were opened with.
+  static Popup* OpenHireGuardPopup(TavernData::StaffType staffType, engine::Component* tavernController);
   static Popup* OpenMusiciansPopup(IStaffScene* staffScene, int podiumId);
   static Popup* OpenQuestsPopup(IQuestsScene* tavernController);
   // Throws std::invalid_argument "No tech tree popup for tavern type {0}" for a type without a tree.

@@ -48,6 +48,7 @@
 #include "game/core/tavern/TavernTutorialScene.h"
 #include "game/core/tavern/TavernWallEditorPeople.h"
 #include "game/progression/AdventurerSpawner.h"
+#include "game/progression/Guard2DRenderer.h"
 #include "game/staff/MusicianSpawner.h"
 #include "game/staff/StaffDockController.h"
 #include "game/ui/HudBuilder.h"
@@ -394,6 +395,8 @@ void BuildTavernScene(engine::Runtime& runtime) {
   // The camera, picking, the drag area behind the HUD and the prop shop.
   BuildTavernBuildingUi(runtime, ui, *parts.tavern, tavernCamera);
   BuildTutorialUi(runtime, *parts.tavern, buildModeHud);
+  // The guard figures of the guard tiles and the guard screen.
+  Guard2DRenderer::Create(runtime);
   // The scene starts covered and uncovers with the loading text.
   ui.transition->DoTransition({}, false, true);
 }

@@ -512,7 +512,9 @@ TEST_F(StaffModelTest, OutOfRangeValuesFromASaveAreCorrectedWithOneError) {
     {"Type":0,"Id":1,"Name":"Bert","Salary":20,"Level":42,"Xp":-5,"BodyId":17,"MaterialId":-4,
      "PortraitSpriteId":99,"TimeOfWeekPassedBeforeEmployment":99999,"FloorToServe":12,"Traits":[6,77]},
     {"Type":9,"Id":2,"Name":"Nobody"}],
-    "GuardInfos":[{"Type":3,"Id":4,"Level":-3,"Helmet":7,"BodyArmor":-1,"Weapon":2}],
+    "GuardInfos":[{"Type":3,"Id":4,"Level":-3,"Helmet":7,"BodyArmor":-1,"Weapon":2,
+      "IsHelmetBought":[true,true],"IsBodyArmorBought":[false,false,true,true,true,true],
+      "IsWeaponBought":[true,false,false,false]}],
     "WaitressesHiredToday":[0,4,-1,3]})";
   StaffModel loaded = engine::FromJson<StaffModel>(save);
   engine::LogCapture log;
@@ -535,6 +537,10 @@ TEST_F(StaffModelTest, OutOfRangeValuesFromASaveAreCorrectedWithOneError) {
   EXPECT_EQ(guard.Helmet, 3);
   EXPECT_EQ(guard.BodyArmor, 0);
   EXPECT_EQ(guard.Weapon, 2);
+  // Four owned flags each; the bare level and the worn one are owned.
+  EXPECT_EQ(guard.IsHelmetBought, (std::vector<bool>{true, true, false, true}));
+  EXPECT_EQ(guard.IsBodyArmorBought, (std::vector<bool>{true, false, true, true}));
+  EXPECT_EQ(guard.IsWeaponBought, (std::vector<bool>{true, false, true, false}));
   EXPECT_EQ(loaded.WaitressesHiredToday, (std::vector<int>{0, 3}));
 }
 

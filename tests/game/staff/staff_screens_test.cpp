@@ -34,6 +34,7 @@
 #include "game/core/VisualSettings.h"
 #include "game/core/shell/SceneIndices.h"
 #include "game/core/tavern/TavernController.h"
+#include "game/progression/GuardPortrait.h"
 #include "game/staff/HirePopup.h"
 #include "game/staff/MusiciansPopup.h"
 #include "game/staff/StaffBase.h"
@@ -161,10 +162,10 @@ TEST_F(StaffScreensTest, TheGuardColumnShowsAfterTheFirstThiefNightWithItsDotAnd
   PopupUtility::OpenStaffPopup(hub->staffScene);
   StaffPopup* popup = Top<StaffPopup>();
   ASSERT_TRUE(popup->guardPanel->object().activeSelf());
-  const auto guards = popup->Cards(StaffType::Guard);
-  ASSERT_EQ(guards.size(), 1u);
-  EXPECT_FALSE(guards[0]->staffInfo.has_value());
-  EXPECT_TRUE(guards[0]->notificationIcon->object().activeSelf()) << "a guard needs no work place";
+  GuardPortrait* tile = popup->GuardCard();
+  ASSERT_NE(tile, nullptr);
+  EXPECT_FALSE(tile->guardInfo.has_value());
+  EXPECT_TRUE(tile->notificationIcon->object().activeSelf()) << "a guard needs no work place";
   EXPECT_FLOAT_EQ(popup->guardContainer->sizeDelta().y, 130.0f);
   EXPECT_FLOAT_EQ(popup->guardPanel->sizeDelta().y, 160.0f);
   GuardInfo guard;
@@ -173,7 +174,7 @@ TEST_F(StaffScreensTest, TheGuardColumnShowsAfterTheFirstThiefNightWithItsDotAnd
   StaffModel::I()->GuardInfos.push_back(guard);
   StaffModel::I()->OnStaffUpdated();
   EXPECT_EQ(popup->guardTitle->text(), LocalizationModel::GetText("staffPopup_guards") + " 1/1");
-  EXPECT_EQ(popup->Cards(StaffType::Guard).front()->staffInfo->Name, "Gerd");
+  EXPECT_EQ(popup->GuardCard()->guardInfo->Name, "Gerd");
 }
 
 TEST_F(StaffScreensTest, UnlimitedResearchHidesOnlyThatRolesCountAndTheRosterFollowsChanges) {
