@@ -53,4 +53,10 @@ class GameDate {
   static void LoadAllTechs(AllSavableModels::TavernType tavernType);
   // The same read without touching the shared list.
   static std::vector<TechTreeModel::TechTreeData> ReadAllTechs(AllSavableModels::TavernType tavernType);
+
+  // Set when a staff unlock by videos is complete and its hire screen opens; the hire screen's
+  // unlock variant makes a gold candidate of that type and clears it.
+  static inline bool IsWaitress = false;
+  static inline bool IsBartender = false;
+  static inline bool IsChef = false;
 };

@@ -13,6 +13,8 @@
 #include "game/core/TavernModel.h"
 #include "game/core/TechTreeModel.h"
 #include "game/core/TutorialModel.h"
+#include "game/publisher/AdMgrHelper.h"
+#include "game/publisher/RunForever.h"
 #include "game/staff/StaffPortrait.h"
 #include "game/ui/TextFormat.h"
 
@@ -207,11 +209,19 @@ void StaffPopup::Refresh() {
 }
 
 void StaffPopup::Update() {
+  if (!IsOpenBulid) StartRoutine(StartTimeBulid());
   if (const TutorialModel* tutorial = TutorialModel::I(); tutorial && tutorial->IsRunning()) {
     if (engine::Button* close = CloseButton())
       close->set_interactable(!tutorial->IsAtStep(TutorialModel::Step::ClickToHireBartender) &&
                               !tutorial->IsAtStep(TutorialModel::Step::ClickToHireWaitress));
   }
+}
+
+engine::Routine StaffPopup::StartTimeBulid() {
+  IsOpenBulid = true;
+  co_await engine::WaitForSecondsRealtime{RunForever::MoveWait()};
+  AdMgrHelper::ShowADS(15);
+  IsOpenBulid = false;
 }
 
 std::vector<StaffPortrait*> StaffPopup::Cards(StaffType role) const {

@@ -48,6 +48,8 @@ class StaffPopup : public Popup {
   // The cards of a column, top first.
   std::vector<StaffPortrait*> Cards(StaffType role) const;
   static int Cap(StaffType role);
+  // While the screen is open: placement 15 once every MoveTime seconds of real time.
+  engine::Routine StartTimeBulid();
 
  protected:
   void Awake() override;

@@ -12,12 +12,14 @@
 #include "game/ui/IHudScene.h"
 
 class PropShopController;
+class StructureShopController;
 class TavernController;
 
 class TavernHudScene : public engine::Component, public IHudScene {
  public:
   engine::Handle<TavernController> tavern;
   engine::Handle<PropShopController> propShop;
+  engine::Handle<StructureShopController> structureShop;
 
   CameraMode ActiveMode() const override;
   bool IsCameraTransitionRunning() const override;
@@ -29,12 +31,16 @@ class TavernHudScene : public engine::Component, public IHudScene {
   void OpenPropShop() override;
   void OpenBarShop(BarController& bar) override;
   void CloseShops() override;
+  bool IsStructureShopOpen() const override;
+  bool IsPropShopOpen() const override;
+  bool IsBarShopOpen() const override;
   void SetLightRangesVisibility(bool isVisible) override;
   void SetHeatingRangesVisibility(bool isVisible) override;
   void OnStartNewDayClicked() override;
   void SkipThiefSequence() override;
   void OpenStaffPopup() override;
   void OpenQuestsPopup() override;
+  void OpenHireUnlockPopup(TavernData::StaffType type) override;
   int CountPlacedKitchenProps(TavernData::KitchenPropType kind) const override;
   void CountCustomersPerFloor(std::span<int> perFloor) const override;
   void AttachHud(UiController& hud, ITavernSceneShell& shell) override;

@@ -370,8 +370,9 @@ void BuildTavernScene(engine::Runtime& runtime) {
   WireTavernScene(parts);
 
   BuildHud(ui, *parts.hudScene);
-  BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(), *parts.wallEditor,
-                       *parts.tavern->buildingScene);
+  BuildModeHud& buildModeHud = BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(),
+                                                    *parts.wallEditor, *parts.tavern->buildingScene);
+  parts.hudScene->structureShop = buildModeHud.structureShop;
   // The camera, picking, the drag area behind the HUD and the prop shop.
   BuildTavernBuildingUi(runtime, ui, *parts.tavern, tavernCamera);
   // The scene starts covered and uncovers with the loading text.
