@@ -67,6 +67,12 @@ class GameDate : public engine::Component {
   // Sets the unlock preferences to 0 when the run before left "Hire1"; touches none otherwise.
   static void ClearUnlockPreferences();
 
+  // Set when a staff unlock by videos is complete and its hire screen opens; the hire screen's
+  // unlock variant makes a gold candidate of that type and clears it.
+  static inline bool IsWaitress = false;
+  static inline bool IsBartender = false;
+  static inline bool IsChef = false;
+
  protected:
   void Awake() override;
   void OnDestroy() override;

@@ -1,5 +1,6 @@
 #include "game/publisher/RunForever.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -197,6 +198,16 @@ bool RunForever::ApplyDocument(const std::string& text) {
     engine::Log::Error(std::string("Remote configuration: not used: ") + e.what());
     return false;
   }
+}
+
+float RunForever::MoveWait() {
+  const RunForever* keeper = ins();
+  return keeper ? static_cast<float>(std::max(0, keeper->MoveTime)) : 20.0f;
+}
+
+float RunForever::GameDsjWait() {
+  const RunForever* keeper = ins();
+  return keeper ? static_cast<float>(std::max(0, keeper->GameDSJTime)) : 20.0f;
 }
 
 void RunForever::CheckNetCondition() {

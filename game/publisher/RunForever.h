@@ -35,8 +35,13 @@ class RunForever : public engine::Component {
   // The placement recipes of points 1 to 43.
   std::array<std::string, 43> AdPoints{};
   const std::string& AdPoint(int n) const;
-  int MoveTime = 0;
-  int GameDSJTime = 0;
+  // The ad timers' waits in whole seconds of real time: the configuration's own default until a
+  // configuration is read. A wait of 0 asks again a frame or two later.
+  int MoveTime = 20;
+  int GameDSJTime = 20;
+  // The waits as the timers count them: none below 0, the default when there is no keeper.
+  static float MoveWait();
+  static float GameDsjWait();
   std::optional<std::string> Url;
   std::optional<std::string> TipWord;
   bool IsHaveBlood = true;

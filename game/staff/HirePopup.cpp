@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameDate.h"
 #include "game/core/GameServices.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/StaffModel.h"
@@ -17,6 +18,7 @@
 #include "game/staff/StaffInfoPopup.h"
 #include "game/staff/StaffPortrait.h"
 #include "game/staff/StaffScreenText.h"
+#include "game/ui/HireContol.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/SoundManager.h"
 
@@ -72,6 +74,15 @@ void HirePopup::Inits(StaffType type, IStaffScene* controller) {
   staffType = type;
   tavernController = engine::ComponentRefOf(controller);
   if (!dockSearch) dockSearch = controller ? controller->DockSearch() : nullptr;
+  // The unlock's hand-over: its flag asks for one gold candidate, which this screen then holds.
+  bool* unlocked = type == StaffType::Waitress    ? &GameDate::IsWaitress
+                   : type == StaffType::Bartender ? &GameDate::IsBartender
+                   : type == StaffType::Chef      ? &GameDate::IsChef
+                                                  : nullptr;
+  if (unlocked && *unlocked) {
+    *unlocked = false;
+    if (bool* held = RewardFlag(type)) *held = true;
+  }
   Fill(true);
 }
 
@@ -94,13 +105,8 @@ bool* HirePopup::RewardFlag(StaffType type) {
 
 void HirePopup::Fill(bool isReward) {
   isReward_ = isReward;
-  int goldSlot = -1;
-  if (isReward) {
-    if (bool* flag = RewardFlag(staffType)) {
-      *flag = true;
-      goldSlot = 0;
-    }
-  }
+  const bool* held = RewardFlag(staffType);
+  const int goldSlot = isReward && held && *held ? 0 : -1;
   const TimeModel* clock = TimeModel::I();
   const TavernModel* tavern = TavernModel::I();
   candidates = StaffUtil::GenerateDayCandidates(staffType, clock ? clock->CurrentDateId : 0,
@@ -169,13 +175,15 @@ void HirePopup::HirePerson(int id) {
   if (GameServices::Installed() && GameServices::Current().prefs) {
     engine::Prefs& prefs = GameServices::Prefs();
     for (const RewardChannel& channel : kRewardChannels) {
-      if (prefs.GetInt(channel.countKey) != 3 || prefs.GetInt(channel.usedKey) == 1) continue;
+      if (channel.type != staffType || prefs.GetInt(channel.countKey) != 3 ||
+          prefs.GetInt(channel.usedKey) == 1)
+        continue;
       bool* flag = RewardFlag(channel.type);
-      if (id == 0 && staffType == channel.type && flag && *flag) {
+      if (id == 0 && flag && *flag) {
         prefs.SetInt(channel.usedKey, 1);
         *flag = false;
+        if (HireContol* unlocks = HireContol::instance.get()) unlocks->HideButton(channel.type);
       }
-      break;
     }
   }
   SoundManager::PlayHire();

@@ -14,6 +14,8 @@
 #include "game/core/TechTreeModel.h"
 #include "game/core/TutorialModel.h"
 #include "game/progression/GuardPortrait.h"
+#include "game/publisher/AdMgrHelper.h"
+#include "game/publisher/RunForever.h"
 #include "game/staff/StaffPortrait.h"
 #include "game/ui/TextFormat.h"
 
@@ -210,6 +212,7 @@ void StaffPopup::Refresh() {
 }
 
 void StaffPopup::Update() {
+  if (!IsOpenBulid) StartRoutine(StartTimeBulid());
   if (const TutorialModel* tutorial = TutorialModel::I(); tutorial && tutorial->IsRunning()) {
     if (engine::Button* close = CloseButton())
       close->set_interactable(!tutorial->IsAtStep(TutorialModel::Step::ClickToHireBartender) &&
@@ -223,6 +226,13 @@ GuardPortrait* StaffPopup::GuardCard() const {
   for (engine::Transform* child : container->transform().children())
     if (auto* card = child->object().GetComponent<GuardPortrait>()) return card;
   return nullptr;
+}
+
+engine::Routine StaffPopup::StartTimeBulid() {
+  IsOpenBulid = true;
+  co_await engine::WaitForSecondsRealtime{RunForever::MoveWait()};
+  AdMgrHelper::ShowADS(15);
+  IsOpenBulid = false;
 }
 
 std::vector<StaffPortrait*> StaffPopup::Cards(StaffType role) const {

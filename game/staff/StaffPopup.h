@@ -51,6 +51,8 @@ class StaffPopup : public Popup {
   // The guard column's tile; none while the column is hidden.
   GuardPortrait* GuardCard() const;
   static int Cap(StaffType role);
+  // While the screen is open: placement 15 once every MoveTime seconds of real time.
+  engine::Routine StartTimeBulid();
 
  protected:
   void Awake() override;

@@ -23,6 +23,7 @@
 #include "game/ui/MusicAndAmbience.h"
 #include "game/ui/NotificationCenter.h"
 #include "game/ui/PopupUtility.h"
+#include "game/ui/RewardButtons.h"
 #include "game/ui/SceneInterface.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TavernSceneShell.h"
@@ -525,6 +526,7 @@ UiController& BuildHud(const SceneInterface& scene, HudSceneRef tavern) {
   BuildNewDayButton(root, parts.hud, parts.clicks);
   BuildPointerHints(root, parts.hud);
   BuildSkipThiefButton(canvas, parts.hud, parts.clicks);
+  BuildRewardButtons(root, tavern);
   // The shared tooltip panel above everything of the HUD.
   CreateTooltipPanel(canvas, scene.eventSystem);
   CrowdSoundManager& crowd = SetUpTavernSounds(canvas.runtime().CreateObject("TavernSounds"));

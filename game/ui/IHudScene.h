@@ -47,6 +47,10 @@ class IHudScene {
   virtual void OpenBarShop(BarController& bar) = 0;
   // Every mode change first closes the bar panel and the prop shop (its turning preview stops).
   virtual void CloseShops() = 0;
+  // Whether each shop panel is shown now (the ad timers run while one is).
+  virtual bool IsStructureShopOpen() const { return false; }
+  virtual bool IsPropShopOpen() const { return false; }
+  virtual bool IsBarShopOpen() const { return false; }
   // The drawn areas of every light, or of every heating prop, in the edit modes.
   virtual void SetLightRangesVisibility(bool isVisible) = 0;
   virtual void SetHeatingRangesVisibility(bool isVisible) = 0;
@@ -56,6 +60,8 @@ class IHudScene {
   // The screens that are handed the scene: the staff roster and the quests.
   virtual void OpenStaffPopup() = 0;
   virtual void OpenQuestsPopup() = 0;
+  // The hire screen of a staff unlock by videos (its gold candidate in the first slot).
+  virtual void OpenHireUnlockPopup(TavernData::StaffType) {}
   // The placed props of a kitchen kind (the warnings of an incomplete kitchen).
   virtual int CountPlacedKitchenProps(TavernData::KitchenPropType kind) const = 0;
   // Adds each customer in the tavern that is not a hotel guest to the entry of its floor; floors

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "game/publisher/ButtonPanel.h"
 #include "game/ui/Popup.h"
 
 PopupOpener* PopupOpener::I = nullptr;
@@ -59,6 +61,8 @@ Popup* PopupOpener::ClosePopup(Popup& popup) {
   if (it == stack.rend()) return nullptr;
   stack.erase(std::next(it).base());
   holder->NumberOfPopups = std::max(0, holder->NumberOfPopups - 1);
+  // The coin video beside the not-enough-money message goes with any popup that closes.
+  if (engine::Object* coins = ButtonPanel::AddMoney.get()) coins->SetActive(false);
   PopupClosed.Invoke(popup);
   return &popup;
 }

@@ -11,10 +11,12 @@
 
 #include "engine/core/EnumInfo.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/io/Format.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/LocalizationModel.h"
+#include "game/publisher/ButtonPanel.h"
 #include "game/publisher/PublisherPlatform.h"
 #include "game/ui/GuestsCounterController.h"
 #include "game/ui/PopupOpener.h"
@@ -104,6 +106,9 @@ void PopupUtility::OpenMessagePopup(const std::string& title, const std::string&
 }
 
 void PopupUtility::OpenNotEnoughMoneyPopup() {
+  // Beside the message, a video for coins, where a video can come.
+  if (engine::Object* coins = ButtonPanel::AddMoney.get())
+    coins->SetActive(PublisherPlatform::Current().hasAdNetwork());
   OpenMessagePopup(LocalizationModel::GetText("messagePopup_notEnoughTitle"),
                    LocalizationModel::GetText("messagePopup_notEnoughMoney"), true);
 }

@@ -257,9 +257,7 @@ void SummaryPopup::Start() {
 engine::Routine SummaryPopup::StartTimeBulid() {
   IsOpenBulid = true;
   while (!isClosing) {
-    const RunForever* config = RunForever::ins();
-    const float interval = config && config->MoveTime > 0 ? static_cast<float>(config->MoveTime) : 20.0f;
-    co_await engine::WaitForSecondsRealtime{interval};
+    co_await engine::WaitForSecondsRealtime{RunForever::MoveWait()};
     if (isClosing) break;
     AdMgrHelper::ShowADS(31);
   }

@@ -473,16 +473,37 @@ void UiController::LateTick() {
 void UiController::Update() {
   if (runtime().input().GetKeyDown(engine::KeyCode::Escape)) KozerilLoginMgr::QuitThroughStore();
   if (auto* notifications = notificationCenter.get()) notifications->Refresh();
+  // A timer that ends clears its flag; the next frame starts it again while its panel is open.
+  if (const IHudScene* tavernScene = scene.get()) {
+    if (tavernScene->IsStructureShopOpen() && !IsOpenBulid) StartRoutine(StartTimeBulid());
+    if (tavernScene->IsPropShopOpen() && !IsOpenpropShop) StartRoutine(StartTimepropShop());
+    if (tavernScene->IsBarShopOpen() && !IsOpenbar) StartRoutine(StartTimebar());
+  }
   if (!IsGameDJS) StartRoutine(StartGameDsj());
+}
+
+engine::Routine UiController::AdTimer(bool& running, float wait, int point) {
+  running = true;
+  co_await engine::WaitForSecondsRealtime{wait};
+  AdMgrHelper::ShowADS(point);
+  running = false;
+}
+
+engine::Routine UiController::StartTimeBulid() {
+  return AdTimer(IsOpenBulid, RunForever::MoveWait(), 6);
+}
+
+engine::Routine UiController::StartTimepropShop() {
+  return AdTimer(IsOpenpropShop, RunForever::MoveWait(), 9);
+}
+
+engine::Routine UiController::StartTimebar() {
+  return AdTimer(IsOpenbar, RunForever::MoveWait(), 12);
 }
 
 engine::Routine UiController::StartGameDsj() {
   IsGameDJS = true;
-  // A wait the configuration has not given yet (or gave as none) is its default: a timer of no
-  // wait would ask for the two points every frame.
-  const RunForever* config = RunForever::ins();
-  co_await engine::WaitForSecondsRealtime{
-      config && config->GameDSJTime > 0 ? static_cast<float>(config->GameDSJTime) : 20.0f};
+  co_await engine::WaitForSecondsRealtime{RunForever::GameDsjWait()};
   AdMgrHelper::ShowADS(40);
   AdMgrHelper::ShowADS(41);
   IsGameDJS = false;

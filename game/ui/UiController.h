@@ -141,6 +141,11 @@ class UiController : public engine::Component {
   void OnEnterHotelMode();
   // The publisher's game timer: placements 40 and 41 once every GameDSJTime seconds of real time.
   engine::Routine StartGameDsj();
+  // While the structure shop, the prop shop or the bar panel is open: placement 6, 9 or 12 once
+  // every MoveTime seconds of real time.
+  engine::Routine StartTimeBulid();
+  engine::Routine StartTimepropShop();
+  engine::Routine StartTimebar();
   void HandleFloorButtons();
 
  protected:
@@ -161,6 +166,7 @@ class UiController : public engine::Component {
   void RefreshLabels();
   void RefreshGuestsHeader();
   void AskToUnlockFastSpeed();
+  engine::Routine AdTimer(bool& running, float wait, int point);
 
   // The rewarded video that unlocks fast speed.
   std::unique_ptr<RewardRequest> fastSpeedRequest_;

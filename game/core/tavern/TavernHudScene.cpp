@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "game/building/PropController.h"
 #include "game/building/PropShopController.h"
+#include "game/building/StructureShopController.h"
 #include "game/characters/CustomerController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/service/BarController.h"
@@ -98,6 +99,21 @@ void TavernHudScene::CloseShops() {
   }
 }
 
+bool TavernHudScene::IsStructureShopOpen() const {
+  const StructureShopController* shop = structureShop.get();
+  return shop && shop->object().activeInHierarchy();
+}
+
+bool TavernHudScene::IsPropShopOpen() const {
+  const PropShopController* shop = propShop.get();
+  return shop && shop->object().activeInHierarchy();
+}
+
+bool TavernHudScene::IsBarShopOpen() const {
+  const BarShopController* shop = BarShopController::instance;
+  return shop && shop->object().activeInHierarchy();
+}
+
 void TavernHudScene::SetLightRangesVisibility(bool isVisible) {
   if (tavern) tavern->SetLightRangesVisibility(isVisible);
 }
@@ -122,6 +138,11 @@ void TavernHudScene::OpenStaffPopup() {
 void TavernHudScene::OpenQuestsPopup() {
   TavernController* hub = tavern.get();
   PopupUtility::OpenQuestsPopup(hub ? &TavernQuestsScene::Of(*hub) : nullptr);
+}
+
+void TavernHudScene::OpenHireUnlockPopup(TavernData::StaffType type) {
+  TavernController* hub = tavern.get();
+  PopupUtility::OpenHirePopups(type, hub ? hub->staffScene : nullptr);
 }
 
 int TavernHudScene::CountPlacedKitchenProps(TavernData::KitchenPropType kind) const {

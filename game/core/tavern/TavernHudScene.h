@@ -13,6 +13,7 @@
 
 class HotelShopController;
 class PropShopController;
+class StructureShopController;
 class TavernController;
 
 class TavernHudScene : public engine::Component, public IHudScene {
@@ -20,6 +21,7 @@ class TavernHudScene : public engine::Component, public IHudScene {
   engine::Handle<TavernController> tavern;
   engine::Handle<PropShopController> propShop;
   engine::Handle<HotelShopController> hotelShop;
+  engine::Handle<StructureShopController> structureShop;
 
   CameraMode ActiveMode() const override;
   bool IsCameraTransitionRunning() const override;
@@ -33,12 +35,16 @@ class TavernHudScene : public engine::Component, public IHudScene {
   void OpenHotelShop() override;
   void OpenBarShop(BarController& bar) override;
   void CloseShops() override;
+  bool IsStructureShopOpen() const override;
+  bool IsPropShopOpen() const override;
+  bool IsBarShopOpen() const override;
   void SetLightRangesVisibility(bool isVisible) override;
   void SetHeatingRangesVisibility(bool isVisible) override;
   void OnStartNewDayClicked() override;
   void SkipThiefSequence() override;
   void OpenStaffPopup() override;
   void OpenQuestsPopup() override;
+  void OpenHireUnlockPopup(TavernData::StaffType type) override;
   int CountPlacedKitchenProps(TavernData::KitchenPropType kind) const override;
   void CountCustomersPerFloor(std::span<int> perFloor) const override;
   void AttachHud(UiController& hud, ITavernSceneShell& shell) override;

@@ -392,6 +392,7 @@ void BuildTavernScene(engine::Runtime& runtime) {
   BuildHud(ui, *parts.hudScene);
   BuildModeHud& buildModeHud = BuildModeHud::Create(*GameServices::Current().ui, ui.canvas->object(),
                                                     *parts.wallEditor, *parts.tavern->buildingScene);
+  parts.hudScene->structureShop = buildModeHud.structureShop;
   // The camera, picking, the drag area behind the HUD and the prop shop.
   BuildTavernBuildingUi(runtime, ui, *parts.tavern, tavernCamera);
   BuildTutorialUi(runtime, *parts.tavern, buildModeHud);

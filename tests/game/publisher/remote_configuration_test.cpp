@@ -162,7 +162,7 @@ TEST_F(RemoteConfiguration, WhenTheDeliveredCopyFailsTooTheDefaultsStayAndNetErr
   RunForever& keeper = Start();
   ASSERT_TRUE(Settle(keeper));
   EXPECT_TRUE(RunForever::NetError);
-  EXPECT_EQ(keeper.MoveTime, 0);
+  EXPECT_EQ(keeper.MoveTime, 20);
   EXPECT_EQ(ConfigDyncmicClient::ins().MoveTime, 20);
   EXPECT_TRUE(ConfigDyncmicClient::ins().EnableADBanner);
   EXPECT_FALSE(ADMgr::mHasInitSDK);
@@ -179,7 +179,7 @@ TEST_F(RemoteConfiguration, AVersionSwitchOfFourOrMoreStopsBeforeTheHub) {
   EXPECT_TRUE(RunForever::VersionOut);
   EXPECT_EQ(keeper.AdPoint(7), "100#0,0;0#0,0,0,0,0,0,0,0;0#0,0,0,0,0,0,0,0")
       << "the recipes are already copied";
-  EXPECT_EQ(keeper.MoveTime, 0);
+  EXPECT_EQ(keeper.MoveTime, 20);
   EXPECT_EQ(ConfigDyncmicClient::ins().MoveTime, 20);
   EXPECT_FALSE(ADMgr::mHasInitSDK);
   EXPECT_TRUE(keeper.Url.has_value());

@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "game/characters/service/BarController.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/GameDate.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/StaffModel.h"
 #include "game/core/StaffSettings.h"
@@ -316,9 +317,19 @@ TEST_F(StaffScreensTest, AHireWithoutAFreeWorkPlaceShowsTheMessageAndChangesNoth
 }
 
 TEST_F(StaffScreensTest, TheRewardScreenPutsAGoldLevelNineCandidateInTheFirstSlotOnly) {
+  // Without the unlock's hand-over the screen holds no gold candidate.
+  PopupUtility::OpenHirePopups(StaffType::Chef, hub->staffScene);
+  ASSERT_NE(Top<HirePopup>(), nullptr);
+  EXPECT_FALSE(Top<HirePopup>()->Chef);
+  EXPECT_FALSE(Top<HirePopup>()->candidates[0].IsGold);
+  PopupOpener::I->ClosePopupOnTop();
+  Frames(40);
+
+  GameDate::IsChef = true;
   PopupUtility::OpenHirePopups(StaffType::Chef, hub->staffScene);
   HirePopup* popup = Top<HirePopup>();
   ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(GameDate::IsChef) << "the screen took the hand-over";
   EXPECT_TRUE(popup->Chef);
   const StaffInfo& gold = popup->candidates[0];
   EXPECT_TRUE(gold.IsGold);

@@ -191,9 +191,22 @@ Control EntersMode(const std::string& path, Mode mode) {
           }};
 }
 
+// A video reward's button: no ad network on this machine, so no video can come and it never shows.
+Control HiddenWithoutAnAdNetwork(const std::string& path) {
+  return {path, [](HudButtonsTest& t, engine::Object& control) {
+            t.Frame();
+            EXPECT_FALSE(control.activeInHierarchy());
+          }};
+}
+
 TEST_F(HudButtonsTest, EveryControlOfTheHudDoesWhatItShows) {
   OpenTavern();
   const std::vector<Control> hud = {
+      HiddenWithoutAnAdNetwork("AddMoneyButton"),
+      HiddenWithoutAnAdNetwork("AddSpeedButton"),
+      HiddenWithoutAnAdNetwork("HireWaitressButton"),
+      HiddenWithoutAnAdNetwork("HireChefButton"),
+      HiddenWithoutAnAdNetwork("HireBartenderButton"),
       OpensPopup("GuestsCounter", "GuestsPerDayInfoPopup"),
       SetsSpeed("PauseButton", 0),
       SetsSpeed("PlayButton", 1),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/EnumInfo.h"
+#include "engine/io/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -21,6 +22,7 @@
 #include "game/core/TutorialModel.h"
 #include "game/core/shell/SceneIndices.h"
 #include "game/core/tavern/TavernController.h"
+#include "game/publisher/PublisherPlatform.h"
 #include "game/ui/NotificationCenter.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupOpener.h"
@@ -122,6 +124,25 @@ TEST_P(TextFitTest, TheHudAndItsWarnings) {
   EXPECT_EQ(skipLabel->text(), LocalizationModel::GetText("thief_skip"));
   EXPECT_EQ(testsupport::FitProblem(*skipLabel), "");
   skip->SetActive(false);
+}
+
+TEST_P(TextFitTest, TheVideoRewardButtonsAndTheCoinButtonBesideTheMessage) {
+  PublisherPlatform ads(PublisherPlatform::Ads::Simulated);
+  ads.Install(runtime);
+  services.prefs().SetInt("HireTime1", 2);
+  ShowTavern();
+  Frame();
+  ASSERT_TRUE(Named("HireWaitressButton").activeInHierarchy());
+  PopupUtility::OpenNotEnoughMoneyPopup();
+  Frames(35);
+  ASSERT_TRUE(Named("AddMoneyVideoButton").activeInHierarchy());
+  for (const testsupport::WindowSize size : testsupport::WindowSizes()) {
+    testsupport::UseWindowSize(runtime, size);
+    EXPECT_THAT(testsupport::ScreenProblems(Named("HUD")), IsEmpty()) << size.name;
+    EXPECT_THAT(testsupport::ScreenProblems(Named("RewardButtons")), IsEmpty()) << size.name;
+    EXPECT_THAT(testsupport::LabelsThatDoNotFit(Named("RewardCanvas")), IsEmpty()) << size.name;
+    EXPECT_THAT(testsupport::PartsCutByTheWindow(Named("RewardCanvas")), IsEmpty()) << size.name;
+  }
 }
 
 TEST_P(TextFitTest, ThePropShopWithItsTabsItemsAndOverlayToggles) {

@@ -126,10 +126,10 @@ TEST_F(VideoRewardsTest, AnEmployeesVideoLevelUpAsksWithAnAdNetworkAndSaysNoVide
 
 TEST_F(VideoRewardsTest, TheGamesAdTimerAsksForItsPointsOncePerWait) {
   struct Case {
-    int gameTimer;  // GameDSJTime of the configuration; 0 before one was read
-    int shopTimer;  // MoveTime, the shops' and the summary's wait
+    int gameTimer;  // GameDSJTime of the configuration
+    int shopTimer;  // MoveTime, the shops' and the summary's wait, which the game's timer ignores
   };
-  for (const Case c : {Case{20, 1}, Case{0, 0}}) {
+  for (const Case c : {Case{20, 1}, Case{20, 0}}) {
     SCOPED_TRACE(c.gameTimer);
     OpenTavern();
     RunForever& keeper = runtime.CreateObject("RunForever").AddComponent<RunForever>();
