@@ -26,6 +26,7 @@
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupUtility.h"
 #include "tests/support/SceneTestFixture.h"
+#include "tests/support/TextFit.h"
 
 namespace {
 
@@ -50,12 +51,12 @@ class HotelWindowTest : public testsupport::SceneTest {
     TechTreeModel::I()->ResearchedTechs.push_back(TechTreeModel::TechTreeResearchType::Hotel);
     script->Queue(engine::InputEvent::MouseMove(Vec2(700, 540)));
     runtime.LoadSceneNow(SceneIndices::Tavern);
-    Frames(80);
+    Frames(60);
     hub = TavernController::tavernController.get();
     ASSERT_NE(hub, nullptr);
     Press("HotelButton");
     RunUntil([&] { return !hub->tavernCameraController->IsTransitionInProgress(); }, 240);
-    Frames(20);
+    Frames(5);
   }
 
   // The ground under a screen point.
@@ -95,20 +96,22 @@ class HotelWindowTest : public testsupport::SceneTest {
     const engine::Camera* camera = runtime.renderScene().mainCamera();
     const Vec3 top = camera->WorldToScreenPoint(good.Center + Vec3(0, 3.0f, 0));
     MoveTo(Vec2(top.x, top.y));
-    Frames(30);
+    Frames(10);
   }
 
   void Pictures(const std::string& suffix) {
     ShowTwoRooms();
     gl.Picture(runtime, "hotel-mode" + suffix + ".png");
     PopupUtility::OpenRoomInfoPopup(TemporaryModel::I()->AllRoomData.front());
-    Frames(45);
+    Frames(30);
     gl.Picture(runtime, "hotel-room" + suffix + ".png");
     PopupOpener::I->ClosePopupOnTop();
     Frames(30);
     PopupUtility::OpenHotelExplainPopup(true, true);
-    Frames(45);
+    Frames(30);
     gl.Picture(runtime, "hotel-explain" + suffix + ".png");
+    PopupOpener::I->ClosePopupOnTop();
+    Frames(30);
   }
 
   testsupport::TestWindow gl;
@@ -118,7 +121,9 @@ class HotelWindowTest : public testsupport::SceneTest {
 TEST_F(HotelWindowTest, HotelModeMarkersShopAndRoomScreenAreDrawn) {
   StartHotelMode(LanguageType::English);
   Pictures("");
-  StartHotelMode(LanguageType::ChineseSimplified);
+  // The same scene in Chinese: the labels follow the language, so no second load is needed.
+  testsupport::UseLanguage(LanguageType::ChineseSimplified);
+  Frames(2);
   Pictures("-zh");
 }
 
