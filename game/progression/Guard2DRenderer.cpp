@@ -49,6 +49,8 @@ Guard2DRenderer& Guard2DRenderer::Create(engine::Runtime& runtime) {
   light.set_range(8.0f);
   light.set_intensity(2.6f);
   light.set_color(engine::Color(1.0f, 0.94f, 0.84f, 1.0f));
+  light.set_enabled(false);
+  renderer.renderLight = engine::Handle<engine::Light>(&light);
   renderer.renderTexture = std::make_shared<engine::RenderTexture>(TextureSize, TextureSize);
   return renderer;
 }
@@ -90,6 +92,8 @@ void Guard2DRenderer::RenderInto(const std::shared_ptr<engine::RenderTexture>& t
   if (!camera || !target) return;
   const std::shared_ptr<engine::RenderTexture> active = camera->targetTexture();
   camera->set_targetTexture(target);
+  if (engine::Light* light = renderLight.get()) light->set_enabled(true);
   camera->Render();
+  if (engine::Light* light = renderLight.get()) light->set_enabled(false);
   camera->set_targetTexture(active);
 }

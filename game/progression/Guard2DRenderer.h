@@ -9,6 +9,7 @@
 
 namespace engine {
 class Camera;
+class Light;
 class Object;
 class RenderTexture;
 }  // namespace engine
@@ -25,6 +26,8 @@ class Guard2DRenderer : public engine::Component {
   std::shared_ptr<engine::RenderTexture> renderTexture;
   engine::Handle<engine::Figure> modularCharacter;
   engine::Handle<engine::Camera> renderCamera;
+  // On only while the camera draws, so that it takes no light of the tavern's.
+  engine::Handle<engine::Light> renderLight;
 
   // Makes the renderer with its camera and light under a new object of the scene.
   static Guard2DRenderer& Create(engine::Runtime& runtime);
