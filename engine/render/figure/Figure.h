@@ -58,6 +58,7 @@ enum class FigurePose {
   Pour,   // the right hand tips a jug forward
   Play,   // plays a lute-like instrument
   Cheer,  // arms up, bouncing
+  Lie,    // on its back on a bed, head towards -z, the hips at the mattress's height
   Count
 };
 
