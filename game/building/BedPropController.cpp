@@ -49,6 +49,9 @@ void BedPropController::Init(bool isDoubleBed, int width, int height) {
     // Facing the bed from its side.
     place.transform().set_localRotation(engine::Quaternion::Euler(0.0f, side == 0 ? 90.0f : -90.0f, 0.0f));
     interactionPoints[static_cast<std::size_t>(side)] = &place;
+    // The head on the pillow, the hips a little below it.
+    lyingSpots_[static_cast<std::size_t>(side)] =
+        engine::Vec3(isDoubleBed ? head.x : 0.0f, 0.0f, head.z + 0.8f);
     if (side == 0 || isDoubleBed) {
       pillows[static_cast<std::size_t>(side)] =
           &FindOrMake(rt, self, PillowName, side, engine::Vec3(head.x, head.y, head.z - 0.1f));

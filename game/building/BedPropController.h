@@ -32,6 +32,8 @@ class BedPropController : public HotelPropController {
   void Init(bool isDoubleBed, int width, int height);
 
   engine::Object* InteractionPoint(int side) const;
+  // Where the hips of a guest lying on that side rest, in the bed's own space (on the floor plane).
+  engine::Vec3 LyingSpot(int side) const { return lyingSpots_[side == 0 ? 0 : 1]; }
   bool IsTaken(int side) const { return side == 0 ? IsInteractionPoint0Taken : IsInteractionPoint1Taken; }
   void SetTaken(int side, bool taken);
 
@@ -40,4 +42,7 @@ class BedPropController : public HotelPropController {
   void RotatePillow(int index);
   void ShrinkBedSheet();
   void MakeBed();
+
+ private:
+  std::array<engine::Vec3, 2> lyingSpots_{};
 };

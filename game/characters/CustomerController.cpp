@@ -452,7 +452,11 @@ engine::Routine CustomerController::LayDownAnim() {
     towards.y = 0.0f;
     const float length = glm::length(towards);
     if (length > 1e-4f) towards /= length;
-    const Vec3 target = startPosition + towards + b.forward() * 0.5f;
+    // The lying places stand a step away from the bed's side: the guest slides onto its own half of
+    // the mattress rather than a fixed step in.
+    Vec3 target = b.TransformPoint(bed->LyingSpot(individualSeatId_));
+    target.y = startPosition.y;
+    if (glm::length(target - startPosition) < 1e-4f) target = startPosition + towards + b.forward() * 0.5f;
     const Quat bedRotation = b.rotation();
     for (float v = 0.0f; v < 1.0f;) {
       v = std::min(v + time().deltaTime() / 1.5f, 1.0f);

@@ -15,15 +15,23 @@ namespace {
 
 class HotelWindowTest : public HotelGuestsTest, public testing::WithParamInterface<LanguageType> {
  protected:
-  void SetUp() override {
-    if (const std::string why = gl.Open(runtime, "Brimwold hotel test"); !why.empty()) GTEST_SKIP() << why;
+  // The window opens once the guest has walked in: drawing every frame of the evening in software
+  // would take minutes.
+  bool OpenWindow() {
+    why = gl.Open(runtime, "Brimwold hotel test");
+    opened = why.empty();
+    return opened;
   }
-  void TearDown() override { gl.Close(runtime); }
+  void TearDown() override {
+    if (opened) gl.Close(runtime);
+  }
   std::string Name(const char* what) const {
     return std::string(what) + (GetParam() == LanguageType::English ? "_en.png" : "_zh.png");
   }
 
   testsupport::TestWindow gl;
+  std::string why;
+  bool opened = false;
 };
 
 TEST_P(HotelWindowTest, AGuestLiesInBedAndLeavesItMessy) {
@@ -37,11 +45,13 @@ TEST_P(HotelWindowTest, AGuestLiesInBedAndLeavesItMessy) {
   const auto* animator = guest->object().GetComponentInChildren<CustomerFigureAnimator>();
   ASSERT_NE(animator, nullptr);
   EXPECT_TRUE(animator->IsLying());
+  if (!OpenWindow()) GTEST_SKIP() << why;
   BringIntoView(bed->transform().position());
   Frames(10);
   gl.Picture(runtime, Name("hotel_guest_in_bed"));
 
   NextMorning();
+  CloseAllPopups();  // the day's summary
   Frames(30);
   EXPECT_TRUE(bed->IsMessy);
   BringIntoView(bed->transform().position());
