@@ -1,19 +1,19 @@
 // A hotel guest drawn through OpenGL in a real window (Xvfb with Mesa under scripts/test): lying in
 // the bed at night with the sleep face, and the bed left messy the next morning, its sheet drawn back
-// and its pillow turned. Pictures in English and Chinese are kept in test-artifacts/.
+// and its pillow turned. One evening is played; each moment is pictured in English and in Chinese,
+// kept in test-artifacts/.
 #include <gtest/gtest.h>
 
 #include "tests/support/gl/TestWindow.h"
 
 #include "game/characters/CustomerFigureAnimator.h"
 #include "game/core/LocalizationModel.h"
-#include "game/core/SettingsModel.h"
 #include "tests/game/core/tavern/HotelGuestsFixture.h"
 
 namespace hotel {
 namespace {
 
-class HotelWindowTest : public HotelGuestsTest, public testing::WithParamInterface<LanguageType> {
+class HotelWindowTest : public HotelGuestsTest {
  protected:
   // The window opens once the guest has walked in: drawing every frame of the evening in software
   // would take minutes.
@@ -25,8 +25,13 @@ class HotelWindowTest : public HotelGuestsTest, public testing::WithParamInterfa
   void TearDown() override {
     if (opened) gl.Close(runtime);
   }
-  std::string Name(const char* what) const {
-    return std::string(what) + (GetParam() == LanguageType::English ? "_en.png" : "_zh.png");
+  void PictureInBothLanguages(const std::string& name) {
+    for (const auto& [language, suffix] : {std::pair{LanguageType::English, "_en.png"},
+                                           std::pair{LanguageType::ChineseSimplified, "_zh.png"}}) {
+      LocalizationModel::I()->ChangeLanguage(language);
+      Frames(5);
+      gl.Picture(runtime, name + suffix);
+    }
   }
 
   testsupport::TestWindow gl;
@@ -34,11 +39,9 @@ class HotelWindowTest : public HotelGuestsTest, public testing::WithParamInterfa
   bool opened = false;
 };
 
-TEST_P(HotelWindowTest, AGuestLiesInBedAndLeavesItMessy) {
-  beforeLoad = [&] { SettingsModel::I()->ChosenLanguage = GetParam(); };
+TEST_F(HotelWindowTest, AGuestLiesInBedAndLeavesItMessy) {
   StartWithFurnishedRoom(false, true);
   if (HasFatalFailure()) return;
-  LocalizationModel::I()->ChangeLanguage(GetParam());
   CustomerController* guest = PlayUntilTheGuestArrives([](CustomerController& c) { return c.IsSitting; });
   ASSERT_NE(guest, nullptr);
   RunSeconds(8.0f);
@@ -48,7 +51,7 @@ TEST_P(HotelWindowTest, AGuestLiesInBedAndLeavesItMessy) {
   if (!OpenWindow()) GTEST_SKIP() << why;
   BringIntoView(bed->transform().position());
   Frames(10);
-  gl.Picture(runtime, Name("hotel_guest_in_bed"));
+  PictureInBothLanguages("hotel_guest_in_bed");
 
   NextMorning();
   CloseAllPopups();  // the day's summary
@@ -56,15 +59,8 @@ TEST_P(HotelWindowTest, AGuestLiesInBedAndLeavesItMessy) {
   EXPECT_TRUE(bed->IsMessy);
   BringIntoView(bed->transform().position());
   Frames(10);
-  gl.Picture(runtime, Name("hotel_messy_bed"));
+  PictureInBothLanguages("hotel_messy_bed");
 }
-
-INSTANTIATE_TEST_SUITE_P(Languages, HotelWindowTest,
-                         testing::Values(LanguageType::English, LanguageType::ChineseSimplified),
-                         [](const testing::TestParamInfo<LanguageType>& info) {
-                           return info.param == LanguageType::English ? std::string("English")
-                                                                      : std::string("Chinese");
-                         });
 
 }  // namespace
 }  // namespace hotel
