@@ -85,6 +85,7 @@ class PropController : public engine::Component {
     Heating,
     Carpet,
     Stairs,
+    Bed,
   };
   SpawnedKind spawnedKind = SpawnedKind::Unknown;
 

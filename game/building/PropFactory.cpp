@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/models/ModelLibrary.h"
+#include "game/building/BedPropController.h"
 #include "game/building/BuildingMaterials.h"
 #include "game/building/CarpetPropController.h"
 #include "game/building/HeatingProp.h"
@@ -48,6 +49,8 @@ PropController& AddPropKind(engine::Object& object, const VisualSettings::PropIn
     case PropType::Stairs:
     case PropType::SpiralStairs:
       return PropFactory::AddKind<StairsController>(object, Kind::Stairs);
+    case PropType::Bed:
+      return PropFactory::AddKind<BedPropController>(object, Kind::Bed);
     default:
       if (PropController* prop = kinds ? kinds->AddKind(object, info) : nullptr) return *prop;
       return PropFactory::AddKind<PropController>(object, Kind::Plain);
@@ -114,6 +117,62 @@ void PoseNewProp(engine::Transform& transform, const engine::Vec3& position, int
   }
 }
 
+// A bed draws its sheet and pillows as objects of their own, so that a night slept in shows on them:
+// its body is the model without those parts.
+bool IsLooseBedPart(std::string_view part) {
+  return part == "blanket" || part == "blanket fold" || part == "pillow";
+}
+
+const engine::ModelDefinition* GeneratedModel(engine::ModelLibrary& library, engine::ModelDefinition model) {
+  const std::string name = model.name;
+  if (const engine::ModelDefinition* known = library.Find(name)) return known;
+  library.Add(std::move(model));
+  return library.Find(name);
+}
+
+const engine::ModelDefinition* BedFrameOf(engine::ModelLibrary& library, const engine::ModelDefinition& bed) {
+  engine::ModelDefinition frame = bed;
+  frame.name = bed.name + ".frame";
+  std::erase_if(frame.parts, [](const engine::ModelPart& part) { return IsLooseBedPart(part.name); });
+  return GeneratedModel(library, std::move(frame));
+}
+
+// The sheet pivots at its foot end, so that drawn back it uncovers the pillows; each pillow pivots
+// at its middle.
+void AddLooseBedParts(engine::Runtime& runtime, engine::ModelLibrary& library, engine::Object& prop,
+                      const engine::ModelDefinition& bed) {
+  engine::ModelDefinition sheet;
+  sheet.name = bed.name + ".sheet";
+  sheet.defaultColor = bed.defaultColor;
+  float footZ = -1e9f;
+  for (const engine::ModelPart& part : bed.parts) {
+    if (part.name == "blanket") footZ = std::max(footZ, part.offset.z + part.size.z * 0.5f);
+  }
+  if (footZ < -1e8f) footZ = 0.0f;
+  int pillows = 0;
+  for (const engine::ModelPart& part : bed.parts) {
+    if (part.name == "blanket" || part.name == "blanket fold") {
+      engine::ModelPart moved = part;
+      moved.offset.z -= footZ;
+      sheet.parts.push_back(moved);
+    } else if (part.name == "pillow") {
+      engine::ModelDefinition pillow;
+      pillow.name = bed.name + ".pillow" + std::to_string(pillows++);
+      pillow.defaultColor = bed.defaultColor;
+      engine::ModelPart centred = part;
+      centred.offset = engine::Vec3(0.0f);
+      pillow.parts.push_back(centred);
+      engine::Object& made = library.Instantiate(runtime, *GeneratedModel(library, std::move(pillow)), &prop);
+      made.set_name(BedPropController::PillowName);
+      made.transform().set_localPosition(part.offset);
+    }
+  }
+  if (sheet.parts.empty()) return;
+  engine::Object& made = library.Instantiate(runtime, *GeneratedModel(library, std::move(sheet)), &prop);
+  made.set_name(BedPropController::SheetName);
+  made.transform().set_localPosition(engine::Vec3(0.0f, 0.0f, footZ));
+}
+
 }  // namespace
 
 void PropFactory::SetLayerRecursively(engine::Object& object, int layer) {
@@ -152,6 +211,8 @@ PropController& PropFactory::Make(const PropState& state, PropLook& look, engine
   engine::Object* object = nullptr;
   engine::Object* body = nullptr;
   const engine::ModelDefinition* definition = modelLibrary_ ? look.model : nullptr;
+  if (definition && info->PropType == TavernData::PropType::Bed)
+    definition = BedFrameOf(*modelLibrary_, *definition);
   // Props the player may recolour (those with a catalogue colour) show it on their model's
   // chosen-colour parts; a saved colour that has a material is built in straight away.
   const bool recolourable = definition && info->DefaultColor != FurnitureColor::None;
@@ -240,6 +301,13 @@ PropController& PropFactory::Make(const PropState& state, PropLook& look, engine
       break;
     case Kind::Heating:
       PropTemplates::ApplyHeating(static_cast<HeatingProp&>(prop), *info);
+      break;
+    case Kind::Bed:
+      if (modelLibrary_ && look.model) {
+        AddLooseBedParts(*runtime_, *modelLibrary_, *object, *look.model);
+        SetLayerRecursively(*object, *look.layer);
+      }
+      static_cast<BedPropController&>(prop).Init(info->NumberOfPeople == 2, info->Width, info->Height);
       break;
     case Kind::Table:
     case Kind::Carpet:

@@ -13,6 +13,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/figure/Figure.h"
+#include "game/building/BedPropController.h"
 #include "game/building/SittingProp.h"
 #include "game/characters/CustomerBubble.h"
 #include "game/characters/CustomerFigureAnimator.h"
@@ -275,7 +276,7 @@ float CustomerController::FoodWaitingTime(int floor) {
 
 void CustomerController::Initialize(int id, SittingProp* bench, ICustomerScene* hub, int seatId, int tableId,
                                     Callback onRemove, Callback onDestroy, bool isGoingToHotel,
-                                    PropController* bed, int bedPrice) {
+                                    BedPropController* bed, int bedPrice) {
   Id = id;
   Bench = bench;
   Bed = bed;
@@ -378,8 +379,10 @@ void CustomerController::Update() {
     sitDownTriggered = true;
     if (!IsGoingToHotel) {
       StartRoutine(SitDownAnim());
+    } else if (Bed && Bed->IsMessy) {
+      AngryStandUp(true, true);
+      Log(static_cast<int>(LogReason::BedWasMessy), DrinkType::None, FoodType::None, false);
     } else {
-      // No hotel bed can be messy or be lain in without the hotel's beds in the scene.
       StartRoutine(LayDownAnim());
     }
   }
@@ -422,12 +425,46 @@ engine::Routine CustomerController::SitDownAnim() {
 
 engine::Routine CustomerController::LayDownAnim() {
   IsSitting = true;
+  Vec3 startPosition = transform().position();
+  animEndPos_ = startPosition;
+  const Quat startRotation = transform().rotation();
+  animStartRotation = startRotation;
+  BedPropController* bed = Bed.get();
+  if (engine::Object* place = bed ? bed->InteractionPoint(individualSeatId_) : nullptr)
+    animEndRotation = place->transform().rotation();
   ai.Enabled = false;
-  animEndPos_ = transform().position();
-  animStartRotation = transform().rotation();
+  const bool turnsAround = Q::Angle(startRotation, animEndRotation) > 90.0f;
+  if (turnsAround) {
+    hasRotated_ = true;
+    Trigger(IsRotationClockwise(animEndRotation) ? "Turn180Right" : "Turn180Left");
+  }
+  for (float t = 0.0f; t < 1.0f;) {
+    t += turnsAround ? time().deltaTime() / 1.6f : 2.0f * time().deltaTime();
+    transform().set_rotation(Q::Lerp(startRotation, animEndRotation, t));
+    co_await engine::NextFrame{};
+  }
+  const Quat heading = transform().rotation();
   Trigger("LayDown");
   co_await engine::WaitForSeconds{3.233f};
-  co_await engine::WaitForSeconds{1.5f};
+  if ((bed = Bed.get())) {
+    const engine::Transform& b = bed->transform();
+    Vec3 towards = b.position() - startPosition;
+    towards.y = 0.0f;
+    const float length = glm::length(towards);
+    if (length > 1e-4f) towards /= length;
+    // The lying places stand a step away from the bed's side: the guest slides onto its own half of
+    // the mattress rather than a fixed step in.
+    Vec3 target = b.TransformPoint(bed->LyingSpot(individualSeatId_));
+    target.y = startPosition.y;
+    if (glm::length(target - startPosition) < 1e-4f) target = startPosition + towards + b.forward() * 0.5f;
+    const Quat bedRotation = b.rotation();
+    for (float v = 0.0f; v < 1.0f;) {
+      v = std::min(v + time().deltaTime() / 1.5f, 1.0f);
+      transform().set_position(glm::mix(startPosition, target, v));
+      transform().set_rotation(Q::Lerp(heading, bedRotation, v));
+      co_await engine::NextFrame{};
+    }
+  }
   co_await engine::WaitForSeconds{3.0f};
   if (CustomerBubble* icon = angryIcon.get())
     icon->ShowFace(CustomerBubble::Face::Sleep, Vec3(0.0f, 1.25f, -1.0f));
@@ -844,6 +881,12 @@ void CustomerController::LeaveHotelRoom() {
   if (CustomerBubble* icon = angryIcon.get()) icon->HideFace();
   IsGoingToHotel = false;
   FreeTheBed();
+  if (BedPropController* bed = Bed.get()) {
+    bed->MakeAMess(bed->IsDoubleBed ? individualSeatId_ : 0);
+    OrdersModel::I()->AddOrder(Id, OrdersModel::OrderType::CleanRoom, -1, DrinkType::None, FoodType::None,
+                               StructureModel::CalculateLevel(transform().position().y), {}, {}, 0, true,
+                               engine::Handle<BedPropController>(bed), {});
+  }
   transform().set_position(animEndPos_);
   StartRoutine(WaitForEndOfPathAndDestroy());
 }
@@ -871,5 +914,5 @@ void CustomerController::DestroyImmediate() {
 }
 
 void CustomerController::FreeTheBed() {
-  // Beds come with the hotel; without its props there is no side to free.
+  if (BedPropController* bed = Bed.get()) bed->SetTaken(individualSeatId_, false);
 }

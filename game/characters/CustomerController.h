@@ -17,6 +17,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector.h"
+#include "game/building/BedPropController.h"
 #include "game/building/PropController.h"
 #include "game/characters/CustomerTypes.h"
 #include "game/characters/CustomerWalkPath.h"
@@ -53,8 +54,8 @@ class CustomerController : public AiAgentBase, public IRoadCustomer {
   CustomerType CustType = CustomerType::Peasant;
   engine::Handle<SittingProp> Bench;
   int TableId = -1;
-  // The hotel bed (a BedPropController of the hotel); none for a table customer.
-  engine::Handle<PropController> Bed;
+  // The hotel bed; none for a table customer.
+  engine::Handle<BedPropController> Bed;
   int BedPriceRemembered = 0;
   bool IsGoingToHotel = false;
   bool IsSitting = false;
@@ -95,7 +96,7 @@ class CustomerController : public AiAgentBase, public IRoadCustomer {
 
   void Initialize(int id, SittingProp* bench, ICustomerScene* tavernController, int seatId, int tableId,
                   Callback onRemoveCallback, Callback onDestroyCallback, bool isGoingToHotel,
-                  PropController* bed, int bedPrice);
+                  BedPropController* bed, int bedPrice);
   void SetDestination(engine::Object& target, const engine::Vec3& animStartPosOffset,
                       const engine::Vec3& animEndPos, const engine::Quat& animEndRotation);
   bool IsPathPossible(const engine::Vec3& pos) const;

@@ -26,8 +26,10 @@ void CustomerFigureAnimator::SetTrigger(std::string_view name) {
   lastTrigger_ = std::string(name);
   if (name == "SitDownRight" || name == "SitDownLeft" || name == "LayDown") {
     seated_ = true;
+    lying_ = name == "LayDown";
   } else if (name == "StandUp" || name == "Reset" || name == "ResetInstant") {
     seated_ = false;
+    lying_ = false;
     gesture_ = Gesture::None;
     if (name == "ResetInstant") seatBlend_ = 0.0f;
   } else if (name == "RaiseHand") {
@@ -62,7 +64,7 @@ void CustomerFigureAnimator::LateUpdate() {
   if (!figure || !enabled_) return;
 
   if (seatBlend_ > 0.5f) {
-    figure->SetPose(engine::FigurePose::Sit);
+    figure->SetPose(lying_ ? engine::FigurePose::Lie : engine::FigurePose::Sit);
   } else {
     figure->SetPose(walk_ > 0.05f ? engine::FigurePose::Walk : engine::FigurePose::Stand);
     figure->set_walkBlend(std::min(1.0f, walk_));
@@ -77,7 +79,9 @@ void CustomerFigureAnimator::LateUpdate() {
   const float s = seatBlend_ * seatBlend_ * (3.0f - 2.0f * seatBlend_);
   const Vec3 scale = body.lossyScale();
   const float down = scale.y > 1e-4f ? (ownerY - floorY) / scale.y : 0.0f;
-  body.set_localPosition(Vec3(0.0f, -down * s, -kSeatBack * s / std::max(scale.z, 1e-4f)));
+  // A lying guest needs no seat to back onto.
+  const float back = lying_ ? 0.0f : kSeatBack;
+  body.set_localPosition(Vec3(0.0f, -down * s, -back * s / std::max(scale.z, 1e-4f)));
 
   if (gesture_ == Gesture::None) return;
   // A lift that rises and falls over the gesture.

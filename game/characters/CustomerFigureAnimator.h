@@ -33,6 +33,7 @@ class CustomerFigureAnimator : public engine::Component, public ICharacterAnimat
   void SetCullingMode(AnimatorCullingMode) override {}
 
   bool IsSeated() const { return seated_; }
+  bool IsLying() const { return lying_; }
   Gesture gesture() const { return gesture_; }
   const std::string& lastTrigger() const { return lastTrigger_; }
 
@@ -45,6 +46,7 @@ class CustomerFigureAnimator : public engine::Component, public ICharacterAnimat
   engine::Handle<engine::Figure> figure_;
   bool enabled_ = true;
   bool seated_ = false;
+  bool lying_ = false;
   bool spoon_ = false;
   float walk_ = 0.0f;
   float seatBlend_ = 0.0f;

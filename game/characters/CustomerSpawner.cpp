@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/building/BedPropController.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PlacementGeometry.h"
 #include "game/building/SittingProp.h"
@@ -18,6 +19,7 @@
 #include "game/core/StatsModel.h"
 #include "game/core/TavernModel.h"
 #include "game/core/TechTreeModel.h"
+#include "game/core/TemporaryModel.h"
 #include "game/core/TimeModel.h"
 
 namespace {
@@ -66,6 +68,8 @@ PropState Snapshot(const PropState& state) {
 
 void CustomerSpawner::Init(CustomerWalkPath* customerPath) {
   customerWalkPath = customerPath;
+  hotelCustomerSpawner = std::make_unique<HotelCustomerSpawner>(
+      [this](const HotelCustomerSpawner::SpawnData& entry) { SpawnHotelCustomer(entry); });
   customerPrefab_.name = "Customer";
   customerPrefab_.build = [](engine::Object& root) { CustomerController::BuildTemplate(root); };
   if (customerPath) customerPath->SetCustomerSource(this);
@@ -119,6 +123,8 @@ void CustomerSpawner::RefreshView() {
 
 void CustomerSpawner::Tick() {
   Prune();
+  if (hotelCustomerSpawner) hotelCustomerSpawner->Tick();
+  PickPotentialHotelCustomer();
   PickPotentialTavernCustomer();
   TimeModel* time = TimeModel::I();
   if (time && time->IsDayEnded) customersToBeSpawned.clear();
@@ -164,6 +170,68 @@ std::pair<CustomerController*, int> CustomerSpawner::PickPotentialCustomerAndInd
       return {c, static_cast<int>(i)};
   }
   return {nullptr, -1};
+}
+
+void CustomerSpawner::CalculateHotelGuestSpawnTimes() {
+  if (hotelCustomerSpawner) hotelCustomerSpawner->CalculateSpawnTimes();
+}
+
+void CustomerSpawner::CalculateSingleHotelGuestSpawnTime(const PropState& bed, const RoomData& room) {
+  // A room with an error gets no guests, neither in the whole roll nor for a bed bought into it.
+  if (hotelCustomerSpawner && !room.HasError()) hotelCustomerSpawner->CalculateSingleSpawnTime(bed, room);
+}
+
+void CustomerSpawner::SpawnHotelCustomer(const HotelCustomerSpawner::SpawnData& entry) {
+  customersToBeSpawnedHotel.push_back(entry);
+}
+
+void CustomerSpawner::PickPotentialHotelCustomer() {
+  CustomerWalkPath* road = customerWalkPath.get();
+  if (!road || customersToBeSpawnedHotel.empty()) return;
+  std::vector<engine::Handle<AiAgentBase>> candidates = road->GetCustomersCloseToCenter();
+  for (std::size_t i = 0; i < customersToBeSpawnedHotel.size();) {
+    auto [c, k] = PickPotentialCustomerAndIndex(candidates, CustomerType::Peasant);
+    if (!c) {
+      ++i;
+      continue;
+    }
+    const HotelCustomerSpawner::SpawnData entry = customersToBeSpawnedHotel[i];
+    customersToBeSpawnedHotel.erase(customersToBeSpawnedHotel.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!ActivateHotelCustomer(*c, entry)) continue;
+    road->RemovePotentialCustomerFromPool(*c);
+    candidates.erase(candidates.begin() + k);
+    c->set_enabled(true);
+  }
+}
+
+bool CustomerSpawner::ActivateHotelCustomer(CustomerController& customer,
+                                            const HotelCustomerSpawner::SpawnData& entry) {
+  if (!tavernController) return false;
+  // The bed's own cells are in the walkers' way: the guest must reach the side it lies down from.
+  BedPropController* bed = nullptr;
+  engine::Object* place = nullptr;
+  for (PropController* prop : tavernController->InstantiatedProps()) {
+    auto* candidate = dynamic_cast<BedPropController*>(prop);
+    if (!candidate || candidate->Id != entry.BedId) continue;
+    engine::Object* side = candidate->InteractionPoint(entry.IndividualSeatId);
+    if (side && customer.IsPathPossible(side->transform().position())) {
+      bed = candidate;
+      place = side;
+      break;
+    }
+  }
+  if (!bed) return false;
+  customer.Initialize(
+      customerCounter, nullptr, tavernController, entry.IndividualSeatId, -1,
+      [this](int id) { RemoveCustomer(id); }, [this](int id) { DestroyCustomer(id); }, true, bed,
+      entry.Price);
+  customer.SetDestination(*place, Vec3(0.0f), Vec3(0.0f), engine::Quaternion::Identity());
+  bed->SetTaken(entry.IndividualSeatId, true);
+  customersUsingTavern.emplace_back(&customer);
+  ++customerCounter;
+  instantiatedCustomers.emplace_back(&customer);
+  RefreshView();
+  return true;
 }
 
 void CustomerSpawner::PickPotentialTavernCustomer() {
@@ -423,7 +491,8 @@ void CustomerSpawner::OnExitBuildMode(HotelController*) {
       const bool tableChanged = ChangedSince(savedTableStates, c->TableId);
       bool seatChanged = false, bedChanged = false;
       if (c->IsGoingToHotel) {
-        bedChanged = !c->Bed;
+        bedChanged = !c->Bed || ChangedSince(savedBedStates, c->Bed->Id) ||
+                     !IsBedInsideAnyProperRoom(TemporaryModel::I()->AllRoomData, c->Bed->Id);
       } else {
         seatChanged = !c->Bench || ChangedSince(savedSeatStates, c->Bench->Id);
       }
@@ -460,6 +529,7 @@ void CustomerSpawner::ResetState() {
                                             }),
                              customersUsingTavern.end());
   customersToBeSpawned.clear();
+  customersToBeSpawnedHotel.clear();
 }
 
 void CustomerSpawner::OnNewDayStart() {

@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/core/Runtime.h"
 #include "game/characters/CustomerTypes.h"
 #include "game/characters/CustomerWalkPath.h"
+#include "game/characters/HotelCustomerSpawner.h"
 #include "game/characters/ICustomerScene.h"
 #include "game/characters/service/ICustomerRegistry.h"
 #include "game/core/TavernData.h"
@@ -41,13 +43,9 @@ class CustomerSpawner : public engine::Component, public IRoadCustomerSource, pu
   virtual void OnExitBuildMode(HotelController* hotelController);
   virtual void ResetState();
   virtual void OnNewDayStart();
-  // Hotel guests come with the hotel's beds and its guest schedule; until the hotel is in the scene
-  // there is no schedule to make.
-  virtual void CalculateHotelGuestSpawnTimes() {}
-  virtual void CalculateSingleHotelGuestSpawnTime(const PropState& bed, const RoomData& room) {
-    static_cast<void>(bed);
-    static_cast<void>(room);
-  }
+  // Tonight's hotel guests, for the whole hotel or for a bed just bought into a room without error.
+  virtual void CalculateHotelGuestSpawnTimes();
+  virtual void CalculateSingleHotelGuestSpawnTime(const PropState& bed, const RoomData& room);
 
   // ---- Queries (ICustomerRegistry) ----------------------------------------------------------------
   bool IsCustomerInTavern(int customerId) const override { return GetCustomerWithId(customerId) != nullptr; }
@@ -67,6 +65,8 @@ class CustomerSpawner : public engine::Component, public IRoadCustomerSource, pu
   // ---- Callbacks handed to each customer --------------------------------------------------------------
   void RemoveCustomer(int customerId);
   void DestroyCustomer(int customerId);
+  // The hotel schedule's handler: queues the guest until a passer-by can be taken for it.
+  void SpawnHotelCustomer(const HotelCustomerSpawner::SpawnData& entry);
 
   // IRoadCustomerSource
   const engine::Prefab* GetCustomerPrefab(CustomerType type) const override;
@@ -82,12 +82,16 @@ class CustomerSpawner : public engine::Component, public IRoadCustomerSource, pu
   int customerCounter = 0;
   float spawnTimer = 0.0f;
   std::vector<CustomerType> customersToBeSpawned;
+  std::vector<HotelCustomerSpawner::SpawnData> customersToBeSpawnedHotel;
+  std::unique_ptr<HotelCustomerSpawner> hotelCustomerSpawner;
   std::map<int, PropState> savedTableStates;
   std::map<int, PropState> savedSeatStates;
   std::map<int, PropState> savedBedStates;
 
   std::vector<TablePositionData> GetAvailableSeats();
   bool ActivateCustomer(CustomerController& customer, const std::vector<TablePositionData>& seats);
+  // Sends the passer-by to the entry's lying place; false when that bed is gone or out of reach.
+  bool ActivateHotelCustomer(CustomerController& customer, const HotelCustomerSpawner::SpawnData& entry);
 
  protected:
   void OnDestroy() override;
@@ -95,6 +99,7 @@ class CustomerSpawner : public engine::Component, public IRoadCustomerSource, pu
  private:
   void GenerateCustomersForEvent();
   void PickPotentialTavernCustomer();
+  void PickPotentialHotelCustomer();
   std::pair<CustomerController*, int> PickPotentialCustomerAndIndex(
       const std::vector<engine::Handle<AiAgentBase>>& candidates, CustomerType type) const;
   std::vector<int> GetTableIds(int level) const;

@@ -13,6 +13,8 @@
 #include "engine/math/Color.h"
 #include "game/core/VisualSettings.h"
 
+struct RoomData;
+
 BRIMWOLD_ENUM(HotelPropType, SimpleBed = 0, SimpleWardrobe = 1, Basin = 2, Clock = 3, SmallWritingTable = 4,
               BigWritingTable = 5, Panel = 6, BedsideTable = 7, Mirror = 8)
 
@@ -55,6 +57,11 @@ class HotelSettings {
   const engine::AnimationCurve& PercentOfCostToRoiDay() const { return percentOfCostToRoiDay_; }
   // 1, 1.5, 2, 2.5 for 1 to 4 beds; 3 for any other count.
   static float GetCostMultiplierBasedOnNumberOfBeds(int numberOfBeds);
+  // The price rating of one bed of a room, by its price against the room's value: the label's colour
+  // and the tooltip that names the chance of the bed being rented. A ratio that compares with no band
+  // (not a number) is rated as far too high.
+  static engine::Color GetColorOfPriceLabel(const RoomData& roomData, const PropState& bedState, int price);
+  static std::string GetTooltipMessage(const RoomData& roomData, const PropState& bedState, int price);
   // The hotel entry of a catalogue id, or nullptr.
   const HotelPropInfo* FindHotelPropInfo(int prefabId) const;
 

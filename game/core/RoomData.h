@@ -55,3 +55,14 @@ struct RoomData {
     return 0;
   }
 };
+
+// A room without error among `rooms` holds the bed.
+inline bool IsBedInsideAnyProperRoom(const std::vector<RoomData>& rooms, int bedId) {
+  for (const RoomData& room : rooms) {
+    if (room.HasError()) continue;
+    for (const PropState& prop : room.PropsInside) {
+      if (prop.Id == bedId) return true;
+    }
+  }
+  return false;
+}

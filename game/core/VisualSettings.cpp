@@ -212,6 +212,13 @@ void VisualSettings::BuildDictionary() {
   for (const auto& info : KitchenPropInfos) {
     if (!engine::IsValidEnum(info.KitchenPropType)) Invalid(info, "unknown kitchen prop type");
   }
+  // Every bed needs a default price: the hotel's scans price new beds from it.
+  for (const auto& [id, info] : propInfoDictionary) {
+    if (info->PropType != TavernData::PropType::Bed) continue;
+    const auto* bed = dynamic_cast<const HotelPropInfo*>(info);
+    if (!bed || bed->Stars < 1 || bed->Stars > 5 || (bed->NumberOfPeople != 1 && bed->NumberOfPeople != 2))
+      Invalid(*info, "a bed without a default price");
+  }
   for (const auto* list : {&BarrelInfos, &BarrelInfosWinter, &BarrelInfosBeach}) {
     for (const auto& barrel : *list)
       CheckBarrel(barrel);

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderScene.h"
+#include "game/building/BedPropController.h"
 #include "game/building/PropController.h"
 #include "game/characters/CustomerWalkPath.h"
 #include "game/characters/pathfinding/PathUtilityProxy.h"
@@ -556,9 +557,18 @@ float StaffBase::GetCostForOrder(const Order& order, bool shouldDoCleanOrders) {
       if (second < 0.0f) return NegInf;
       return GetResponsibilityPriorityPenalty(order.OrderType) + (extra + (first + second + busy2));
     }
-    case OrderType::CleanRoom:
-      // The hotel's beds are not part of this tavern yet; without a bed there is nothing to bid on.
-      return NegInf;
+    case OrderType::CleanRoom: {
+      const BedPropController* bed = order.CustomerBed.get();
+      if (!bed) return NegInf;
+      // Measured to a side where a guest lies down: the bed itself stands in the way.
+      float first = -1.0f;
+      for (int side = 0; side < 2 && first < 0.0f; ++side) {
+        if (const engine::Object* place = bed->InteractionPoint(side))
+          first = GetPathCost(a, place->transform().position());
+      }
+      if (first < 0.0f) return NegInf;
+      return GetResponsibilityPriorityPenalty(order.OrderType) + (extra + (first + busy2));
+    }
     default:
       return NegInf;
   }

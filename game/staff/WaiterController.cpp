@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "game/building/BedPropController.h"
 #include "game/building/SittingProp.h"
 #include "game/characters/CustomerController.h"
 #include "game/characters/DrinksHolder.h"
@@ -103,8 +104,13 @@ void WaiterController::Update() {
           StartJob(StartCleaningFood(order));
           break;
         }
+        case OrderType::CleanRoom: {
+          Order order = OrdersModel::I()->GetAndRemoveOrder(index);
+          activeOrder = order;
+          StartJob(StartCleaningRoom(order));
+          break;
+        }
         default:
-          // Beds come with the hotel; other orders stay queued.
           break;
       }
     }
@@ -308,8 +314,17 @@ bool WaiterController::IsCloseToTheTargetTable() const {
 }
 
 bool WaiterController::IsCloseToTheTargetBed() const {
-  // The hotel's beds are not part of this tavern yet.
-  return false;
+  const BedPropController* bed = activeOrder ? activeOrder->CustomerBed.get() : nullptr;
+  if (!bed) return false;
+  const std::vector<engine::Bounds> boxes = bed->GetAllColliderBounds();
+  if (boxes.empty()) return false;
+  engine::Bounds box = boxes.front();
+  for (const engine::Bounds& b : boxes)
+    box.Encapsulate(b);
+  const engine::Vec3 p = transform().position();
+  const engine::Vec3 c = box.center();
+  const engine::Vec3 e = box.extents();
+  return std::abs(p.x - c.x) < e.x + 0.4f && std::abs(p.z - c.z) < e.z + 0.4f;
 }
 
 std::optional<engine::Vec3> WaiterController::GetOffsetToCounter(const KitchenProp& counter) const {
@@ -729,4 +744,27 @@ void WaiterController::StopEverything(bool shouldDestroyFired) {
   StopEverythingBase(shouldDestroyFired);
   if (IsFired && shouldDestroyFired) return;
   ResetState();
+}
+
+engine::Routine WaiterController::StartCleaningRoom(Order order) {
+  state = WaiterState::GoingToCleanRoom;
+  BedPropController* bed = order.CustomerBed.get();
+  // A side where a guest lies down: the bed itself stands in the way.
+  engine::Object* place = bed ? bed->InteractionPoint(0) : nullptr;
+  if (engine::Object* other = bed ? bed->InteractionPoint(1) : nullptr;
+      other &&
+      (!place || !PathUtilityProxy::IsPathPossible(transform().position(), place->transform().position())))
+    place = other;
+  if (place) SetAiDestination(*place);
+  isBusy = true;
+  co_await engine::WaitFrames{1};
+  co_await engine::WaitUntil{[this] { return ReachedEndOfPath || IsCloseToTheTargetBed(); }};
+  activeOrder.reset();
+  if ((bed = order.CustomerBed.get())) bed->MakeBed();
+  StaffModel::I()->UpdateXp(Id(), 1);
+  if (!Info().HasTrait(TraitEnum::CleaningMood)) StaffModel::I()->IncreaseStuffServed(Id(), 1);
+  isBusy = false;
+  if (ICharacterAnimator* anim = animator.get()) anim->SetTrigger("Reset");
+  state = WaiterState::GoingToStartPos;
+  EndJobWalk();
 }

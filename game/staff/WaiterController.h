@@ -62,6 +62,7 @@ class WaiterController : public StaffBase {
   engine::Routine StartServingFood(Order order, bool isServingAbandonedFood,
                                    engine::Handle<KitchenProp> counter);
   engine::Routine StartCleaningFood(Order order);
+  engine::Routine StartCleaningRoom(Order order);
   // Drops the whole job: no route any more to the customer she walks to.
   void DropJob();
   // Walk-out when fired, else the walk to her base.

@@ -18,6 +18,8 @@ namespace {
 constexpr float kRestHeight = 1.7f;
 constexpr float kRestHips = 0.9f;
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+// Of the hips of a figure lying on a bed's mattress.
+constexpr float kLyingHips = 0.74f;
 
 std::size_t I(FigureBone b) {
   return static_cast<std::size_t>(b);
@@ -64,6 +66,7 @@ float Figure::CycleRate(FigurePose pose) {
       return 2.0f;
     case FigurePose::Stand:
     case FigurePose::Sit:
+    case FigurePose::Lie:
     case FigurePose::Count:
       break;
   }
@@ -119,6 +122,19 @@ FigureFrame Figure::Evaluate(FigurePose pose, float phase, float walkBlend, floa
       r[I(FigureBone::ForearmLeft)] = Forward(45.0f);
       r[I(FigureBone::ForearmRight)] = Forward(45.0f);
       r[I(FigureBone::Torso)] = Vec3(-3.0f + 1.0f * std::sin(t), 0.0f, 0.0f);
+      break;
+    case FigurePose::Lie:
+      // The whole body tips back from the hips: the torso and head along -z, the legs along +z.
+      f.hipsHeight = kLyingHips;
+      r[I(FigureBone::Hips)] = Vec3(-90.0f, 0.0f, 0.0f);
+      r[I(FigureBone::ThighLeft)] = Forward(4.0f, 0.0f, -3.0f);
+      r[I(FigureBone::ThighRight)] = Forward(4.0f, 0.0f, 3.0f);
+      r[I(FigureBone::ShinLeft)] = Vec3(6.0f, 0.0f, 0.0f);
+      r[I(FigureBone::ShinRight)] = Vec3(6.0f, 0.0f, 0.0f);
+      r[I(FigureBone::UpperArmLeft)] = Vec3(0.0f, 0.0f, -8.0f);
+      r[I(FigureBone::UpperArmRight)] = Vec3(0.0f, 0.0f, 8.0f);
+      r[I(FigureBone::Torso)] = Vec3(1.0f * std::sin(t), 0.0f, 0.0f);
+      r[I(FigureBone::Head)] = Vec3(-10.0f, 0.0f, 0.0f);
       break;
     case FigurePose::Carry:
       legsWalk(b);

@@ -63,6 +63,7 @@ enum class FigurePose {
   SwordAttack,  // the right arm swings from above the head down in front
   Cower,        // crouched, the arms over the head
   Run,          // long strides, the arms pumping, the body leaning forward
+  Lie,          // on its back on a bed, head towards -z, the hips at the mattress's height
   Count
 };
 

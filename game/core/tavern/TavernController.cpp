@@ -19,6 +19,7 @@
 #include "engine/math/Vector.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Light.h"
+#include "game/building/BedPropController.h"
 #include "game/building/CarpetPropController.h"
 #include "game/building/DynamicOcclusion.h"
 #include "game/building/FieldOfView.h"
@@ -592,6 +593,8 @@ void TavernController::RefreshInstantiatedSpecificProps() {
   InstantiatedCarpets.reserve(capacity);
   InstantiatedStairs.clear();
   InstantiatedStairs.reserve(capacity);
+  InstantiatedBeds.clear();
+  InstantiatedBeds.reserve(capacity);
   InstantiatedBars.clear();
   InstantiatedCounters.clear();
   InstantiatedCrates.clear();
@@ -616,6 +619,9 @@ void TavernController::RefreshInstantiatedSpecificProps() {
         break;
       case Kind::Stairs:
         InstantiatedStairs.push_back(static_cast<StairsController*>(prop));
+        break;
+      case Kind::Bed:
+        InstantiatedBeds.push_back(static_cast<BedPropController*>(prop));
         break;
       case Kind::Bar:
         InstantiatedBars.push_back(static_cast<BarController*>(prop));

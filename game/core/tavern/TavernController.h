@@ -37,6 +37,7 @@ class AdventurerSpawner;
 class AdventurerTableController;
 class IAdventurerScene;
 class BarController;
+class BedPropController;
 class CarpetPropController;
 class CustomerController;
 class CustomerSpawner;
@@ -112,6 +113,7 @@ class TavernController : public engine::Component,
   std::vector<CarpetPropController*> InstantiatedCarpets;
   std::vector<TableProp*> InstantiatedTables;
   std::vector<StairsController*> InstantiatedStairs;
+  std::vector<BedPropController*> InstantiatedBeds;
   AdventurerTableController* InstantiatedAdventurerTable = nullptr;
   std::vector<MusiciansPodiumController*> InstantiatedMusicianPodiums;
   std::vector<PropController*> InstantiatedPropsList;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "game/building/BedPropController.h"
 #include "game/building/MasterGridController.h"
 #include "game/building/PropController.h"
 #include "game/building/PropMovementController.h"
@@ -148,7 +149,8 @@ void TavernController::ResetState() {
         if (engine::Object* food = kitchen->FoodParent()) runtime().DestroyAllChildren(*food);
       }
     }
-    // Beds are made here (BedPropController::MakeBed) with the hotel's beds.
+    if (prop && prop->spawnedKind == PropController::SpawnedKind::Bed)
+      static_cast<BedPropController*>(prop)->MakeBed();
   }
   if (engine::Object* parent = drinkAndFoodParent.get()) runtime().DestroyAllChildren(*parent);
 }

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/io/Format.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/HotelSettings.h"
+#include "game/core/LocalizationModel.h"
 #include "game/core/StaffModel.h"
 #include "game/core/StaffSettings.h"
 #include "game/core/StatsModel.h"
@@ -437,6 +441,38 @@ TEST_F(Beds, TheChanceFollowsTheRatioBands) {
   const float chance = tavern.GetChanceForBedToBeOccupied(room, bed);
   EXPECT_GT(chance, 0.0f);
   EXPECT_LT(chance, 1.0f);
+}
+
+// The price label of a bed in a room worth 1100: the bands' edges belong to the green band, and a
+// ratio that is not a number (a room without value, price 0) to the red one.
+TEST_F(Beds, ThePriceRatingFollowsTheBands) {
+  const PropState bed = Prop(30, 2000, PropType::Bed);
+  const VisualSettings& colours = *VisualSettings::I();
+  struct Case {
+    int price;
+    bool worthless;
+    engine::Color colour;
+    const char* key;
+  };
+  const std::vector<Case> cases = {
+      {43, false, colours.Orange, "roomInfoPopup_tooltipLow"},
+      {44, false, colours.UpgradeGreen, "roomInfoPopup_tooltipGreat"},   // 0.04
+      {132, false, colours.UpgradeGreen, "roomInfoPopup_tooltipGreat"},  // 0.12
+      {143, false, colours.Orange, "roomInfoPopup_tooltipBitHigh"},      // 0.13
+      {165, false, colours.Red, "roomInfoPopup_tooltipTooHigh"},         // 0.15
+      {0, true, colours.Red, "roomInfoPopup_tooltipTooHigh"},
+  };
+  for (const Case& c : cases) {
+    const RoomData room = c.worthless ? RoomData{} : OneStarRoom();
+    tavern.BedPrices = {BedPriceData{30, c.price}};
+    EXPECT_EQ(HotelSettings::GetColorOfPriceLabel(room, bed, c.price), c.colour) << c.price;
+    const int percent = engine::Mathf::RoundToInt(tavern.GetChanceForBedToBeOccupied(room, bed) * 100.0f);
+    EXPECT_EQ(HotelSettings::GetTooltipMessage(room, bed, c.price),
+              engine::Format(LocalizationModel::GetText(c.key), percent))
+        << c.price;
+  }
+  tavern.BedPrices = {BedPriceData{30, 44}};
+  EXPECT_NE(HotelSettings::GetTooltipMessage(OneStarRoom(), bed, 44).find("100%"), std::string::npos);
 }
 
 TEST_F(Beds, ARoomWithoutStarsNeverRents) {
