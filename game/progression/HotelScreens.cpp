@@ -136,47 +136,6 @@ RoomInfoPopup::Marks& RoomInfoPopup::RequirementCheckmarks(int stars) {
   }
 }
 
-// The bands of the price's share of the room's value: too low, just right, a bit high, too high. A
-// share that is not a number fails every test and lands in the last band.
-namespace {
-
-int PriceBand(const ::RoomData& room, const PropState& bed, int price) {
-  const TavernModel* tavern = TavernModel::I();
-  const HotelSettings* settings = HotelSettings::I();
-  if (!tavern) return 1;
-  const float r = tavern->GetBedCostToRoomRatioScaled(
-      room, settings ? settings->FindHotelPropInfo(bed.PrefabId) : nullptr, price);
-  if (r < 0.04f) return 0;
-  if (r >= 0.04f && r <= 0.12f) return 1;
-  if (r > 0.12f && r < 0.15f) return 2;
-  return 3;
-}
-
-}  // namespace
-
-engine::Color RoomInfoPopup::PriceColor(const ::RoomData& room, const PropState& bed, int price) {
-  const VisualSettings& c = *VisualSettings::I();
-  switch (PriceBand(room, bed, price)) {
-    case 0:
-    case 2:
-      return c.Orange;
-    case 1:
-      return c.UpgradeGreen;
-    default:
-      return c.Red;
-  }
-}
-
-std::string RoomInfoPopup::PriceTooltip(const ::RoomData& room, const PropState& bed, int price) {
-  static constexpr std::array<const char*, 4> kKeys = {
-      "roomInfoPopup_tooltipLow", "roomInfoPopup_tooltipGreat", "roomInfoPopup_tooltipBitHigh",
-      "roomInfoPopup_tooltipTooHigh"};
-  const TavernModel* tavern = TavernModel::I();
-  const float chance = tavern ? tavern->GetChanceForBedToBeOccupied(room, bed) : 0.0f;
-  const int percent = static_cast<int>(std::nearbyint(100.0f * chance));
-  return TextFormat::Text(kKeys[static_cast<std::size_t>(PriceBand(room, bed, price))], percent);
-}
-
 void RoomInfoPopup::Init(const ::RoomData& room) {
   roomData = room;
   bedsList.clear();
@@ -225,9 +184,10 @@ void RoomInfoPopup::RefreshBedPrices() {
     const int price = entry ? entry->Price : 0;
     if (engine::Text* label = bedPriceLabels[i].get()) {
       label->set_text(std::to_string(price) + kCoin);
-      label->set_color(PriceColor(roomData, bed, price));
+      label->set_color(HotelSettings::GetColorOfPriceLabel(roomData, bed, price));
     }
-    if (Quillnote* tooltip = tooltipMessages[i].get()) tooltip->infoLeft = PriceTooltip(roomData, bed, price);
+    if (Quillnote* tooltip = tooltipMessages[i].get())
+      tooltip->infoLeft = HotelSettings::GetTooltipMessage(roomData, bed, price);
     if (engine::Image* icon = bedIcons[i].get(); icon && catalogue) {
       if (const VisualSettings::PropInfo* info = catalogue->FindPropInfo(bed.PrefabId))
         icon->set_sprite(L::Context().sprite(info->Icon));

@@ -57,9 +57,6 @@ class RoomInfoPopup : public Popup {
   static bool IsRequirementMet(const ::RoomData& room, int stars, int row);
   Row& RequirementLabels(int stars);
   Marks& RequirementCheckmarks(int stars);
-  // The price rating of a bed: its label colour and its tooltip.
-  static engine::Color PriceColor(const ::RoomData& room, const PropState& bed, int price);
-  static std::string PriceTooltip(const ::RoomData& room, const PropState& bed, int price);
 };
 
 // A price arrow of a bed row: one step when pressed, then repeats while held, faster the longer.

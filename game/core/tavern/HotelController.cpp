@@ -50,7 +50,9 @@ float HotelController::MaxZ() const {
   return editor ? editor->MaxZ : 0.0f;
 }
 
-void HotelController::Tick() { TickRoomMarkers(); }
+void HotelController::Tick() {
+  TickRoomMarkers();
+}
 
 void HotelController::Scan() {
   InitAllTileData();

@@ -52,7 +52,7 @@ TEST(EnglishTexts, FixedFragmentsStandWhereTheCallersNeedThem) {
 
 TEST(EnglishTexts, KeySetHasEveryFamilyWithItsCount) {
   const TextTable& english = KeysEnglish::Dict();
-  EXPECT_EQ(english.size(), 767u);
+  EXPECT_EQ(english.size(), 768u);
   std::map<std::string, int> families;
   for (const TextTable::Entry* entry : english.Entries())
     ++families[entry->first.substr(0, entry->first.find('_'))];
@@ -91,7 +91,7 @@ TEST(EnglishTexts, PlaceholdersTagsAndLineBreaksAddUp) {
     lineBreakTexts += text.find('\n') != std::string::npos ? 1 : 0;
     distinct.insert(text);
   }
-  EXPECT_EQ(withPlaceholder, (std::map<int, int>{{0, 142}, {1, 46}, {2, 4}, {3, 2}, {4, 1}}));
+  EXPECT_EQ(withPlaceholder, (std::map<int, int>{{0, 143}, {1, 46}, {2, 4}, {3, 2}, {4, 1}}));
   EXPECT_EQ(withoutPlaceholder, 625);
   EXPECT_EQ(colorTexts, 27);
   EXPECT_EQ(colorTags, 30);
@@ -101,7 +101,7 @@ TEST(EnglishTexts, PlaceholdersTagsAndLineBreaksAddUp) {
                                                   {"roomInfoPopup_previous", 1},
                                                   {"roomInfoPopup_wardrobeStars", 1}}));
   EXPECT_EQ(lineBreakTexts, 6);
-  EXPECT_EQ(distinct.size(), 736u);
+  EXPECT_EQ(distinct.size(), 737u);
 }
 
 TEST(EnglishTexts, DishAndDrinkNamesAreCapitalisedAndNeverEmpty) {

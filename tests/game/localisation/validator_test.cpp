@@ -241,7 +241,7 @@ TEST(CompiledTables, EveryTablePassesTheValidator) {
     const auto language = static_cast<Language>(i);
     const TextTableRules rules = localisationtest::ShippedRules(manifest[i], book);
     const TextTable& table = TextTables::Get(language);
-    EXPECT_EQ(table.size(), 767u) << rules.language;
+    EXPECT_EQ(table.size(), 768u) << rules.language;
     EXPECT_EQ(Problems(TextTableValidator::CheckTable(english, table, rules)), "") << rules.language;
     if (!rules.complete) {
       RecordProperty(rules.language + "_textsStillEnglish",

@@ -98,7 +98,7 @@ class HotelScreensTest : public clicks::TavernClickTest {
     ASSERT_EQ(tavern->ActiveMode, TavernController::CameraMode::DinningRoom);
     hotel = tavern->hotelController.get();
     ASSERT_NE(hotel, nullptr);
-    ASSERT_TRUE(hotel->isInHotelMode);
+    ASSERT_TRUE(hotel->IsInHotelMode());
     // The markers stand where a room of the ground floor would, in the middle of the view.
     const std::optional<glm::ivec2> spot = FreeSpot(2, 2);
     ASSERT_TRUE(spot.has_value());
@@ -166,7 +166,7 @@ TEST_F(HotelScreensTest, HotelModeShowsTheHotelShopAndLeavingItHidesShopAndMarke
   Settle();
   EXPECT_EQ(tavern->ActiveMode, TavernController::CameraMode::Normal);
   EXPECT_FALSE(hotelShop->object().activeInHierarchy());
-  EXPECT_FALSE(hotel->isInHotelMode);
+  EXPECT_FALSE(hotel->IsInHotelMode());
   EXPECT_TRUE(ActiveMarkers().empty());
   EXPECT_EQ(hotelShop->selectedProp, nullptr);
   EXPECT_EQ(tavern->FakePropBeingMoved(), nullptr);
@@ -177,7 +177,7 @@ TEST_F(HotelScreensTest, HotelModeShowsTheHotelShopAndLeavingItHidesShopAndMarke
   Click("DinningRoomButton");
   Settle();
   EXPECT_FALSE(hotelShop->object().activeInHierarchy());
-  EXPECT_FALSE(hotel->isInHotelMode);
+  EXPECT_FALSE(hotel->IsInHotelMode());
 }
 
 TEST_F(HotelScreensTest, MarkersComeFromThePoolAndShowOnlyOnTheirFloor) {
@@ -339,9 +339,9 @@ TEST_F(HotelScreensTest, RoomScreenGreensTheMetRowsAndListsTheBedsWithRatedPrice
     EXPECT_FALSE(popup->bedRenderers[i]->activeSelf());
   EXPECT_EQ(popup->bedPriceLabels[0]->text(), "90<sprite index=0>");
   EXPECT_EQ(popup->bedPriceLabels[0]->color(),
-            RoomInfoPopup::PriceColor(popup->roomData, popup->bedsList[0], 90));
+            HotelSettings::GetColorOfPriceLabel(popup->roomData, popup->bedsList[0], 90));
   EXPECT_EQ(popup->tooltipMessages[0]->infoLeft,
-            RoomInfoPopup::PriceTooltip(popup->roomData, popup->bedsList[0], 90));
+            HotelSettings::GetTooltipMessage(popup->roomData, popup->bedsList[0], 90));
   EXPECT_EQ(popup->totalPriceLabel->text(),
             TextFormat::Text("roomInfoPopup_totalCost", 90, "<sprite index=0>"));
 
@@ -377,10 +377,10 @@ TEST_F(HotelScreensTest, PriceRatingBandsGiveColourAndTooltip) {
                         Band{0.3f, c.Red, "roomInfoPopup_tooltipTooHigh"}}) {
     const int price = static_cast<int>(b.ratio / unit);
     SCOPED_TRACE(b.key);
-    EXPECT_EQ(RoomInfoPopup::PriceColor(room, bed, price), b.color);
+    EXPECT_EQ(HotelSettings::GetColorOfPriceLabel(room, bed, price), b.color);
     const int percent =
         static_cast<int>(std::nearbyint(100.0f * model.GetChanceForBedToBeOccupied(room, bed)));
-    EXPECT_EQ(RoomInfoPopup::PriceTooltip(room, bed, price), TextFormat::Text(b.key, percent));
+    EXPECT_EQ(HotelSettings::GetTooltipMessage(room, bed, price), TextFormat::Text(b.key, percent));
   }
 }
 
