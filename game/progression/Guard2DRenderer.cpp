@@ -56,8 +56,8 @@ Guard2DRenderer& Guard2DRenderer::Create(engine::Runtime& runtime) {
 }
 
 engine::FigureLooks Guard2DRenderer::LooksOf(const TavernData::GuardInfo& guardInfo) {
-  return CharacterFigureLooks::ToFigureLooks(
-      ModularCharacterRandomizer::DrawGuardLook(guardInfo, CharacterFigureLooks::Parts()));
+  // The same helmet and armour as the guard in the tavern wears.
+  return CharacterFigureLooks::ForGuard(guardInfo);
 }
 
 void Guard2DRenderer::SetModularCharacterInfo(const TavernData::GuardInfo& guardInfo) {
