@@ -47,6 +47,31 @@ TEST(TutorialModelTest, TheSavedFormIsTheThreeFields) {
   EXPECT_EQ(engine::ToJson(model), R"({"IsFinished":false,"CurrentStep":25,"HasSeenQuestsTutorial":true})");
 }
 
+// A saved step that names no step: an unfinished tutorial starts again from the welcome, a finished
+// one gates nothing whatever its step says.
+TEST(TutorialModelTest, ASavedStepOutOfRangeNeitherStrandsNorGates) {
+  for (const char* step : {"99", "-3", "31"}) {
+    SCOPED_TRACE(step);
+    std::string why;
+    TutorialModel running;
+    ASSERT_TRUE(engine::TryFromJson(
+        std::string(R"({"IsFinished":false,"CurrentStep":)") + step + R"(,"HasSeenQuestsTutorial":false})",
+        running, &why))
+        << why;
+    running.Init(false, false);
+    EXPECT_EQ(running.CurrentStep, Step::Welcome);
+
+    TutorialModel finished;
+    ASSERT_TRUE(engine::TryFromJson(
+        std::string(R"({"IsFinished":true,"CurrentStep":)") + step + R"(,"HasSeenQuestsTutorial":true})",
+        finished, &why))
+        << why;
+    finished.Init(false, false);
+    EXPECT_TRUE(finished.IsActionAllowed(Action::DayTimer));
+    EXPECT_TRUE(finished.IsActionAllowed(Action::StaffButton));
+  }
+}
+
 // Every gated action, with the steps at which it goes through while the tutorial runs.
 TEST(TutorialModelTest, OnlyTheCurrentStepsActionGoesThrough) {
   struct Case {

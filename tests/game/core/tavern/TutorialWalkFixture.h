@@ -225,8 +225,8 @@ class TutorialWalkTest : public BuildModeTest {
   float clockAtEnd = 0;
 
   // Plays the tutorial as the player does until it reaches `until` (through to its last built step
-  // when none).
-  void Walk(std::optional<Step> until = std::nullopt) {
+  // when none), from the step `from` when given (a walk stopped there before).
+  void Walk(std::optional<Step> until = std::nullopt, std::optional<Step> from = std::nullopt) {
     struct Stage {
       Step step;
       std::function<void()> play;
@@ -415,7 +415,10 @@ class TutorialWalkTest : public BuildModeTest {
            ASSERT_TRUE(RunUntil([&] { return TutorialModel::I()->IsFinished; }, 120));
          }},
     };
+    bool started = !from;
     for (const Stage& stage : stages) {
+      started = started || stage.step == *from;
+      if (!started) continue;
       ASSERT_TRUE(WaitForStep(stage.step))
           << "never at step " << static_cast<int>(stage.step) << ", still at "
           << static_cast<int>(TutorialModel::I()->CurrentStep);

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/core/AllSavableModels.h"
+#include "game/core/StatsModel.h"
 #include "tests/game/core/tavern/TutorialWalkFixture.h"
 
 namespace tutorialwalk {
@@ -46,9 +48,70 @@ TEST_F(TutorialFlowTest, ANewGameLeadsThePlayerThroughEveryStepToTheFirstDay) {
   EXPECT_EQ(TavernModel::I()->BenchesOwned(), 4);
   EXPECT_EQ(TavernModel::I()->LightsOwned(), 3);
   EXPECT_LT(TavernModel::I()->money, startMoney - spentOnProps) << "the walls, door and window were paid";
+  // The end saves: the autosave holds the finished tutorial, what was bought and hired, and the money.
+  const int money = TavernModel::I()->money;
+  int booked = 0;
+  for (const TavernData::FinancialItem& item : StatsModel::I()->Today().FinancialItems)
+    booked += item.Value;
+  EXPECT_EQ(money, startMoney + booked) << "the money is the start money less what was booked";
+  const auto saved = AllSavableModels::Load(AllSavableModels::AutoSaveFileName);
+  ASSERT_TRUE(saved.root) << saved.error;
+  EXPECT_TRUE(saved.root->TutorialModel->IsFinished);
+  EXPECT_EQ(saved.root->TavernModel()->TablesOwned(), 2);
+  EXPECT_EQ(saved.root->TavernModel()->BenchesOwned(), 4);
+  EXPECT_EQ(saved.root->TavernModel()->LightsOwned(), 3);
+  EXPECT_EQ(saved.root->StaffModel()->StaffInfos.size(), 2u);
+  EXPECT_EQ(saved.root->TavernModel()->money, money);
   Frames(30);
   EXPECT_FALSE(Hand().IsShown());
   EXPECT_FALSE(Bubble().object().activeSelf());
+}
+
+// The pause menu opened and closed with Escape while a step waits for the staff button: the step
+// goes on waiting, and the walk goes on from it to the end.
+TEST_F(TutorialFlowTest, ThePauseMenuOpenedAndClosedWithEscapeLeavesTheStepWaiting) {
+  StartNewGame();
+  Walk(Step::OpenStaffPopup);
+  ASSERT_FALSE(HasFatalFailure());
+  TapKey(engine::KeyCode::Escape);
+  Frames(40);
+  ASSERT_EQ(TopKind(), "PauseMenuPopup");
+  TapKey(engine::KeyCode::Escape);
+  Frames(40);
+  EXPECT_EQ(Popups(), 0);
+  EXPECT_EQ(TutorialModel::I()->CurrentStep, Step::OpenStaffPopup);
+  Walk(std::nullopt, Step::OpenStaffPopup);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(TutorialModel::I()->IsFinished);
+  EXPECT_EQ(StaffModel::I()->StaffInfos.size(), 2u);
+}
+
+// A new game whose bar is not where the steps expect it: the bar step says so once, waits, and the
+// skip button still ends the tutorial.
+TEST_F(TutorialFlowTest, ANewGameWithoutItsBarLogsOnceAndTheSkipButtonStillEndsTheTutorial) {
+  engine::LogCapture log;
+  StartTavern(false, [] {
+    TutorialModel::I()->IsFinished = false;
+    std::erase_if(TavernModel::I()->PropStates, [](const PropState& p) { return p.Id == 4; });
+  });
+  tutorial = tavern->tutorialController.get();
+  ASSERT_NE(tutorial, nullptr);
+  Walk(Step::OpenBar);
+  ASSERT_FALSE(HasFatalFailure());
+  Frames(300);
+  EXPECT_EQ(TutorialModel::I()->CurrentStep, Step::OpenBar) << "the step waits";
+  int said = 0;
+  for (const engine::LogRecord& r : log.records())
+    said += r.message.starts_with("The tutorial found no bar") ? 1 : 0;
+  EXPECT_EQ(said, 1);
+  TapKey(engine::KeyCode::Escape);
+  Frames(40);
+  ASSERT_EQ(TopKind(), "PauseMenuPopup");
+  runtime.Find("HUD")->set_name("OldHud");
+  Click("SkipTutorialButton");
+  ASSERT_TRUE(RunUntil([&] { return runtime.Find("HUD") != nullptr; }, 600)) << "the tavern loads again";
+  Frames(60);
+  EXPECT_TRUE(TutorialModel::I()->IsFinished);
 }
 
 // Skipped from the pause menu (Escape opens it at every step): the tavern loads again with what was
