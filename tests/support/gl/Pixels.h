@@ -3,9 +3,11 @@
 // Reading colours out of a captured picture, for the tests that look at what was drawn.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 
 #include "engine/math/Color.h"
 #include "engine/render/UiDrawList.h"
+#include "engine/ui/UiTypes.h"
 
 namespace testsupport {
 
@@ -31,6 +33,20 @@ inline Rgb PixelAverage(const engine::Image2D& image, int cx, int cy, int radius
     }
   }
   return n ? Rgb(sum.r / n, sum.g / n, sum.b / n) : sum;
+}
+
+// The distinct colours (5 bits a channel) inside a rectangle of the picture: a drawn figure or panel
+// shows many, an empty one few.
+inline int DistinctColours(const engine::Image2D& image, const engine::Rect& r) {
+  std::set<int> seen;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+      if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+      const Rgb c = PixelAt(image, x, y);
+      const auto bits = [](float v) { return static_cast<int>(v * 255.0f + 0.5f) >> 3; };
+      seen.insert(bits(c.r) << 10 | bits(c.g) << 5 | bits(c.b));
+    }
+  return static_cast<int>(seen.size());
 }
 
 }  // namespace testsupport

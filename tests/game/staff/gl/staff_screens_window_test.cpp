@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 
 #include <gtest/gtest.h>
 
@@ -74,20 +73,11 @@ class StaffScreensWindowTest : public testsupport::SceneTest {
     Frames(45);  // past the opening
     return gl.Picture(runtime, file);
   }
-  // Distinct colours (5 bits a channel) inside an element's rectangle.
+  // Distinct colours inside an element's rectangle.
   int Colours(const engine::Image2D& picture, engine::Component& element) {
     for (engine::Canvas* c : testsupport::SharedUiContext().canvases())
       c->Refresh();
-    const engine::Rect r = element.GetComponent<engine::RectTransform>()->worldRect();
-    std::set<int> seen;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
-        const testsupport::Rgb c = testsupport::PixelAt(picture, x, y);
-        const auto bits = [](float v) { return static_cast<int>(v * 255.0f + 0.5f) >> 3; };
-        seen.insert(bits(c.r) << 10 | bits(c.g) << 5 | bits(c.b));
-      }
-    return static_cast<int>(seen.size());
+    return testsupport::DistinctColours(picture, element.GetComponent<engine::RectTransform>()->worldRect());
   }
   void CloseAll() {
     while (PopupOpener::I->GetPopupOnTop())
