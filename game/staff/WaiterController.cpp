@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -38,6 +39,17 @@ void FreeSeat(const OrdersModel::Order& order) {
   auto& seats = bench->IsSeatFree();
   const int index = order.CustomerIndividualSittingId;
   if (index >= 0 && index < static_cast<int>(seats.size())) seats[static_cast<std::size_t>(index)] = true;
+}
+
+// Whether the point stands within 0.4 of the box round all the boxes, on the floor's plane.
+bool IsCloseToBoxes(const engine::Vec3& p, std::span<const engine::Bounds> boxes) {
+  if (boxes.empty()) return false;
+  engine::Bounds box = boxes.front();
+  for (const engine::Bounds& b : boxes)
+    box.Encapsulate(b);
+  const engine::Vec3 c = box.center();
+  const engine::Vec3 e = box.extents();
+  return std::abs(p.x - c.x) < e.x + 0.4f && std::abs(p.z - c.z) < e.z + 0.4f;
 }
 
 }  // namespace
@@ -303,28 +315,13 @@ bool WaiterController::IsCloseToTheTargetTable() const {
   if (!table || table->PropType != TavernData::PropType::Table) return false;
   std::vector<engine::Bounds> boxes;
   table->AppendObstacleBounds(boxes);
-  if (boxes.empty()) return false;
-  engine::Bounds box = boxes.front();
-  for (const engine::Bounds& b : boxes)
-    box.Encapsulate(b);
-  const engine::Vec3 p = transform().position();
-  const engine::Vec3 c = box.center();
-  const engine::Vec3 e = box.extents();
-  return std::abs(p.x - c.x) < e.x + 0.4f && std::abs(p.z - c.z) < e.z + 0.4f;
+  return IsCloseToBoxes(transform().position(), boxes);
 }
 
 bool WaiterController::IsCloseToTheTargetBed() const {
   const BedPropController* bed = activeOrder ? activeOrder->CustomerBed.get() : nullptr;
   if (!bed) return false;
-  const std::vector<engine::Bounds> boxes = bed->GetAllColliderBounds();
-  if (boxes.empty()) return false;
-  engine::Bounds box = boxes.front();
-  for (const engine::Bounds& b : boxes)
-    box.Encapsulate(b);
-  const engine::Vec3 p = transform().position();
-  const engine::Vec3 c = box.center();
-  const engine::Vec3 e = box.extents();
-  return std::abs(p.x - c.x) < e.x + 0.4f && std::abs(p.z - c.z) < e.z + 0.4f;
+  return IsCloseToBoxes(transform().position(), bed->GetAllColliderBounds());
 }
 
 std::optional<engine::Vec3> WaiterController::GetOffsetToCounter(const KitchenProp& counter) const {
