@@ -35,7 +35,9 @@ float CurrentHeightLimit() {
 }  // namespace
 
 DynamicOcclusion::DynamicOcclusion(WallEditorController* wallEditorController)
-    : isTile(std::make_unique<bool[]>(IsTileLength)), wallEditorController_(wallEditorController) {
+    : isTile(std::make_unique<bool[]>(IsTileLength)),
+      tileCorners_(std::make_unique<bool[]>(StoreyCount * TilesPerRow * TilesPerRow)),
+      wallEditorController_(wallEditorController) {
   I = this;
   if (StructureModel* structure = StructureModel::I())
     structureUpdated_ = structure->OnStructureUpdated.Subscribe([this] { FillIsTile(); });
@@ -54,6 +56,7 @@ inline int DynamicOcclusion::CellIndex(int storey, long x, long z) {
 
 void DynamicOcclusion::FillIsTile() {
   std::fill_n(isTile.get(), IsTileLength, false);
+  std::fill_n(tileCorners_.get(), StoreyCount * TilesPerRow * TilesPerRow, false);
   if (!wallEditorController_) return;
   const WallEditorController& editor = *wallEditorController_;
   minX_ = editor.MinX, minZ_ = editor.MinZ;
@@ -68,7 +71,11 @@ void DynamicOcclusion::FillIsTile() {
       if (!Nearest(p.x - editor.MinX, x) || !Nearest(p.z - editor.MinZ, z)) continue;
       // Tiles beyond the grid's 100 units are left out rather than folded onto other cells.
       const int cell = CellIndex(static_cast<int>(storey), x, z);
-      if (cell >= 0) isTile[static_cast<std::size_t>(cell)] = true;
+      if (cell < 0) continue;
+      isTile[static_cast<std::size_t>(cell)] = true;
+      if (x % 4 == 0 && z % 4 == 0)
+        tileCorners_[static_cast<std::size_t>(
+            (static_cast<long>(storey) * TilesPerRow + z / 4) * TilesPerRow + x / 4)] = true;
     }
   }
 }
@@ -85,8 +92,9 @@ inline bool DynamicOcclusion::IsTileAt(int storey, float offsetX, float offsetZ)
   // Snapped to the 4-unit tile grid.
   long tx = 0, tz = 0;
   if (!Nearest(offsetX * 0.25f, tx) || !Nearest(offsetZ * 0.25f, tz)) return false;
-  const int cell = CellIndex(storey, 4 * tx, 4 * tz);
-  return cell >= 0 && isTile[static_cast<std::size_t>(cell)];
+  if (storey < 0 || storey >= StoreyCount || tx < 0 || tx >= TilesPerRow || tz < 0 || tz >= TilesPerRow)
+    return false;
+  return tileCorners_[static_cast<std::size_t>((storey * TilesPerRow + tz) * TilesPerRow + tx)];
 }
 
 bool DynamicOcclusion::IsVisible(float x, float y, float z, float heightLimit) const {
@@ -125,6 +133,39 @@ inline bool DynamicOcclusion::SeesCamera(const Sight& sight, float x, float z) c
   return true;
 }
 
+// The same answer as SeesCamera for each of the four corners, but a corner's column and row are each
+// snapped once per storey: a hidden prop tests all its corners whenever the camera moves.
+bool DynamicOcclusion::AnyCornerSeesCamera(const Sight& sight, float x0, float x1, float z0, float z1) const {
+  const float xs[2] = {x0, x1}, zs[2] = {z0, z1};
+  float toCameraX[2], toCameraZ[2];
+  for (int i = 0; i < 2; ++i) {
+    toCameraX[i] = (cameraX - xs[i]) * sight.inverseRise;
+    toCameraZ[i] = (cameraZ - zs[i]) * sight.inverseRise;
+  }
+  unsigned blocked = 0;
+  for (int s = sight.firstStorey; s < sight.endStorey; ++s) {
+    if (s < 0 || s >= StoreyCount) continue;
+    const float up = StoreyHeight * static_cast<float>(s) - sight.y;
+    long tx[2], tz[2];
+    bool columnIn[2], rowIn[2];
+    for (int i = 0; i < 2; ++i) {
+      columnIn[i] =
+          Nearest((xs[i] + toCameraX[i] * up - minX_) * 0.25f, tx[i]) && tx[i] >= 0 && tx[i] < TilesPerRow;
+      rowIn[i] =
+          Nearest((zs[i] + toCameraZ[i] * up - minZ_) * 0.25f, tz[i]) && tz[i] >= 0 && tz[i] < TilesPerRow;
+    }
+    for (int j = 0; j < 2; ++j) {
+      if (!rowIn[j]) continue;
+      const bool* row = &tileCorners_[static_cast<std::size_t>((s * TilesPerRow + tz[j]) * TilesPerRow)];
+      for (int i = 0; i < 2; ++i) {
+        if (columnIn[i] && row[tx[i]]) blocked |= 1u << (2 * j + i);
+      }
+    }
+    if (blocked == 0xFu) return false;
+  }
+  return true;
+}
+
 bool DynamicOcclusion::IsPersonVisibleFromFloorTiles(float x, float y, float z) const {
   const float heightLimit = CurrentHeightLimit();
   if (y > heightLimit - 0.1f) return true;
@@ -138,23 +179,31 @@ bool DynamicOcclusion::IsPersonVisibleFromFloorTiles(float x, float y, float z) 
   return false;
 }
 
+const DynamicOcclusion::Sight& DynamicOcclusion::CachedSight(int storey, int top, float heightLimit) {
+  const unsigned bit = 1u << (storey * 2 + top);
+  Sight& sight = sights_[storey][top];
+  if (!(sightsValid_ & bit)) {
+    sight = SightFrom(StoreyHeight * static_cast<float>(storey) + (top ? 3.9f : 0.0f), heightLimit);
+    sightsValid_ |= bit;
+  }
+  return sight;
+}
+
 bool DynamicOcclusion::IsPropVisible(const engine::Vec3& position, const PropState& state,
-                                     float heightLimit) const {
+                                     float heightLimit) {
   const float d = StoreyHeight * static_cast<float>(state.Level);
   const float w = static_cast<float>(state.WorldWidth()), h = static_cast<float>(state.WorldHeight());
   const float x = position.x, z = position.z;
+  const bool cached = state.Level >= 0 && state.Level < StoreyCount;
   // The floor corners first, then the top ones, each height's line worked out once.
-  for (float height : {d, d + 3.9f}) {
-    const Sight sight = SightFrom(height, heightLimit);
+  for (int top = 0; top < 2; ++top) {
+    const Sight& sight =
+        cached ? CachedSight(state.Level, top, heightLimit) : SightFrom(top ? d + 3.9f : d, heightLimit);
     if (!sight.crosses) return true;
-    for (float cx : {x - w / 2.0f, x + w / 2.0f}) {
-      for (float cz : {z - h / 2.0f, z + h / 2.0f}) {
-        if (SeesCamera(sight, cx, cz)) return true;
-      }
-    }
+    if (AnyCornerSeesCamera(sight, x - w / 2.0f, x + w / 2.0f, z - h / 2.0f, z + h / 2.0f)) return true;
   }
   if (w < 5.0f && h < 5.0f) return false;
-  const Sight floor = SightFrom(d, heightLimit);
+  const Sight& floor = cached ? CachedSight(state.Level, 0, heightLimit) : SightFrom(d, heightLimit);
   return SeesCamera(floor, x - w / 2.0f, z) || SeesCamera(floor, x + w / 2.0f, z) ||
          SeesCamera(floor, x, z + h / 2.0f) || SeesCamera(floor, x, z - h / 2.0f);
 }
@@ -181,6 +230,7 @@ void DynamicOcclusion::Update(std::span<PropController* const> instantiatedProps
   cameraX = cameraPosition.x, cameraY = cameraPosition.y, cameraZ = cameraPosition.z;
   const float heightLimit = CurrentHeightLimit();
   const TavernModel* tavern = TavernModel::I();
+  sightsValid_ = 0;
   ++evaluations_;
   for (PropController* prop : instantiatedProps) {
     if (!prop || prop->Id == TavernModel::FakePropId) continue;

@@ -71,14 +71,23 @@ class DynamicOcclusion {
   };
   Sight SightFrom(float y, float heightLimit) const;
   bool SeesCamera(const Sight& sight, float x, float z) const;
+  bool AnyCornerSeesCamera(const Sight& sight, float x0, float x1, float z0, float z1) const;
   // The cell of the tile grid at the storey and the whole-unit offsets from the area's minimum corner;
   // -1 outside the grid.
   static int CellIndex(int storey, long x, long z);
   bool IsTileAt(int storey, float offsetX, float offsetZ) const;
-  bool IsPropVisible(const engine::Vec3& position, const PropState& state, float heightLimit) const;
+  bool IsPropVisible(const engine::Vec3& position, const PropState& state, float heightLimit);
+  // The lines from a storey's floor and from just under its ceiling, worked out once per update.
+  const Sight& CachedSight(int storey, int top, float heightLimit);
   void ReportWithoutState(int propId);
 
   std::unique_ptr<bool[]> isTile;
+  // The cells of isTile that sight lines snap to (every fourth cell along x and z), packed so that
+  // the lookups of one update stay in the first-level cache.
+  static constexpr int TilesPerRow = (CellsPerRow + 3) / 4;
+  std::unique_ptr<bool[]> tileCorners_;
+  Sight sights_[StoreyCount][2];
+  unsigned sightsValid_ = 0;
   WallEditorController* wallEditorController_;
   // The building area's minimum corner as of the last rebuild.
   float minX_ = 0.0f, minZ_ = 0.0f;
