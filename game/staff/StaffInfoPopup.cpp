@@ -311,7 +311,7 @@ void StaffInfoPopup::WhatchLeveUp() {
         if (!popup) return;
         if (!popup->levelUpVideo_) popup->levelUpVideo_ = std::make_shared<RewardRequest>();
         popup->levelUpVideo_->Ask([self] {
-          if (StaffInfoPopup* shown = self.get()) shown->IsLeveUp = true;
+          if (StaffInfoPopup* shown = self.get()) shown->Instance_OnADComplete4();
         });
       },
       [self] {

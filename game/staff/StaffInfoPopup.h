@@ -103,6 +103,8 @@ class StaffInfoPopup : public Popup {
   void Init(const StaffInfo& info);
   void OnLevelUp();
   void WhatchLeveUp();
+  // The level-up video's reward, which the waiting routine takes up.
+  void Instance_OnADComplete4() { IsLeveUp = true; }
   void OnDrinksResponsibilityChanged(int priority);
   void OnCleaningResponsibilityChanged(int priority);
   void OnFoodResponsibilityChanged(int priority);

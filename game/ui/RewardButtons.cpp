@@ -124,6 +124,7 @@ void BuildRewardButtons(engine::Object& hudRoot, HudSceneRef tavern) {
   network.objects.emplace_back(
       &IconReward<AddSpped>(group, "AddSpeedButton", "icon/forward", "watchVideo_skipToday", 106));
 
+  group.AddComponent<AddHire>();
   auto& unlocks = group.AddComponent<HireContol>();
   unlocks.scene = std::move(tavern);
   const std::array<const char*, 3> names = {"HireWaitressButton", "HireChefButton", "HireBartenderButton"};

@@ -64,6 +64,17 @@ class AddMoneyOther : public RewardButton {
   void OnClick() override;
 };
 
+// Marks the HUD's unlock buttons; the first live one is the instance, a later copy stays unregistered.
+class AddHire : public engine::Component {
+ public:
+  static inline engine::Handle<AddHire> instance;
+
+ protected:
+  void Awake() override {
+    if (!instance) instance = engine::Handle<AddHire>(this);
+  }
+};
+
 // Shows the objects it holds exactly while an ad network is bound.
 class AdNetworkOnly : public engine::Component {
  public:

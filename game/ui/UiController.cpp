@@ -148,11 +148,13 @@ void UiController::AskToUnlockFastSpeed() {
   engine::Handle<UiController> self(this);
   PopupUtility::OpenWatchVideoPopup("watchVideo_unlockDoubleSpeed", [self] {
     if (UiController* hud = self.get()) {
-      hud->fastSpeedRequest_->Ask([] {
-        if (GameServices::Installed()) GameServices::Prefs().SetInt("LockQuick", 1);
-      });
+      hud->fastSpeedRequest_->Ask(&UiController::Instance_OnADComplete);
     }
   });
+}
+
+void UiController::Instance_OnADComplete() {
+  if (GameServices::Installed()) GameServices::Prefs().SetInt("LockQuick", 1);
 }
 
 bool UiController::IsFastSpeedUnlocked() {

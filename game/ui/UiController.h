@@ -114,6 +114,8 @@ class UiController : public engine::Component {
   void QuickGame();
   // Fast speed needs no video where no ad network is bound; elsewhere it needs the unlock ("LockQuick").
   static bool IsFastSpeedUnlocked();
+  // The unlocking video's reward: fast speed for good.
+  static void Instance_OnADComplete();
   void OnBuildButtonClick();
   void OnDinningRoomButtonClick();
   void OnHotelButtonClick();

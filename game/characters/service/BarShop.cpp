@@ -307,7 +307,7 @@ void BarShopController::OnRefillAllClick() {
         if (!shop) return;
         if (!shop->refillReward_) shop->refillReward_ = std::make_unique<RewardRequest>();
         shop->refillReward_->Ask([self] {
-          if (auto* s = self.get()) s->WhatchOnclcik();
+          if (auto* s = self.get()) s->Instance_OnADComplete1();
         });
       },
       [self] {

@@ -81,6 +81,8 @@ class BarShopController : public engine::Component {
   void OnRefillAllClick();
   // The rewarded video was watched to its end.
   void WhatchOnclcik();
+  // The refilling video's reward.
+  void Instance_OnADComplete1() { WhatchOnclcik(); }
   engine::Button* FirstBarrelBuyButton() const;
   DrinkFillBar* SecondFillBar() const;
 
