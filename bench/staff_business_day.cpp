@@ -1,9 +1,12 @@
 // A business day of the staff, headless at a fixed 60 frames a second with the real path finding: 12
 // employees (3 bartenders, 6 waitresses, 3 chefs) serve N customers who arrive over the day, each
-// ordering a drink, half of them a dish, and leaving mugs to clear. Reports simulated time against wall
-// time and the 99th-percentile frame of the fastest of three days, and, as the peer measured in the
-// same run, the same day with no customers (the floor of the idle agents and the engine loop). The
-// whole run is held on one core, the path-search threads included: the figures are those of one core.
+// ordering a drink, half of them a dish, and leaving mugs to clear. With B beds, a hotel wing of
+// single beds: last night's guests have left every bed messy with its room-cleaning order at the start of
+// the day, and tonight's guests take the beds in the evening. Reports simulated time against wall time
+// and the 99th-percentile frame of the fastest of three days, and, as the peer measured in the same
+// run, the same day with no customers and no hotel (the floor of the idle agents and the engine loop).
+// The whole run is held on one core, the path-search threads included: the figures are those of one
+// core.
 #include <sched.h>
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include "engine/io/DataFolders.h"
 #include "engine/io/Prefs.h"
 #include "engine/math/Random.h"
+#include "game/building/BedPropController.h"
 #include "game/characters/CustomerController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/CustomerWalkPath.h"
@@ -62,13 +66,16 @@ struct DayFigures {
   double p99FrameMs = 0.0;
   double medianFrameMs = 0.0;
   int served = 0;
+  int roomsCleaned = 0;
+  int hotelGuests = 0;
 };
 
 // One storey of 48 x 48 walkable units: three bars, two kitchen counters with a crate, a stove, a plate
-// shelf, a cauldron, a basin and a spice shelf, the customers' places in rows, the entrance at a corner.
+// shelf, a cauldron, a basin and a spice shelf, the customers' places in rows, the entrance at a corner,
+// and the hotel's beds in two rows along the front.
 class StaffDay {
  public:
-  explicit StaffDay(int customers) : customers_(customers) {
+  explicit StaffDay(int customers, int beds = 0) : customers_(customers) {
     services_.services().runtime = &rt_;
     AllSavableModels::NewGame(false);
     if (EventsModel* events = EventsModel::I()) events->ScheduledParties.clear();
@@ -139,6 +146,13 @@ class StaffDay {
         FoodsModel::I()->CrateInfos.push_back(crate);
       }
     }
+    for (int b = 0; b < beds; ++b) {
+      auto& bed = AddProp<BedPropController>(
+          60 + b, TavernData::PropType::Bed,
+          Vec3(10.0f + 3.5f * static_cast<float>(b % 10), 0.0f, b < 10 ? 3.0f : 6.5f));
+      bed.Init(false, 2, 3);
+      beds_.push_back(&bed);
+    }
     hub_->RefreshInstantiatedSpecificProps();
 
     const std::pair<StaffType, std::pair<int, int>> roster[] = {
@@ -175,6 +189,24 @@ class StaffDay {
       guests_.push_back(guest);
     }
     OrdersModel::Clear();
+    // Last night's guests are gone: every bed is messy and waits for room service.
+    for (BedPropController* bed : beds_) {
+      bed->MakeAMess(0);
+      OrdersModel::I()->AddOrder(1000 + bed->Id, OrderType::CleanRoom, -1, DrinkType::None, FoodType::None, 0,
+                                 nullptr, nullptr, 0, true, engine::Handle<BedPropController>(bed), nullptr);
+    }
+    madeSeen_.assign(beds_.size(), false);
+    // Tonight's guests, one per bed, over the evening (0.8 to 0.99 of the day).
+    for (std::size_t b = 0; b < beds_.size(); ++b) {
+      engine::Object& o = rt_.CreateObject("HotelGuest");
+      o.SetActive(false);
+      CustomerController& c = o.AddComponent<CustomerController>();
+      c.set_enabled(false);
+      c.Id = 2000 + static_cast<int>(b);
+      c.IsGoingToHotel = true;
+      hotelGuests_.push_back(
+          {&c, 336.0f + 79.0f * static_cast<float>(b) / static_cast<float>(beds_.size()), false});
+    }
     TimeModel::I()->DayTimer = 0.0f;
     TimeModel::I()->IsDayEnded = false;
   }
@@ -206,6 +238,9 @@ class StaffDay {
     figures.medianFrameMs = bench::Median(frameMs);
     for (const Guest& g : guests_)
       figures.served += g.drinkServed ? 1 : 0;
+    figures.roomsCleaned = cleaned_;
+    for (const HotelGuest& g : hotelGuests_)
+      figures.hotelGuests += g.arrived ? 1 : 0;
     return figures;
   }
 
@@ -218,6 +253,12 @@ class StaffDay {
     bool drinkServed = false;
     bool left = false;
     float servedAt = 0.0f;
+  };
+
+  struct HotelGuest {
+    CustomerController* customer = nullptr;
+    float arrival = 0.0f;
+    bool arrived = false;
   };
 
   engine::Object& Marker(const Vec3& position) {
@@ -240,8 +281,23 @@ class StaffDay {
     return prop;
   }
 
-  // Arrivals order; a served guest leaves 20 s later and leaves a mug to clear.
+  // Arrivals order; a served guest leaves 20 s later and leaves a mug to clear. A hotel guest lies down
+  // at its bed's first side once the bed is made.
   void Guests(float now) {
+    for (std::size_t b = 0; b < hotelGuests_.size(); ++b) {
+      HotelGuest& g = hotelGuests_[b];
+      BedPropController* bed = beds_[b];
+      if (!bed->IsMessy && !madeSeen_[b]) {
+        madeSeen_[b] = true;
+        ++cleaned_;
+      }
+      if (g.arrived || now < g.arrival || bed->IsMessy) continue;
+      g.arrived = true;
+      g.customer->transform().set_position(bed->InteractionPoint(0)->transform().position());
+      g.customer->object().SetActive(true);
+      g.customer->Bed = bed;
+      bed->SetTaken(0, true);
+    }
     for (Guest& g : guests_) {
       if (!g.arrived && now >= g.arrival) {
         g.arrived = true;
@@ -288,11 +344,16 @@ class StaffDay {
   TavernController* hub_ = nullptr;
   CustomerSpawner* spawner_ = nullptr;
   std::vector<Guest> guests_;
+  std::vector<BedPropController*> beds_;
+  std::vector<HotelGuest> hotelGuests_;
+  std::vector<bool> madeSeen_;
+  int cleaned_ = 0;
   int customers_ = 0;
 };
 
 void BusinessDay(benchmark::State& state) {
   const int customers = static_cast<int>(state.range(0));
+  const int beds = static_cast<int>(state.range(1));
   // Threads made from here on (the path-search workers) inherit the one core.
   cpu_set_t all, one;
   sched_getaffinity(0, sizeof(all), &all);
@@ -307,7 +368,7 @@ void BusinessDay(benchmark::State& state) {
   for (auto _ : state) {
     for (int run = 0; run < 3; ++run) {
       {
-        StaffDay day(customers);
+        StaffDay day(customers, beds);
         fastest(ours, day.Run());
       }
       StaffDay idle(0);
@@ -317,12 +378,23 @@ void BusinessDay(benchmark::State& state) {
   sched_setaffinity(0, sizeof(all), &all);
   state.counters["customers"] = customers;
   state.counters["served"] = ours.served;
+  state.counters["beds"] = beds;
+  state.counters["rooms_cleaned"] = ours.roomsCleaned;
+  state.counters["hotel_guests"] = ours.hotelGuests;
   state.counters["sim_over_wall"] = ours.simulatedSeconds / ours.wallSeconds;
   state.counters["p99_frame_ms"] = ours.p99FrameMs;
   state.counters["median_frame_ms"] = ours.medianFrameMs;
   state.counters["peer_idle_median_frame_ms"] = peer.medianFrameMs;
   state.counters["peer_idle_sim_over_wall"] = peer.simulatedSeconds / peer.wallSeconds;
 }
-BENCHMARK(BusinessDay)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BusinessDay)
+    ->Args({50, 0})
+    ->Args({100, 0})
+    ->Args({200, 0})
+    ->Args({400, 0})
+    ->Args({200, 20})
+    ->ArgNames({"customers", "beds"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -509,15 +509,26 @@ void CustomerSpawner::OnExitBuildMode(HotelController*) {
 }
 
 void CustomerSpawner::ResetState() {
+  ResetCustomers(false);
+}
+
+void CustomerSpawner::ResetStateForThiefNight() {
+  ResetCustomers(true);
+}
+
+void CustomerSpawner::ResetCustomers(bool hotelGuestsStay) {
   Prune();
   for (std::size_t i = 0; i < instantiatedCustomers.size();) {
     CustomerController* c = instantiatedCustomers[i].get();
-    c->ResetState();
     if (c->IsGoingToHotel) {
-      c->LeaveHotelRoom();
+      if (!hotelGuestsStay) {
+        c->ResetState();
+        c->LeaveHotelRoom();
+      }
       ++i;
       continue;
     }
+    c->ResetState();
     if (CustomerWalkPath* road = customerWalkPath.get()) road->RemovePotentialCustomerFromPool(*c);
     runtime().Destroy(c->object());
     instantiatedCustomers.erase(instantiatedCustomers.begin() + static_cast<std::ptrdiff_t>(i));

@@ -42,6 +42,9 @@ class CustomerSpawner : public engine::Component, public IRoadCustomerSource, pu
   virtual void OnEnterBuildMode(std::span<const int> tableIds, std::span<SittingProp* const> seats);
   virtual void OnExitBuildMode(HotelController* hotelController);
   virtual void ResetState();
+  // The same at the start of a thief night, except that the hotel guests sleep on: they pay and
+  // leave with the morning that ends the night, as after any other night.
+  virtual void ResetStateForThiefNight();
   virtual void OnNewDayStart();
   // Tonight's hotel guests, for the whole hotel or for a bed just bought into a room without error.
   virtual void CalculateHotelGuestSpawnTimes();
@@ -97,6 +100,7 @@ class CustomerSpawner : public engine::Component, public IRoadCustomerSource, pu
   void OnDestroy() override;
 
  private:
+  void ResetCustomers(bool hotelGuestsStay);
   void GenerateCustomersForEvent();
   void PickPotentialTavernCustomer();
   void PickPotentialHotelCustomer();

@@ -24,4 +24,7 @@ struct ButtonPanel {
   // The watch-a-video coin button beside the not-enough-money message: shown with the message where
   // an ad network is bound, hidden whenever a popup closes.
   static inline engine::Handle<engine::Object> AddMoney;
+  // The camera-rotate button: shown in the edit modes, hidden on every mode change; none without a
+  // touch panel.
+  static inline engine::Handle<engine::Object> CameraRoate;
 };

@@ -33,6 +33,7 @@
 #include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
 #include "game/publisher/AdMgrHelper.h"
+#include "game/publisher/ButtonPanel.h"
 #include "game/publisher/KozerilLoginMgr.h"
 #include "game/publisher/PublisherPlatform.h"
 #include "game/publisher/RewardRequest.h"
@@ -555,8 +556,9 @@ void UiController::OnEnterBuildMode() {
 }
 
 void UiController::OnEnterHotelMode() {
-  // The build-mode icons and the publisher's camera button come with their features.
+  // The build-mode icons follow the furnishing mode, which the hotel mode is (BuildModeHud).
   if (IHudScene* tavernScene = scene.get()) tavernScene->OpenHotelShop();
+  if (engine::Object* cameraButton = ButtonPanel::CameraRoate.get()) cameraButton->SetActive(true);
 }
 
 // ---- Modes ---------------------------------------------------------------------------------------
@@ -583,9 +585,9 @@ void UiController::ChangeMode(CameraMode mode, BarController* bar, std::function
 }
 
 void UiController::ResetStuffOnModeChange() {
-  // The other shops, the publisher's camera button and the build-mode icons belong to their own
-  // features.
+  // The other shops and the build-mode icons belong to their own features.
   if (IHudScene* tavernScene = scene.get()) tavernScene->CloseShops();
+  if (engine::Object* cameraButton = ButtonPanel::CameraRoate.get()) cameraButton->SetActive(false);
 }
 
 engine::Routine UiController::LaunchPadAnim(bool goDown, bool isInstant, bool includeBackButton,

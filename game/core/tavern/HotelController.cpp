@@ -286,7 +286,8 @@ std::optional<RoomData> HotelController::GetRoomWhichContainsBed(int bedId) cons
 void HotelController::CollectMoneyFromHotel(std::span<CustomerController* const> customers) {
   int sum = 0;
   for (CustomerController* customer : customers) {
-    if (!customer || !customer->Bed) continue;
+    // A guest who gave up its bed (angry at a mess, or its bed changed) pays nothing.
+    if (!customer || !customer->Bed || !customer->IsGoingToHotel) continue;
     UiController::CreateFlyingCurrency(customer->BedPriceRemembered,
                                        customer->transform().position() + Vec3(0.0f, 2.0f, 0.0f), true,
                                        "<sprite index=0>");

@@ -34,8 +34,8 @@ class HotelController {
   virtual void Scan();
   virtual void OnEnterHotelMode();
   virtual void OnExitHotelMode();
-  // The night's income of the rented beds: each guest with a bed pays its remembered price, booked
-  // once as room profit.
+  // The night's income of the rented beds: each guest still holding its bed pays its remembered
+  // price, booked once as room profit.
   virtual void CollectMoneyFromHotel(std::span<CustomerController* const> customers);
   // One marker per room of the last scan, taken from the pool (made when the pool is empty).
   void ShowRoomMarkers();

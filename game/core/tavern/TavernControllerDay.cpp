@@ -79,7 +79,7 @@ void TavernController::OnStartNewDayImpl() {
   TavernModel& tavern = *TavernModel::I();
   if (time.CurrentDateId >= tavern.DateIdWhenThiefAppears && bar >= 0 && reachable) {
     if (shell) shell->PlayThiefMusic();
-    if (customerSpawner) customerSpawner->ResetState();
+    if (customerSpawner) customerSpawner->ResetStateForThiefNight();
     tavern.DateIdWhenThiefAppears = time.CurrentDateId + tavern.GetRandomInt(4, 7);
     if (thiefSpawner) thiefCoroutine = StartRoutine(thiefSpawner->DoThiefRoutine(bar));
     return;

@@ -78,6 +78,7 @@ void TavernHudScene::ChangeToHotelMode(std::function<void()> onArrived) {
 
 void TavernHudScene::OpenHotelShop() {
   if (HotelShopController* shop = hotelShop.get()) shop->object().SetActive(true);
+  if (TavernController* hub = tavern.get()) hub->SetCarpetMode(false);
 }
 
 void TavernHudScene::OpenBarShop(BarController& bar) {

@@ -6,7 +6,8 @@
 // (the bar and the tables and bench, which would stand in the rooms) are taken out unless asked to
 // stay.
 //
-//   Piece{type, x, z}      a wall piece on the tile edge at (x, z); an existing piece there is replaced
+//   Piece{type, x, z, level}  a wall piece on the tile edge at (x, z) of that storey; an existing piece
+//                         there is replaced
 //   Put(prefab, tx, tz, cx, cz)  buys the catalogue entry with its first cell at cell (cx, cz) of the
 //                         4x4 cells of the buildable tile centred at (tx, tz), as the shop places it
 
@@ -28,6 +29,7 @@ using Structure = TavernData::StructureType;
 struct Piece {
   Structure type;
   float x, z;
+  int level = 0;
 };
 
 class HotelTest : public clicks::TavernClickTest {
@@ -36,10 +38,11 @@ class HotelTest : public clicks::TavernClickTest {
   void StartWithPieces(const std::vector<Piece>& pieces, bool clearWalls = false, bool clearProps = true) {
     StartClickableTavern([&] {
       if (clearProps) TavernModel::I()->PropStates.clear();
+      if (beforeLoad) beforeLoad();
       StructureModel& structure = *StructureModel::I();
       if (clearWalls) structure.WallDataList.clear();
       for (const Piece& p : pieces) {
-        const Vec3 position(p.x, 0.0f, p.z);
+        const Vec3 position(p.x, 4.0f * static_cast<float>(p.level), p.z);
         structure.RemoveWall(position);
         // A piece on an edge along z (x between two tile centres) stands turned.
         const bool alongZ = std::abs(std::fmod(std::abs(p.x), 4.0f) - 2.0f) < 0.01f;

@@ -30,15 +30,16 @@ class HotelGuestsTest : public HotelTest {
  protected:
   // A furnished room of A and C west of it (deep: and the two tiles north of them, so that one can
   // walk round the bed's foot to its far side) with its door to the starting room in the north wall
-  // and a window in the east wall, and a single two-star bed on the line between A and C.
-  void StartWithFurnishedRoom(bool withWaitress, bool deep) {
+  // (doorWest: in the west wall, which runs along z) and a window in the east wall, and a single
+  // two-star bed on the line between A and C.
+  void StartWithFurnishedRoom(bool withWaitress, bool deep, bool doorWest = false) {
     runtime.SetRandom(std::make_unique<engine::Random>(77));
     services.SetRandom(std::make_unique<engine::Random>(77));
     if (deep) {
       StartWithPieces({{Structure::Wall, -18, -4},
-                       {Structure::Wall, -18, 0},
+                       {doorWest ? Structure::Door : Structure::Wall, -18, 0},
                        {Structure::Wall, -16, 2},
-                       {Structure::Door, -12, 2},
+                       {doorWest ? Structure::Wall : Structure::Door, -12, 2},
                        {Structure::Window, -10, 0}},
                       false, false);
     } else {

@@ -3,6 +3,7 @@
 // income, leaves the bed messy and a cleaning order behind; a waitress makes the bed; a guest who
 // finds the bed messy leaves angry.
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/math/Random.h"
@@ -51,6 +52,23 @@ TEST_F(HotelGuestsTest, AGuestSleepsPaysTheRememberedPriceAndAWaitressMakesTheBe
   EXPECT_FALSE(cleanOrderLeft);
 }
 
+TEST_F(HotelGuestsTest, AGuestWalksInThroughADoorInAWallAlongZ) {
+  StartWithFurnishedRoom(false, true, true);
+  const TavernData::WallData* door = StructureModel::I()->GetWallData(engine::Vec3(-18, 0, 0));
+  ASSERT_NE(door, nullptr);
+  ASSERT_EQ(door->StructureType, Structure::Door);
+  ASSERT_EQ(door->Rotation, 90);
+  ASSERT_EQ(Schedule().size(), 1u);
+  const int side = Schedule().front().IndividualSeatId;
+  CustomerController* guest =
+      PlayUntilTheGuestArrives([](CustomerController& c) { return c.IsSitting || c.IsAngry; });
+  ASSERT_NE(guest, nullptr) << "no guest reached the bed";
+  EXPECT_TRUE(guest->IsSitting) << "the guest gave up on the bed behind the door";
+  EXPECT_FALSE(guest->IsAngry);
+  const engine::Vec3 lyingPlace = bed->InteractionPoint(side)->transform().position();
+  EXPECT_LT(glm::distance(guest->animEndPos(), lyingPlace), 1.0f);
+}
+
 TEST_F(HotelGuestsTest, AGuestAtAMessyBedLeavesAngryWithItsLogEntry) {
   StartWithFurnishedRoom(false, true);
   CustomerController* first = PlayUntilTheGuestArrives([](CustomerController& c) { return c.IsSitting; });
@@ -70,6 +88,13 @@ TEST_F(HotelGuestsTest, AGuestAtAMessyBedLeavesAngryWithItsLogEntry) {
       logged = logged || entry.Reason == LogReason::BedWasMessy;
   }
   EXPECT_TRUE(logged);
+
+  // Morning comes while the angry guest is still on its way out: it pays nothing.
+  const auto customers = tavern->InstantiatedCustomers();
+  ASSERT_NE(std::find(customers.begin(), customers.end(), second), customers.end());
+  NextMorning();
+  int paid = 0;
+  EXPECT_EQ(RoomProfitBookings(&paid), 0);
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Image.h"
 #include "game/building/BedPropController.h"
+#include "game/building/BuildModeIconsController.h"
+#include "game/core/TechTreeModel.h"
+#include "game/progression/HotelShopController.h"
+#include "game/publisher/ButtonPanel.h"
 #include "tests/game/core/tavern/HotelFixture.h"
 
 namespace hotel {
@@ -36,6 +41,8 @@ struct RoomCase {
   int area, windows, beds, stars;
   bool door, error;
   Vec3 center;
+  // The storey of the pieces and props, reached by a flight of stairs from each storey below.
+  int storey = 0;
 };
 
 void PrintTo(const RoomCase& c, std::ostream* os) {
@@ -45,6 +52,14 @@ void PrintTo(const RoomCase& c, std::ostream* os) {
 // Two-star furniture in one tile: a bed, a wardrobe, a decoration and a light.
 std::vector<Prop> TwoStarFurnitureIn(float tx, float tz) {
   return {{2001, tx, tz, 0, 0}, {2012, tx, tz, 2, 0}, {1100, tx, tz, 2, 2}, {22, tx, tz, 3, 3}};
+}
+
+// Tile A closed on its own on an upper storey, with a door and a window.
+std::vector<Piece> OneTileUpstairs(int storey) {
+  return {{Structure::Wall, -10, kAz, storey},
+          {Structure::Wall, kAx, -6, storey},
+          {Structure::Door, -14, kAz, storey},
+          {Structure::Window, kAx, -2, storey}};
 }
 
 const std::vector<Piece> kClosedFourTiles = {{Structure::Door, -18, -4},
@@ -137,14 +152,47 @@ std::vector<RoomCase> Cases() {
                    true,
                    true,
                    Vec3(-14, 0, -2)});
+  for (int storey : {1, 2}) {
+    cases.push_back({storey == 1 ? "UpOneFlightOfStairs" : "UpTwoFlightsOfStairs", OneTileUpstairs(storey),
+                     false, TwoStarFurnitureIn(kAx, kAz), 1, 0, 16, 1, 1, 1, true, false,
+                     Vec3(kAx, 4.0f * static_cast<float>(storey), kAz), storey});
+  }
   return cases;
 }
+
+constexpr int kStairs = 26;
 
 class HotelRoomsTable : public HotelTest, public ::testing::WithParamInterface<RoomCase> {};
 
 TEST_P(HotelRoomsTable, FindsTheRoomsOfTheLayout) {
   const RoomCase& c = GetParam();
+  beforeLoad = [&] {
+    using Research = TechTreeModel::TechTreeResearchType;
+    const Research floors[] = {Research::Floor2, Research::Floor3};
+    // A storey has tiles where the walls of the storey below enclose them: the starting room's walls
+    // go up to the storey under the rooms.
+    StructureModel& structure = *StructureModel::I();
+    const std::vector<TavernData::WallData> ground = structure.WallDataList;
+    for (int level = 1; level < c.storey; ++level) {
+      for (const TavernData::WallData& wall : ground)
+        structure.AddWall(Structure::Wall, wall.Position + Vec3(0.0f, 4.0f * static_cast<float>(level), 0.0f),
+                          wall.Rotation, wall.WallType0, wall.WallType1);
+    }
+    for (int level = 1; level <= c.storey; ++level) {
+      TechTreeModel::I()->ResearchedTechs.push_back(floors[level - 1]);
+      for (float x = -24; x <= -12; x += 4) {
+        for (float z = -4; z <= 4; z += 4)
+          structure.AddFloor(Vec3(x, 4.0f * static_cast<float>(level), z), TavernData::FloorType::Wood);
+      }
+    }
+  };
   StartWithPieces(c.pieces, c.clearWalls);
+  // The flights stand side by side at the starting room's west end, away from the rooms.
+  for (int level = 0; level < c.storey; ++level) {
+    TemporaryModel::I()->CurrentLevel = level;
+    ASSERT_GE(Put(kStairs, -24.0f + 4.0f * static_cast<float>(level), 0), 0);
+  }
+  TemporaryModel::I()->CurrentLevel = c.storey;
   std::vector<int> ids;
   for (const Prop& p : c.props)
     ids.push_back(Put(p.prefabId, p.tileX, p.tileZ, p.cellX, p.cellZ));
@@ -223,6 +271,47 @@ TEST_F(HotelTest, ASoldBedLosesItsPriceAndABedBoughtAgainStartsAtTheDefault) {
   EXPECT_EQ(PriceOf(again), 45);
   EXPECT_EQ(TavernModel::I()->BedPrices.size(), 1u);
   static_cast<void>(wardrobe);
+}
+
+TEST_F(HotelTest, TheHotelButtonShowsTheShopTheBedIconsAndTheCameraButtonUntilBack) {
+  beforeLoad = [] {
+    TechTreeModel::I()->ResearchedTechs.push_back(TechTreeModel::TechTreeResearchType::Hotel);
+  };
+  StartWithPieces({{Structure::Door, -14, -4}, {Structure::Window, -12, -2}});
+  Put(2001, kAx, kAz);                      // in a room without a wardrobe: an error, but in a room
+  const int outside = Put(2000, kDx, kDz);  // in the open starting room
+  // The touch panel's camera button, as a touch screen's panel holds it.
+  engine::Object& cameraButton = runtime.CreateObject("CameraRoate");
+  cameraButton.SetActive(false);
+  ButtonPanel::CameraRoate = engine::Handle<engine::Object>(&cameraButton);
+
+  Press("HotelButton");
+  Settle();
+  ASSERT_EQ(tavern->ActiveMode, TavernController::CameraMode::DinningRoom);
+  auto* shop = runtime.FindObjectOfType<HotelShopController>(true);
+  ASSERT_NE(shop, nullptr);
+  EXPECT_TRUE(shop->object().activeInHierarchy());
+  EXPECT_TRUE(cameraButton.activeSelf());
+  EXPECT_EQ(TemporaryModel::I()->GridMode, TemporaryModel::GridModeEnum::Normal);
+  auto* icons = runtime.FindObjectOfType<BuildModeIconsController>(true);
+  ASSERT_NE(icons, nullptr);
+  ASSERT_EQ(icons->bedIcons.size(), 2u);
+  for (std::size_t i = 0; i < icons->bedIcons.size(); ++i) {
+    const engine::Image& icon = *icons->bedIcons[i];
+    const bool isOutside = icons->bedIds[i] == outside;
+    EXPECT_EQ(
+        icon.object().activeInHierarchy() && icon.sprite() == icons->notInRoomSprite && icon.color().a > 0.0f,
+        isOutside)
+        << "bed " << icons->bedIds[i];
+  }
+
+  Press("BackButton");
+  Settle();
+  EXPECT_EQ(tavern->ActiveMode, TavernController::CameraMode::Normal);
+  EXPECT_FALSE(cameraButton.activeSelf());
+  EXPECT_FALSE(shop->object().activeInHierarchy());
+  EXPECT_TRUE(icons->bedIcons.empty());
+  ButtonPanel::CameraRoate = {};
 }
 
 TEST_F(HotelTest, AMessOnADoubleBedTurnsThatSidesPillowAndMakingTheBedRestoresIt) {
