@@ -34,8 +34,13 @@ namespace {
 const engine::Color kPropBackdrop(0.45f, 0.31f, 0.2f, 1.0f);
 const engine::Color kPortraitBackdrop(0.62f, 0.47f, 0.32f, 1.0f);
 constexpr float kFieldOfView = 30.0f;
-// How far the camera stands from a prop scaled to a half-diagonal of 1, and from a sitter.
+// How far the camera stands from the props and from a sitter.
 constexpr float kPropDistance = 7.2f;
+// Where the camera sees props from: the front (models face +z), a little to the side and above, as
+// the tavern's camera sees them.
+const Vec3 kPropView = glm::normalize(Vec3(-0.55f, 0.62f, 1.0f));
+// How much of the capture's half-width a prop's outline may take.
+constexpr float kPropFill = 0.9f;
 constexpr float kPortraitDistance = 7.0f;
 // The height on a figure that the portrait centres on (chest to crown, hats included).
 constexpr float kPortraitCentre = 1.62f;
@@ -203,7 +208,7 @@ void IconStudio::Start() {
   // Models face +z: the light falls on their fronts from above the camera's left.
   sun.transform().LookAt(Vec3(0.45f, -1.0f, -0.55f));
 
-  // The props, each scaled to a half-diagonal of 1 about the origin; the tool shows one at a time.
+  // The props, each centred on the origin and scaled to the capture; the tool shows one at a time.
   engine::Object& props = rt.CreateObject("Props", &object());
   props_ = engine::Handle<engine::Object>(&props);
   engine::ModelLibrary* models = GameServices::Current().models;
@@ -223,9 +228,22 @@ void IconStudio::Start() {
     engine::Object& body = models->Instantiate(rt, *model, &holder);
     Vec3 lo, hi;
     PartBounds(*model, lo, hi);
-    const float radius = std::max(0.05f, glm::length(hi - lo) * 0.5f);
-    body.transform().set_localScale(Vec3(1.0f / radius));
-    body.transform().set_localPosition(-(lo + hi) * 0.5f / radius);
+    // Scaled so that the box's outline, as the camera sees it, fills the capture.
+    const Vec3 right = glm::normalize(glm::cross(Vec3(0.0f, 1.0f, 0.0f), kPropView));
+    const Vec3 up = glm::cross(kPropView, right);
+    const Vec3 half = (hi - lo) * 0.5f;
+    float extent = 0.05f;
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 c((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y,
+                   (corner & 4) ? half.z : -half.z);
+      extent = std::max({extent, std::abs(glm::dot(c, right)), std::abs(glm::dot(c, up))});
+    }
+    const float captureHalf = kPropDistance * std::tan(glm::radians(kFieldOfView) * 0.5f) *
+                              static_cast<float>(ScreenshotTaker::Prop.height) /
+                              static_cast<float>(std::max(1, screen.height()));
+    const float scale = kPropFill * captureHalf / extent;
+    body.transform().set_localScale(Vec3(scale));
+    body.transform().set_localPosition(-(lo + hi) * 0.5f * scale);
     return false;
   });
 
@@ -240,9 +258,7 @@ void IconStudio::PoseCameraForProps() {
   engine::Camera* camera = camera_.get();
   if (!camera) return;
   camera->set_backgroundColor(kPropBackdrop);
-  // From the front (models face +z), a little to the side and above, as the tavern's camera sees them.
-  const Vec3 from = glm::normalize(Vec3(-0.55f, 0.62f, 1.0f)) * kPropDistance;
-  camera->transform().set_position(from);
+  camera->transform().set_position(kPropView * kPropDistance);
   camera->transform().LookAt(Vec3(0.0f));
 }
 
