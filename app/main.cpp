@@ -36,8 +36,10 @@
 #include "game/core/shell/SceneIndices.h"
 #include "game/core/shell/Scenes.h"
 #include "game/devtools/DevTools.h"
+#include "game/devtools/IconStudio.h"
 #include "game/devtools/PathCellsView.h"
 #include "game/devtools/TechTreeEditorScene.h"
+#include "game/devtools/ToolClientsScene.h"
 #include "game/publisher/ADMgr.h"
 #include "game/publisher/PublisherPlatform.h"
 
@@ -49,12 +51,13 @@ struct Options {
   bool simAds = false;
   long frames = -1;
   std::string screenshot;
+  std::string icons;
 };
 
 void PrintUsage() {
   std::puts(
       "usage: brimwold [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot FILE] "
-      "[--dev] [--sim-ads]\n"
+      "[--dev [--icons DIR]] [--sim-ads]\n"
       "  --data-dir DIR     writable folder for saves and preferences\n"
       "                     (default $XDG_DATA_HOME/brimwold or ~/.local/share/brimwold)\n"
       "  --assets DIR       read-only data folder (default: data/ beside the binary)\n"
@@ -62,6 +65,7 @@ void PrintUsage() {
       "  --frames N         stop after N frames\n"
       "  --screenshot FILE  write frame N (--frames, default 1) as a PNG and exit\n"
       "  --dev              developer tools and overlay\n"
+      "  --icons DIR        with --dev: photograph every prop and look, write the icons under DIR, exit\n"
       "  --sim-ads          a simulated ad network instead of none");
 }
 
@@ -105,6 +109,8 @@ int main(int argc, char** argv) {
       options.dev = true;
     } else if (a == "--frames" && i + 1 < args.size()) {
       options.frames = std::strtol(args[++i].c_str(), nullptr, 10);
+    } else if (a == "--icons" && i + 1 < args.size()) {
+      options.icons = args[++i];
     } else if (a == "--screenshot" && i + 1 < args.size()) {
       options.screenshot = args[++i];
     } else if ((a == "--data-dir" || a == "--assets") && i + 1 < args.size()) {
@@ -118,6 +124,10 @@ int main(int argc, char** argv) {
   }
   if (!options.screenshot.empty() && options.headless) {
     std::fprintf(stderr, "brimwold: --screenshot needs the window; leave out --headless\n");
+    return 2;
+  }
+  if (!options.icons.empty() && (options.headless || !options.dev)) {
+    std::fprintf(stderr, "brimwold: --icons needs --dev and the window\n");
     return 2;
   }
 
@@ -162,8 +172,13 @@ int main(int argc, char** argv) {
     // Every screen is laid out to fit 1024x768 and 1280x720; below those its texts grow too small.
     windowOptions.minimumWidth = 1024;
     windowOptions.minimumHeight = 720;
+    if (!options.icons.empty()) {
+      // The screenshot tool cuts its squares from a full HD screen.
+      windowOptions.width = 1920;
+      windowOptions.height = 1080;
+    }
     runtime.screen().SetResolution(windowOptions.width, windowOptions.height, false);
-    const bool saved = prefs.HasKey(SettingsModel::PrefsKey);
+    const bool saved = prefs.HasKey(SettingsModel::PrefsKey) && options.icons.empty();
     const SettingsModel& settings = *SettingsModel::I();
     if (saved && settings.ChosenResolutionWidth > 0 && settings.ChosenResolutionHeight > 0) {
       windowOptions.width = settings.ChosenResolutionWidth;
@@ -222,6 +237,8 @@ int main(int argc, char** argv) {
     engine::DevOverlay* dev = overlay.get();
     DevTools::Hooks hooks;
     if (dev) hooks.openLogViewer = [dev] { dev->ShowLog(); };
+    hooks.iconFolder = options.icons;
+    hooks.quitAfterIcons = !options.icons.empty();
     devTools.emplace(runtime, std::move(hooks));
     if (dev) {
       dev->AddPanel("Path cells", [&runtime] {
@@ -237,11 +254,18 @@ int main(int argc, char** argv) {
       dev->AddPanel("Scenes", [&runtime] {
         if (ImGui::Button("Research-tree editor")) runtime.scenes().LoadScene(kTechTreeEditorSceneName);
         ImGui::SameLine();
+        if (ImGui::Button("Icon studio")) runtime.scenes().LoadScene(kIconStudioSceneName);
+        ImGui::SameLine();
+        if (ImGui::Button("Tool clients")) runtime.scenes().LoadScene(kToolClientsSceneName);
+        ImGui::SameLine();
         if (ImGui::Button("Main menu")) runtime.scenes().LoadScene(SceneIndices::MainMenu);
       });
     }
   }
-  runtime.LoadSceneNow(SceneIndices::Consent);
+  if (options.icons.empty())
+    runtime.LoadSceneNow(SceneIndices::Consent);
+  else
+    runtime.LoadSceneNow(kIconStudioSceneName);
 
   const bool screenshot = !options.screenshot.empty();
   const std::int64_t screenshotFrame = options.frames > 0 ? options.frames : 1;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -34,6 +35,12 @@ bool LoopbackTcpClient::Connect(std::uint16_t port, std::string* error) {
   if (fd < 0) {
     if (error) *error = Reason(errno);
     return false;
+  }
+  if (receiveTimeout_.count() > 0) {
+    timeval wait{};
+    wait.tv_sec = static_cast<time_t>(receiveTimeout_.count() / 1000);
+    wait.tv_usec = static_cast<suseconds_t>((receiveTimeout_.count() % 1000) * 1000);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   }
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -69,7 +76,7 @@ int LoopbackTcpClient::Receive(std::span<char> buffer, std::string* error) {
     const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
     if (n >= 0) return static_cast<int>(n);
     if (errno == EINTR) continue;
-    if (error) *error = Reason(errno);
+    if (error) *error = errno == EAGAIN || errno == EWOULDBLOCK ? std::string("timed out") : Reason(errno);
     return -1;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -18,6 +19,10 @@ class LoopbackTcpClient {
   LoopbackTcpClient(const LoopbackTcpClient&) = delete;
   LoopbackTcpClient& operator=(const LoopbackTcpClient&) = delete;
 
+  // A Receive that waits longer than this fails with "timed out"; zero (the default) waits for ever.
+  // Read by Connect.
+  void set_receiveTimeout(std::chrono::milliseconds timeout) { receiveTimeout_ = timeout; }
+
   // Connects once; false with the reason in *error (also after a Close, and when already tried).
   bool Connect(std::uint16_t port, std::string* error);
   // Waits for bytes: their count, 0 once the other end has closed or Close was called, -1 on a
@@ -33,6 +38,7 @@ class LoopbackTcpClient {
   mutable std::mutex mutex_;
   int socket_ = -1;  // set once under the lock by Connect, closed by the destructor
   bool tried_ = false;
+  std::chrono::milliseconds receiveTimeout_{0};
   bool closed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -89,7 +90,6 @@ void SpriteTable::LoadJson(std::string_view text, std::string_view fileName,
     throw SpriteError(file + ": needs an object \"sprites\" of sprite names");
 
   EntryMap loaded;
-  std::vector<Sprite> images;
   for (auto& [name, spec] : doc["sprites"].items()) {
     const std::string where = file + ": sprite " + Quoted(name);
     if (!spec.is_object()) throw SpriteError(where + ": must be an object such as {\"emoji\": \"...\"}");
@@ -132,18 +132,14 @@ void SpriteTable::LoadJson(std::string_view text, std::string_view fileName,
     } else {
       if (!spec["image"].is_string()) throw SpriteError(where + ": \"image\" must be a file name");
       const std::filesystem::path p = folder / spec["image"].get<std::string>();
+      // Only the header is read here: a picture is decoded the first time it is drawn, so that a
+      // table of many icons costs little to load.
       int w = 0, h = 0, n = 0;
-      stbi_uc* pixels = stbi_load(p.string().c_str(), &w, &h, &n, 4);
-      if (!pixels) throw SpriteError(where + ": cannot read the picture " + p.string());
-      auto region = atlas_.Allocate(w, h);
-      if (region) atlas_.WriteTopDown(*region, pixels);
-      stbi_image_free(pixels);
-      if (!region) throw SpriteError(where + ": the picture " + p.string() + " is larger than an atlas page");
-      Sprite s;
-      s.name = name;
-      s.texture = region->image;
-      s.uv = region->uv();
-      s.size = Vec2(w, h);
+      if (!stbi_info(p.string().c_str(), &w, &h, &n))
+        throw SpriteError(where + ": cannot read the picture " + p.string());
+      if (w > atlas_.pageSize() || h > atlas_.pageSize())
+        throw SpriteError(where + ": the picture " + p.string() + " is larger than an atlas page");
+      e.file = p;
       if (spec.contains("border")) {
         const json& b = spec["border"];
         if (!b.is_array() || b.size() != 4 || !std::all_of(b.begin(), b.end(), [](const json& v) {
@@ -151,10 +147,9 @@ void SpriteTable::LoadJson(std::string_view text, std::string_view fileName,
                      v.get<double>() <= std::numeric_limits<float>::max();
             }))
           throw SpriteError(where + ": \"border\" must be four sizes [left, bottom, right, top]");
-        s.border = glm::vec4(b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>());
+        e.border = glm::vec4(b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>());
       }
       e.kind = Kind::Image;
-      images.push_back(std::move(s));
     }
     loaded[name] = e;
   }
@@ -173,10 +168,6 @@ void SpriteTable::LoadJson(std::string_view text, std::string_view fileName,
     }
   }
 
-  for (Sprite& s : images) {
-    const std::string n = s.name;
-    loaded[n].sprite = &sprites_.emplace_back(std::move(s));
-  }
   for (auto& [name, e] : loaded)
     entries_[name] = e;
   if (doc.contains("index")) index_ = std::move(index);
@@ -207,8 +198,26 @@ const Sprite* SpriteTable::Resolve(const std::string& name, Entry& e) {
       s.color = g.color;
       break;
     }
+    case Kind::Image: {
+      int w = 0, h = 0, n = 0;
+      stbi_uc* pixels = stbi_load(e.file.string().c_str(), &w, &h, &n, 4);
+      std::optional<AtlasRegion> region;
+      if (pixels && w <= atlas_.pageSize() && h <= atlas_.pageSize()) region = atlas_.Allocate(w, h);
+      if (region) atlas_.WriteTopDown(*region, pixels);
+      if (pixels) stbi_image_free(pixels);
+      if (!region) {
+        // The file changed or the atlas is full since the table was read: drawn as a box from now on.
+        Log::Error("Cannot draw the picture " + e.file.string() + " of the sprite " + Quoted(name));
+        e.sprite = missing_;
+        return missing_;
+      }
+      s.texture = region->image;
+      s.uv = region->uv();
+      s.size = Vec2(w, h);
+      s.border = e.border;
+      break;
+    }
     case Kind::Drawn:
-    case Kind::Image:
       return missing_;
   }
   e.sprite = &sprites_.emplace_back(std::move(s));

@@ -33,8 +33,8 @@ class SpriteError : public std::runtime_error {
 //       "Logo":            {"image": "art/logo.png", "border": [8, 8, 8, 8]} } }   a picture file
 //
 // so a drawn sprite can replace a glyph without touching code. The file is checked when read: every
-// emoji and icon must exist in its font and every image must load, or the load fails naming the
-// entry. Pictures of emoji and icons are rasterised on first use.
+// emoji and icon must exist in its font and every image must be a readable picture that fits an
+// atlas page, or the load fails naming the entry. Pictures are rasterised or decoded on first use.
 class SpriteTable {
  public:
   static constexpr int kIconPixels = 72;  // emoji and icon sprites drawn by images
@@ -70,6 +70,8 @@ class SpriteTable {
     char32_t codepoint = 0;
     std::uint32_t glyph = 0;
     std::string target;              // alias: the drawn piece it shows
+    std::filesystem::path file;      // image: the picture, decoded when first drawn
+    glm::vec4 border{0, 0, 0, 0};    // image: its 9-slice border
     const Sprite* sprite = nullptr;  // once made
   };
   const Sprite* Resolve(const std::string& name, Entry& entry);

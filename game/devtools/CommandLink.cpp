@@ -1,5 +1,6 @@
 #include "game/devtools/CommandLink.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -198,6 +199,27 @@ void ClientTestAsync::SendMessage() {
 
 void ClientTestAsync::OnMessage(const std::string& message) {
   engine::Log::Info("server message received as: " + message);
+}
+
+void ClientTest::Start() {
+  engine::LoopbackTcpClient socket;
+  socket.set_receiveTimeout(receiveTimeout);
+  std::string error;
+  if (!socket.Connect(port, &error)) {
+    std::printf("SocketException : %s\n", error.c_str());
+    std::fflush(stdout);
+    return;
+  }
+  engine::Log::Info("Socket connected to 127.0.0.1:" + std::to_string(port));
+  char buffer[1024];
+  const int n = socket.Receive(buffer, &error);
+  if (n < 0) {
+    std::printf("SocketException : %s\n", error.c_str());
+    std::fflush(stdout);
+  } else {
+    engine::Log::Info("Echoed test = " + Ascii(std::string(buffer, static_cast<std::size_t>(n))));
+  }
+  socket.Close();
 }
 
 void UiControllerServer::SendPath() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -109,6 +110,18 @@ class ClientTestAsync : public CommandLinkBase {
  protected:
   void Update() override;
   void OnMessage(const std::string& message) override;
+};
+
+// The echo test: when it starts, on the main thread and blocking it, connects to the tool server,
+// receives once and logs what came, then closes. A server that sends nothing holds the game for at
+// most receiveTimeout. Failures of the socket go to standard output, not to the log.
+class ClientTest : public engine::Component {
+ public:
+  std::uint16_t port = CommandLinkBase::DefaultPort;
+  std::chrono::milliseconds receiveTimeout{2000};
+
+ protected:
+  void Start() override;
 };
 
 namespace engine {

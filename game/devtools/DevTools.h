@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 
 #include "engine/core/Event.h"
@@ -21,6 +22,11 @@ class DevTools {
     // The command link to the tool server on this machine, kept across scenes.
     bool commandLink = true;
     std::uint16_t commandLinkPort = 9999;
+    // Where the icon studio writes its icons at their size (the read-only data folder's sources when
+    // the icons are made again); empty: only the screenshot tool's own captures. The studio ends the
+    // run when it is done if quitAfterIcons.
+    std::filesystem::path iconFolder{};
+    bool quitAfterIcons = false;
   };
 
   DevTools(engine::Runtime& runtime, Hooks hooks);

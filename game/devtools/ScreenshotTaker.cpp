@@ -22,13 +22,21 @@ std::string ScreenshotTaker::GetPath(const std::string& name, const std::string&
 
 void ScreenshotTaker::Update() {
   const engine::Input& input = runtime().input();
-  if (input.GetKeyDown(engine::KeyCode::R)) StartRoutine(Help());
-  if (input.GetKeyDown(engine::KeyCode::T)) StartRoutine(HelpForProps());
+  if (input.GetKeyDown(engine::KeyCode::R)) PhotographLooks();
+  if (input.GetKeyDown(engine::KeyCode::T)) PhotographProps();
   if (input.GetKeyDown(engine::KeyCode::Y)) {
     const int seed = runtime().random().Range(0, 1000);
     if (ModularCharacterRandomizer* character = modularCharacter.get()) character->Randomize(seed);
     StartRoutine(HelpForModularCharacter(seed));
   }
+}
+
+engine::RoutineHandle ScreenshotTaker::PhotographLooks() {
+  return StartRoutine(Help());
+}
+
+engine::RoutineHandle ScreenshotTaker::PhotographProps() {
+  return StartRoutine(HelpForProps());
 }
 
 void ScreenshotTaker::TakeScreenshotForPortrait(const std::string& name) {

@@ -40,6 +40,10 @@ class ScreenshotTaker : public engine::Component {
   void TakeScreenshotForProp(const std::string& name);
   static std::string GetPath(const std::string& name, const std::string& folder);
 
+  // What R and T start, for a tool that photographs without keys.
+  engine::RoutineHandle PhotographLooks();
+  engine::RoutineHandle PhotographProps();
+
   // How many pictures are still waiting for their frame.
   int pendingCaptures() const { return pending_; }
 

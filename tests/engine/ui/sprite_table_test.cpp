@@ -104,6 +104,26 @@ TEST_F(SpriteFileTest, PicturesFromFilesLoadWithTheirBorders) {
   EXPECT_NE(s->texture, nullptr);
 }
 
+// Pictures are decoded when first drawn; one that went bad since the table was read draws the box.
+TEST_F(SpriteFileTest, APictureThatWentBadAfterTheLoadDrawsTheBox) {
+  const std::vector<std::uint8_t> pixels(3 * 2 * 4, 90);
+  ASSERT_TRUE(uitest::WriteRgbaPng(dir / "late.png", 3, 2, pixels));
+  ASSERT_TRUE(uitest::WriteRgbaPng(dir / "gone.png", 3, 2, pixels));
+  // A table of its own: the shared one must not keep the broken entry.
+  SpriteTable table(ctx.atlas(), ctx.glyphs(), ctx.fonts());
+  table.LoadFile(Write("sprites.json",
+                       R"({"sprites": {"Late": {"image": "late.png"}, "Gone": {"image": "gone.png"}}})"));
+  Write("gone.png", "no longer a picture");
+  const Sprite* late = table.Find("Late");
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->size, Vec2(3, 2));
+  EXPECT_NE(late->texture, nullptr);
+  LogCapture log;
+  EXPECT_EQ(table.Find("Gone"), &table.missing());
+  EXPECT_EQ(table.Find("Gone"), &table.missing());
+  EXPECT_EQ(log.Count(LogType::Error), 1u);
+}
+
 TEST(SpriteDataTest, EverySpriteNameTheDataUsesHasAPicture) {
   UiContext& ctx = uitest::SharedContext();
   std::set<std::string> used;

@@ -9,6 +9,7 @@
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/building/PropShopController.h"
 #include "game/core/AllSavableModels.h"
@@ -94,6 +95,12 @@ TEST_P(TextWindowShotTest, EachScreenFitsItsWindowAndIsDrawn) {
       Named("PropShop").GetComponent<PropShopController>()->SelectTab(2);  // the decorations
       Frame();
       screen = &Named("PropShop");
+      // The items show the icons the studio drew of their props, not glyphs.
+      for (const engine::Image* image : screen->GetComponentsInChildren<engine::Image>()) {
+        if (image->object().name() != "Icon" || !image->sprite()) continue;
+        EXPECT_EQ(image->sprite()->glyphFace, nullptr) << image->sprite()->name;
+        EXPECT_EQ(image->sprite()->size.x, 128.0f) << image->sprite()->name;
+      }
       break;
     case Screen::Hire: {
       PopupUtility::OpenHirePopup(TavernData::StaffType::Waitress,
@@ -116,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{Screen::Hud, {LanguageType::Korean, 1280, 720, "hud_ko.png"}},
                     Case{Screen::PropShop, {LanguageType::German, 1280, 720, "prop_shop_de.png"}},
                     Case{Screen::PropShop, {LanguageType::French, 1280, 720, "prop_shop_fr.png"}},
+                    Case{Screen::PropShop, {LanguageType::English, 1280, 720, "prop_shop_en.png"}},
+                    Case{Screen::PropShop, {LanguageType::ChineseSimplified, 1280, 720, "prop_shop_zh.png"}},
                     Case{Screen::Hire, {LanguageType::English, 1024, 768, "hire_1024x768.png"}}),
     [](const testing::TestParamInfo<Case>& info) {
       std::string name = info.param.shot.file;

@@ -16,6 +16,8 @@
 
 #include "engine/core/Log.h"
 #include "game/devtools/CommandLink.h"
+#include "game/devtools/DevTools.h"
+#include "game/devtools/ToolClientsScene.h"
 #include "tests/support/SceneTestFixture.h"
 
 namespace {
@@ -243,6 +245,81 @@ TEST_F(CommandLinkTest, TestClientsLogWhatArrivesAndSendTheirTexts) {
   EXPECT_EQ(log.With("server message received as: hello").size(), 1u);
   TapKey(engine::KeyCode::T);
   EXPECT_EQ(Answer(), "This is a message from one of your clients.\n");
+}
+
+// The echo test blocks the game while it waits, so a server that accepts and then says nothing must
+// not hold it for ever.
+TEST_F(CommandLinkTest, TheEchoTestLogsWhatCameOrGivesUpOnASilentServer) {
+  enum class Server { Echoes, Silent, Absent };
+  const struct {
+    const char* name;
+    Server server;
+    const char* logged;  // the "Echoed test = " line, or none
+    const char* printed;
+  } cases[] = {
+      {"an echo", Server::Echoes, "Echoed test = echo?", ""},
+      {"a silent server", Server::Silent, nullptr, "SocketException : timed out\n"},
+      {"no server", Server::Absent, nullptr, "SocketException : Connection refused\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer peer;
+    if (c.server == Server::Absent) peer.StopListening();
+    std::thread answer;
+    if (c.server == Server::Echoes)
+      answer = std::thread([&peer] {
+        if (peer.Accept()) peer.Send("echo\xff");
+      });
+    LogCapture echoes;
+    engine::Object& o = runtime.CreateObject("Echo");
+    ClientTest& client = o.AddComponent<ClientTest>();
+    client.port = peer.port();
+    client.receiveTimeout = std::chrono::milliseconds(150);
+    testing::internal::CaptureStdout();
+    Frame();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+    if (answer.joinable()) answer.join();
+    const auto lines = echoes.With("Echoed test = ");
+    ASSERT_EQ(lines.size(), c.logged ? 1u : 0u);
+    if (c.logged) {
+      EXPECT_EQ(lines.front().message, c.logged);
+    }
+    EXPECT_EQ(echoes.With("Socket connected to 127.0.0.1:").size(), c.server == Server::Absent ? 0u : 1u);
+    runtime.DestroyImmediate(o);
+  }
+}
+
+// The file-path panel as a developer uses it: a typed path goes to the server through ClientFTP, and
+// the two report buttons leave their lines in the log while the game goes on.
+TEST_F(CommandLinkTest, ThePathPanelSendsTheTypedPathAndReportsAWarningAndAFailure) {
+  DevTools tools(runtime, DevTools::Hooks{{}, false, server.port()});
+  ASSERT_TRUE(runtime.LoadSceneNow(kToolClientsSceneName));
+  Frame();
+  ASSERT_TRUE(server.Accept());
+  auto* client = runtime.FindObjectOfType<ClientFTP>();
+  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(Await([client] { return client->connected(); }));
+  Frames(30);  // the fade in is over
+
+  Click("InputField");
+  script->At(NextFrame()).Text("saves/s_one.json");
+  Frames(2);
+  Click("SendPath");
+  EXPECT_EQ(Answer(), "saves/s_one.json\n");
+
+  Click("DivideByZero");
+  Frames(2);
+  EXPECT_EQ(log.With("This is a warning!").size(), 1u);
+  Click("NPE");
+  Frames(2);
+  const auto all = log.With("");
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const LogCapture::Entry& e) {
+    return (e.type == engine::LogType::Error || e.type == engine::LogType::Exception) &&
+           e.message.find("Object reference not set") != std::string::npos;
+  }));
+  // The game goes on: the panel still answers.
+  Click("SendPath");
+  EXPECT_EQ(Answer(), "saves/s_one.json\n");
 }
 
 }  // namespace
