@@ -47,6 +47,7 @@ struct Options {
   bool headless = false;
   bool dev = false;
   bool simAds = false;
+  bool makeSoundsAtStart = false;
   long frames = -1;
   std::string screenshot;
 };
@@ -54,7 +55,7 @@ struct Options {
 void PrintUsage() {
   std::puts(
       "usage: brimwold [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot FILE] "
-      "[--dev] [--sim-ads]\n"
+      "[--dev] [--sim-ads] [--make-sounds-at-start]\n"
       "  --data-dir DIR     writable folder for saves and preferences\n"
       "                     (default $XDG_DATA_HOME/brimwold or ~/.local/share/brimwold)\n"
       "  --assets DIR       read-only data folder (default: data/ beside the binary)\n"
@@ -62,7 +63,10 @@ void PrintUsage() {
       "  --frames N         stop after N frames\n"
       "  --screenshot FILE  write frame N (--frames, default 1) as a PNG and exit\n"
       "  --dev              developer tools and overlay\n"
-      "  --sim-ads          a simulated ad network instead of none");
+      "  --sim-ads          a simulated ad network instead of none\n"
+      "  --make-sounds-at-start\n"
+      "                     make the sounds made in code at start, not at their first play\n"
+      "                     (to measure start-up)");
 }
 
 // Writes the picture of one frame, then asks the loop to stop.
@@ -101,6 +105,8 @@ int main(int argc, char** argv) {
       options.headless = true;
     } else if (a == "--sim-ads") {
       options.simAds = true;
+    } else if (a == "--make-sounds-at-start") {
+      options.makeSoundsAtStart = true;
     } else if (a == "--dev") {
       options.dev = true;
     } else if (a == "--frames" && i + 1 < args.size()) {
@@ -143,6 +149,7 @@ int main(int argc, char** argv) {
 
   engine::AudioClipLibrary clips;
   clips.Load(folders.readOnly / "sounds");
+  if (options.makeSoundsAtStart) clips.MakeAllNow();
   engine::AudioMixer mixer;
   services.clips = &clips;
   services.mixer = &mixer;
