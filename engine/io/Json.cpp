@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <system_error>
 
 #include <simdjson.h>
@@ -497,7 +498,7 @@ template <class Number>
 void AppendNumber(std::string& out, Number value) {
   char buffer[64];
   auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, written.ptr);
+  out.append(buffer, static_cast<std::size_t>(written.ptr - buffer));
 }
 
 // Shortest round-trip text (the library's own printer is not always shortest), marked as a
@@ -540,17 +541,36 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   return length;
 }
 
+// Bytes that the string writer does not copy as they are: quotes, backslashes, control characters
+// and UTF-8 sequences, which are checked.
+inline bool NeedsEscape(char c) {
+  const auto r = static_cast<unsigned char>(c);
+  return r >= 0x80 || r < 0x20 || r == '"' || r == '\\';
+}
+
+// Short text that needs no escaping: copied with its quotes in one append.
+constexpr std::size_t kShortString = 62;
+bool PlainString(std::string_view text) {
+  return text.size() <= kShortString &&
+         std::none_of(text.begin(), text.end(), [](char c) { return NeedsEscape(c); });
+}
+
 void AppendString(std::string& out, std::string_view text) {
+  if (PlainString(text)) {
+    char buffer[kShortString + 2];
+    buffer[0] = '"';
+    std::memcpy(buffer + 1, text.data(), text.size());
+    buffer[text.size() + 1] = '"';
+    out.append(buffer, text.size() + 2);
+    return;
+  }
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
     // Copy the run of characters that need no escaping in one go.
     std::size_t run = i;
-    while (run < text.size()) {
-      auto r = static_cast<unsigned char>(text[run]);
-      if (r >= 0x80 || r < 0x20 || r == '"' || r == '\\') break;
+    while (run < text.size() && !NeedsEscape(text[run]))
       ++run;
-    }
     if (run > i) {
       out.append(text.data() + i, run - i);
       i = run;
@@ -602,6 +622,39 @@ void AppendString(std::string& out, std::string_view text) {
     ++i;
   }
   out += '"';
+}
+
+// Keys are names of fields: plain text that needs no escaping, copied with their quotes and colon.
+constexpr std::size_t kShortKey = 60;
+bool PlainKey(std::string_view key) {
+  return key.size() <= kShortKey && std::none_of(key.begin(), key.end(), [](char c) { return NeedsEscape(c); });
+}
+char* QuoteKey(char* at, std::string_view key) {
+  *at++ = '"';
+  std::memcpy(at, key.data(), key.size());
+  at += key.size();
+  *at++ = '"';
+  *at++ = ':';
+  return at;
+}
+
+// The float's own shortest text, marked as a floating-point number ("null" when not finite). It is
+// the text of the double ShortestFloatAsDouble gives: that double lies within a double's rounding of
+// the float's digits, and no other text of nine digits or fewer comes that close.
+char* FloatText(char* at, char* end, float value) {
+  if (!std::isfinite(value)) {
+    std::memcpy(at, "null", 4);
+    return at + 4;
+  }
+  char* written = std::to_chars(at, end, value).ptr;
+  bool marked = false;
+  for (const char* c = at; c != written; ++c)
+    marked = marked || *c == '.' || *c == 'e';
+  if (!marked) {
+    *written++ = '.';
+    *written++ = '0';
+  }
+  return written;
 }
 
 void AppendValue(std::string& out, const ordered_json& value) {
@@ -669,14 +722,66 @@ void AppendUInt(std::string& out, std::uint64_t value) {
   AppendNumber(out, value);
 }
 void AppendFloat(std::string& out, float value) {
-  ::engine::AppendDouble(out,
-                         std::isfinite(value) ? ShortestFloatAsDouble(value) : static_cast<double>(value));
+  char buffer[32];
+  out.append(buffer, static_cast<std::size_t>(FloatText(buffer, buffer + sizeof buffer, value) - buffer));
 }
 void AppendDouble(std::string& out, double value) {
   ::engine::AppendDouble(out, value);
 }
 void AppendString(std::string& out, std::string_view value) {
   ::engine::AppendString(out, value);
+}
+void ReserveForAlike(std::string& out, std::size_t bytes, std::size_t count) {
+  // A little over, for the separators and elements somewhat longer than the first; never more than
+  // a bounded guess, so that one long first element cannot claim memory for nothing.
+  constexpr std::size_t kMostAtOnce = std::size_t{64} << 20;
+  const std::size_t extra = std::min(kMostAtOnce, (bytes + 1) * count + (bytes + 1) * count / 8);
+  if (out.capacity() - out.size() < extra) out.reserve(out.size() + extra);
+}
+void AppendKey(std::string& out, std::string_view key) {
+  char buffer[kShortKey + 3];
+  if (!PlainKey(key)) {
+    ::engine::AppendString(out, key);
+    out += ':';
+    return;
+  }
+  out.append(buffer, static_cast<std::size_t>(QuoteKey(buffer, key) - buffer));
+}
+void AppendKeyAndInt(std::string& out, std::string_view key, std::int64_t value) {
+  char buffer[kShortKey + 3 + 24];
+  if (!PlainKey(key)) {
+    AppendKey(out, key);
+    AppendNumber(out, value);
+    return;
+  }
+  char* end = QuoteKey(buffer, key);
+  end = std::to_chars(end, buffer + sizeof buffer, value).ptr;
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+void AppendKeyAndString(std::string& out, std::string_view key, std::string_view value) {
+  char buffer[kShortKey + 3 + kShortString + 2];
+  if (!PlainKey(key) || !PlainString(value)) {
+    AppendKey(out, key);
+    ::engine::AppendString(out, value);
+    return;
+  }
+  char* end = QuoteKey(buffer, key);
+  *end++ = '"';
+  std::memcpy(end, value.data(), value.size());
+  end += value.size();
+  *end++ = '"';
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+void AppendKeyAndFloat(std::string& out, std::string_view key, float value) {
+  char buffer[kShortKey + 3 + 32];
+  if (!PlainKey(key)) {
+    AppendKey(out, key);
+    AppendFloat(out, value);
+    return;
+  }
+  char* end = QuoteKey(buffer, key);
+  end = FloatText(end, buffer + sizeof buffer, value);
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 }  // namespace json_detail
 

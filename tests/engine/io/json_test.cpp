@@ -92,6 +92,13 @@ class WithPrivate {
   BRIMWOLD_FIELDS(WithPrivate, visible, (hidden_, "Hidden"))
 };
 
+// A key given as text may hold what a name of a field cannot.
+struct OddKeys {
+  int quoted = 1;
+  int wordy = 2;
+  BRIMWOLD_FIELDS(OddKeys, (quoted, "say \"hi\""), (wordy, "a key longer than any name of a field would ever be, to the end"))
+};
+
 }  // namespace
 
 // A type from elsewhere, described from outside.
@@ -192,6 +199,11 @@ TEST(JsonText, StringsAreEscapedAndKeepValidUtf8) {
   };
   const Case cases[] = {
       {"plain", R"("plain")"},
+      {"", R"("")"},
+      {std::string(62, 'a'), '"' + std::string(62, 'a') + '"'},
+      {std::string(63, 'a'), '"' + std::string(63, 'a') + '"'},
+      {std::string(100, 'a') + "\n", '"' + std::string(100, 'a') + R"(\n")"},
+      {std::string(61, 'a') + "\t", '"' + std::string(61, 'a') + R"(\t")"},
       {"q\"b\\s/", R"("q\"b\\s/")"},
       {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
       {std::string("\x01\x1f\x7f\0", 4), "\"\\u0001\\u001f\x7f\\u0000\""},
@@ -297,6 +309,9 @@ TEST(JsonRecord, PrivateFieldsAndRenamedKeys) {
   w.setHidden(42);
   EXPECT_EQ(ToJson(w), R"({"visible":1,"Hidden":42})");
   EXPECT_EQ(FromJson<WithPrivate>(R"({"Hidden":5})").hidden(), 5);
+  EXPECT_EQ(ToJson(OddKeys{}),
+            R"({"say \"hi\"":1,"a key longer than any name of a field would ever be, to the end":2})");
+  EXPECT_EQ(FromJson<OddKeys>(R"({"say \"hi\"":5})").quoted, 5);
 }
 
 TEST(JsonRecord, ExternalFieldsAndCustomCodecs) {
