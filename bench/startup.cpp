@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Consent, the boot and the main menu's first frame.
-constexpr int kFramesToMainMenu = 4;
+constexpr int kFramesToMainMenu = 3;
 
 // Runs the binary to its end; false when it could not start or did not exit cleanly.
 bool Run(const fs::path& binary, const std::vector<std::string>& args) {
