@@ -86,4 +86,17 @@ TEST_F(SaveDocument, RoundTripChangesOnlyWhatTheLoadRulesChange) {
   EXPECT_EQ(again, expected) << engine::ordered_json::diff(expected, again).dump();
 }
 
+// Saves written before stay the same text: a file loaded and written again gives the same bytes.
+TEST_F(SaveDocument, ASaveFromAnEarlierBuildIsWrittenBackByteForByte) {
+  for (const char* name : {"new_game_v7.json", "sandbox_v7.json", "finished_v7.json"}) {
+    SCOPED_TRACE(name);
+    const std::string text = ReadFile(std::filesystem::path(BRIMWOLD_SAVE_CORPUS) / name);
+    ASSERT_FALSE(text.empty());
+    WriteFile(Writable() / "save_autosave_full.json", text);
+    auto loaded = AllSavableModels::Load(AllSavableModels::AutoSaveFileName);
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_EQ(loaded.root->ToDocument(), text);
+  }
+}
+
 }  // namespace
