@@ -18,8 +18,8 @@ namespace engine {
 //   {"theme": "/usr/share/sounds/freedesktop/stereo",
 //    "clips": {"coin": "synth:coin", "bell": ["theme:bell.oga", "synth:coin"], "fanfare": "fanfare.ogg"}}
 //
-// A clip's source is "synth:NAME" (made in code, AudioSynth, when first played), "theme:FILE" (a file of the desktop
-// sound theme) or a file inside the sounds folder; a list gives fallbacks, the first that loads wins.
+// A clip's source is "synth:NAME" (made in code, AudioSynth, when first played), "theme:FILE" (a file of the
+// desktop sound theme) or a file inside the sounds folder; a list gives fallbacks, the first that loads wins.
 // Then every sound file in the folder itself (.wav, .ogg, .oga, .opus) is a clip named after the file
 // and replaces a listed clip of that name: "music.ogg" replaces the synthesised music.
 class AudioClipLibrary {

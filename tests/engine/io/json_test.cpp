@@ -96,7 +96,8 @@ class WithPrivate {
 struct OddKeys {
   int quoted = 1;
   int wordy = 2;
-  BRIMWOLD_FIELDS(OddKeys, (quoted, "say \"hi\""), (wordy, "a key longer than any name of a field would ever be, to the end"))
+  BRIMWOLD_FIELDS(OddKeys, (quoted, "say \"hi\""),
+                  (wordy, "a key longer than any name of a field would ever be, to the end"))
 };
 
 }  // namespace
