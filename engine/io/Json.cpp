@@ -696,13 +696,25 @@ void AppendValue(std::string& out, const ordered_json& value) {
 
 namespace json_detail {
 void AppendNull(std::string& out) {
-  out += "null";
+  out.append("null", 4);
 }
 void AppendBool(std::string& out, bool value) {
-  out += value ? "true" : "false";
+  if (value) {
+    out.append("true", 4);
+  } else {
+    out.append("false", 5);
+  }
 }
 void AppendInt(std::string& out, std::int64_t value) {
-  AppendNumber(out, value);
+  // Most numbers in a save are counts, kinds and cells of one or two digits.
+  if (value >= 0 && value < 10) {
+    out += static_cast<char>('0' + value);
+  } else if (value >= 10 && value < 100) {
+    out += static_cast<char>('0' + value / 10);
+    out += static_cast<char>('0' + value % 10);
+  } else {
+    AppendNumber(out, value);
+  }
 }
 void AppendUInt(std::string& out, std::uint64_t value) {
   AppendNumber(out, value);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,31 @@ TEST(JsonText, StringsAreEscapedAndKeepValidUtf8) {
   ordered_json object = ordered_json::object();
   object["k\"ey"] = 1;
   EXPECT_EQ(engine::DumpJson(object), R"({"k\"ey":1})");
+}
+
+TEST(JsonText, IntegersAreWrittenInFull) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {9, "9"},
+      {10, "10"},
+      {42, "42"},
+      {99, "99"},
+      {100, "100"},
+      {-1, "-1"},
+      {-10, "-10"},
+      {-99, "-99"},
+      {1234567, "1234567"},
+      {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+      {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(ToJson(value), text);
+    EXPECT_EQ(ToJson(static_cast<std::uint64_t>(value < 0 ? -(value + 1) : value)),
+              std::to_string(static_cast<std::uint64_t>(value < 0 ? -(value + 1) : value)));
+  }
+  EXPECT_EQ(ToJson(true), "true");
+  EXPECT_EQ(ToJson(false), "false");
 }
 
 TEST(JsonRecord, MissingKeysKeepConstructorValuesAndUnknownKeysAreIgnored) {
