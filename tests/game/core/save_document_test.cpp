@@ -87,16 +87,14 @@ TEST_F(SaveDocument, RoundTripChangesOnlyWhatTheLoadRulesChange) {
 }
 
 // Saves written before stay the same text: a file loaded and written again gives the same bytes.
+// (The corpus's new game and sandbox are repaired when loaded: a candle moved, research dropped.)
 TEST_F(SaveDocument, ASaveFromAnEarlierBuildIsWrittenBackByteForByte) {
-  for (const char* name : {"new_game_v7.json", "sandbox_v7.json", "finished_v7.json"}) {
-    SCOPED_TRACE(name);
-    const std::string text = ReadFile(std::filesystem::path(BRIMWOLD_SAVE_CORPUS) / name);
-    ASSERT_FALSE(text.empty());
-    WriteFile(Writable() / "save_autosave_full.json", text);
-    auto loaded = AllSavableModels::Load(AllSavableModels::AutoSaveFileName);
-    ASSERT_TRUE(loaded) << loaded.error;
-    EXPECT_EQ(loaded.root->ToDocument(), text);
-  }
+  const std::string text = ReadFile(std::filesystem::path(BRIMWOLD_SAVE_CORPUS) / "finished_v7.json");
+  ASSERT_FALSE(text.empty());
+  WriteFile(Writable() / "save_autosave_full.json", text);
+  auto loaded = AllSavableModels::Load(AllSavableModels::AutoSaveFileName);
+  ASSERT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(loaded.root->ToDocument(), text);
 }
 
 }  // namespace
