@@ -49,6 +49,7 @@ struct Options {
   bool headless = false;
   bool dev = false;
   bool simAds = false;
+  bool makeSoundsAtStart = false;
   long frames = -1;
   std::string screenshot;
   std::string icons;
@@ -57,7 +58,7 @@ struct Options {
 void PrintUsage() {
   std::puts(
       "usage: brimwold [--data-dir DIR] [--assets DIR] [--headless] [--frames N] [--screenshot FILE] "
-      "[--dev [--icons DIR]] [--sim-ads]\n"
+      "[--dev [--icons DIR]] [--sim-ads] [--make-sounds-at-start]\n"
       "  --data-dir DIR     writable folder for saves and preferences\n"
       "                     (default $XDG_DATA_HOME/brimwold or ~/.local/share/brimwold)\n"
       "  --assets DIR       read-only data folder (default: data/ beside the binary)\n"
@@ -66,7 +67,10 @@ void PrintUsage() {
       "  --screenshot FILE  write frame N (--frames, default 1) as a PNG and exit\n"
       "  --dev              developer tools and overlay\n"
       "  --icons DIR        with --dev: photograph every prop and look, write the icons under DIR, exit\n"
-      "  --sim-ads          a simulated ad network instead of none");
+      "  --sim-ads          a simulated ad network instead of none\n"
+      "  --make-sounds-at-start\n"
+      "                     make the sounds made in code at start, not at their first play\n"
+      "                     (to measure start-up)");
 }
 
 // Writes the picture of one frame, then asks the loop to stop.
@@ -105,6 +109,8 @@ int main(int argc, char** argv) {
       options.headless = true;
     } else if (a == "--sim-ads") {
       options.simAds = true;
+    } else if (a == "--make-sounds-at-start") {
+      options.makeSoundsAtStart = true;
     } else if (a == "--dev") {
       options.dev = true;
     } else if (a == "--frames" && i + 1 < args.size()) {
@@ -153,6 +159,7 @@ int main(int argc, char** argv) {
 
   engine::AudioClipLibrary clips;
   clips.Load(folders.readOnly / "sounds");
+  if (options.makeSoundsAtStart) clips.MakeAllNow();
   engine::AudioMixer mixer;
   services.clips = &clips;
   services.mixer = &mixer;

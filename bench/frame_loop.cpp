@@ -1,11 +1,14 @@
 // Cost of one frame of the engine loop with many live components and routines, against the floor
 // of the same work: plain loops over a vector, one whose calls the compiler inlines away and one of
-// true virtual calls.
+// true virtual calls. EngineFrameAgainstIndirectCalls runs the engine's frame and the loop of true
+// virtual calls in each iteration and gives the medians and the ratio ours / peer.
+#include <chrono>
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchUtil.h"
 #include "engine/core/Runtime.h"
 
 namespace {
@@ -136,5 +139,34 @@ void PlainIndirectCallLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(PlainIndirectCallLoop)->Unit(benchmark::kMicrosecond);
+
+void EngineFrameAgainstIndirectCalls(benchmark::State& state) {
+  engine::Runtime rt;
+  for (int i = 0; i < kObjects; ++i) {
+    engine::Object& o = rt.CreateObject("o");
+    o.AddComponent<Ticker>();
+    if (i % 5 == 0) o.AddComponent<Waiter>();
+  }
+  rt.Frame(1.0 / 60);
+  std::vector<std::unique_ptr<OpenPlainBase>> items;
+  for (int i = 0; i < kObjects; ++i)
+    items.push_back(std::make_unique<OpenPlainTicker>());
+  std::vector<double> ours, peer;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    rt.Frame(1.0 / 60);
+    auto t1 = std::chrono::steady_clock::now();
+    for (auto& p : items)
+      p->Update();
+    for (auto& p : items)
+      p->LateUpdate();
+    benchmark::ClobberMemory();
+    auto t2 = std::chrono::steady_clock::now();
+    ours.push_back(bench::Ms(t1 - t0));
+    peer.push_back(bench::Ms(t2 - t1));
+  }
+  bench::ReportMedians(state, ours, peer);
+}
+BENCHMARK(EngineFrameAgainstIndirectCalls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

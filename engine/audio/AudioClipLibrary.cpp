@@ -52,11 +52,19 @@ std::string SynthNames() {
 
 }  // namespace
 
-std::shared_ptr<const AudioSamples> AudioClipLibrary::Synthesised(std::string_view name) {
+std::shared_ptr<const LazySamples> AudioClipLibrary::Synthesised(std::string_view name) {
   if (auto it = synthesised_.find(name); it != synthesised_.end()) return it->second;
-  auto samples = AudioSynth::Make(name);
-  if (samples) synthesised_.emplace(std::string(name), samples);
+  const auto& names = AudioSynth::Names();
+  if (std::find(names.begin(), names.end(), name) == names.end()) return nullptr;
+  auto samples = std::make_shared<const LazySamples>(AudioSynth::Seconds(name),
+                                                     [n = std::string(name)] { return AudioSynth::Make(n); });
+  synthesised_.emplace(std::string(name), samples);
   return samples;
+}
+
+void AudioClipLibrary::MakeAllNow() const {
+  for (const auto& [name, samples] : synthesised_)
+    samples->Get();
 }
 
 bool AudioClipLibrary::Load(const fs::path& folder) {

@@ -18,8 +18,8 @@ namespace engine {
 //   {"theme": "/usr/share/sounds/freedesktop/stereo",
 //    "clips": {"coin": "synth:coin", "bell": ["theme:bell.oga", "synth:coin"], "fanfare": "fanfare.ogg"}}
 //
-// A clip's source is "synth:NAME" (made in code, AudioSynth), "theme:FILE" (a file of the desktop
-// sound theme) or a file inside the sounds folder; a list gives fallbacks, the first that loads wins.
+// A clip's source is "synth:NAME" (made in code, AudioSynth, when first played), "theme:FILE" (a file of the
+// desktop sound theme) or a file inside the sounds folder; a list gives fallbacks, the first that loads wins.
 // Then every sound file in the folder itself (.wav, .ogg, .oga, .opus) is a clip named after the file
 // and replaces a listed clip of that name: "music.ogg" replaces the synthesised music.
 class AudioClipLibrary {
@@ -40,12 +40,16 @@ class AudioClipLibrary {
   std::vector<std::string> names() const;  // sorted
   std::size_t size() const { return clips_.size(); }
 
+  // Makes every sound made in code now rather than at its first play, as start-up once did: a
+  // measure of what leaving them to their first play saves.
+  void MakeAllNow() const;
+
  private:
-  std::shared_ptr<const AudioSamples> Synthesised(std::string_view name);
+  std::shared_ptr<const LazySamples> Synthesised(std::string_view name);
 
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
   // Each synthesised sound is made once, however many clips fall back on it.
-  std::map<std::string, std::shared_ptr<const AudioSamples>, std::less<>> synthesised_;
+  std::map<std::string, std::shared_ptr<const LazySamples>, std::less<>> synthesised_;
 };
 
 }  // namespace engine

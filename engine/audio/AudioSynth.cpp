@@ -10,6 +10,14 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
+// The lengths, known without making the sounds.
+constexpr double kCoinSeconds = 0.55;
+constexpr double kPourSeconds = 1.5;
+constexpr double kDoorSeconds = 1.2;
+constexpr double kSizzleSeconds = 3.0;
+constexpr double kMurmurSeconds = 6.0;
+constexpr double kLuteSeconds = 16 * 60.0 / 96.0;  // four bars of four beats at 96 a minute
+
 std::size_t Frames(double seconds) {
   return static_cast<std::size_t>(seconds * kSampleRate + 0.5);
 }
@@ -202,7 +210,7 @@ void AroundTheLoop(std::vector<float>& x, Step step) {
 
 AudioSamples Coin() {
   Noise noise(0xC011u);
-  std::vector<float> out(Frames(0.55));
+  std::vector<float> out(Frames(kCoinSeconds));
   Strike(out, 0.0, 1.0f, 2450, noise);
   Strike(out, 0.085, 0.8f, 2610, noise);
   Strike(out, 0.17, 0.35f, 2450, noise);
@@ -212,7 +220,7 @@ AudioSamples Coin() {
 
 AudioSamples Pour() {
   Noise noise(0x9008u);
-  const double seconds = 1.5;
+  const double seconds = kPourSeconds;
   std::vector<float> out(Frames(seconds));
   // The stream: a noise band whose pitch rises as the mug fills.
   Biquad band;
@@ -241,7 +249,7 @@ AudioSamples Pour() {
 
 AudioSamples Door() {
   Noise noise(0xD008u);
-  std::vector<float> out(Frames(1.2));
+  std::vector<float> out(Frames(kDoorSeconds));
   // Creak: the hinge sticks and slips, each slip ringing the wood.
   Biquad r1 = Biquad::MakeBandPass(520, 12), r2 = Biquad::MakeBandPass(1180, 9),
          r3 = Biquad::MakeBandPass(2300, 6);
@@ -285,7 +293,7 @@ AudioSamples Door() {
 
 AudioSamples Sizzle() {
   Noise noise(0x5122u);
-  const std::size_t length = Frames(3.0), fade = Frames(0.25);
+  const std::size_t length = Frames(kSizzleSeconds), fade = Frames(0.25);
   std::vector<float> x(length + fade);
   Biquad hiss = Biquad::MakeHighPass(3000), air = Biquad::MakeLowPass(10000);
   Biquad sparkle = Biquad::MakeHighPass(1500);
@@ -309,7 +317,7 @@ AudioSamples Sizzle() {
 
 AudioSamples Murmur() {
   Noise noise(0x3033u);
-  const std::size_t length = Frames(6.0), fade = Frames(0.5);
+  const std::size_t length = Frames(kMurmurSeconds), fade = Frames(0.5);
   std::vector<float> x(length + fade);
   struct Vowel {
     float f1, f2;
@@ -354,8 +362,8 @@ AudioSamples Murmur() {
 
 AudioSamples Lute() {
   Noise noise(0x17E5u);
-  const double beat = 60.0 / 96.0;
-  std::vector<float> loop(Frames(16 * beat));
+  const double beat = kLuteSeconds / 16;
+  std::vector<float> loop(Frames(kLuteSeconds));
   // Four bars: D minor, C, B flat, A. The melody moves in eighths; 0 lets the last note ring.
   static constexpr int kMelody[4][8] = {
       {69, 0, 74, 76, 77, 76, 74, 69},
@@ -395,20 +403,46 @@ AudioSamples Lute() {
   return ToSamples(loop, 0.6f);
 }
 
+namespace {
+
+struct Sound {
+  std::string_view name;
+  AudioSamples (*make)();
+  double seconds;
+};
+constexpr Sound kSounds[] = {
+    {"coin", Coin, kCoinSeconds},       {"pour", Pour, kPourSeconds},       {"door", Door, kDoorSeconds},
+    {"sizzle", Sizzle, kSizzleSeconds}, {"murmur", Murmur, kMurmurSeconds}, {"lute", Lute, kLuteSeconds},
+};
+
+const Sound* Find(std::string_view name) {
+  for (const Sound& sound : kSounds) {
+    if (sound.name == name) return &sound;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 const std::vector<std::string_view>& Names() {
-  static const std::vector<std::string_view> kNames = {"coin", "pour", "door", "sizzle", "murmur", "lute"};
+  static const std::vector<std::string_view> kNames = [] {
+    std::vector<std::string_view> names;
+    for (const Sound& sound : kSounds)
+      names.push_back(sound.name);
+    return names;
+  }();
   return kNames;
 }
 
 std::shared_ptr<const AudioSamples> Make(std::string_view name) {
-  AudioSamples (*make)() = nullptr;
-  if (name == "coin") make = Coin;
-  if (name == "pour") make = Pour;
-  if (name == "door") make = Door;
-  if (name == "sizzle") make = Sizzle;
-  if (name == "murmur") make = Murmur;
-  if (name == "lute") make = Lute;
-  return make ? std::make_shared<const AudioSamples>(make()) : nullptr;
+  const Sound* sound = Find(name);
+  return sound ? std::make_shared<const AudioSamples>(sound->make()) : nullptr;
+}
+
+float Seconds(std::string_view name) {
+  const Sound* sound = Find(name);
+  // As AudioSamples::seconds() reads the frames made.
+  return sound ? static_cast<float>(static_cast<double>(Frames(sound->seconds)) / kSampleRate) : 0.0f;
 }
 
 }  // namespace engine::AudioSynth

@@ -7,7 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 
-// Sounds made in code at start-up, for the places where no recorded sound is at hand. Every sound is
+// Sounds made in code, for the places where no recorded sound is at hand. Every sound is
 // the same on every run (fixed seeds, no clock), mono, 44.1 kHz. Loops ("sizzle", "murmur", "lute")
 // join their end to their start without a click.
 namespace engine::AudioSynth {
@@ -25,5 +25,7 @@ AudioSamples Lute();    // a plucked-string tune of four bars; loops
 const std::vector<std::string_view>& Names();
 // Null for a name not in Names().
 std::shared_ptr<const AudioSamples> Make(std::string_view name);
+// The length Make's samples have, without making them; 0 for a name not in Names().
+float Seconds(std::string_view name);
 
 }  // namespace engine::AudioSynth

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <system_error>
 
 #include <simdjson.h>
@@ -497,7 +498,7 @@ template <class Number>
 void AppendNumber(std::string& out, Number value) {
   char buffer[64];
   auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, written.ptr);
+  out.append(buffer, static_cast<std::size_t>(written.ptr - buffer));
 }
 
 // Shortest round-trip text (the library's own printer is not always shortest), marked as a
@@ -540,17 +541,36 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   return length;
 }
 
+// Bytes that the string writer does not copy as they are: quotes, backslashes, control characters
+// and UTF-8 sequences, which are checked.
+inline bool NeedsEscape(char c) {
+  const auto r = static_cast<unsigned char>(c);
+  return r >= 0x80 || r < 0x20 || r == '"' || r == '\\';
+}
+
+// Short text that needs no escaping: copied with its quotes in one append.
+constexpr std::size_t kShortString = 62;
+bool PlainString(std::string_view text) {
+  return text.size() <= kShortString &&
+         std::none_of(text.begin(), text.end(), [](char c) { return NeedsEscape(c); });
+}
+
 void AppendString(std::string& out, std::string_view text) {
+  if (PlainString(text)) {
+    char buffer[kShortString + 2];
+    buffer[0] = '"';
+    std::memcpy(buffer + 1, text.data(), text.size());
+    buffer[text.size() + 1] = '"';
+    out.append(buffer, text.size() + 2);
+    return;
+  }
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
     // Copy the run of characters that need no escaping in one go.
     std::size_t run = i;
-    while (run < text.size()) {
-      auto r = static_cast<unsigned char>(text[run]);
-      if (r >= 0x80 || r < 0x20 || r == '"' || r == '\\') break;
+    while (run < text.size() && !NeedsEscape(text[run]))
       ++run;
-    }
     if (run > i) {
       out.append(text.data() + i, run - i);
       i = run;
@@ -602,6 +622,25 @@ void AppendString(std::string& out, std::string_view text) {
     ++i;
   }
   out += '"';
+}
+
+// The float's own shortest text, marked as a floating-point number ("null" when not finite). It is
+// the text of the double ShortestFloatAsDouble gives: that double lies within a double's rounding of
+// the float's digits, and no other text of nine digits or fewer comes that close.
+char* FloatText(char* at, char* end, float value) {
+  if (!std::isfinite(value)) {
+    std::memcpy(at, "null", 4);
+    return at + 4;
+  }
+  char* written = std::to_chars(at, end, value).ptr;
+  bool marked = false;
+  for (const char* c = at; c != written; ++c)
+    marked = marked || *c == '.' || *c == 'e';
+  if (!marked) {
+    *written++ = '.';
+    *written++ = '0';
+  }
+  return written;
 }
 
 void AppendValue(std::string& out, const ordered_json& value) {
@@ -657,20 +696,32 @@ void AppendValue(std::string& out, const ordered_json& value) {
 
 namespace json_detail {
 void AppendNull(std::string& out) {
-  out += "null";
+  out.append("null", 4);
 }
 void AppendBool(std::string& out, bool value) {
-  out += value ? "true" : "false";
+  if (value) {
+    out.append("true", 4);
+  } else {
+    out.append("false", 5);
+  }
 }
 void AppendInt(std::string& out, std::int64_t value) {
-  AppendNumber(out, value);
+  // Most numbers in a save are counts, kinds and cells of one or two digits.
+  if (value >= 0 && value < 10) {
+    out += static_cast<char>('0' + value);
+  } else if (value >= 10 && value < 100) {
+    out += static_cast<char>('0' + value / 10);
+    out += static_cast<char>('0' + value % 10);
+  } else {
+    AppendNumber(out, value);
+  }
 }
 void AppendUInt(std::string& out, std::uint64_t value) {
   AppendNumber(out, value);
 }
 void AppendFloat(std::string& out, float value) {
-  ::engine::AppendDouble(out,
-                         std::isfinite(value) ? ShortestFloatAsDouble(value) : static_cast<double>(value));
+  char buffer[32];
+  out.append(buffer, static_cast<std::size_t>(FloatText(buffer, buffer + sizeof buffer, value) - buffer));
 }
 void AppendDouble(std::string& out, double value) {
   ::engine::AppendDouble(out, value);

@@ -112,8 +112,11 @@ bool SdlMixerAudioBackend::Preload(const AudioClip& clip) {
 
 bool SdlMixerAudioBackend::Preload(const AudioClipLibrary& library) {
   bool all = true;
-  for (const std::string& name : library.names())
-    all = Preload(*library.Get(name)) && all;
+  for (const std::string& name : library.names()) {
+    const AudioClip& clip = *library.Get(name);
+    if (clip.hasSamples() && !clip.samplesMade()) continue;
+    all = Preload(clip) && all;
+  }
   return all;
 }
 

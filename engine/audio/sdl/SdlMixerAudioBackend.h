@@ -53,7 +53,8 @@ class SdlMixerAudioBackend : public AudioBackend {
   // Decodes the clip now, so its first play does not wait for it. False when it cannot be played
   // (logged once per clip).
   bool Preload(const AudioClip& clip);
-  // Every clip of the library; false when any cannot be played.
+  // Every clip of the library whose sound is at hand; sounds made in code wait for their first
+  // play. False when any cannot be played.
   bool Preload(const AudioClipLibrary& library);
 
   // What sounds now, for tests and the developer overlay.

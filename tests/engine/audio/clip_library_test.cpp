@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioFile.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSynth.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/io/Files.h"
 #include "tests/engine/io/temp_folder.h"
 
@@ -81,6 +84,43 @@ TEST_F(ClipLibraryTest, ClipsComeFromTheSynthTheThemeOrTheFolderAndFallBackInOrd
   EXPECT_EQ(library.Require("chime")->samples(), coin->samples());
   EXPECT_EQ(library.Require("tune")->path(), (sounds / "tracks" / "one.wav").string());
   EXPECT_FLOAT_EQ(library.Require("tune")->length(), 0.5f);
+}
+
+// Start-up makes no sound in code: one that cannot play (the null backend) is never made, and one
+// that plays is made at its first play, once, however many clips fall back on it.
+TEST_F(ClipLibraryTest, SoundsMadeInCodeAreMadeAtTheirFirstPlayOnly) {
+  std::string clips = R"("chime": ["theme:not-installed.oga", "synth:coin"])";
+  for (std::string_view name : AudioSynth::Names())
+    clips += R"(, ")" + std::string(name) + R"(": "synth:)" + std::string(name) + '"';
+  WriteList(clips);
+  ASSERT_TRUE(library.Load(sounds.path()));
+  for (std::string_view name : AudioSynth::Names()) {
+    SCOPED_TRACE(name);
+    const auto clip = library.Require(name);
+    EXPECT_TRUE(clip->hasSamples());
+    EXPECT_FALSE(clip->samplesMade());
+    EXPECT_EQ(clip->length(), AudioSynth::Seconds(name));
+  }
+
+  Runtime rt;
+  auto& speaker = rt.CreateObject("speaker").AddComponent<AudioSource>(library.Require("lute"), true);
+  speaker.PlayOneShot(library.Require("chime"));
+  rt.Frame(0.5);
+  EXPECT_EQ(static_cast<NullAudioBackend&>(rt.audio()).CallsOf("OneShot").size(), 1u);
+  EXPECT_TRUE(speaker.isPlaying());
+  for (std::string_view name : AudioSynth::Names())
+    EXPECT_FALSE(library.Require(name)->samplesMade()) << name;
+
+  const auto& made = library.Require("chime")->samples();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->seconds(), library.Require("chime")->length());
+  EXPECT_TRUE(library.Require("coin")->samplesMade());
+  EXPECT_EQ(library.Require("coin")->samples(), made);
+  EXPECT_FALSE(library.Require("lute")->samplesMade());
+
+  library.MakeAllNow();
+  for (std::string_view name : AudioSynth::Names())
+    EXPECT_TRUE(library.Require(name)->samplesMade()) << name;
 }
 
 TEST_F(ClipLibraryTest, AFileDroppedIntoTheFolderReplacesTheListedClip) {

@@ -57,6 +57,7 @@ TEST(AudioSynth, EverySoundIsAudibleUnclippedAndOfItsKind) {
     EXPECT_EQ(s->sampleRate, AudioSynth::kSampleRate);
     EXPECT_EQ(s->channels, 1);
     EXPECT_NEAR(s->seconds(), e.seconds, 0.001);
+    EXPECT_EQ(AudioSynth::Seconds(e.name), s->seconds()) << "the length known before the sound is made";
     const Stats st = Measure(*s);
     EXPECT_GT(st.peak, 0.3) << "too quiet to be heard over the rest";
     EXPECT_LT(st.peak, 0.95) << "leaves headroom for overlapping sounds";

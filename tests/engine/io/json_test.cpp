@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,14 @@ class WithPrivate {
  private:
   int hidden_ = 2;
   BRIMWOLD_FIELDS(WithPrivate, visible, (hidden_, "Hidden"))
+};
+
+// A key given as text may hold what a name of a field cannot.
+struct OddKeys {
+  int quoted = 1;
+  int wordy = 2;
+  BRIMWOLD_FIELDS(OddKeys, (quoted, "say \"hi\""),
+                  (wordy, "a key longer than any name of a field would ever be, to the end"))
 };
 
 }  // namespace
@@ -192,6 +201,11 @@ TEST(JsonText, StringsAreEscapedAndKeepValidUtf8) {
   };
   const Case cases[] = {
       {"plain", R"("plain")"},
+      {"", R"("")"},
+      {std::string(62, 'a'), '"' + std::string(62, 'a') + '"'},
+      {std::string(63, 'a'), '"' + std::string(63, 'a') + '"'},
+      {std::string(100, 'a') + "\n", '"' + std::string(100, 'a') + R"(\n")"},
+      {std::string(61, 'a') + "\t", '"' + std::string(61, 'a') + R"(\t")"},
       {"q\"b\\s/", R"("q\"b\\s/")"},
       {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
       {std::string("\x01\x1f\x7f\0", 4), "\"\\u0001\\u001f\x7f\\u0000\""},
@@ -217,6 +231,31 @@ TEST(JsonText, StringsAreEscapedAndKeepValidUtf8) {
   ordered_json object = ordered_json::object();
   object["k\"ey"] = 1;
   EXPECT_EQ(engine::DumpJson(object), R"({"k\"ey":1})");
+}
+
+TEST(JsonText, IntegersAreWrittenInFull) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {9, "9"},
+      {10, "10"},
+      {42, "42"},
+      {99, "99"},
+      {100, "100"},
+      {-1, "-1"},
+      {-10, "-10"},
+      {-99, "-99"},
+      {1234567, "1234567"},
+      {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+      {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(ToJson(value), text);
+    EXPECT_EQ(ToJson(static_cast<std::uint64_t>(value < 0 ? -(value + 1) : value)),
+              std::to_string(static_cast<std::uint64_t>(value < 0 ? -(value + 1) : value)));
+  }
+  EXPECT_EQ(ToJson(true), "true");
+  EXPECT_EQ(ToJson(false), "false");
 }
 
 TEST(JsonRecord, MissingKeysKeepConstructorValuesAndUnknownKeysAreIgnored) {
@@ -297,6 +336,9 @@ TEST(JsonRecord, PrivateFieldsAndRenamedKeys) {
   w.setHidden(42);
   EXPECT_EQ(ToJson(w), R"({"visible":1,"Hidden":42})");
   EXPECT_EQ(FromJson<WithPrivate>(R"({"Hidden":5})").hidden(), 5);
+  EXPECT_EQ(ToJson(OddKeys{}),
+            R"({"say \"hi\"":1,"a key longer than any name of a field would ever be, to the end":2})");
+  EXPECT_EQ(FromJson<OddKeys>(R"({"say \"hi\"":5})").quoted, 5);
 }
 
 TEST(JsonRecord, ExternalFieldsAndCustomCodecs) {

@@ -86,4 +86,15 @@ TEST_F(SaveDocument, RoundTripChangesOnlyWhatTheLoadRulesChange) {
   EXPECT_EQ(again, expected) << engine::ordered_json::diff(expected, again).dump();
 }
 
+// Saves written before stay the same text: a file loaded and written again gives the same bytes.
+// (The corpus's new game and sandbox are repaired when loaded: a candle moved, research dropped.)
+TEST_F(SaveDocument, ASaveFromAnEarlierBuildIsWrittenBackByteForByte) {
+  const std::string text = ReadFile(std::filesystem::path(BRIMWOLD_SAVE_CORPUS) / "finished_v7.json");
+  ASSERT_FALSE(text.empty());
+  WriteFile(Writable() / "save_autosave_full.json", text);
+  auto loaded = AllSavableModels::Load(AllSavableModels::AutoSaveFileName);
+  ASSERT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(loaded.root->ToDocument(), text);
+}
+
 }  // namespace
