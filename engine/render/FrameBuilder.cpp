@@ -161,7 +161,7 @@ void FrameBuilder::BuildView(RenderScene& scene, Camera& camera, CameraView& out
 void FrameBuilder::AssignTileLights(int limit, CameraView& out) {
   constexpr int columns = CameraView::kLightTileColumns, rows = CameraView::kLightTileRows;
   out.tileLights.fill(~std::uint32_t{0});
-  std::array<int, columns * rows> used{};
+  std::array<int, CameraView::kLightTiles> used{};
   for (std::size_t i = 0; i < out.pointLights.size(); ++i) {
     const PointLightData& light = out.pointLights[i];
     // The screen rectangle of the cube round the light's reach; a cube reaching behind the camera
@@ -193,9 +193,10 @@ void FrameBuilder::AssignTileLights(int limit, CameraView& out) {
       for (int x = x0; x <= x1; ++x) {
         const int t = x + y * columns;
         if (used[t] >= limit) continue;
-        std::uint32_t& packed = out.tileLights[static_cast<std::size_t>(t)];
-        const int shift = 8 * used[t]++;
-        packed = (packed & ~(0xFFu << shift)) | (static_cast<std::uint32_t>(i) << shift);
+        const int k = used[t]++;
+        std::uint32_t& word = out.tileLights[static_cast<std::size_t>(2 * t + k / 4)];
+        const int shift = 8 * (k % 4);
+        word = (word & ~(0xFFu << shift)) | (static_cast<std::uint32_t>(i) << shift);
       }
     }
   }

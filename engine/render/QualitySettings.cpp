@@ -8,7 +8,7 @@
 namespace engine {
 
 QualitySettings::QualitySettings()
-    : levels_{{"Low", 0, 0, false, 8, 4}, {"Medium", 2, 1024, false, 16, 0}, {"High", 4, 2048, true, 32, 0}} {
+    : levels_{{"Low", 0, 0, false, 8, 8}, {"Medium", 2, 1024, false, 16, 0}, {"High", 4, 2048, true, 32, 0}} {
 }
 
 std::vector<std::string> QualitySettings::names() const {
@@ -34,7 +34,7 @@ void QualitySettings::SetLevels(std::vector<Level> levels) {
   if (levels.empty()) return;
   for (Level& l : levels) {
     l.pixelLightCount = std::clamp(l.pixelLightCount, 0, kMaxPointLights);
-    l.tileLightCount = std::clamp(l.tileLightCount, 0, 4);
+    l.tileLightCount = std::clamp(l.tileLightCount, 0, 8);
   }
   levels_ = std::move(levels);
   current_ = std::clamp(current_, 0, static_cast<int>(levels_.size()) - 1);

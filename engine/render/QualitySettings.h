@@ -18,7 +18,7 @@ class QualitySettings {
     bool softShadows = false;  // filtered shadow edges
     int pixelLightCount = 16;  // point lights lit per frame, at most kMaxPointLights
     // 0: every pixel is lit by all of the frame's point lights; else the most that light the pixels
-    // of one screen tile, those whose reach covers the tile, nearest first (at most 4)
+    // of one screen tile, those whose reach covers the tile, nearest first (at most 8)
     int tileLightCount = 0;
   };
   static constexpr int kMaxPointLights = 32;

@@ -124,7 +124,7 @@ uniform vec4 uLightPositionRange[32];
 uniform vec3 uLightColor[32];
 uniform int uTiledLights;
 uniform vec2 uTileScale;       // tiles per pixel
-uniform uvec4 uTileLights[36];  // 16 x 9 tiles, four to a vector
+uniform uvec4 uTileLights[72];  // 16 x 9 tiles, two words each, two tiles to a vector
 uniform int uFogMode;  // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // start, end, density
@@ -177,10 +177,10 @@ void main() {
     // Only the lights that reach this pixel's screen tile: a software rasteriser pays for every
     // light on every pixel.
     ivec2 t = clamp(ivec2(gl_FragCoord.xy * uTileScale), ivec2(0), ivec2(15, 8));
-    int tile = t.x + t.y * 16;
-    uint lights = uTileLights[tile >> 2][tile & 3];
-    for (int k = 0; k < 4; ++k) {
-      uint i = (lights >> uint(8 * k)) & 255u;
+    int word = 2 * (t.x + t.y * 16);
+    uvec2 lights = uvec2(uTileLights[word >> 2][word & 3], uTileLights[(word + 1) >> 2][(word + 1) & 3]);
+    for (int k = 0; k < 8; ++k) {
+      uint i = ((k < 4 ? lights.x : lights.y) >> uint(8 * (k & 3))) & 255u;
       if (i == 255u) break;
       light += PointLight(int(i), n);
     }

@@ -264,27 +264,27 @@ TEST_F(BatchingTest, AtLowEachScreenTileListsTheLampsThatReachIt) {
   }
   rt.renderScene().quality().SetQualityLevel(0);
   rt.Frame(1.0 / 60);
-  const CameraView& view = backend->frame().view(0);
+  const CameraView view = backend->frame().view(0);  // a copy: the next frame reuses the view
   ASSERT_TRUE(view.tiledLights);
   ASSERT_EQ(view.pointLights.size(), 8u);
   ASSERT_EQ(view.pointLights[0].position, camera->transform().position()) << "the nearest";
-  auto listed = [&](std::uint32_t packed) {
+  auto listed = [](const CameraView& v, int tile) {
     std::vector<std::uint32_t> out;
     for (int k = 0; k < CameraView::kMaxTileLights; ++k) {
-      const std::uint32_t i = (packed >> (8 * k)) & 0xFF;
+      const std::uint32_t i = v.TileLight(tile, k);
       if (i == CameraView::kNoTileLight) break;
       out.push_back(i);
     }
     return out;
   };
-  for (std::uint32_t packed : view.tileLights) {
-    const std::vector<std::uint32_t> lights = listed(packed);
+  for (int tile = 0; tile < CameraView::kLightTiles; ++tile) {
+    const std::vector<std::uint32_t> lights = listed(view, tile);
     ASSERT_FALSE(lights.empty());
     EXPECT_EQ(lights[0], 0u) << "the lamp at the eye reaches every tile, first";
     EXPECT_TRUE(std::is_sorted(lights.begin(), lights.end()));
     EXPECT_LT(lights.back(), view.pointLights.size());
   }
-  int missed = 0, checked = 0;
+  int missed = 0, checked = 0, fewer = 0;
   for (std::uint32_t i = 0; i < view.pointLights.size(); ++i) {
     const PointLightData& l = view.pointLights[i];
     for (float a = 0.0f; a < 6.28f; a += 0.4f) {
@@ -294,16 +294,29 @@ TEST_F(BatchingTest, AtLowEachScreenTileListsTheLampsThatReachIt) {
         if (v.z <= 0 || v.x < 0 || v.x >= 1 || v.y < 0 || v.y >= 1) continue;
         const int tile = static_cast<int>(v.x * CameraView::kLightTileColumns) +
                          static_cast<int>(v.y * CameraView::kLightTileRows) * CameraView::kLightTileColumns;
-        const std::vector<std::uint32_t> lights = listed(view.tileLights[static_cast<std::size_t>(tile)]);
+        const std::vector<std::uint32_t> lights = listed(view, tile);
         ++checked;
-        if (lights.size() < CameraView::kMaxTileLights &&
-            std::find(lights.begin(), lights.end(), i) == lights.end())
-          ++missed;
+        if (std::find(lights.begin(), lights.end(), i) == lights.end()) ++missed;
+        if (lights.size() < view.pointLights.size()) ++fewer;
       }
     }
   }
   EXPECT_GT(checked, 100);
-  EXPECT_EQ(missed, 0);
+  EXPECT_EQ(missed, 0) << "Low lists every chosen lamp wherever it reaches";
+  EXPECT_GT(fewer, 0) << "and leaves lamps out where they do not";
+
+  // A level that takes two lamps a tile keeps the two nearest.
+  QualitySettings::Level two = rt.renderScene().quality().levels()[0];
+  two.tileLightCount = 2;
+  rt.renderScene().quality().SetLevels({two});
+  rt.Frame(1.0 / 60);
+  const CameraView& limited = backend->frame().view(0);
+  for (int tile = 0; tile < CameraView::kLightTiles; ++tile) {
+    const std::vector<std::uint32_t> lights = listed(limited, tile);
+    const std::vector<std::uint32_t> all = listed(view, tile);
+    ASSERT_LE(lights.size(), 2u);
+    EXPECT_TRUE(std::equal(lights.begin(), lights.end(), all.begin())) << "tile " << tile;
+  }
 }
 
 TEST(QualitySettings, TellsSoftwareRasterisersByTheirRendererString) {

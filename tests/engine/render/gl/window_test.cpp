@@ -447,8 +447,8 @@ TEST_F(WindowTest, AFurnishedSceneShowsItsPropsInTheirColoursWithTheInterfaceOnT
   }
 }
 
-// At Low a pixel is lit only by the lamps that reach its screen tile. With no more lamps than a tile
-// takes, that is the picture of every lamp on every pixel, to the bit.
+// At Low a pixel is lit only by the lamps that reach its screen tile: the picture of every lamp on
+// every pixel, to the bit.
 TEST_F(WindowTest, LampsLimitedToTheirScreenTilesLightThePictureAsAllLampsDo) {
   RenderScene& scene = rt.renderScene();
   QualitySettings::Level tiled = scene.quality().levels()[0];
@@ -468,7 +468,7 @@ TEST_F(WindowTest, LampsLimitedToTheirScreenTilesLightThePictureAsAllLampsDo) {
   auto& floorRenderer = floor.AddComponent<MeshRenderer>();
   floorRenderer.set_sharedMesh(ModelMeshBuilder::BuildShape(PartShape::Box, Vec3(30.0f, 0.2f, 24.0f)));
   floorRenderer.set_sharedMaterial(std::make_shared<Material>("Planks", Color(0.55f, 0.42f, 0.3f)));
-  const Vec3 lamps[] = {{-10, 0, -7}, {0, 0, -7}, {10, 0, -6}, {1, 0, 6}};
+  const Vec3 lamps[] = {{-9, 0, -6}, {0, 0, -7}, {9, 0, -6}, {-8, 0, 3}, {1, 0, 4}, {8, 0, 5}};
   for (const Vec3& at : lamps) {
     library.Instantiate(rt, "lamp").transform().set_position(at);
     library.Instantiate(rt, "simpleTable").transform().set_position(at + Vec3(1.5f, 0.0f, 0.0f));
@@ -477,16 +477,16 @@ TEST_F(WindowTest, LampsLimitedToTheirScreenTilesLightThePictureAsAllLampsDo) {
   scene.quality().SetQualityLevel(0);
   rt.Frame(1.0 / 60);
   const Image2D limited = Draw();
-  ASSERT_EQ(backend->stats().pointLights, 4);
+  ASSERT_EQ(backend->stats().pointLights, 6);
   const CameraView& view = backend->frame().view(0);
   ASSERT_TRUE(view.tiledLights);
   int reached = 0, byAll = 0;
-  for (std::uint32_t tile : view.tileLights) {
-    if ((tile & 0xFF) != CameraView::kNoTileLight) ++reached;
-    if ((tile >> 24) != CameraView::kNoTileLight) ++byAll;
+  for (int tile = 0; tile < CameraView::kLightTiles; ++tile) {
+    if (view.TileLight(tile, 0) != CameraView::kNoTileLight) ++reached;
+    if (view.TileLight(tile, 5) != CameraView::kNoTileLight) ++byAll;
   }
   EXPECT_GT(reached, 10);
-  EXPECT_LT(byAll, static_cast<int>(view.tileLights.size())) << "some tiles skip some lamps";
+  EXPECT_LT(byAll, CameraView::kLightTiles) << "some tiles skip some lamps";
   scene.quality().SetQualityLevel(1);
   const Image2D all = Draw();
   ASSERT_EQ(all.width, limited.width);
