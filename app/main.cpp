@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
       GameServices::Install(nullptr);
       return 1;
     }
+    SettingsModel::I()->StartLowOnSoftwareRenderer(window->softwareRenderer());
     runtime.renderScene().quality().SetQualityLevel(settings.ChosenQualityLevel);
 
     // The input backend pumps every SDL event, the window's too; headless runs keep the null ones.

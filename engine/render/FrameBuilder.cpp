@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -129,6 +130,8 @@ void FrameBuilder::BuildView(RenderScene& scene, Camera& camera, CameraView& out
                     [](const LightChoice& a, const LightChoice& b) { return a.score < b.score; });
   for (std::size_t i = 0; i < lightCount; ++i)
     out.pointLights.push_back(lightScratch_[i].data);
+  out.tiledLights = quality.tileLightCount > 0;
+  if (out.tiledLights) AssignTileLights(std::min(quality.tileLightCount, CameraView::kMaxTileLights), out);
 
   out.sunLit = false;
   out.shadows = false;
@@ -152,6 +155,50 @@ void FrameBuilder::BuildView(RenderScene& scene, Camera& camera, CameraView& out
   if (onScreen) {
     for (const UiDrawList* list : scene.uiQueue().lists())
       if (list->worldSpace) out.worldUi.push_back(list);
+  }
+}
+
+void FrameBuilder::AssignTileLights(int limit, CameraView& out) {
+  constexpr int columns = CameraView::kLightTileColumns, rows = CameraView::kLightTileRows;
+  out.tileLights.fill(~std::uint32_t{0});
+  std::array<int, CameraView::kLightTiles> used{};
+  for (std::size_t i = 0; i < out.pointLights.size(); ++i) {
+    const PointLightData& light = out.pointLights[i];
+    // The screen rectangle of the cube round the light's reach; a cube reaching behind the camera
+    // may cover any of the screen.
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    bool whole = false;
+    for (int c = 0; c < 8; ++c) {
+      const glm::vec3 corner =
+          light.position +
+          light.range * glm::vec3(c & 1 ? 1.0f : -1.0f, c & 2 ? 1.0f : -1.0f, c & 4 ? 1.0f : -1.0f);
+      const glm::vec4 clip = out.viewProjection * glm::vec4(corner, 1.0f);
+      if (clip.w <= 1e-4f) {
+        whole = true;
+        break;
+      }
+      const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+      lo = glm::min(lo, ndc);
+      hi = glm::max(hi, ndc);
+    }
+    if (whole) lo = glm::vec2(-1.0f), hi = glm::vec2(1.0f);
+    if (hi.x < -1.0f || hi.y < -1.0f || lo.x > 1.0f || lo.y > 1.0f) continue;
+    auto tile = [](float ndc, int count) {
+      return std::clamp(static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * static_cast<float>(count))), 0,
+                        count - 1);
+    };
+    const int x0 = tile(lo.x, columns), x1 = tile(hi.x, columns);
+    const int y0 = tile(lo.y, rows), y1 = tile(hi.y, rows);
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        const int t = x + y * columns;
+        if (used[t] >= limit) continue;
+        const int k = used[t]++;
+        std::uint32_t& word = out.tileLights[static_cast<std::size_t>(2 * t + k / 4)];
+        const int shift = 8 * (k % 4);
+        word = (word & ~(0xFFu << shift)) | (static_cast<std::uint32_t>(i) << shift);
+      }
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +57,21 @@ struct CameraView {
   std::vector<DrawRun> transparent;
   std::vector<InstanceData> transparentInstances;
   std::vector<PointLightData> pointLights;
+  // With a per-tile light limit (tiledLights), each screen tile's pixels are lit only by the point
+  // lights whose reach covers some of the tile, nearest first. Tile column + row * kLightTileColumns
+  // keeps its indices into pointLights in two words, four of a byte each from the lowest, and
+  // kNoTileLight past the last.
+  static constexpr int kLightTileColumns = 16;
+  static constexpr int kLightTileRows = 9;
+  static constexpr int kLightTiles = kLightTileColumns * kLightTileRows;
+  static constexpr int kMaxTileLights = 8;
+  static constexpr std::uint32_t kNoTileLight = 0xFF;
+  bool tiledLights = false;
+  std::array<std::uint32_t, 2 * kLightTiles> tileLights{};
+  // The k-th light of a tile, or kNoTileLight.
+  std::uint32_t TileLight(int tile, int k) const {
+    return (tileLights[static_cast<std::size_t>(2 * tile + k / 4)] >> (8 * (k % 4))) & 0xFF;
+  }
   std::vector<const LineRenderer*> lines;
   std::vector<const UiDrawList*> worldUi;
 
@@ -98,6 +114,7 @@ class FrameBuilder {
   CameraView& NextView();
   void BuildView(RenderScene& scene, Camera& camera, CameraView& out, bool onScreen);
   void FitShadow(const RenderScene& scene, const Camera& camera, CameraView& out) const;
+  static void AssignTileLights(int limit, CameraView& out);
 
   std::vector<CameraView> views_;
   std::size_t viewCount_ = 0;

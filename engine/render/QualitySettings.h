@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -16,6 +17,9 @@ class QualitySettings {
     int shadowResolution = 0;  // sun shadow map size in texels; 0: no shadows
     bool softShadows = false;  // filtered shadow edges
     int pixelLightCount = 16;  // point lights lit per frame, at most kMaxPointLights
+    // 0: every pixel is lit by all of the frame's point lights; else the most that light the pixels
+    // of one screen tile, those whose reach covers the tile, nearest first (at most 8)
+    int tileLightCount = 0;
   };
   static constexpr int kMaxPointLights = 32;
 
@@ -34,6 +38,10 @@ class QualitySettings {
   void SetLevels(std::vector<Level> levels);
 
   Event<>& changed() { return changed_; }
+
+  // Whether a GL_RENDERER string names a software rasteriser (Mesa's llvmpipe, softpipe or swrast),
+  // where every pixel is shaded on the CPU.
+  static bool IsSoftwareRenderer(std::string_view glRenderer);
 
  private:
   std::vector<Level> levels_;

@@ -59,6 +59,7 @@ SettingsModel* SettingsModel::I() {
     }
   }
   if (!loaded) settings->SetInitialState();
+  settings->fromDefaults_ = !loaded;
   instance = std::move(settings);
   SingleInstances::Register(&Instance(), [] { Instance().reset(); });
   return instance.get();
@@ -93,6 +94,10 @@ void SettingsModel::SetInitialState() {
 void SettingsModel::SetQuality(int level) {
   ChosenQualityLevel = level;
   ApplyQuality(level);
+}
+
+void SettingsModel::StartLowOnSoftwareRenderer(bool softwareRenderer) {
+  if (softwareRenderer && fromDefaults_) SetQuality(0);
 }
 
 void SettingsModel::Save() const {

@@ -44,6 +44,9 @@ class SettingsModel {
   void SetInitialState();
   // Stores the level and applies it.
   void SetQuality(int level);
+  // Once the window knows its renderer: one that shades every pixel on the CPU starts at the lowest
+  // level, unless the level came from a stored record.
+  void StartLowOnSoftwareRenderer(bool softwareRenderer);
   // Writes the record to the preferences and the preference file (atomically).
   void Save() const;
 
@@ -57,4 +60,6 @@ class SettingsModel {
 
  private:
   void ClampLoaded();
+
+  bool fromDefaults_ = false;
 };

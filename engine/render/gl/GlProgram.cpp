@@ -122,6 +122,9 @@ uniform sampler2DShadow uShadowMap;
 uniform int uLightCount;
 uniform vec4 uLightPositionRange[32];
 uniform vec3 uLightColor[32];
+uniform int uTiledLights;
+uniform vec2 uTileScale;       // tiles per pixel
+uniform uvec4 uTileLights[72];  // 16 x 9 tiles, two words each, two tiles to a vector
 uniform int uFogMode;  // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // start, end, density
@@ -146,6 +149,16 @@ float SunShadow(vec3 n) {
   return mix(1.0, lit, uShadowStrength);
 }
 
+vec3 PointLight(int i, vec3 n) {
+  vec3 l = uLightPositionRange[i].xyz - vWorld;
+  float range = uLightPositionRange[i].w;
+  float d2 = dot(l, l);
+  float fade = clamp(1.0 - d2 / (range * range), 0.0, 1.0);
+  fade *= fade;
+  float wrap = (dot(n, l * inversesqrt(max(d2, 1e-6))) + 0.25) / 1.25;
+  return uLightColor[i] * max(wrap, 0.0) * fade;
+}
+
 void main() {
   vec4 albedo = vColor * uMaterialColor;
   if (uHasTexture != 0) albedo *= texture(uTexture, vUv);
@@ -160,14 +173,20 @@ void main() {
     float d = max(dot(n, -uSunDirection), 0.0);
     light += uSunColor * d * SunShadow(n);
   }
-  for (int i = 0; i < uLightCount; ++i) {
-    vec3 l = uLightPositionRange[i].xyz - vWorld;
-    float range = uLightPositionRange[i].w;
-    float d2 = dot(l, l);
-    float fade = clamp(1.0 - d2 / (range * range), 0.0, 1.0);
-    fade *= fade;
-    float wrap = (dot(n, l * inversesqrt(max(d2, 1e-6))) + 0.25) / 1.25;
-    light += uLightColor[i] * max(wrap, 0.0) * fade;
+  if (uTiledLights != 0) {
+    // Only the lights that reach this pixel's screen tile: a software rasteriser pays for every
+    // light on every pixel.
+    ivec2 t = clamp(ivec2(gl_FragCoord.xy * uTileScale), ivec2(0), ivec2(15, 8));
+    int word = 2 * (t.x + t.y * 16);
+    uvec2 lights = uvec2(uTileLights[word >> 2][word & 3], uTileLights[(word + 1) >> 2][(word + 1) & 3]);
+    for (int k = 0; k < 8; ++k) {
+      uint i = ((k < 4 ? lights.x : lights.y) >> uint(8 * (k & 3))) & 255u;
+      if (i == 255u) break;
+      light += PointLight(int(i), n);
+    }
+  } else {
+    for (int i = 0; i < uLightCount; ++i)
+      light += PointLight(i, n);
   }
   vec3 color = albedo.rgb * light + uEmission * vVertexColor;
   // The hover glow lifts the whole surface toward its colour and lights its silhouette, so that a

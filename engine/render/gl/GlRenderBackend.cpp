@@ -247,7 +247,7 @@ void GlRenderBackend::DrawView(RenderScene& scene, const CameraView& view) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   lit_->Use();
-  SetLitUniforms(scene, view);
+  SetLitUniforms(scene, view, static_cast<float>(width), static_cast<float>(height));
   DrawRuns(view.opaque, view, false);
   DrawWater(scene, view);
 
@@ -297,7 +297,8 @@ void GlRenderBackend::DrawView(RenderScene& scene, const CameraView& view) {
   glBindVertexArray(0);
 }
 
-void GlRenderBackend::SetLitUniforms(const RenderScene& scene, const CameraView& view) {
+void GlRenderBackend::SetLitUniforms(const RenderScene& scene, const CameraView& view, float width,
+                                     float height) {
   const GlProgram& p = *lit_;
   const RenderSettings& s = scene.settings();
   SetUniform(p.Uniform("uViewProjection"), view.viewProjection);
@@ -333,6 +334,15 @@ void GlRenderBackend::SetLitUniforms(const RenderScene& scene, const CameraView&
   if (lights > 0) {
     glUniform4fv(p.Uniform("uLightPositionRange"), lights, glm::value_ptr(lightPositions_[0]));
     glUniform3fv(p.Uniform("uLightColor"), lights, glm::value_ptr(lightColors_[0]));
+  }
+  glUniform1i(p.Uniform("uTiledLights"), view.tiledLights ? 1 : 0);
+  if (view.tiledLights) {
+    static_assert(CameraView::kLightTileColumns == 16 && CameraView::kLightTileRows == 9,
+                  "the lit program's tile grid");
+    glUniform2f(p.Uniform("uTileScale"), CameraView::kLightTileColumns / std::max(1.0f, width),
+                CameraView::kLightTileRows / std::max(1.0f, height));
+    glUniform4uiv(p.Uniform("uTileLights"), static_cast<GLsizei>(view.tileLights.size() / 4),
+                  view.tileLights.data());
   }
   glUniform1i(p.Uniform("uFogMode"), s.fog ? static_cast<int>(s.fogMode) + 1 : 0);
   if (s.fog) {

@@ -45,6 +45,8 @@ class GlRenderBackend : public RenderBackend {
   // Issues one draw call per object instead of one per batch: the peer the benchmark measures
   // instancing against. The picture is the same.
   void set_drawEachObject(bool each) { drawEachObject_ = each; }
+  // The views of the last frame drawn.
+  const FrameBuilder& frame() const { return builder_; }
 
  private:
   struct GpuVertex {
@@ -98,7 +100,8 @@ class GlRenderBackend : public RenderBackend {
   void DrawRuns(const std::vector<DrawRun>& runs, const CameraView& view, bool transparent);
   void DrawLines(const CameraView& view);
   void DrawUiList(const UiDrawList& list, const glm::mat4& matrix, bool linear, bool scissor);
-  void SetLitUniforms(const RenderScene& scene, const CameraView& view);
+  // The size drawn into, in pixels, places the light tiles.
+  void SetLitUniforms(const RenderScene& scene, const CameraView& view, float width, float height);
   void SetMaterial(const Material& material);
   void BindInstances(GLuint buffer, std::size_t firstInstance);
   // One instanced call, or one call per instance when drawing each object on its own.

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Cursor.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Screen.h"
 #include "engine/render/UiDrawList.h"
 
@@ -88,9 +89,9 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
   }
   SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  if (const GLubyte* name = glGetString(GL_RENDERER)) renderer_ = reinterpret_cast<const char*>(name);
   Log::Info(std::string("Window: ") + driver + ", OpenGL " +
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " + renderer_);
 
   std::vector<Screen::Resolution> modes;
   const int display = SDL_GetWindowDisplayIndex(window_);
@@ -104,6 +105,10 @@ SdlWindow::SdlWindow(Screen& screen, const WindowOptions& options) : screen_(scr
 
   modeRequested_ = screen_.modeRequested().Subscribe([this] { ApplyMode(); });
   OnResized();
+}
+
+bool SdlWindow::softwareRenderer() const {
+  return QualitySettings::IsSoftwareRenderer(renderer_);
 }
 
 SdlWindow::~SdlWindow() {

@@ -50,6 +50,9 @@ class SdlWindow {
   // Pixels drawn into (may exceed the window's size on high-density displays).
   int drawableWidth() const { return drawableWidth_; }
   int drawableHeight() const { return drawableHeight_; }
+  // The driver's GL_RENDERER string, and whether it names a software rasteriser.
+  const std::string& rendererName() const { return renderer_; }
+  bool softwareRenderer() const;
 
   // Reads the size drawn into and reports a change to the screen. Called at the start of every frame
   // drawn, and by the input backend's window-size callback.
@@ -68,6 +71,7 @@ class SdlWindow {
   std::uint64_t cursorVersion_ = ~std::uint64_t{0};
   int drawableWidth_ = 0;
   int drawableHeight_ = 0;
+  std::string renderer_;
   Subscription modeRequested_;
 };
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderTexture.h"
@@ -240,6 +242,98 @@ TEST_F(BatchingTest, TheNearestPointLightsInViewAreLitUpToTheQualityLevelsCount)
       ++nearerLeftOut;
   }
   EXPECT_EQ(nearerLeftOut, 0);
+}
+
+// At Low each screen tile lists the lamps whose reach covers it, nearest first, up to the limit: a
+// point of the ground a chosen lamp reaches lies in a tile that lists it or is full.
+TEST_F(BatchingTest, AtLowEachScreenTileListsTheLampsThatReachIt) {
+  for (int i = 0; i < 40; ++i) {
+    Object& o = rt.CreateObject("Lamp");
+    o.transform().set_position(Vec3((i % 8) * 1.7f - 6.0f, 1.0f, (i / 8) * 1.9f - 4.0f));
+    o.AddComponent<Light>().set_range(3.0f);
+  }
+  // Around the camera: its reach runs behind the eye, so it may cover any tile.
+  Object& atEye = rt.CreateObject("At the eye");
+  atEye.transform().set_position(camera->transform().position());
+  atEye.AddComponent<Light>().set_range(3.0f);
+
+  for (int level : {1, 2}) {
+    rt.renderScene().quality().SetQualityLevel(level);
+    rt.Frame(1.0 / 60);
+    EXPECT_FALSE(backend->frame().view(0).tiledLights) << "level " << level;
+  }
+  rt.renderScene().quality().SetQualityLevel(0);
+  rt.Frame(1.0 / 60);
+  const CameraView view = backend->frame().view(0);  // a copy: the next frame reuses the view
+  ASSERT_TRUE(view.tiledLights);
+  ASSERT_EQ(view.pointLights.size(), 8u);
+  ASSERT_EQ(view.pointLights[0].position, camera->transform().position()) << "the nearest";
+  auto listed = [](const CameraView& v, int tile) {
+    std::vector<std::uint32_t> out;
+    for (int k = 0; k < CameraView::kMaxTileLights; ++k) {
+      const std::uint32_t i = v.TileLight(tile, k);
+      if (i == CameraView::kNoTileLight) break;
+      out.push_back(i);
+    }
+    return out;
+  };
+  for (int tile = 0; tile < CameraView::kLightTiles; ++tile) {
+    const std::vector<std::uint32_t> lights = listed(view, tile);
+    ASSERT_FALSE(lights.empty());
+    EXPECT_EQ(lights[0], 0u) << "the lamp at the eye reaches every tile, first";
+    EXPECT_TRUE(std::is_sorted(lights.begin(), lights.end()));
+    EXPECT_LT(lights.back(), view.pointLights.size());
+  }
+  int missed = 0, checked = 0, fewer = 0;
+  for (std::uint32_t i = 0; i < view.pointLights.size(); ++i) {
+    const PointLightData& l = view.pointLights[i];
+    for (float a = 0.0f; a < 6.28f; a += 0.4f) {
+      for (float r : {0.0f, 1.2f, 2.6f}) {
+        const Vec3 ground(l.position.x + r * std::cos(a), 0.0f, l.position.z + r * std::sin(a));
+        const Vec3 v = camera->WorldToViewportPoint(ground);
+        if (v.z <= 0 || v.x < 0 || v.x >= 1 || v.y < 0 || v.y >= 1) continue;
+        const int tile = static_cast<int>(v.x * CameraView::kLightTileColumns) +
+                         static_cast<int>(v.y * CameraView::kLightTileRows) * CameraView::kLightTileColumns;
+        const std::vector<std::uint32_t> lights = listed(view, tile);
+        ++checked;
+        if (std::find(lights.begin(), lights.end(), i) == lights.end()) ++missed;
+        if (lights.size() < view.pointLights.size()) ++fewer;
+      }
+    }
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_EQ(missed, 0) << "Low lists every chosen lamp wherever it reaches";
+  EXPECT_GT(fewer, 0) << "and leaves lamps out where they do not";
+
+  // A level that takes two lamps a tile keeps the two nearest.
+  QualitySettings::Level two = rt.renderScene().quality().levels()[0];
+  two.tileLightCount = 2;
+  rt.renderScene().quality().SetLevels({two});
+  rt.Frame(1.0 / 60);
+  const CameraView& limited = backend->frame().view(0);
+  for (int tile = 0; tile < CameraView::kLightTiles; ++tile) {
+    const std::vector<std::uint32_t> lights = listed(limited, tile);
+    const std::vector<std::uint32_t> all = listed(view, tile);
+    ASSERT_LE(lights.size(), 2u);
+    EXPECT_TRUE(std::equal(lights.begin(), lights.end(), all.begin())) << "tile " << tile;
+  }
+}
+
+TEST(QualitySettings, TellsSoftwareRasterisersByTheirRendererString) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(QualitySettings::IsSoftwareRenderer(c.renderer), c.software) << c.renderer;
 }
 
 TEST_F(BatchingTest, TargetTextureCamerasDrawFirstAndInterfaceListsAreCounted) {

@@ -128,6 +128,33 @@ TEST_F(Settings, StoredValuesOutOfRangeAreClamped) {
   EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
 }
 
+TEST(SettingsQuality, ASoftwareRendererStartsAtLowUnlessALevelWasStored) {
+  struct Case {
+    const char* stored;  // none: a first start
+    bool software;
+    int level;
+  };
+  const Case cases[] = {
+      {nullptr, true, 0},
+      {nullptr, false, 1},
+      {R"({"ChosenQualityLevel":2})", true, 2},
+      {"{not json", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored ? c.stored : "first start") + (c.software ? ", software" : ", GPU"));
+    testsupport::GameTestServices fresh;
+    if (c.stored) fresh.prefs().SetString("SettingsModel", c.stored);
+    std::vector<int> applied;
+    fresh.services().applyQualityLevel = [&applied](int level) { applied.push_back(level); };
+    engine::LogCapture log;
+    SettingsModel* settings = SettingsModel::I();
+    applied.clear();
+    settings->StartLowOnSoftwareRenderer(c.software);
+    EXPECT_EQ(settings->ChosenQualityLevel, c.level);
+    EXPECT_EQ(applied, c.level == 0 ? std::vector<int>{0} : std::vector<int>{});
+  }
+}
+
 TEST(KeyBindings, FollowTheKeyboardLayout) {
   struct Row {
     Keyboard layout;

@@ -20,6 +20,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
@@ -426,6 +427,77 @@ TEST_F(WindowTest, AFurnishedSceneShowsItsPropsInTheirColoursWithTheInterfaceOnT
   Image2D portraitPixels;
   EXPECT_TRUE(backend->ReadPixels(*portrait, portraitPixels));
   EXPECT_EQ(portraitPixels.width, 128);
+
+  // At Low (no shadows, no multisampling, the lamps limited per screen tile) the props keep their
+  // colours.
+  scene.quality().SetQualityLevel(0);
+  const Image2D low = Draw();
+  const auto lowPng = ArtifactFolder() / "window_test_low.png";
+  ASSERT_TRUE(WritePng(lowPng, low)) << lowPng;
+  std::printf("picture: %s\n", lowPng.c_str());
+  EXPECT_TRUE(backend->frame().view(1).tiledLights);
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(std::string("Low: ") + p.name);
+    const Vec3 s = camera.WorldToScreenPoint(p.world);
+    const Rgb seen = PixelAverage(low, static_cast<int>(s.x), static_cast<int>(s.y), 2);
+    float hue, saturation, wantHue, wantSaturation;
+    HueSaturation(seen, hue, saturation);
+    HueSaturation({p.color.r, p.color.g, p.color.b}, wantHue, wantSaturation);
+    EXPECT_LT(HueDistance(hue, wantHue), 25.0f) << "seen " << seen.r << " " << seen.g << " " << seen.b;
+  }
+}
+
+// At Low a pixel is lit only by the lamps that reach its screen tile: the picture of every lamp on
+// every pixel, to the bit.
+TEST_F(WindowTest, LampsLimitedToTheirScreenTilesLightThePictureAsAllLampsDo) {
+  RenderScene& scene = rt.renderScene();
+  QualitySettings::Level tiled = scene.quality().levels()[0];
+  ASSERT_GT(tiled.tileLightCount, 0) << "Low limits the lamps per tile";
+  QualitySettings::Level everyLamp = tiled;
+  everyLamp.tileLightCount = 0;
+  scene.quality().SetLevels({tiled, everyLamp});
+  scene.settings().ambientLight = Color(0.15f, 0.14f, 0.16f);
+
+  Object& camObject = rt.CreateObject("Main Camera");
+  camObject.transform().set_position(Vec3(0.0f, 11.0f, -17.0f));
+  camObject.transform().LookAt(Vec3(0.0f, 0.0f, -1.0f));
+  Camera& camera = camObject.AddComponent<Camera>();
+  camera.set_fieldOfView(50.0f);
+  Object& floor = rt.CreateObject("Floor");
+  floor.transform().set_position(Vec3(0.0f, -0.1f, 0.0f));
+  auto& floorRenderer = floor.AddComponent<MeshRenderer>();
+  floorRenderer.set_sharedMesh(ModelMeshBuilder::BuildShape(PartShape::Box, Vec3(30.0f, 0.2f, 24.0f)));
+  floorRenderer.set_sharedMaterial(std::make_shared<Material>("Planks", Color(0.55f, 0.42f, 0.3f)));
+  const Vec3 lamps[] = {{-9, 0, -6}, {0, 0, -7}, {9, 0, -6}, {-8, 0, 3}, {1, 0, 4}, {8, 0, 5}};
+  for (const Vec3& at : lamps) {
+    library.Instantiate(rt, "lamp").transform().set_position(at);
+    library.Instantiate(rt, "simpleTable").transform().set_position(at + Vec3(1.5f, 0.0f, 0.0f));
+  }
+
+  scene.quality().SetQualityLevel(0);
+  rt.Frame(1.0 / 60);
+  const Image2D limited = Draw();
+  ASSERT_EQ(backend->stats().pointLights, 6);
+  const CameraView& view = backend->frame().view(0);
+  ASSERT_TRUE(view.tiledLights);
+  int reached = 0, byAll = 0;
+  for (int tile = 0; tile < CameraView::kLightTiles; ++tile) {
+    if (view.TileLight(tile, 0) != CameraView::kNoTileLight) ++reached;
+    if (view.TileLight(tile, 5) != CameraView::kNoTileLight) ++byAll;
+  }
+  EXPECT_GT(reached, 10);
+  EXPECT_LT(byAll, CameraView::kLightTiles) << "some tiles skip some lamps";
+  scene.quality().SetQualityLevel(1);
+  const Image2D all = Draw();
+  ASSERT_EQ(all.width, limited.width);
+  const auto png = ArtifactFolder() / "window_test_tiled_lamps.png";
+  ASSERT_TRUE(WritePng(png, limited)) << png;
+  EXPECT_EQ(CountDifferent(limited, all, Rect(0, 0, 1280, 720), 0), 0);
+  // The lamps do light the floor: bright beside one, dark between them.
+  const Vec3 lit = camera.WorldToScreenPoint(lamps[1] + Vec3(-0.8f, 0.0f, 0.0f));
+  const Vec3 dark = camera.WorldToScreenPoint(Vec3(-4.5f, 0.0f, -1.5f));
+  EXPECT_GT(PixelAverage(limited, static_cast<int>(lit.x), static_cast<int>(lit.y), 2).r,
+            PixelAverage(limited, static_cast<int>(dark.x), static_cast<int>(dark.y), 2).r + 0.1f);
 }
 
 }  // namespace
