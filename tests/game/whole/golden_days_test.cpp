@@ -8,6 +8,7 @@
 // (or this test with BRIMWOLD_REFRESH_GOLDEN=1) and say in the change why the days differ.
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/EnumInfo.h"
+#include "game/characters/agents/AiAgentBase.h"
 #include "game/characters/service/BarController.h"
 #include "game/core/DrinksModel.h"
 #include "game/core/EventsModel.h"
@@ -87,11 +89,29 @@ std::string Diff(const std::vector<std::string>& golden, const std::vector<std::
 
 class GoldenDaysTest : public HotelGuestsTest {
  protected:
-  // Every path search a frame starts is settled before the next frame, so walks repeat exactly.
-  void Play() {
-    Frame();
+  // Every frame first waits for the path searches asked for before it (by the frame before, or by a
+  // hire between frames), so that each frame sees the same routes in every run, whoever steps it:
+  // the day's loop, a key tap, a click or the night's wait.
+  void StepFrame(double seconds) override {
     testsupport::SettleSearches(runtime);
+    HotelGuestsTest::StepFrame(seconds);
+    if (trace_.is_open()) Trace();
   }
+
+  // With BRIMWOLD_GOLDEN_TRACE=FILE every frame writes the clock and each walker's position there
+  // (exact, in hexadecimal), so that two runs that part can be compared frame by frame.
+  void Trace() {
+    char text[160];
+    std::snprintf(text, sizeof text, "frame %lld clock %a\n", static_cast<long long>(NextFrame()),
+                  TimeModel::I() ? TimeModel::I()->DayTimer : 0.0f);
+    trace_ << text;
+    for (AiAgentBase* agent : runtime.FindObjectsOfType<AiAgentBase>(true)) {
+      const engine::Vec3 p = agent->transform().position();
+      std::snprintf(text, sizeof text, "  %s %a %a %a\n", agent->object().name().c_str(), p.x, p.y, p.z);
+      trace_ << text;
+    }
+  }
+  std::ofstream trace_{std::getenv("BRIMWOLD_GOLDEN_TRACE") ? std::getenv("BRIMWOLD_GOLDEN_TRACE") : ""};
 
   // A bench, a table and a bench in a column, as a new game's starting set stands.
   bool PlaceDiningSet() {
@@ -152,7 +172,7 @@ class GoldenDaysTest : public HotelGuestsTest {
         ClosePopups();
         if (TemporaryModel::I()->GameSpeed != TemporaryModel::FastGameSpeed) Click("FastForwardButton");
       }
-      Play();
+      Frame();
     }
     return TimeModel::I()->IsWaitingForNewDay;
   }
@@ -177,7 +197,7 @@ class GoldenDaysTest : public HotelGuestsTest {
       if (TimeModel::I()->CurrentDateId == date + 1 && !tavern->IsThiefInTavern() &&
           !thieves.startedFinishSequence)
         break;
-      Play();
+      Frame();
     }
     RunSeconds(1.5);
     if (sawThief) {
@@ -201,7 +221,7 @@ class GoldenDaysTest : public HotelGuestsTest {
     }
     for (SummaryItem kind : engine::EnumValues<SummaryItem>()) {
       const auto k = static_cast<std::size_t>(kind);
-      if (counts[k] > 0) line << " " << engine::EnumName(kind) << " " << Signed(sums[k]) << "x" << counts[k];
+      if (counts[k] > 0) line << " " << engine::EnumName(kind) << " " << Signed(sums[k]);
     }
     int angry = 0;
     for (const LogData& log : today.Logs)
@@ -226,8 +246,8 @@ class GoldenDaysTest : public HotelGuestsTest {
            << person.Mood << " pay " << person.Salary;
     line << " | quests " << QuestsModel::I()->QuestPoints;
     for (const auto& quest : QuestsModel::I()->Quests()) {
-      line << " " << engine::EnumName(quest->Type) << " " << quest->VariableCurrent << "/" << quest->VariableNeeded
-           << (quest->IsCompleted ? " done" : "");
+      line << " " << engine::EnumName(quest->Type) << " " << quest->VariableCurrent << "/"
+           << quest->VariableNeeded << (quest->IsCompleted ? " done" : "");
     }
     const TechTreeModel& research = *TechTreeModel::I();
     line << " | research done " << research.ResearchedTechs.size();
