@@ -260,10 +260,19 @@ class GoldenDaysTest : public HotelGuestsTest {
     return line.str();
   }
 
+  static int Booked() {
+    int sum = 0;
+    for (const FinancialItem& item : StatsModel::I()->Today().FinancialItems)
+      sum += item.Value;
+    return sum;
+  }
+
   std::vector<std::string> RunWeek() {
     std::vector<std::string> lines;
     Furnish();
     if (HasFatalFailure()) return lines;
+    // Money moves only with a booking: each evening the purse is the last one plus the day's books.
+    int purse = TavernModel::I()->GetMoney() - Booked();
     for (int day = 1; day <= kDays; ++day) {
       if (!PlayDay()) {
         ADD_FAILURE() << "day " << day << " never ended: clock " << TimeModel::I()->DayTimer << ", "
@@ -271,6 +280,8 @@ class GoldenDaysTest : public HotelGuestsTest {
                       << DayLine(day);
         break;
       }
+      EXPECT_EQ(TavernModel::I()->GetMoney(), purse + Booked()) << "day " << day;
+      purse = TavernModel::I()->GetMoney();
       std::string line = DayLine(day);
       std::string night;
       if (!NextDay(night)) {
