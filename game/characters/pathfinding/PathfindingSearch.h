@@ -9,8 +9,9 @@
 #include "engine/math/Vector.h"
 #include "game/characters/pathfinding/PathfindingLayers.h"
 
-// The A* search over one floor's layers, with the arrays it works in. A walking agent's searcher owns
-// one and runs it on a worker; benchmarks and tests may run it on their own thread.
+// The A* search over one floor's layers, with the arrays it works in. Each path-finding worker owns
+// one and runs the walking agents' searches in it; benchmarks and tests may run one on their own
+// thread.
 //
 // Characters must keep walking the routes they always took, so the search is kept exactly: steps cost
 // 10 straight and 14 diagonal, 1000 more into a higher-cost cell, the heuristic is the Manhattan
