@@ -27,8 +27,9 @@ class PathfindingSearch {
 
   enum class Outcome { Found, NoPath, Stopped };
 
-  // Allocates the arrays (about 0.7 MB); nothing is allocated per search afterwards, except the path
-  // list when it must grow beyond any path before it.
+  // Allocates the arrays (about 0.7 MB, of which a search touches what its heap and its region need);
+  // nothing is allocated per search afterwards, except the path list when it must grow beyond any
+  // path before it.
   PathfindingSearch();
   PathfindingSearch(const PathfindingSearch&) = delete;
   PathfindingSearch& operator=(const PathfindingSearch&) = delete;
@@ -62,6 +63,8 @@ class PathfindingSearch {
   // to its cell's, so that the heap is ordered without reading the cells.
   std::unique_ptr<float[]> heapF_;
   std::unique_ptr<std::int32_t[]> heapCell_;
+  // heapF_ is written up to here; a pop reads no further than twice the entries and a few slots.
+  int heapFilled_ = 0;
   int expanded_ = 0;
   float pathCost_ = 0.0f;
 };
