@@ -67,9 +67,9 @@ PathfindingSearch::Outcome PathfindingSearch::GetPath(const PathfindingLayerChan
   int count = 0;
   int filled = heapFilled_;
 
-  // Push: append and move up while strictly below the parent. The slots a pop may read past the
-  // entries are written before the heap grows into them, a block at a time: a search touches only
-  // the part of the array its heap needs, so that idle pages stay out of memory.
+  // Push: append and move up while strictly below the parent. A pop reads a level ahead, past the
+  // entries; what it reads there is never used, but is written before the heap grows near it, a
+  // block at a time, so that a search touches only the part of the array its heap needs.
   auto push = [&](int cell, float fn) {
     int i = count++;
     if (2 * count + 8 > filled) {
