@@ -17,8 +17,8 @@ namespace {
 constexpr std::size_t kPathReserve = 512;
 }  // namespace
 
+// What one agent keeps between searches: the inputs and results; the arrays are the worker's.
 struct PathfindingAgent::Job final : PathfindingWorkers::Job {
-  PathfindingSearch search;
   // Inputs, written before the job is queued.
   std::shared_ptr<PathfindingLayerChannel> layers;
   engine::Vec3 from{0.0f, 0.0f, 0.0f};
@@ -27,13 +27,20 @@ struct PathfindingAgent::Job final : PathfindingWorkers::Job {
   // Results, read once the job is done.
   std::vector<engine::Vec3> result;
   PathfindingSearch::Outcome outcome = PathfindingSearch::Outcome::NoPath;
+  int expanded = 0;
+  float pathCost = 0.0f;
 
   void Run() noexcept override {
+    PathfindingSearch& arrays = search();
     try {
-      outcome = search.GetPath(*layers, from, to, shouldTerminateThread, result);
+      outcome = arrays.GetPath(*layers, from, to, shouldTerminateThread, result);
+      expanded = arrays.expanded();
+      pathCost = arrays.pathCost();
     } catch (const std::exception& e) {
       result.clear();
       outcome = PathfindingSearch::Outcome::NoPath;
+      expanded = 0;
+      pathCost = 0.0f;
       engine::Log::Error(std::string("Path search failed: ") + e.what());
     }
     layers.reset();  // a floor that goes away is not kept alive by an idle searcher
@@ -58,8 +65,8 @@ void PathfindingAgent::Publish(bool ran) {
   const bool found = ran && !discardResult_ && job_->outcome == PathfindingSearch::Outcome::Found;
   if (found) path_.swap(job_->result);
   hasPath_ = found;
-  lastExpanded_ = ran && !discardResult_ ? job_->search.expanded() : 0;
-  lastPathCost_ = found ? job_->search.pathCost() : 0.0f;
+  lastExpanded_ = ran && !discardResult_ ? job_->expanded : 0;
+  lastPathCost_ = found ? job_->pathCost : 0.0f;
   pending_ = false;
   shouldFilterPath_ = true;
   discardResult_ = false;
@@ -178,7 +185,6 @@ void PathfindingAgent::ResetPath() {
 
 std::size_t PathfindingAgent::SearchMemoryBytes() const {
   std::size_t bytes = (path_.capacity() + emptyPath_.capacity()) * sizeof(engine::Vec3);
-  if (job_)
-    bytes += sizeof(Job) + PathfindingSearch::ArrayBytes() + job_->result.capacity() * sizeof(engine::Vec3);
+  if (job_) bytes += sizeof(Job) + job_->result.capacity() * sizeof(engine::Vec3);
   return bytes;
 }

@@ -17,9 +17,10 @@ class PathfindingWorkers;
 // one the search started in, so that a frame sees the same routes however fast the workers are
 // (a searcher without an agent hands over at any poll). Main thread only.
 //
-// The search arrays are made at the agent's first search (passers-by never search) and reused; a new
-// search first stops and waits for the previous one (at most one expansion), and so does the
-// destructor, so no search outlives its agent. A stopped search publishes no path.
+// The search works in the arrays of the worker that runs it; the agent keeps only its job and path
+// lists, made at its first search (passers-by never search) and reused. A new search first stops and
+// waits for the previous one (at most one expansion), and so does the destructor, so no search
+// outlives its agent. A stopped search publishes no path.
 class PathfindingAgent {
  public:
   static constexpr int CostStraight = PathfindingSearch::CostStraight;
@@ -63,8 +64,9 @@ class PathfindingAgent {
   // Of the last published search: cells expanded and the path's cost.
   int lastExpanded() const { return lastExpanded_; }
   float lastPathCost() const { return lastPathCost_; }
-  bool HasSearchArrays() const { return job_ != nullptr; }
-  // Memory held for searching: the arrays and both path lists.
+  // Whether the agent has made its job and path lists.
+  bool HasSearchJob() const { return job_ != nullptr; }
+  // Memory the agent holds for searching: its job and both path lists (the arrays are the workers').
   std::size_t SearchMemoryBytes() const;
 
  private:

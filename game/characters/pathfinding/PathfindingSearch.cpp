@@ -41,9 +41,7 @@ PathfindingSearch::PathfindingSearch()
     : g_(new float[G::PaddedCells]),
       state_(new std::uint8_t[G::PaddedCells]),
       heapF_(new float[HeapSlots]),
-      heapCell_(new std::int32_t[MaxHeap]) {
-  std::fill_n(heapF_.get(), HeapSlots, kInfinity);
-}
+      heapCell_(new std::int32_t[MaxHeap]) {}
 
 PathfindingSearch::Outcome PathfindingSearch::GetPath(const PathfindingLayerChannel& layers,
                                                       const engine::Vec3& from, const engine::Vec3& to,
@@ -67,10 +65,19 @@ PathfindingSearch::Outcome PathfindingSearch::GetPath(const PathfindingLayerChan
   float* const heapF = heapF_.get();
   std::int32_t* const heapCell = heapCell_.get();
   int count = 0;
+  int filled = heapFilled_;
 
-  // Push: append and move up while strictly below the parent.
+  // Push: append and move up while strictly below the parent. A pop reads a level ahead, past the
+  // entries; what it reads there is never used, but is written before the heap grows near it, a
+  // block at a time, so that a search touches only the part of the array its heap needs.
   auto push = [&](int cell, float fn) {
     int i = count++;
+    if (2 * count + 8 > filled) {
+      const int end = std::min(HeapSlots, 2 * count + 8 + 4096);
+      std::fill(heapF + filled, heapF + end, kInfinity);
+      filled = end;
+      heapFilled_ = end;
+    }
     while (i > 0) {
       const int parent = (i - 1) / 2;
       if (!(fn < heapF[parent])) break;

@@ -9,8 +9,9 @@
 #include "engine/math/Vector.h"
 #include "game/characters/pathfinding/PathfindingLayers.h"
 
-// The A* search over one floor's layers, with the arrays it works in. A walking agent's searcher owns
-// one and runs it on a worker; benchmarks and tests may run it on their own thread.
+// The A* search over one floor's layers, with the arrays it works in. Each path-finding worker owns
+// one and runs the walking agents' searches in it; benchmarks and tests may run one on their own
+// thread.
 //
 // Characters must keep walking the routes they always took, so the search is kept exactly: steps cost
 // 10 straight and 14 diagonal, 1000 more into a higher-cost cell, the heuristic is the Manhattan
@@ -26,8 +27,9 @@ class PathfindingSearch {
 
   enum class Outcome { Found, NoPath, Stopped };
 
-  // Allocates the arrays (about 0.7 MB); nothing is allocated per search afterwards, except the path
-  // list when it must grow beyond any path before it.
+  // Allocates the arrays (about 0.7 MB, of which a search touches what its heap and its region need);
+  // nothing is allocated per search afterwards, except the path list when it must grow beyond any
+  // path before it.
   PathfindingSearch();
   PathfindingSearch(const PathfindingSearch&) = delete;
   PathfindingSearch& operator=(const PathfindingSearch&) = delete;
@@ -61,6 +63,8 @@ class PathfindingSearch {
   // to its cell's, so that the heap is ordered without reading the cells.
   std::unique_ptr<float[]> heapF_;
   std::unique_ptr<std::int32_t[]> heapCell_;
+  // heapF_ is written up to here; a pop reads no further than twice the entries and a few slots.
+  int heapFilled_ = 0;
   int expanded_ = 0;
   float pathCost_ = 0.0f;
 };

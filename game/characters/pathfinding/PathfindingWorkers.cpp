@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/characters/pathfinding/PathfindingSearch.h"
+
 unsigned PathfindingWorkers::DefaultCount() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 1 ? cores - 1 : 1;
@@ -9,9 +11,10 @@ unsigned PathfindingWorkers::DefaultCount() {
 
 PathfindingWorkers::PathfindingWorkers(unsigned count) {
   count = std::max(count, 1u);
+  searches_.resize(count);
   threads_.reserve(count);
-  for (unsigned i = 0; i < count; ++i)
-    threads_.emplace_back([this] { Work(); });
+  for (std::size_t i = 0; i < count; ++i)
+    threads_.emplace_back([this, i] { Work(i); });
 }
 
 PathfindingWorkers::~PathfindingWorkers() {
@@ -62,7 +65,15 @@ void PathfindingWorkers::Wait(Job& job) {
   });
 }
 
-void PathfindingWorkers::Work() {
+std::size_t PathfindingWorkers::SearchMemoryBytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto made =
+      std::count_if(searches_.begin(), searches_.end(), [](const auto& s) { return s != nullptr; });
+  return static_cast<std::size_t>(made) * PathfindingSearch::ArrayBytes();
+}
+
+void PathfindingWorkers::Work(std::size_t worker) {
+  PathfindingSearch* arrays = nullptr;  // made at the first job
   for (;;) {
     Job* job = nullptr;
     {
@@ -75,7 +86,16 @@ void PathfindingWorkers::Work() {
       job->next_ = nullptr;
       job->state_.store(Job::kRunning, std::memory_order_relaxed);
     }
+    if (!arrays) {
+      // Outside the lock, where the other workers would wait for it.
+      auto made = std::make_unique<PathfindingSearch>();
+      arrays = made.get();
+      std::lock_guard<std::mutex> lock(mutex_);
+      searches_[worker] = std::move(made);
+    }
+    job->search_ = arrays;
     job->Run();
+    job->search_ = nullptr;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job->state_.store(Job::kDone, std::memory_order_release);

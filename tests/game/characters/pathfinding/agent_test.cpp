@@ -56,21 +56,32 @@ std::vector<Vec3> Expected(PathfindingScene& scene, const Vec3& from, const Vec3
   return path;
 }
 
-TEST(PathfindingAgent, SearchArraysComeWithTheFirstSearch) {
-  PathfindingScene scene;
+TEST(PathfindingAgent, SearchMemoryGrowsWithTheWorkersNotWithTheCrowd) {
+  PathfindingScene scene(1, 2);
   scene.Rebuild(0, Tavern());
-  PathfindingAgent agent;
-  EXPECT_FALSE(agent.HasSearchArrays());
-  EXPECT_EQ(agent.SearchMemoryBytes(), 0u) << "passers-by never search";
-  EXPECT_FALSE(agent.PathPending());
-  EXPECT_TRUE(agent.GetRemainingPath().empty());
+  PathfindingAgent idle;
+  EXPECT_FALSE(idle.HasSearchJob());
+  EXPECT_EQ(idle.SearchMemoryBytes(), 0u) << "passers-by never search";
+  EXPECT_FALSE(idle.PathPending());
+  EXPECT_TRUE(idle.GetRemainingPath().empty());
 
-  agent.Destination = S::Centre(0, 199, 199);
-  agent.SearchPathFrom(S::Centre(0, 0, 0));
-  EXPECT_TRUE(agent.HasSearchArrays());
-  ASSERT_TRUE(WaitForPath(agent));
-  EXPECT_EQ(agent.GetRemainingPath(), Expected(scene, S::Centre(0, 0, 0), S::Centre(0, 199, 199)));
-  EXPECT_LE(agent.SearchMemoryBytes(), 1'200'000u);
+  constexpr int kAgents = 12;
+  std::vector<std::unique_ptr<PathfindingAgent>> agents;
+  for (int i = 0; i < kAgents; ++i) {
+    agents.push_back(std::make_unique<PathfindingAgent>());
+    agents.back()->Destination = S::Centre(0, 199, 199 - i);
+    agents.back()->SearchPathFrom(S::Centre(0, 0, i));
+    EXPECT_TRUE(agents.back()->HasSearchJob());
+  }
+  for (int i = 0; i < kAgents; ++i) {
+    PathfindingAgent& agent = *agents[static_cast<std::size_t>(i)];
+    ASSERT_TRUE(WaitForPath(agent));
+    EXPECT_EQ(agent.GetRemainingPath(), Expected(scene, S::Centre(0, 0, i), S::Centre(0, 199, 199 - i))) << i;
+    // Its job and two path lists of 512 points, far below one set of search arrays.
+    EXPECT_LE(agent.SearchMemoryBytes(), 16u * 1024u) << i;
+  }
+  EXPECT_LE(scene.master->GetWorkers()->SearchMemoryBytes(), 2 * PathfindingSearch::ArrayBytes());
+  EXPECT_GE(scene.master->GetWorkers()->SearchMemoryBytes(), PathfindingSearch::ArrayBytes());
 }
 
 TEST(PathfindingAgent, SearchesFromItsAgentAndPublishesWhenPolled) {

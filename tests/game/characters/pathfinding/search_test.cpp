@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <random>
@@ -72,6 +73,8 @@ class ReferenceSearch {
 
   int expanded = 0;
   float cost = 0.0f;
+  // The most entries the open list held, over every search of this object.
+  int largestHeap = 0;
 
  private:
   struct RefNode {
@@ -95,6 +98,7 @@ class ReferenceSearch {
     heapX_[count_] = x;
     heapY_[count_] = y;
     ++count_;
+    largestHeap = std::max(largestHeap, count_);
     SiftUp(count_ - 1);
   }
   void Pop(int& x, int& y) {
@@ -340,6 +344,39 @@ TEST(PathfindingSearch, StopsBeforeTheFirstExpansionWhenAsked) {
             PathfindingSearch::Outcome::Stopped);
   EXPECT_EQ(search.expanded(), 0);
   EXPECT_TRUE(path.empty());
+}
+
+// Blocked lines every fourth column, with gaps, and their margins: the open list fills with thousands
+// of costly cells that wait while the cheap columns are walked.
+std::vector<PathfindingObstacle> CostlyColumns() {
+  std::vector<PathfindingObstacle> boxes;
+  for (int y = 4; y < 196; y += 4) {
+    for (int x = 0; x < 200; x += 50)
+      boxes.push_back(PathfindingScene::Cells(0, x + (y % 8 ? 6 : 0), y, x + 44 + (y % 8 ? 6 : 0) - 6, y, 1));
+  }
+  return boxes;
+}
+
+TEST(PathfindingSearch, AHeapOfThousandsAfterSmallOnesFindsTheSamePaths) {
+  PathfindingScene scene;
+  scene.Rebuild(0, CostlyColumns());
+  ReferenceSearch reference(scene.core(0));
+  PathfindingSearch search;
+  std::vector<Vec3> ours, theirs;
+  const Vec3 corner = PathfindingScene::Centre(0, 0, 2), far = PathfindingScene::Centre(0, 199, 198);
+  // Small searches first, then the large one, then small ones over what it left in the arrays.
+  const Endpoints searches[] = {{corner, PathfindingScene::Centre(0, 3, 2)},
+                                {corner, far},
+                                {far, corner},
+                                {PathfindingScene::Centre(0, 100, 2), PathfindingScene::Centre(0, 96, 2)}};
+  for (const Endpoints& e : searches) {
+    ASSERT_TRUE(reference.Run(e.from, e.to, theirs));
+    ASSERT_EQ(Search(search, scene.core(0), e.from, e.to, ours), PathfindingSearch::Outcome::Found);
+    EXPECT_EQ(ours, theirs);
+    EXPECT_EQ(search.expanded(), reference.expanded);
+    EXPECT_EQ(search.pathCost(), reference.cost);
+  }
+  EXPECT_GT(reference.largestHeap, 4096) << "the floor should fill the open list";
 }
 
 TEST(PathfindingSearch, AllocatesNothingPerSearchAndFitsTheMemoryBudget) {
