@@ -20,6 +20,7 @@
 #include "game/core/DrinksModel.h"
 #include "game/core/EventsModel.h"
 #include "game/core/FoodsModel.h"
+#include "game/core/GameDate.h"
 #include "game/core/GameServices.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/QuestsModel.h"
@@ -33,6 +34,7 @@
 #include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
 #include "game/publisher/AdMgrHelper.h"
+#include "game/publisher/ButtonPanel.h"
 #include "game/publisher/KozerilLoginMgr.h"
 #include "game/publisher/PublisherPlatform.h"
 #include "game/publisher/RewardRequest.h"
@@ -548,13 +550,15 @@ void UiController::HandleRotateExplanation() {
 }
 
 void UiController::OnEnterBuildMode() {
-  // The build-mode icons and the publisher's camera button come with their features.
+  // The build-mode icons come with their feature.
   if (IHudScene* tavernScene = scene.get()) tavernScene->OpenPropShop();
+  ButtonPanel::ShowCameraRoate(true);
 }
 
 void UiController::OnEnterHotelMode() {
-  // The build-mode icons and the publisher's camera button come with their features.
+  // The build-mode icons come with their feature.
   if (IHudScene* tavernScene = scene.get()) tavernScene->OpenHotelShop();
+  ButtonPanel::ShowCameraRoate(true);
 }
 
 // ---- Modes ---------------------------------------------------------------------------------------
@@ -581,9 +585,10 @@ void UiController::ChangeMode(CameraMode mode, BarController* bar, std::function
 }
 
 void UiController::ResetStuffOnModeChange() {
-  // The other shops, the publisher's camera button and the build-mode icons belong to their own
-  // features.
+  // The other shops and the build-mode icons belong to their own features.
   if (IHudScene* tavernScene = scene.get()) tavernScene->CloseShops();
+  ButtonPanel::ShowCameraRoate(false);
+  GameDate::IsstructureShopoPen = false;
 }
 
 engine::Routine UiController::LaunchPadAnim(bool goDown, bool isInstant, bool includeBackButton,
@@ -625,6 +630,8 @@ void UiController::OnBuildButtonClick() {
   ChangeMode(CameraMode::Build, nullptr, [] {
     AdMgrHelper::ShowADS(4);
     AdMgrHelper::ShowADS(5);
+    ButtonPanel::ShowCameraRoate(true);
+    GameDate::IsstructureShopoPen = true;
   });
   launchPadRoutine_ = StartRoutine(LaunchPadAnim(true, false, true, true));
 }
