@@ -19,6 +19,9 @@ using engine::Vec2;
 constexpr int kPanelSortingOrder = 150;
 constexpr float kKey = 96;
 constexpr float kPad = 3 * kKey + 24;
+// The rotation pad, the slider and the prop keys stand right of the movement pad, clear of the shops
+// that open on the right in the build modes and of the mode buttons in the middle.
+constexpr float kSecondColumn = 24 + kPad + 24;
 
 engine::RectTransform& Place(engine::RectTransform& r, Vec2 anchor, Vec2 position, Vec2 size) {
   r.Place(anchor, anchor, anchor, size, position);
@@ -65,7 +68,7 @@ ButtonPanel* BuildButtonPanel(engine::Runtime& runtime, engine::Object* mainCame
   UiBuild::Rect(root).Stretch();
   auto& panel = root.AddComponent<ButtonPanel>();
 
-  const Vec2 lowerLeft(0, 0), lowerRight(1, 0);
+  const Vec2 lowerLeft(0, 0);
   engine::Image& move =
       Pad(root, "Move", lowerLeft, Vec2(24, 150), &ButtonContol::DontMoveDown, &ButtonContol::DontMoveUp);
   const char* const arrows[4] = {"icon/arrowUp", "icon/arrowDown", "icon/arrowLeft", "icon/arrowRight"};
@@ -77,7 +80,7 @@ ButtonPanel* BuildButtonPanel(engine::Runtime& runtime, engine::Object* mainCame
 
   engine::Object& bg = runtime.CreateObject("bg", &root);
   UiBuild::Rect(bg).Stretch();
-  engine::Image& rotate = Pad(bg, "RoateCamera", lowerRight, Vec2(-24, 150),
+  engine::Image& rotate = Pad(bg, "RoateCamera", lowerLeft, Vec2(kSecondColumn, 150),
                               &ButtonContol::DontMoveCamareDown, &ButtonContol::DontMoveCamareUp);
   const char* const chevrons[4] = {"icon/chevronUp", "icon/chevronDown", "icon/chevronLeft",
                                    "icon/chevronRight"};
@@ -106,15 +109,15 @@ ButtonPanel* BuildButtonPanel(engine::Runtime& runtime, engine::Object* mainCame
   // The prop rotation keys, for the build modes only.
   engine::Object& build = runtime.CreateObject("CameraRoate", &root);
   UiBuild::Rect(build).Stretch();
-  Key(build, "RotatePropLeftKey", "icon/rotateLeft", lowerRight, Vec2(-24 - kKey - 12, 150 + kPad + 76),
+  Key(build, "RotatePropLeftKey", "icon/rotateLeft", lowerLeft, Vec2(kSecondColumn, 150 + kPad + 76),
       &ButtonContol::IsZDown, &ButtonContol::IsZUp);
-  Key(build, "RotatePropRightKey", "icon/rotateRight", lowerRight, Vec2(-24, 150 + kPad + 76),
-      &ButtonContol::IsXDown, &ButtonContol::IsXUp);
+  Key(build, "RotatePropRightKey", "icon/rotateRight", lowerLeft,
+      Vec2(kSecondColumn + kKey + 12, 150 + kPad + 76), &ButtonContol::IsXDown, &ButtonContol::IsXUp);
   panel.CameraRoate = &build;
 
   // The camera-height slider just above the rotation pad.
   engine::Slider& slider = engine::UiControls::CreateSlider(UiBuild::Context(), root, "Slider");
-  Place(slider.rectTransform(), lowerRight, Vec2(-24, 150 + kPad + 16), Vec2(kPad, 44));
+  Place(slider.rectTransform(), lowerLeft, Vec2(kSecondColumn, 150 + kPad + 16), Vec2(kPad, 44));
   slider.set_minValue(0.5f);
   slider.set_maxValue(1.5f);
   slider.set_value(1.0f);

@@ -1,9 +1,9 @@
 #pragma once
 
 // The on-screen keys of a touch screen (ButtonPanel) on a canvas of their own above the HUD and the
-// popups, as keys work whatever is open: the movement pad at the lower left, the rotation pad and the
-// camera-height slider at the lower right, floor, Escape and zoom keys above the movement pad, and the
-// prop rotation keys, shown only in the build modes, above the slider.
+// popups, as keys work whatever is open: the movement pad and, beside it, the rotation pad at the lower
+// left, floor, Escape and zoom keys above the movement pad, the camera-height slider and the prop
+// rotation keys (shown only in the build modes) above the rotation pad.
 
 namespace engine {
 class Object;
