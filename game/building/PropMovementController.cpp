@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -245,14 +246,18 @@ void PropMovementController::Tick(bool isInBuildMode) {
   PutPropDown();
   // 10. The touch release buys on phones. On a desktop the click above already answered a release
   // near its press, and a second purchase on the same release would charge twice; a release at the end
-  // of a drag is the mouse's own way to put the preview down. A release that ends a press on a shop
-  // item, on the touch panel or on a warning is not meant for the world.
-  if (GameDate::IsChose) {
-    GameDate::IsChose = false;
-  } else if (!ButtonPanel::IsBlockingWorld() && !GameDate::IsOpenMessage && IsCursorUp(tavernController)) {
-    if (ButtonPanel::DontMoveUP) {
+  // of a drag is the mouse's own way to put the preview down. On a touch screen a release that ends a
+  // press on a shop item, on the touch panel or on a message is not meant for the world; a mouse's
+  // release is read as before.
+  const bool touchScreen = IsMobile(tavernController) || ButtonPanel::instance();
+  const bool justChosen = std::exchange(GameDate::IsChose, false);
+  if (touchScreen && justChosen) {
+    // The frame a shop item was chosen in buys nothing.
+  } else if (!ButtonPanel::IsBlockingWorld() && !(touchScreen && GameDate::IsOpenMessage) &&
+             IsCursorUp(tavernController)) {
+    if (touchScreen && ButtonPanel::DontMoveUP) {
       ButtonPanel::DontMoveUP = false;
-    } else if (GameDate::IsOpenWindow) {
+    } else if (touchScreen && GameDate::IsOpenWindow) {
       GameDate::IsOpenWindow = false;
     } else if (IsMobile(tavernController) || IsAwayFromStartPos()) {
       NewPutPropDown();
