@@ -309,9 +309,11 @@ PropController& PropFactory::Make(const PropState& state, PropLook& look, engine
       }
       static_cast<BedPropController&>(prop).Init(info->NumberOfPeople == 2, info->Width, info->Height);
       break;
+    case Kind::Stairs:
+      PropTemplates::ApplyStairs(static_cast<StairsController&>(prop));
+      break;
     case Kind::Table:
     case Kind::Carpet:
-    case Kind::Stairs:
     case Kind::Plain:
       break;
     default:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -29,6 +30,7 @@
 #include "game/building/SittingProp.h"
 #include "game/building/TableProp.h"
 #include "game/core/FoodsModel.h"
+#include "game/core/GameDate.h"
 #include "game/core/KeyBindUtil.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/QuestsModel.h"
@@ -38,6 +40,7 @@
 #include "game/core/TemporaryModel.h"
 #include "game/core/TutorialModel.h"
 #include "game/core/VisualSettings.h"
+#include "game/publisher/ButtonPanel.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/PopupTemplates.h"
 #include "game/ui/PopupUtility.h"
@@ -243,8 +246,23 @@ void PropMovementController::Tick(bool isInBuildMode) {
   PutPropDown();
   // 10. The touch release buys on phones. On a desktop the click above already answered a release
   // near its press, and a second purchase on the same release would charge twice; a release at the end
-  // of a drag is the mouse's own way to put the preview down.
-  if (IsCursorUp(tavernController) && (IsMobile(tavernController) || IsAwayFromStartPos())) NewPutPropDown();
+  // of a drag is the mouse's own way to put the preview down. On a touch screen a release that ends a
+  // press on a shop item, on the touch panel or on a message is not meant for the world; a mouse's
+  // release is read as before.
+  const bool touchScreen = IsMobile(tavernController) || ButtonPanel::instance();
+  const bool justChosen = std::exchange(GameDate::IsChose, false);
+  if (touchScreen && justChosen) {
+    // The frame a shop item was chosen in buys nothing.
+  } else if (!ButtonPanel::IsBlockingWorld() && !(touchScreen && GameDate::IsOpenMessage) &&
+             IsCursorUp(tavernController)) {
+    if (touchScreen && ButtonPanel::DontMoveUP) {
+      ButtonPanel::DontMoveUP = false;
+    } else if (touchScreen && GameDate::IsOpenWindow) {
+      GameDate::IsOpenWindow = false;
+    } else if (IsMobile(tavernController) || IsAwayFromStartPos()) {
+      NewPutPropDown();
+    }
+  }
   // 11.
   if (!in.GetMouseButton(1)) hasRightClickMoved = false;
   // 12.
@@ -474,12 +492,15 @@ void PropMovementController::MoveSingleProp(PropController& prop, bool isSeconda
       moveOffset = Vec3(0.0f, rise, 0.0f);
     }
     const bool keys = !IsTextFieldFocused(tavernController);
-    if (keys && in.GetKeyDown(KeyBindUtil::PropRotateLeftKey())) {
+    if ((keys && in.GetKeyDown(KeyBindUtil::PropRotateLeftKey())) || ButtonPanel::IsZ) {
+      ButtonPanel::IsZ = false;
       r = (s.Rotation + 270) % 360;
       moveOffset = Vec3(0.0f, rise, 0.0f);
     }
     // R turns a held prop too, as desktop players expect.
-    if (keys && (in.GetKeyDown(KeyBindUtil::PropRotateRightKey()) || in.GetKeyDown(KeyCode::R))) {
+    if ((keys && (in.GetKeyDown(KeyBindUtil::PropRotateRightKey()) || in.GetKeyDown(KeyCode::R))) ||
+        ButtonPanel::IsX) {
+      ButtonPanel::IsX = false;
       r = (s.Rotation + 90) % 360;
       moveOffset = Vec3(0.0f, rise, 0.0f);
     }
@@ -533,6 +554,7 @@ bool PropMovementController::ShouldCancelDrag() const {
 }
 
 void PropMovementController::PutPropDown() {
+  if (ButtonPanel::IsBlockingWorld()) return;
   engine::Runtime& rt = runtime();
   const bool preview = tavernController && tavernController->FakePropBeingMoved();
   if (preview) {
@@ -595,6 +617,7 @@ void PropMovementController::ReturnHeldProps() {
 }
 
 void PropMovementController::NewPutPropDown() {
+  if (ButtonPanel::IsBlockingWorld()) return;
   const bool preview = tavernController && tavernController->FakePropBeingMoved();
   if (preview) {
     BuyWithPreview(false);
@@ -738,7 +761,11 @@ void PropMovementController::BuyWithPreview(bool isClick) {
     warning = "messagePopup_propIsOutside";
   }
   if (warning) {
-    if (tellWhy) Warn(warning);
+    if (tellWhy) {
+      GameDate::IsOpenMessage = true;
+      GameDate::IsOpenWindow = true;
+      Warn(warning);
+    }
     return;
   }
   SoundManager::PlayNewProp();

@@ -15,6 +15,7 @@
 #include "engine/ui/UiControls.h"
 #include "game/building/ITavernScene.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/GameDate.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/QuestsModel.h"
 #include "game/core/TavernModel.h"
@@ -118,6 +119,14 @@ void PropItemRenderer::Refresh() {
 
 void PropItemRenderer::OnSelectClick() {
   if (onBuyCallback && propInfo) onBuyCallback(*propInfo, *this);
+}
+
+void PropItemRenderer::DownOnclick() {
+  GameDate::IsChose = true;
+}
+
+void PropItemRenderer::UpOnclick() {
+  GameDate::IsChose = false;
 }
 
 void PropItemRenderer::OnInfoButtonClick() {
@@ -434,6 +443,7 @@ void PropShopController::OnPropSelected(const PropInfo& propInfo, PropItemRender
   StopSelectedPropAnimation();
   selectedProp = &listItem;
   if (listItem.frameImage) listItem.frameImage->object().SetActive(true);
+  GameDate::IsChose = true;
   if (tavernController) tavernController->PlaceFakeProp(propInfo);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/EventData.h"
 #include "game/core/TechTreeModel.h"
 #include "game/core/VisualSettings.h"
 
@@ -28,7 +29,11 @@ class UiContext;
 }  // namespace engine
 class ITavernScene;
 
-class PropItemRenderer : public engine::Component {
+// A shop's list item. A press on it sets GameDate::IsChose and its release clears it, so that the
+// finger lifted from the list does not also buy in the world.
+class PropItemRenderer : public engine::Component,
+                         public engine::IPointerDownHandler,
+                         public engine::IPointerUpHandler {
  public:
   using BuyCallback = std::function<void(const VisualSettings::PropInfo&, PropItemRenderer&)>;
 
@@ -52,6 +57,10 @@ class PropItemRenderer : public engine::Component {
   void OnResearchDone() { Refresh(); }
   void OnSelectClick();
   void OnInfoButtonClick();
+  void DownOnclick();
+  void UpOnclick();
+  void OnPointerDown(engine::PointerEventData&) override { DownOnclick(); }
+  void OnPointerUp(engine::PointerEventData&) override { UpOnclick(); }
   // The parts of a list item on its object: icon, texts, lock and the frame of the chosen item.
   static void BuildParts(engine::UiContext& ui, engine::Object& object, PropItemRenderer& item,
                          const VisualSettings::PropInfo& info);

@@ -10,6 +10,17 @@
 
 namespace PropTemplates {
 
+void ApplyStairs(StairsController& stairs) {
+  for (engine::Transform* child : stairs.transform().children()) {
+    engine::Object& anchor = child->object();
+    const std::string_view name = anchor.name();
+    if (name == "bottom" && !stairs.bottomPosition) stairs.bottomPosition = &anchor;
+    if (name == "top" && !stairs.topPosition) stairs.topPosition = &anchor;
+    if (name == "up") stairs.spiralStairsUpPositions.emplace_back(&anchor);
+    if (name == "down") stairs.spiralStairsDownPositions.emplace_back(&anchor);
+  }
+}
+
 void ApplySeat(SittingProp& seat, const VisualSettings::PropInfo& info) {
   if (seat.individualSeats.empty()) {
     const auto& children = seat.transform().children();

@@ -1,10 +1,11 @@
 #pragma once
 
-// The parts of the seat and light templates that the catalogue's models do not carry.
+// The parts of the seat, light and stairs templates that the catalogue's models do not carry.
 
 #include "game/building/HeatingProp.h"
 #include "game/building/LightProp.h"
 #include "game/building/SittingProp.h"
+#include "game/building/StairsController.h"
 #include "game/core/VisualSettings.h"
 
 namespace PropTemplates {
@@ -17,6 +18,9 @@ void ApplySeat(SittingProp& seat, const VisualSettings::PropInfo& info);
 // shows it.
 void ApplyLight(LightProp& light, const VisualSettings::PropInfo& info);
 void ApplyHeating(HeatingProp& heating, const VisualSettings::PropInfo& info);
+// The ends walkers climb between and a spiral's waypoints: the model's "bottom", "top", "up" and
+// "down" anchors, in order. Without a model the ends stay at the stairs' position.
+void ApplyStairs(StairsController& stairs);
 // The reach of the lit area of a light of that catalogue entry.
 float LightRadius(const VisualSettings::PropInfo& info);
 

@@ -73,6 +73,15 @@ class GameDate : public engine::Component {
   static inline bool IsBartender = false;
   static inline bool IsChef = false;
 
+  // The structure shop of build mode is open: holding the pointer does not turn the camera.
+  static inline bool IsstructureShopoPen = false;
+  // A shop item was just pressed or chosen: prop placement clears it instead of a touch purchase.
+  static inline bool IsChose = false;
+  // A message popup is open (cleared when a popup's closing ends): no touch purchase meanwhile.
+  static inline bool IsOpenMessage = false;
+  // A placement warning just opened: the next touch release is swallowed instead of buying.
+  static inline bool IsOpenWindow = false;
+
  protected:
   void Awake() override;
   void OnDestroy() override;

@@ -11,6 +11,7 @@
 #include "engine/ui/UiControls.h"
 #include "game/building/ITavernScene.h"
 #include "game/building/PropShopController.h"
+#include "game/core/GameDate.h"
 #include "game/core/HotelSettings.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/TavernModel.h"
@@ -178,6 +179,7 @@ void HotelShopController::OnPropSelected(const PropInfo& propInfo, PropItemRende
   StopSelectedPropAnimation();
   selectedProp = &listItem;
   if (listItem.frameImage) listItem.frameImage->object().SetActive(true);
+  GameDate::IsChose = true;
   if (tavernController) tavernController->PlaceFakeProp(propInfo);
 }
 

@@ -283,10 +283,7 @@ void TechTreePopup::Update() {
 
 engine::Routine TechTreePopup::StartTimeBulid() {
   IsOpenBulid = true;
-  const RunForever* config = RunForever::ins();
-  // No configured interval: wait a long time rather than asking for an advert every frame.
-  const float interval = config && config->MoveTime > 0 ? static_cast<float>(config->MoveTime) : 20.0f;
-  co_await engine::WaitForSecondsRealtime{interval};
+  co_await engine::WaitForSecondsRealtime{RunForever::MoveWait()};
   if (isClosing) co_return;
   AdMgrHelper::ShowADS(21);
   IsOpenBulid = false;

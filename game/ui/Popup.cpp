@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameDate.h"
 #include "game/publisher/AdMgrHelper.h"
 #include "game/ui/PopupOpener.h"
 #include "game/ui/SoundManager.h"
@@ -152,6 +153,7 @@ engine::Routine Popup::ClosingRoutine() {
   }
   if (auto* backdrop = backgroundDisabler.get()) backdrop->object().SetActive(false);
   runtime().Destroy(object());
+  GameDate::IsOpenMessage = false;
 }
 
 void Popup::OnCloseButtonClick() {
@@ -168,6 +170,8 @@ void Popup::OnBackgroundClick() {
 void Popup::OnDestroy() {
   // A popup that goes with its scene before it closed leaves the stack too.
   if (!isClosing && PopupOpener::I) PopupOpener::I->ClosePopup(*this);
+  // Nor does a message that goes with its scene keep the next scene's touch purchases blocked.
+  if (!isClosing) GameDate::IsOpenMessage = false;
 }
 
 void FullscreenPopup::PlayOpenAnim(float, Curve, std::optional<Range>, std::optional<Range>, float,

@@ -15,6 +15,7 @@
 #include "engine/core/Routine.h"
 #include "engine/io/Format.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/GameDate.h"
 #include "game/core/LocalizationModel.h"
 #include "game/publisher/ButtonPanel.h"
 #include "game/publisher/PublisherPlatform.h"
@@ -98,6 +99,8 @@ void OpenLink(std::string_view link) {
 
 void PopupUtility::OpenMessagePopup(const std::string& title, const std::string& message,
                                     bool shouldOpenInstantly) {
+  // Set at once, also when the popup waits its turn.
+  GameDate::IsOpenMessage = true;
   OpenWhenAsked(shouldOpenInstantly, [title, message] {
     if (auto* popup = dynamic_cast<MessagePopup*>(OpenAtOnce(PopupTemplates::MessagePopup()))) {
       popup->Setup(title, message);

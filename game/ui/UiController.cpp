@@ -20,6 +20,7 @@
 #include "game/core/DrinksModel.h"
 #include "game/core/EventsModel.h"
 #include "game/core/FoodsModel.h"
+#include "game/core/GameDate.h"
 #include "game/core/GameServices.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/QuestsModel.h"
@@ -551,14 +552,15 @@ void UiController::HandleRotateExplanation() {
 }
 
 void UiController::OnEnterBuildMode() {
-  // The build-mode icons and the publisher's camera button come with their features.
+  // The build-mode icons come with their feature.
   if (IHudScene* tavernScene = scene.get()) tavernScene->OpenPropShop();
+  ButtonPanel::ShowCameraRoate(true);
 }
 
 void UiController::OnEnterHotelMode() {
   // The build-mode icons follow the furnishing mode, which the hotel mode is (BuildModeHud).
   if (IHudScene* tavernScene = scene.get()) tavernScene->OpenHotelShop();
-  if (engine::Object* cameraButton = ButtonPanel::CameraRoate.get()) cameraButton->SetActive(true);
+  ButtonPanel::ShowCameraRoate(true);
 }
 
 // ---- Modes ---------------------------------------------------------------------------------------
@@ -587,7 +589,8 @@ void UiController::ChangeMode(CameraMode mode, BarController* bar, std::function
 void UiController::ResetStuffOnModeChange() {
   // The other shops and the build-mode icons belong to their own features.
   if (IHudScene* tavernScene = scene.get()) tavernScene->CloseShops();
-  if (engine::Object* cameraButton = ButtonPanel::CameraRoate.get()) cameraButton->SetActive(false);
+  ButtonPanel::ShowCameraRoate(false);
+  GameDate::IsstructureShopoPen = false;
 }
 
 engine::Routine UiController::LaunchPadAnim(bool goDown, bool isInstant, bool includeBackButton,
@@ -629,6 +632,8 @@ void UiController::OnBuildButtonClick() {
   ChangeMode(CameraMode::Build, nullptr, [] {
     AdMgrHelper::ShowADS(4);
     AdMgrHelper::ShowADS(5);
+    ButtonPanel::ShowCameraRoate(true);
+    GameDate::IsstructureShopoPen = true;
   });
   launchPadRoutine_ = StartRoutine(LaunchPadAnim(true, false, true, true));
 }

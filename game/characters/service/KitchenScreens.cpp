@@ -388,14 +388,12 @@ void KitchenMenuPopup::SelectNone(int column) {
 
 void KitchenMenuPopup::Update() {
   // While the menu is open the publisher's placement 26 is asked every MoveTime real seconds.
-  const RunForever* timing = RunForever::ins();
-  if (!timing || timing->MoveTime <= 0) return;
   if (!IsOpenBulid) {
     IsOpenBulid = true;
     adTimer_ = 0;
   }
   adTimer_ += runtime().time().unscaledDeltaTime();
-  if (adTimer_ >= static_cast<float>(timing->MoveTime)) {
+  if (adTimer_ >= RunForever::MoveWait()) {
     AdMgrHelper::ShowADS(26);
     IsOpenBulid = false;
   }

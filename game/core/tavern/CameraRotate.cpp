@@ -10,10 +10,12 @@
 #include "engine/render/Screen.h"
 #include "game/building/DragAreaButton.h"
 #include "game/core/AllSavableModels.h"
+#include "game/core/GameDate.h"
 #include "game/core/KeyBindUtil.h"
 #include "game/core/TutorialModel.h"
 #include "game/core/tavern/InputController.h"
 #include "game/core/tavern/TavernController.h"
+#include "game/publisher/ButtonPanel.h"
 #include "game/ui/PopupOpener.h"
 
 using engine::KeyCode;
@@ -137,11 +139,16 @@ void CameraRotate::Tick(bool isBuildMode) {
     if (event.type == engine::InputEventType::MouseMove) pointerSeen_ = true;
   }
   const engine::Time& clock = runtime().time();
+  // The touch panel's rotation pad turns the view whatever else is open.
+  if (ButtonPanel::IsCameraMove) RotateCamera();
   if (Enabled && !IsPopupOpen() && object().activeInHierarchy() && !isZoomInInProgress) {
     EdgeScrolling();
     ZoomWithWheel();
-    if (DragAreaButton::AllowDrag || IsPressingMovementKey()) {
-      if (!isBuildMode && clock.timeScale() > 0.0f) {
+    if (DragAreaButton::AllowDrag || IsPressingMovementKey() || ButtonPanel::IsMove) {
+      // A finger on the touch panel is not a hold on the world.
+      const bool panelHeld =
+          ButtonPanel::IsDontMoveCamare || ButtonPanel::IsMove || ButtonPanel::IsCameraMove;
+      if (!isBuildMode && !GameDate::IsstructureShopoPen && !panelHeld && clock.timeScale() > 0.0f) {
         if (in.GetMouseButton(0)) {
           if (main_time == 0.0f)
             main_time = std::max(clock.time(), 1e-6f);
@@ -171,7 +178,9 @@ void CameraRotate::RotateCamera() {
   const bool typing = InputController::IsTextFieldFocused();
   const bool rotateLeft = !typing && in.GetKey(KeyBindUtil::CameraRotateLeftKey());
   const bool rotateRight = !typing && in.GetKey(KeyBindUtil::CameraRotateRightKey());
-  if (!in.GetMouseButton(0) && !in.GetMouseButton(1) && !rotateLeft && !rotateRight) return;
+  const bool panelTurn =
+      ButtonPanel::IsARoate || ButtonPanel::IsDRoate || ButtonPanel::IsWRoate || ButtonPanel::IsSRoate;
+  if (!in.GetMouseButton(0) && !in.GetMouseButton(1) && !rotateLeft && !rotateRight && !panelTurn) return;
   const float screenHeight = static_cast<float>(std::max(1, runtime().screen().height()));
   const float dt = runtime().time().unscaledDeltaTime();
   float h = (mouse.x - previousFrameMousePosition.x) / screenHeight;
@@ -182,6 +191,20 @@ void CameraRotate::RotateCamera() {
   } else if (rotateRight) {
     h = -0.4f * dt;
     v = 0.0f;
+  }
+  if (ButtonPanel::IsARoate) {
+    h = 0.4f * dt;
+    v = 0.0f;
+  } else if (ButtonPanel::IsDRoate) {
+    h = -0.4f * dt;
+    v = 0.0f;
+  }
+  if (ButtonPanel::IsWRoate) {
+    v = -0.4f * dt;
+    h = 0.0f;
+  } else if (ButtonPanel::IsSRoate) {
+    v = 0.4f * dt;
+    h = 0.0f;
   }
   Vec3 euler = transform().eulerAngles();
   float pitchTerm = -v * 150.0f;
@@ -215,16 +238,22 @@ void CameraRotate::EdgeScrolling() {
 }
 
 void CameraRotate::MoveCameraUsingArrowKeys() {
-  if (IsCameraMovementDisabled() || InputController::IsTextFieldFocused()) return;
+  // The touch panel's movement pad still pans while the tutorial holds the camera.
+  if (IsCameraMovementDisabled() && !ButtonPanel::IsMove) return;
   const engine::Input& in = runtime().input();
+  const bool keys = !InputController::IsTextFieldFocused();
+  const auto held = [&](KeyCode bound, KeyCode arrow) {
+    return keys && (in.GetKey(bound) || in.GetKey(arrow));
+  };
   const float step = MoveSpeed * runtime().time().unscaledDeltaTime();
   Vec3 m(0.0f);
-  if (in.GetKey(KeyBindUtil::CameraUpKey()) || in.GetKey(KeyCode::UpArrow)) m += transform().forward() * step;
-  if (in.GetKey(KeyBindUtil::CameraDownKey()) || in.GetKey(KeyCode::DownArrow))
+  if (held(KeyBindUtil::CameraUpKey(), KeyCode::UpArrow) || ButtonPanel::IsW)
+    m += transform().forward() * step;
+  if (held(KeyBindUtil::CameraDownKey(), KeyCode::DownArrow) || ButtonPanel::IsS)
     m -= transform().forward() * step;
-  if (in.GetKey(KeyBindUtil::CameraRightKey()) || in.GetKey(KeyCode::RightArrow))
+  if (held(KeyBindUtil::CameraRightKey(), KeyCode::RightArrow) || ButtonPanel::IsD)
     m += transform().right() * step;
-  if (in.GetKey(KeyBindUtil::CameraLeftKey()) || in.GetKey(KeyCode::LeftArrow))
+  if (held(KeyBindUtil::CameraLeftKey(), KeyCode::LeftArrow) || ButtonPanel::IsA)
     m -= transform().right() * step;
   transform().set_position(transform().position() + Vec3(m.x, 0.0f, m.z));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -32,6 +33,7 @@
 #include "game/core/StructureModel.h"
 #include "game/core/TechTreeModel.h"
 #include "game/core/TimeModel.h"
+#include "game/core/tavern/CameraRotate.h"
 #include "game/core/tavern/EnvironmentSpawner.h"
 #include "game/core/tavern/RaycastController.h"
 #include "game/core/tavern/SunController.h"
@@ -53,6 +55,7 @@
 #include "game/staff/StaffDockController.h"
 #include "game/ui/HudBuilder.h"
 #include "game/ui/SceneInterface.h"
+#include "game/ui/TouchPanelBuilder.h"
 #include "game/ui/TransitionController.h"
 #include "game/ui/TutorialBuilder.h"
 #include "game/ui/TutorialController.h"
@@ -396,6 +399,11 @@ void BuildTavernScene(engine::Runtime& runtime) {
   // The camera, picking, the drag area behind the HUD and the prop shop.
   BuildTavernBuildingUi(runtime, ui, *parts.tavern, tavernCamera);
   BuildTutorialUi(runtime, *parts.tavern, buildModeHud);
+  // The on-screen keys, only where the player has a touch screen and no keys to press.
+  if (runtime.input().touchSupported()) {
+    CameraRotate* rotate = tavernCamera.cameraRotate.get();
+    BuildButtonPanel(runtime, rotate ? rotate->mainCamera.get() : nullptr);
+  }
   // The guard figures of the guard tiles and the guard screen.
   Guard2DRenderer::Create(runtime);
   // The scene starts covered and uncovers with the loading text.

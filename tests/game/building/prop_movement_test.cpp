@@ -7,6 +7,7 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "game/building/PropController.h"
+#include "game/publisher/ButtonPanel.h"
 #include "tests/game/building/BuildModeFixture.h"
 
 namespace buildmode {
@@ -211,6 +212,32 @@ TEST_F(BuildModeTest, ADraggedTableTurnsWithRAndSnapsOntoFreeCells) {
   const Vec3 expected = movement->GetPropWorldPos(*table);
   EXPECT_NEAR(placed.x, expected.x, 1e-4f);
   EXPECT_NEAR(placed.z, expected.z, 1e-4f);
+}
+
+// The touch panel's keys, as its buttons leave them: the rotation keys turn the held prop once per
+// press, and while a finger holds the panel the pointer's release does not put the prop down.
+TEST_F(BuildModeTest, TheTouchPanelTurnsTheHeldPropAndHoldsItWhileAFingerIsOnThePanel) {
+  StartTavern();
+  const auto spot = FreeSpot(3, 3);
+  ASSERT_TRUE(spot);
+  Drag(ScreenOfProp(kStartingTableId), ScreenOfCell(spot->x, spot->y, 3, 2), false);
+  ASSERT_TRUE(movement->IsMovingProp);
+  const auto rotation = [] { return TavernModel::I()->GetPropState(kStartingTableId)->Rotation; };
+  ButtonPanel::IsZ = true;
+  Frame();
+  EXPECT_EQ(rotation(), 270);
+  EXPECT_FALSE(ButtonPanel::IsZ) << "one press turns once";
+  ButtonPanel::IsX = true;
+  Frames(3);
+  EXPECT_EQ(rotation(), 0);
+  EXPECT_FALSE(ButtonPanel::IsX);
+
+  ButtonPanel::IsDontMove = true;
+  script->At(NextFrame()).MouseUp(0);
+  Frames(3);
+  EXPECT_TRUE(movement->IsMovingProp) << "the release belonged to the panel";
+  ButtonPanel::IsDontMove = false;
+  ButtonPanel::DontMoveUP = false;
 }
 
 // Held turned at the edge of the floor with the pointer out past it, a table whose next turn would

@@ -10,17 +10,22 @@
 #include "engine/io/Format.h"
 #include "engine/math/Random.h"
 #include "engine/ui/Text.h"
+#include "game/building/StairsController.h"
+#include "game/characters/pathfinding/PathUtilityProxy.h"
 #include "game/characters/service/BarController.h"
 #include "game/core/AllSavableModels.h"
 #include "game/core/DrinksModel.h"
 #include "game/core/LocalizationModel.h"
 #include "game/core/QuestTaskData.h"
 #include "game/core/QuestsModel.h"
+#include "game/core/StructureModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/core/TemporaryModel.h"
 #include "game/core/TimeModel.h"
 #include "game/core/VisualSettings.h"
 #include "game/core/shell/SceneIndices.h"
 #include "game/core/tavern/EnvironmentReferences.h"
+#include "game/core/tavern/TavernCameraController.h"
 #include "game/core/tavern/ThiefSpawner.h"
 #include "game/progression/GuardController.h"
 #include "game/progression/NightFigureAnimator.h"
@@ -118,7 +123,7 @@ class ThiefNightTest : public clicks::TavernClickTest {
  protected:
   void SetUp() override {
     TavernClickTest::SetUp();
-    StartClickableTavern();
+    StartClickableTavern([this] { PrepareTavern(); });
     ASSERT_FALSE(tavern->InstantiatedBars.empty()) << "a new game has a bar";
     bar = tavern->InstantiatedBars.front();
     ASSERT_NE(DrinksModel::I()->GetBarInfo(bar->Id), nullptr);
@@ -132,6 +137,9 @@ class ThiefNightTest : public clicks::TavernClickTest {
     ASSERT_NE(tavern->CurrentEnvironment(), nullptr);
     TavernModel::I()->ChangeMoney(100000, TavernData::SummaryItem::Bonuses);
   }
+
+  // What the new game holds beyond its own room, before the scene starts.
+  virtual void PrepareTavern() {}
 
   int StealableBarrels() const { return DrinksModel::I()->GetStealableBarrelsFromBarId(bar->Id); }
 
@@ -386,6 +394,134 @@ TEST_F(ThiefNightTest, LeavingTheSceneMidNightGivesBackTheSpeedOfBeforeTheNight)
   runtime.LoadSceneNow(SceneIndices::MainMenu);
   Frames(2);
   EXPECT_EQ(TemporaryModel::I()->GameSpeed, TemporaryModel::FastGameSpeed);
+}
+
+// ---- A bar upstairs --------------------------------------------------------------------------------
+
+// Three storeys walled and floored over x -34 .. -2, z -6 .. 6, the ground floor open on its far side;
+// stairs up to floor 1 and the new game's bar moved up there, where it stood.
+class ThiefUpstairsNightTest : public ThiefNightTest {
+ protected:
+  void PrepareTavern() override {
+    using Research = TechTreeModel::TechTreeResearchType;
+    TechTreeModel::I()->ResearchedTechs.push_back(Research::Floor2);
+    TechTreeModel::I()->ResearchedTechs.push_back(Research::Floor3);
+    StructureModel& structure = *StructureModel::I();
+    structure.WallDataList.clear();
+    structure.FloorDataList.clear();
+    for (int level = 0; level < 3; ++level) {
+      const float y = 4.0f * static_cast<float>(level);
+      const auto wall = [&](float x, float z, int rotation) {
+        TavernData::WallData w;
+        w.StructureType = TavernData::StructureType::Wall;
+        w.Position = engine::Vec3(x, y, z);
+        w.Rotation = rotation;
+        w.Level = level;
+        structure.WallDataList.push_back(w);
+      };
+      for (int i = 0; i < 8; ++i) {
+        wall(-32.0f + 4.0f * static_cast<float>(i), -6.0f, 0);
+        wall(-32.0f + 4.0f * static_cast<float>(i), 6.0f, 0);
+      }
+      for (int j = 0; j < 3; ++j) {
+        if (level > 0) wall(-34.0f, -4.0f + 4.0f * static_cast<float>(j), 90);
+        wall(-2.0f, -4.0f + 4.0f * static_cast<float>(j), 90);
+      }
+      for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 3; ++j) {
+          TavernData::FloorData tile;
+          tile.Position = engine::Vec3(-32.0f + 4.0f * static_cast<float>(i), y + 0.02f,
+                                       -4.0f + 4.0f * static_cast<float>(j));
+          tile.FloorType = TavernData::FloorType::Wood;
+          structure.FloorDataList.push_back(tile);
+        }
+    }
+    TavernModel& model = *TavernModel::I();
+    constexpr int kStairs = 26;
+    const VisualSettings::PropInfo& info = VisualSettings::I()->GetPropInfo(kStairs);
+    PropState stairs;
+    stairs.Id = model.HighestPropId++;
+    stairs.PrefabId = kStairs;
+    stairs.PropType = info.PropType;
+    stairs.X = -13, stairs.Y = -8, stairs.Level = 0;
+    stairs.Width = info.Width, stairs.Height = info.Height;
+    model.AddNewPropState(stairs);
+    for (PropState& state : model.PropStates)
+      if (state.PropType == TavernData::PropType::Bar) state.Level = 1;
+  }
+
+  // The floor keys, as a player presses them, until the camera has reached the floor asked for.
+  void ViewFloor(int level) {
+    for (int i = 0; i < 4 && TemporaryModel::I()->CurrentLevel != level; ++i) {
+      TapKey(TemporaryModel::I()->CurrentLevel < level ? engine::KeyCode::PageUp : engine::KeyCode::PageDown);
+      RunUntil([&] { return !tavern->tavernCameraController->levelChangeCameraAnim.running(); }, 240);
+      Frames(2);
+    }
+    ASSERT_EQ(TemporaryModel::I()->CurrentLevel, level);
+  }
+};
+
+TEST_F(ThiefUpstairsNightTest, TheStairsClimbOneStoreyBetweenTheirModelsEndsSoTheBarUpstairsIsReached) {
+  ASSERT_EQ(tavern->InstantiatedStairs.size(), 1u);
+  const StairsController& flight = *tavern->InstantiatedStairs.front();
+  const engine::Vec3 bottom = flight.GetBottomPoint(), top = flight.GetTopPoint();
+  EXPECT_NEAR(bottom.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(top.y, 4.0f, 1e-3f);
+  EXPECT_GT(glm::length(glm::vec2(top.x - bottom.x, top.z - bottom.z)), 4.0f) << "along the flight";
+  const engine::Object* entrance = tavern->SpawnPoint();
+  ASSERT_NE(entrance, nullptr);
+  EXPECT_TRUE(
+      PathUtilityProxy::IsPathPossible(entrance->transform().position(), bar->transform().position()));
+}
+
+TEST_F(ThiefUpstairsNightTest, TheFollowCameraClimbsWithTheThiefAndTheFloorAndSpeedComeBackAfterTheNight) {
+  SetCurves(0.0f, 0.0f);
+  ASSERT_EQ(StructureModel::CalculateLevel(bar->transform().position().y), 1);
+  ViewFloor(2);
+  const int barrelsBefore = StealableBarrels();
+  StartNight();
+  ASSERT_TRUE(UntilSetUp());
+  EXPECT_EQ(spawner().gameSpeedOnStart, 1) << "the wait for the new day holds normal speed";
+  engine::Handle<ThiefController> thief(Thief());
+  engine::Handle<engine::Object> camera(tavern->uiController->cameraFollow.get());
+  ASSERT_TRUE(camera);
+
+  // Each frame: the floor shown (it follows the thief's a frame later), and the camera above the thief.
+  std::vector<int> floorsShown;
+  int framesOnAnotherFloor = 0;
+  int framesFollowed = 0, framesAway = 0;
+  float highestCamera = -1.0f;
+  bool carried = false;
+  const auto watch = [&] {
+    if (!thief) return;
+    const int shown = TemporaryModel::I()->CurrentLevel;
+    if (floorsShown.empty() || floorsShown.back() != shown) floorsShown.push_back(shown);
+    if (StructureModel::CalculateLevel(thief->transform().position().y) != shown) ++framesOnAnotherFloor;
+    carried = carried || thief->IsCarryingBarrel;
+    if (!camera || !camera->activeInHierarchy()) return;
+    const CameraFollow* follow = camera->GetComponent<CameraFollow>();
+    if (!follow || !follow->ShouldFollow) return;
+    const engine::Vec3 expected = thief->transform().position() + CameraFollow::Offset();
+    ++(engine::Vector3::Distance(camera->transform().position(), expected) < 0.01f ? framesFollowed
+                                                                                   : framesAway);
+    highestCamera = std::max(highestCamera, camera->transform().position().y);
+  };
+  ASSERT_TRUE(UntilWalked([&] {
+    watch();
+    return NightOver();
+  }));
+  EXPECT_TRUE(carried);
+  EXPECT_EQ(StealableBarrels(), barrelsBefore - 1);
+  EXPECT_EQ(floorsShown, (std::vector<int>{0, 1, 0})) << "up the stairs to the bar and down again";
+  EXPECT_LE(framesOnAnotherFloor, 4) << "a frame late at each step off the stairs";
+  EXPECT_GT(framesFollowed, 600) << "the camera kept above the thief";
+  EXPECT_LE(framesAway, 1) << "but in the frame it was switched on";
+  EXPECT_NEAR(highestCamera, 4.0f + CameraFollow::Offset().y, 0.1f) << "the camera rose with the thief";
+  RunSeconds(1.5);
+  EXPECT_EQ(TemporaryModel::I()->CurrentLevel, 2) << "the player's floor of before the night";
+  EXPECT_EQ(TemporaryModel::I()->GameSpeed, 1);
+  EXPECT_FLOAT_EQ(runtime.time().timeScale(), 1.0f);
+  EXPECT_TRUE(tavern->uiController->GameUi()->activeSelf());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "game/core/TechTreeModel.h"
 #include "game/publisher/RunForever.h"
 #include "game/ui/UiController.h"
 #include "tests/game/ui/TavernUiFixture.h"
@@ -113,18 +114,38 @@ TEST_F(AdTimersTest, AWaitOfZeroAsksAgainWithinAFrameOrTwo) {
     const char* what;
     int point;
     int moveTime, gameTime;
-    bool propShop;
+    std::function<void(AdTimersTest&)> open, close;
   };
-  for (const Case c : {Case{"whole game", 40, 20, 0, false}, Case{"prop shop", 9, 0, 1000, true}}) {
+  const auto none = [](AdTimersTest&) {};
+  const auto closePopups = [](AdTimersTest& t) { t.CloseAll(); };
+  const std::vector<Case> cases = {
+      {"whole game", 40, 20, 0, none, none},
+      {"prop shop", 9, 0, 1000, [](AdTimersTest& t) { t.PressIn(t.Hud(), "DinningRoomButton"); },
+       [](AdTimersTest& t) { t.PressIn(t.Hud(), "BackButton"); }},
+      {"research screen", 21, 0, 1000, [](AdTimersTest& t) { t.PressIn(t.Hud(), "UpgradeButton"); },
+       closePopups},
+      {"kitchen menu", 26, 0, 1000,
+       [](AdTimersTest& t) {
+         TechTreeModel::I()->ResearchedTechs.push_back(TechTreeModel::TechTreeResearchType::Kitchen);
+         TechTreeModel::I()->OnResearchDone.Invoke(TechTreeModel::TechTreeResearchType::Kitchen, false,
+                                                   false);
+         t.Frame();
+         t.CloseAll();  // the kitchen's explanation
+         t.PressIn(t.Hud(), "KitchenMenuButton");
+         ASSERT_EQ(t.TopKind(), "KitchenMenuPopup");
+       },
+       closePopups},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RunForever& keeper = Keeper(c.moveTime, c.gameTime);
     OpenTavern();
-    if (c.propShop) PressIn(Hud(), "DinningRoomButton");
+    c.open(*this);
     const std::vector<double> times =
         AskTimes(c.point, 60 * testsupport::FrameStepper::kFrame, testsupport::FrameStepper::kFrame);
     EXPECT_GE(times.size(), 30u) << "60 frames";
     EXPECT_LE(times.size(), 60u) << "never more than once a frame";
-    if (c.propShop) PressIn(Hud(), "BackButton");
+    c.close(*this);
     runtime.DestroyImmediate(keeper.object());
   }
 }

@@ -12,7 +12,6 @@
 #include "game/building/BuildModeIconsController.h"
 #include "game/core/TechTreeModel.h"
 #include "game/progression/HotelShopController.h"
-#include "game/publisher/ButtonPanel.h"
 #include "tests/game/core/tavern/HotelFixture.h"
 
 namespace hotel {
@@ -273,25 +272,19 @@ TEST_F(HotelTest, ASoldBedLosesItsPriceAndABedBoughtAgainStartsAtTheDefault) {
   static_cast<void>(wardrobe);
 }
 
-TEST_F(HotelTest, TheHotelButtonShowsTheShopTheBedIconsAndTheCameraButtonUntilBack) {
+TEST_F(HotelTest, TheHotelButtonShowsTheShopAndTheBedIconsUntilBack) {
   beforeLoad = [] {
     TechTreeModel::I()->ResearchedTechs.push_back(TechTreeModel::TechTreeResearchType::Hotel);
   };
   StartWithPieces({{Structure::Door, -14, -4}, {Structure::Window, -12, -2}});
   Put(2001, kAx, kAz);                      // in a room without a wardrobe: an error, but in a room
   const int outside = Put(2000, kDx, kDz);  // in the open starting room
-  // The touch panel's camera button, as a touch screen's panel holds it.
-  engine::Object& cameraButton = runtime.CreateObject("CameraRoate");
-  cameraButton.SetActive(false);
-  ButtonPanel::CameraRoate = engine::Handle<engine::Object>(&cameraButton);
-
   Press("HotelButton");
   Settle();
   ASSERT_EQ(tavern->ActiveMode, TavernController::CameraMode::DinningRoom);
   auto* shop = runtime.FindObjectOfType<HotelShopController>(true);
   ASSERT_NE(shop, nullptr);
   EXPECT_TRUE(shop->object().activeInHierarchy());
-  EXPECT_TRUE(cameraButton.activeSelf());
   EXPECT_EQ(TemporaryModel::I()->GridMode, TemporaryModel::GridModeEnum::Normal);
   auto* icons = runtime.FindObjectOfType<BuildModeIconsController>(true);
   ASSERT_NE(icons, nullptr);
@@ -308,10 +301,8 @@ TEST_F(HotelTest, TheHotelButtonShowsTheShopTheBedIconsAndTheCameraButtonUntilBa
   Press("BackButton");
   Settle();
   EXPECT_EQ(tavern->ActiveMode, TavernController::CameraMode::Normal);
-  EXPECT_FALSE(cameraButton.activeSelf());
   EXPECT_FALSE(shop->object().activeInHierarchy());
   EXPECT_TRUE(icons->bedIcons.empty());
-  ButtonPanel::CameraRoate = {};
 }
 
 TEST_F(HotelTest, AMessOnADoubleBedTurnsThatSidesPillowAndMakingTheBedRestoresIt) {
