@@ -95,14 +95,16 @@ TEST_F(TouchPanelTest, ThePadsHideDuringTheTutorialAndTheBuildKeysShowOnlyInTheB
   EXPECT_TRUE(Shown(panel.Slider.get()));
   EXPECT_TRUE(Shown(panel.RotationPad()));
 
-  OpenTouchTavern();
+  // A tavern with the hotel researched, so that all three edit modes can be entered.
+  AllSavableModels::NewGame(false).TutorialModel->IsFinished = true;
+  TechTreeModel::I()->ResearchedTechs.push_back(TechTreeModel::TechTreeResearchType::Hotel);
+  runtime.LoadSceneNow(SceneIndices::Tavern);
+  RunSeconds(1.0);
   ButtonPanel& played = *ButtonPanel::instance();
   struct Case {
     const char* button;
     bool structureShop;
   };
-  TechTreeModel::I()->ResearchedTechs.push_back(TechTreeModel::TechTreeResearchType::Hotel);
-  Frame();
   for (const Case& c :
        {Case{"DinningRoomButton", false}, Case{"BuildButton", true}, Case{"HotelButton", false}}) {
     SCOPED_TRACE(c.button);
