@@ -27,7 +27,8 @@ constexpr std::array kHudButtons = {"StaffButton",     "QuestsButton",   "Kitche
 
 // Buttons that leave the game or open a link outside it.
 bool LeavesTheGame(const std::string& name) {
-  for (const char* word : {"Exit", "Discord", "QQ", "LoadGame", "Link", "Url", "Privacy", "Video"})
+  for (const char* word : {"Exit", "Discord", "QQ", "LoadGame", "NewGame", "MainMenu", "Quit", "Link", "Url",
+                           "Privacy"})
     if (name.find(word) != std::string::npos) return true;
   return false;
 }
@@ -150,17 +151,34 @@ void SoakTest::ClickPlacedProp(const char* actionButton) {
   if (tavern->FakePropBeingMoved()) {
     TapKey(engine::KeyCode::Escape);
     Frames(2);
-    if (tavern->ActiveMode != TavernController::CameraMode::DinningRoom) return;
+    if (tavern->ActiveMode != TavernController::CameraMode::DinningRoom) {
+      ++done_["prop: escape left"];
+      return;
+    }
   }
-  const auto& props = tavern->InstantiatedPropsList;
-  if (props.empty()) return;
+  // A prop the player sees.
+  std::vector<PropController*> props;
+  for (PropController* prop : tavern->InstantiatedPropsList) {
+    if (!prop || prop->Id == TavernModel::FakePropId) continue;
+    const Vec2 at = ScreenOf(prop->transform().position());
+    if (at.x > 100.0f && at.x < 1300.0f && at.y > 150.0f && at.y < 950.0f) props.push_back(prop);
+  }
+  if (props.empty()) {
+    ++done_["prop: none in view"];
+    return;
+  }
   PropController* prop = props[static_cast<std::size_t>(Pick(static_cast<int>(props.size())))];
-  if (!prop || prop->Id == TavernModel::FakePropId) return;
   Note(std::string(actionButton) + " on prop " + std::to_string(prop->Id));
-  const std::optional<Vec2> p = PointOn(prop->object(), false);
-  if (!p) return;
-  ClickAt(*p);
+  // Where the prop stands, unless the interface covers it there.
+  const Vec2 p = ScreenOf(prop->transform().position());
+  if (!OnPlayArea(p)) {
+    ++done_["prop: covered"];
+    return;
+  }
+  MoveTo(p);
+  ClickAt(p);
   Frames(2);
+  ++done_["prop picked"];
   if (!ClickIfReachable(actionButton)) return;
   ++done_[actionButton];
   Frames(2);
@@ -173,40 +191,43 @@ void SoakTest::ClickPlacedProp(const char* actionButton) {
   }
 }
 
+std::vector<engine::Button*> SoakTest::TopPopupButtons(const std::string& name) const {
+  std::vector<engine::Button*> found;
+  Popup* top = PopupOpener::I ? PopupOpener::I->GetPopupOnTop() : nullptr;
+  if (!top) return found;
+  for (engine::Button* b : top->object().GetComponentsInChildren<engine::Button>())
+    if (b->object().name() == name && b->interactable()) found.push_back(b);
+  return found;
+}
+
+bool SoakTest::ClickOneOf(const std::vector<engine::Button*>& buttons) {
+  if (buttons.empty()) return false;
+  return ClickIfReachable(buttons[static_cast<std::size_t>(Pick(static_cast<int>(buttons.size())))]->object());
+}
+
 void SoakTest::HireSomeone() {
   LeaveModes();
   Note("hire");
+  // The staff screen's empty card opens the hire screen; one of its candidates is hired.
   if (!ClickIfReachable("StaffButton")) return;
   Frames(6);
-  const char* hires[] = {"HireWaitressButton", "HireBartenderButton", "HireChefButton"};
-  if (!ClickIfReachable(hires[Pick(3)])) return;
+  if (!ClickOneOf(TopPopupButtons("AddButton"))) return;
   Frames(6);
-  Popup* top = PopupOpener::I ? PopupOpener::I->GetPopupOnTop() : nullptr;
-  if (!top) return;
-  std::vector<engine::Button*> slots;
-  for (engine::Button* b : top->object().GetComponentsInChildren<engine::Button>())
-    if (b->object().name() == "HireButton") slots.push_back(b);
-  if (slots.empty()) return;
-  if (ClickIfReachable(slots[static_cast<std::size_t>(Pick(static_cast<int>(slots.size())))]->object()))
-    ++done_["hire"];
-  Frames(3);
+  if (ClickOneOf(TopPopupButtons("HireButton"))) ++done_["hire"];
+  Frames(6);
 }
 
 void SoakTest::FireSomeone() {
   LeaveModes();
-  StaffModel* staff = StaffModel::I();
-  if (!staff || staff->StaffInfos.empty()) return;
-  StaffInfo& info = staff->StaffInfos[static_cast<std::size_t>(Pick(static_cast<int>(staff->StaffInfos.size())))];
-  Note("fire " + std::to_string(info.Id));
-  // The staff screen's row opens this card; the card's fire button is clicked as the player does.
-  PopupUtility::OpenStaffInfoPopup(info);
+  Note("fire");
+  // The staff screen's card of an employee opens the details, whose fire button asks first.
+  if (!ClickIfReachable("StaffButton")) return;
   Frames(6);
-  if (!ClickIfReachable("FireButton")) return;
+  if (!ClickOneOf(TopPopupButtons("Background"))) return;
   Frames(6);
-  if (auto* sure = Top<AreYouSurePopup>()) {
-    for (engine::Button* b : sure->object().GetComponentsInChildren<engine::Button>())
-      if (b->object().name() == "YesButton" && ClickIfReachable(b->object())) ++done_["fire"];
-  }
+  if (!ClickOneOf(TopPopupButtons("FireButton"))) return;
+  Frames(6);
+  if (ClickOneOf(TopPopupButtons("YesButton"))) ++done_["fire"];
   Frames(6);
 }
 
@@ -223,11 +244,26 @@ void SoakTest::AnswerTopPopup() {
   Frames(5);
 }
 
+void SoakTest::PressAnyButton() {
+  std::vector<engine::Button*> buttons;
+  for (engine::Button* b : runtime.FindObjectsOfType<engine::Button>())
+    if (b->interactable() && !LeavesTheGame(b->object().name())) buttons.push_back(b);
+  if (buttons.empty()) return;
+  engine::Button* b = buttons[static_cast<std::size_t>(Pick(static_cast<int>(buttons.size())))];
+  Note("button " + b->object().name());
+  if (ClickIfReachable(b->object())) ++done_["any button"];
+  Frames(3);
+}
+
 void SoakTest::PressHudButton() {
   const char* name = kHudButtons[static_cast<std::size_t>(Pick(static_cast<int>(kHudButtons.size())))];
   Note(std::string("hud ") + name);
-  if (ClickIfReachable(name)) ++done_["hud"];
+  if (!ClickIfReachable(name)) return;
+  ++done_["hud"];
   Frames(5);
+  // What it opened is looked through: a few of its buttons, one after another.
+  for (int i = Pick(4); i > 0 && Popups() > 0; --i)
+    AnswerTopPopup();
 }
 
 void SoakTest::TapSomeKey() {
@@ -341,19 +377,23 @@ void SoakTest::ExpectPropsOnFreeCells() {
   for (const PropState& s : TavernModel::I()->PropStates) {
     if (s.Id == TavernModel::FakePropId) continue;
     const GridController* grid = tavern->masterGridController->GetGrid(s.Level);
-    ASSERT_NE(grid, nullptr) << "prop " << s.Id << " on floor " << s.Level << "\n" << Replay();
-    ASSERT_TRUE(grid->IsStateValid(s)) << "prop " << s.Id << " leaves the grid\n" << Replay();
+    if (!grid || !grid->IsStateValid(s)) {
+      ADD_FAILURE() << "prop " << s.Id << " leaves the grid of floor " << s.Level << "\n" << Replay();
+      return;
+    }
     const bool high = VisualSettings::I()->IsPlacedHigh(s.PrefabId);
-    ASSERT_FALSE(!high && movement->Geometry()->IsPropOverlappingWithAnyWall(s.Id))
-        << "prop " << s.Id << " stands in a wall\n"
-        << Replay();
+    if (!high && movement->Geometry()->IsPropOverlappingWithAnyWall(s.Id)) {
+      ADD_FAILURE() << "prop " << s.Id << " stands in a wall\n" << Replay();
+      return;
+    }
     if (high) continue;
     const int layer = s.PropType == TavernData::PropType::Carpet ? 1 : 0;
     for (int i = 0; i < s.WorldWidth(); ++i) {
       for (int j = 0; j < s.WorldHeight(); ++j) {
-        ASSERT_TRUE(taken.emplace(s.Level, layer, s.X + i, s.Y + j).second)
-            << "prop " << s.Id << " shares cell " << s.X + i << ", " << s.Y + j << "\n"
-            << Replay();
+        if (!taken.emplace(s.Level, layer, s.X + i, s.Y + j).second) {
+          ADD_FAILURE() << "prop " << s.Id << " shares cell " << s.X + i << ", " << s.Y + j << "\n" << Replay();
+          return;
+        }
       }
     }
   }
@@ -449,6 +489,8 @@ void SoakTest::Soak(std::uint32_t seed, int days) {
       SaveAndLoad();
     } else if (kind < 68) {
       EditStructure();
+    } else if (kind < 80) {
+      PressAnyButton();
     } else {
       // Mostly the day goes on: the player watches, at a speed that gets the day done.
       if (tavern->ActiveMode != TavernController::CameraMode::Normal || Popups() > 0) LeaveModes();

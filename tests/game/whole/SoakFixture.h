@@ -57,6 +57,8 @@ class SoakTest : public clicks::TavernClickTest {
   void FireSomeone();
   void AnswerTopPopup();
   void PressHudButton();
+  // Any button the player sees and can reach, wherever it is.
+  void PressAnyButton();
   void TapSomeKey();
   // Walls, doors, paint and floor coverings: a tool of the structure shop dragged over the ground.
   void EditStructure();
@@ -66,6 +68,10 @@ class SoakTest : public clicks::TavernClickTest {
   // Clicks the element if the pointer finds it at its middle; false (nothing clicked) otherwise.
   bool ClickIfReachable(const engine::Object& element);
   bool ClickIfReachable(const std::string& name);
+  // The enabled buttons of that name on the popup on top.
+  std::vector<engine::Button*> TopPopupButtons(const std::string& name) const;
+  // Clicks one of them, picked at random; false when none could be clicked.
+  bool ClickOneOf(const std::vector<engine::Button*>& buttons);
   void LeaveModes();
   void CloseEveryPopup();
   void Refresh();

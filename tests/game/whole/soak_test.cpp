@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "tests/game/whole/SoakFixture.h"
@@ -12,6 +13,25 @@ namespace {
 
 TEST_F(SoakTest, TwoDaysOfRandomPlayKeepTheTavernConsistent) {
   Soak(2026, 2);
+}
+
+// A soak that passes only means something if its checks fail on a broken tavern.
+TEST_F(SoakTest, TheChecksCatchMoneyWithoutABookingAndAPropOnATakenCell) {
+  StartClickableTavern();
+  ASSERT_FALSE(HasFatalFailure());
+  ResyncBooks();
+  TavernModel::I()->money += 5;
+  EXPECT_NONFATAL_FAILURE(ExpectMoneyOnlyWithBookings(), "money moved without a booking");
+  TavernModel::I()->ChangeMoney(-20, TavernData::SummaryItem::None);
+  ExpectMoneyOnlyWithBookings();
+
+  PropState copy;
+  for (const PropState& s : TavernModel::I()->PropStates)
+    if (s.PropType == TavernData::PropType::Table) copy = s;
+  ASSERT_EQ(copy.PropType, TavernData::PropType::Table);
+  copy.Id = TavernModel::I()->HighestPropId + 1;
+  TavernModel::I()->PropStates.push_back(copy);
+  EXPECT_NONFATAL_FAILURE(ExpectPropsOnFreeCells(), "shares cell");
 }
 
 // Run by scripts/soak, which sets the days and the seed.
