@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
 #include "engine/input/KeyCode.h"
+#include "engine/io/Json.h"
 #include "engine/ui/RectTransform.h"
 #include "game/building/StructureShopController.h"
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/service/BarController.h"
 #include "game/core/StaffModel.h"
+#include "game/core/TechTreeModel.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/UiController.h"
 
@@ -33,6 +36,19 @@ bool LeavesTheGame(const std::string& name) {
   return false;
 }
 
+// The document a load is expected to give back: the same, except that a loaded quest is no longer new
+// (the board plays its glow only for tasks made since the last day start, never after a load).
+std::string AsLoaded(const std::string& saved) {
+  engine::ordered_json document = engine::ordered_json::parse(saved);
+  for (auto& [key, model] : document.items()) {
+    if (key.rfind("QuestsModel", 0) != 0 || !model.is_object() || !model.contains("ActiveQuests")) continue;
+    if (!model["ActiveQuests"].is_array()) continue;
+    for (auto& task : model["ActiveQuests"])
+      if (task.is_object() && task.contains("IsNew")) task["IsNew"] = false;
+  }
+  return document.dump() + "\n";
+}
+
 std::string FirstDifference(const std::string& a, const std::string& b) {
   std::size_t at = 0;
   while (at < a.size() && at < b.size() && a[at] == b[at])
@@ -50,7 +66,8 @@ void SoakTest::StepFrame(double) {
 
 std::string SoakTest::Replay() const {
   std::ostringstream out;
-  out << "replay: scripts/soak --seed " << seed_ << " (actions so far, by frame):\n";
+  out << "replay: scripts/soak --seed " << seed_ << (researched_ ? " --researched" : "")
+      << " (actions so far, by frame):\n";
   for (const Action& a : actions_)
     out << "  " << a.frame << " " << a.what << "\n";
   return out.str();
@@ -217,18 +234,56 @@ void SoakTest::HireSomeone() {
   Frames(6);
 }
 
-void SoakTest::FireSomeone() {
+void SoakTest::OpenEmployeeCard() {
   LeaveModes();
-  Note("fire");
-  // The staff screen's card of an employee opens the details, whose fire button asks first.
+  // The staff screen's card of an employee opens the details: the salary, or the fire button, which
+  // asks first.
   if (!ClickIfReachable("StaffButton")) return;
   Frames(6);
   if (!ClickOneOf(TopPopupButtons("Background"))) return;
   Frames(6);
-  if (!ClickOneOf(TopPopupButtons("FireButton"))) return;
+  if (Chance(30)) {
+    Note("fire");
+    if (!ClickOneOf(TopPopupButtons("FireButton"))) return;
+    Frames(6);
+    if (ClickOneOf(TopPopupButtons("YesButton"))) ++done_["fire"];
+  } else {
+    const char* button = Chance(50) ? "SalaryUp" : "SalaryDown";
+    const int clicks = 1 + Pick(5);
+    Note(std::string(button) + " x" + std::to_string(clicks));
+    for (int i = 0; i < clicks; ++i)
+      if (ClickOneOf(TopPopupButtons(button))) ++done_["salary"];
+  }
   Frames(6);
-  if (ClickOneOf(TopPopupButtons("YesButton"))) ++done_["fire"];
-  Frames(6);
+}
+
+void SoakTest::MoveProp() {
+  if (tavern->ActiveMode != TavernController::CameraMode::DinningRoom) {
+    LeaveModes();
+    if (!ClickIfReachable("DinningRoomButton")) return;
+    Settle();
+  }
+  if (tavern->FakePropBeingMoved()) {
+    TapKey(engine::KeyCode::Escape);
+    Frames(2);
+    if (tavern->ActiveMode != TavernController::CameraMode::DinningRoom) return;
+  }
+  std::vector<PropController*> props;
+  for (PropController* prop : tavern->InstantiatedPropsList) {
+    if (!prop || prop->Id == TavernModel::FakePropId) continue;
+    if (OnPlayArea(ScreenOf(prop->transform().position()))) props.push_back(prop);
+  }
+  if (props.empty()) return;
+  PropController* prop = props[static_cast<std::size_t>(Pick(static_cast<int>(props.size())))];
+  const PropState* state = TavernModel::I()->GetPropState(prop->Id);
+  if (!state) return;
+  const auto spot = FreeSpot(state->WorldWidth(), state->WorldHeight(), Pick(6));
+  if (!spot) return;
+  Note("move prop " + std::to_string(prop->Id) + " to " + std::to_string(spot->x) + "," + std::to_string(spot->y));
+  // Pressed on the prop, dragged over the floor and let go, as a player moves furniture.
+  Drag(ScreenOf(prop->transform().position()),
+       ScreenOfCell(spot->x, spot->y, state->WorldWidth(), state->WorldHeight()));
+  ++done_["move"];
 }
 
 void SoakTest::AnswerTopPopup() {
@@ -262,8 +317,12 @@ void SoakTest::PressHudButton() {
   ++done_["hud"];
   Frames(5);
   // What it opened is looked through: a few of its buttons, one after another.
-  for (int i = Pick(4); i > 0 && Popups() > 0; --i)
-    AnswerTopPopup();
+  for (int i = Pick(4); i > 0; --i) {
+    if (Popups() > 0)
+      AnswerTopPopup();
+    else
+      PressAnyButton();
+  }
 }
 
 void SoakTest::TapSomeKey() {
@@ -313,20 +372,28 @@ void SoakTest::ClickOnBar() {
   ClickOn(bar->object());
   Frames(8);
   ++done_["bar"];
+  // The bar's shop: refills and prices.
+  for (int i = 1 + Pick(4); i > 0; --i) {
+    if (Popups() > 0)
+      AnswerTopPopup();
+    else
+      PressAnyButton();
+  }
 }
 
 void SoakTest::SaveAndLoad() {
   LeaveModes();
   Note("save and load");
-  const std::string saved = AllSavableModels::I->ToDocument();
+  const std::string saved = AsLoaded(AllSavableModels::I->ToDocument());
   ASSERT_TRUE(AllSavableModels::I->Save(false, "soak")) << Replay();
   bool loaded = false;
   SaveLoadScreens::LoadAndOpenTavern(runtime, nullptr, AllSavableModels::CustomSaveLoadName("soak"), "soak", {},
                                      [&loaded] { loaded = true; });
   ASSERT_TRUE(loaded) << Replay();
-  ASSERT_EQ(AllSavableModels::I->ToDocument(), saved)
-      << "the save read back differs\n"
-      << FirstDifference(saved, AllSavableModels::I->ToDocument()) << "\n"
+  // Both through the same JSON writer, so that only what they hold is compared.
+  const std::string loadedBack = AsLoaded(AllSavableModels::I->ToDocument());
+  ASSERT_TRUE(loadedBack == saved) << "the save read back differs\n"
+                                   << FirstDifference(saved, loadedBack) << "\n"
       << Replay();
   Frames(15);  // the opening glide
   Refresh();
@@ -435,6 +502,19 @@ void SoakTest::ExpectPopupsOnTheStack() {
     EXPECT_TRUE(popup) << "a popup on the stack is gone\n" << Replay();
 }
 
+void SoakTest::ExpectNoErrorLogged() {
+  const std::size_t errors = engine::Log::ErrorCount();
+  if (errors > errorsSeen_) {
+    std::string logged;
+    const std::vector<engine::LogRecord> records = engine::Log::Records();
+    const std::size_t last = std::min(records.size(), errors - errorsSeen_ + 4);
+    for (std::size_t i = records.size() - last; i < records.size(); ++i)
+      logged += "  " + records[i].message + "\n";
+    ADD_FAILURE() << "an error was logged:\n" << logged << Replay();
+  }
+  errorsSeen_ = errors;
+}
+
 void SoakTest::ExpectInvariants() {
   ASSERT_NE(TavernController::tavernController.get(), nullptr) << "the tavern went away\n" << Replay();
   Refresh();
@@ -443,22 +523,31 @@ void SoakTest::ExpectInvariants() {
   ExpectWalkersHaveARoute();
   ExpectFinitePositions();
   ExpectPopupsOnTheStack();
+  ExpectNoErrorLogged();
 }
 
 // ---- the run -----------------------------------------------------------------------------------
 
-void SoakTest::Soak(std::uint32_t seed, int days) {
+void SoakTest::Soak(std::uint32_t seed, int days, bool researched) {
   seed_ = seed;
+  researched_ = researched;
   random_.seed(seed);
   runtime.SetRandom(std::make_unique<engine::Random>(seed));
   services.SetRandom(std::make_unique<engine::Random>(seed));
-  StartClickableTavern();
+  StartClickableTavern([researched] {
+    if (!researched) return;
+    // The upper storeys, the kitchen, parties and the hotel, with the money to build them.
+    using T = TechTreeModel::TechTreeResearchType;
+    for (T tech : {T::Kitchen, T::Events, T::Floor2, T::Floor3, T::Hotel, T::HotelMisc1, T::Bar2, T::Ale, T::Wine})
+      TechTreeModel::I()->ResearchedTechs.push_back(tech);
+  });
   ASSERT_FALSE(HasFatalFailure());
-  TavernModel::I()->money = 5000;
+  TavernModel::I()->money = researched ? 50000 : 5000;
   Hire(TavernData::StaffType::Bartender);
   Hire(TavernData::StaffType::Waitress);
   Frames(2);
   ResyncBooks();
+  errorsSeen_ = engine::Log::ErrorCount();
   ExpectInvariants();
 
   const int lastDay = TimeModel::I()->DaysPassed + days;
@@ -476,7 +565,7 @@ void SoakTest::Soak(std::uint32_t seed, int days) {
     } else if (kind < 36) {
       HireSomeone();
     } else if (kind < 38) {
-      FireSomeone();
+      OpenEmployeeCard();
     } else if (kind < 50) {
       AnswerTopPopup();
     } else if (kind < 57) {
@@ -491,6 +580,8 @@ void SoakTest::Soak(std::uint32_t seed, int days) {
       EditStructure();
     } else if (kind < 80) {
       PressAnyButton();
+    } else if (kind < 84) {
+      MoveProp();
     } else {
       // Mostly the day goes on: the player watches, at a speed that gets the day done.
       if (tavern->ActiveMode != TavernController::CameraMode::Normal || Popups() > 0) LeaveModes();
@@ -523,6 +614,7 @@ void SoakTest::Soak(std::uint32_t seed, int days) {
     }
   }
   EXPECT_GE(TimeModel::I()->DaysPassed, lastDay) << "the days did not end\n" << Replay();
+  if (std::getenv("BRIMWOLD_SOAK_LIST")) std::cout << Replay();
   std::cout << "soak: " << actions_.size() << " actions over " << runtime.time().frameCount() << " frames\n";
   for (const auto& [kind, count] : done_)
     std::cout << "soak: " << kind << " x" << count << "\n";

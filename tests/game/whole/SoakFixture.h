@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/math/Random.h"
 #include "engine/ui/Selectable.h"
@@ -42,7 +43,8 @@ class SoakTest : public clicks::TavernClickTest {
   };
 
   // Plays `days` whole days of random actions from the seed; stops at the first broken invariant.
-  void Soak(std::uint32_t seed, int days);
+  // A researched start has the upper storeys, the kitchen, parties and the hotel open.
+  void Soak(std::uint32_t seed, int days, bool researched = false);
 
   // What every failure prints: the seed and the actions so far.
   std::string Replay() const;
@@ -54,7 +56,8 @@ class SoakTest : public clicks::TavernClickTest {
   void BuyProp();
   void ClickPlacedProp(const char* actionButton);
   void HireSomeone();
-  void FireSomeone();
+  void OpenEmployeeCard();
+  void MoveProp();
   void AnswerTopPopup();
   void PressHudButton();
   // Any button the player sees and can reach, wherever it is.
@@ -83,6 +86,8 @@ class SoakTest : public clicks::TavernClickTest {
   void ExpectWalkersHaveARoute();
   void ExpectFinitePositions();
   void ExpectPopupsOnTheStack();
+  // Nothing the action did was logged as an error: the frame loop logs what a callback throws.
+  void ExpectNoErrorLogged();
   // The books as they stand: the sum booked per date.
   std::map<int, long long> Booked() const;
   void ResyncBooks();
@@ -94,10 +99,12 @@ class SoakTest : public clicks::TavernClickTest {
   // Game time per frame: a tenth of a second, as on a slow machine.
   double frameSeconds_ = 0.1;
   std::uint32_t seed_ = 0;
+  bool researched_ = false;
   std::mt19937 random_;
   std::vector<Action> actions_;
   int moneySeen_ = 0;
   std::map<int, long long> bookedSeen_;
+  std::size_t errorsSeen_ = 0;
   // Counted so that a run can tell the kinds it reached.
   std::map<std::string, int> done_;
 };

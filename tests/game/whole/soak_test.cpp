@@ -15,6 +15,10 @@ TEST_F(SoakTest, TwoDaysOfRandomPlayKeepTheTavernConsistent) {
   Soak(2026, 2);
 }
 
+TEST_F(SoakTest, TwoDaysInATavernWithStoreysAKitchenAndAHotelKeepItConsistent) {
+  Soak(41, 2, true);
+}
+
 // A soak that passes only means something if its checks fail on a broken tavern.
 TEST_F(SoakTest, TheChecksCatchMoneyWithoutABookingAndAPropOnATakenCell) {
   StartClickableTavern();
@@ -39,7 +43,8 @@ TEST_F(SoakTest, LongRunFromTheEnvironment) {
   const char* days = std::getenv("BRIMWOLD_SOAK_DAYS");
   const char* seed = std::getenv("BRIMWOLD_SOAK_SEED");
   if (!days || !seed) GTEST_SKIP() << "scripts/soak runs this with BRIMWOLD_SOAK_DAYS and BRIMWOLD_SOAK_SEED";
-  Soak(static_cast<std::uint32_t>(std::stoul(seed)), std::stoi(days));
+  const char* start = std::getenv("BRIMWOLD_SOAK_RESEARCHED");
+  Soak(static_cast<std::uint32_t>(std::stoul(seed)), std::stoi(days), start && std::string(start) == "1");
 }
 
 }  // namespace
