@@ -23,15 +23,16 @@ namespace {
 
 // Buttons of the heads-up display a player presses in normal play. The pause menu is left out: its
 // exit and load leave the tavern (the soak loads on its own, through the same screens' code).
-constexpr std::array kHudButtons = {"StaffButton",     "QuestsButton",   "KitchenMenuButton", "HotelButton",
-                                    "StatsButton",     "EventButton",    "UpgradeButton",     "FloorUpButton",
-                                    "FloorDownButton", "BuildButton",    "DinningRoomButton", "BackButton",
-                                    "PauseButton",     "PlayButton",     "FastForwardButton", "StartNextDayButton"};
+constexpr std::array kHudButtons = {
+    "StaffButton",     "QuestsButton", "KitchenMenuButton", "HotelButton",
+    "StatsButton",     "EventButton",  "UpgradeButton",     "FloorUpButton",
+    "FloorDownButton", "BuildButton",  "DinningRoomButton", "BackButton",
+    "PauseButton",     "PlayButton",   "FastForwardButton", "StartNextDayButton"};
 
 // Buttons that leave the game or open a link outside it.
 bool LeavesTheGame(const std::string& name) {
-  for (const char* word : {"Exit", "Discord", "QQ", "LoadGame", "NewGame", "MainMenu", "Quit", "Link", "Url",
-                           "Privacy"})
+  for (const char* word :
+       {"Exit", "Discord", "QQ", "LoadGame", "NewGame", "MainMenu", "Quit", "Link", "Url", "Privacy"})
     if (name.find(word) != std::string::npos) return true;
   return false;
 }
@@ -105,7 +106,8 @@ void SoakTest::CloseEveryPopup() {
   for (int i = 0; i < 12 && Popups() > 0; ++i) {
     Popup* top = PopupOpener::I->GetPopupOnTop();
     bool clicked = false;
-    for (const char* name : {"CloseButton", "NoButton", "CancelButton", "BackButton", "YesButton", "NextButton"}) {
+    for (const char* name :
+         {"CloseButton", "NoButton", "CancelButton", "BackButton", "YesButton", "NextButton"}) {
       for (engine::Button* b : top->object().GetComponentsInChildren<engine::Button>()) {
         if (b->object().name() == name && ClickIfReachable(b->object())) {
           clicked = true;
@@ -128,7 +130,8 @@ void SoakTest::LeaveModes() {
 }
 
 void SoakTest::ChangeSpeed() {
-  const char* buttons[] = {"PauseButton", "PlayButton", "FastForwardButton", "PlayButton", "FastForwardButton"};
+  const char* buttons[] = {"PauseButton", "PlayButton", "FastForwardButton", "PlayButton",
+                           "FastForwardButton"};
   const char* name = buttons[Pick(5)];
   Note(std::string("speed ") + name);
   ClickIfReachable(name);
@@ -146,9 +149,8 @@ void SoakTest::BuyProp() {
   PropItemRenderer* item = items[static_cast<std::size_t>(Pick(static_cast<int>(items.size())))];
   const VisualSettings::PropInfo& info = *item->propInfo;
   const auto spot = FreeSpot(info.Width, info.Height, Pick(4));
-  Note("buy " + std::to_string(info.PrefabId) + (spot ? " at " + std::to_string(spot->x) + "," +
-                                                             std::to_string(spot->y)
-                                                       : " nowhere"));
+  Note("buy " + std::to_string(info.PrefabId) +
+       (spot ? " at " + std::to_string(spot->x) + "," + std::to_string(spot->y) : " nowhere"));
   ClickIfReachable("Tab" + std::to_string(tab));
   if (!ClickIfReachable(item->object()) || !spot || !tavern->FakePropBeingMoved()) return;
   const Vec2 at = ScreenOfCell(spot->x, spot->y, info.Width, info.Height);
@@ -219,7 +221,8 @@ std::vector<engine::Button*> SoakTest::TopPopupButtons(const std::string& name) 
 
 bool SoakTest::ClickOneOf(const std::vector<engine::Button*>& buttons) {
   if (buttons.empty()) return false;
-  return ClickIfReachable(buttons[static_cast<std::size_t>(Pick(static_cast<int>(buttons.size())))]->object());
+  return ClickIfReachable(
+      buttons[static_cast<std::size_t>(Pick(static_cast<int>(buttons.size())))]->object());
 }
 
 void SoakTest::HireSomeone() {
@@ -279,7 +282,8 @@ void SoakTest::MoveProp() {
   if (!state) return;
   const auto spot = FreeSpot(state->WorldWidth(), state->WorldHeight(), Pick(6));
   if (!spot) return;
-  Note("move prop " + std::to_string(prop->Id) + " to " + std::to_string(spot->x) + "," + std::to_string(spot->y));
+  Note("move prop " + std::to_string(prop->Id) + " to " + std::to_string(spot->x) + "," +
+       std::to_string(spot->y));
   // Pressed on the prop, dragged over the floor and let go, as a player moves furniture.
   Drag(ScreenOf(prop->transform().position()),
        ScreenOfCell(spot->x, spot->y, state->WorldWidth(), state->WorldHeight()));
@@ -328,8 +332,9 @@ void SoakTest::PressHudButton() {
 void SoakTest::TapSomeKey() {
   using engine::KeyCode;
   // The speed keys, the quick pause, the floors, turning and deleting a held prop, and the menu key.
-  const KeyCode keys[] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3, KeyCode::Space,  KeyCode::R,
-                          KeyCode::Delete, KeyCode::PageUp, KeyCode::PageDown, KeyCode::Escape, KeyCode::Return};
+  const KeyCode keys[] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3, KeyCode::Space,
+                          KeyCode::R,      KeyCode::Delete, KeyCode::PageUp, KeyCode::PageDown,
+                          KeyCode::Escape, KeyCode::Return};
   const KeyCode key = keys[Pick(static_cast<int>(std::size(keys)))];
   Note("key " + std::string(engine::KeyCodeName(key)));
   TapKey(key);
@@ -365,11 +370,12 @@ void SoakTest::EditStructure() {
 void SoakTest::ClickOnBar() {
   LeaveModes();
   if (tavern->InstantiatedBars.empty()) return;
-  BarController* bar =
-      tavern->InstantiatedBars[static_cast<std::size_t>(Pick(static_cast<int>(tavern->InstantiatedBars.size())))];
+  BarController* bar = tavern->InstantiatedBars[static_cast<std::size_t>(
+      Pick(static_cast<int>(tavern->InstantiatedBars.size())))];
   Note("bar " + std::to_string(bar->Id));
-  if (!PointOn(bar->object(), false)) return;
-  ClickOn(bar->object());
+  const std::optional<Vec2> at = PointOn(bar->object(), false);
+  if (!at) return;
+  ClickAt(*at);
   Frames(8);
   ++done_["bar"];
   // The bar's shop: refills and prices.
@@ -387,14 +393,14 @@ void SoakTest::SaveAndLoad() {
   const std::string saved = AsLoaded(AllSavableModels::I->ToDocument());
   ASSERT_TRUE(AllSavableModels::I->Save(false, "soak")) << Replay();
   bool loaded = false;
-  SaveLoadScreens::LoadAndOpenTavern(runtime, nullptr, AllSavableModels::CustomSaveLoadName("soak"), "soak", {},
-                                     [&loaded] { loaded = true; });
+  SaveLoadScreens::LoadAndOpenTavern(runtime, nullptr, AllSavableModels::CustomSaveLoadName("soak"), "soak",
+                                     {}, [&loaded] { loaded = true; });
   ASSERT_TRUE(loaded) << Replay();
   // Both through the same JSON writer, so that only what they hold is compared.
   const std::string loadedBack = AsLoaded(AllSavableModels::I->ToDocument());
   ASSERT_TRUE(loadedBack == saved) << "the save read back differs\n"
                                    << FirstDifference(saved, loadedBack) << "\n"
-      << Replay();
+                                   << Replay();
   Frames(15);  // the opening glide
   Refresh();
   ASSERT_NE(tavern, nullptr) << Replay();
@@ -458,7 +464,8 @@ void SoakTest::ExpectPropsOnFreeCells() {
     for (int i = 0; i < s.WorldWidth(); ++i) {
       for (int j = 0; j < s.WorldHeight(); ++j) {
         if (!taken.emplace(s.Level, layer, s.X + i, s.Y + j).second) {
-          ADD_FAILURE() << "prop " << s.Id << " shares cell " << s.X + i << ", " << s.Y + j << "\n" << Replay();
+          ADD_FAILURE() << "prop " << s.Id << " shares cell " << s.X + i << ", " << s.Y + j << "\n"
+                        << Replay();
           return;
         }
       }
@@ -538,7 +545,8 @@ void SoakTest::Soak(std::uint32_t seed, int days, bool researched) {
     if (!researched) return;
     // The upper storeys, the kitchen, parties and the hotel, with the money to build them.
     using T = TechTreeModel::TechTreeResearchType;
-    for (T tech : {T::Kitchen, T::Events, T::Floor2, T::Floor3, T::Hotel, T::HotelMisc1, T::Bar2, T::Ale, T::Wine})
+    for (T tech :
+         {T::Kitchen, T::Events, T::Floor2, T::Floor3, T::Hotel, T::HotelMisc1, T::Bar2, T::Ale, T::Wine})
       TechTreeModel::I()->ResearchedTechs.push_back(tech);
   });
   ASSERT_FALSE(HasFatalFailure());
