@@ -96,8 +96,8 @@ class SoakTest : public clicks::TavernClickTest {
   int Pick(int n) { return n <= 0 ? 0 : static_cast<int>(random_() % static_cast<unsigned>(n)); }
   bool Chance(int percent) { return Pick(100) < percent; }
 
-  // Game time per frame: a tenth of a second, as on a slow machine.
-  double frameSeconds_ = 0.1;
+  // Real time per frame: a fifth of a second, a very slow machine, so that whole days stay short.
+  double frameSeconds_ = 0.2;
   std::uint32_t seed_ = 0;
   bool researched_ = false;
   std::mt19937 random_;
