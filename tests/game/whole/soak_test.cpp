@@ -1,0 +1,51 @@
+// Random play of whole days with the invariants checked after every action. The short runs here keep
+// to fixed seeds; scripts/soak plays longer runs from a seed of its own.
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "tests/game/whole/SoakFixture.h"
+
+namespace soak {
+namespace {
+
+TEST_F(SoakTest, TwoDaysOfRandomPlayKeepTheTavernConsistent) {
+  Soak(2026, 2);
+}
+
+TEST_F(SoakTest, TwoDaysInATavernWithStoreysAKitchenAndAHotelKeepItConsistent) {
+  Soak(41, 2, true);
+}
+
+// A soak that passes only means something if its checks fail on a broken tavern.
+TEST_F(SoakTest, TheChecksCatchMoneyWithoutABookingAndAPropOnATakenCell) {
+  StartClickableTavern();
+  ASSERT_FALSE(HasFatalFailure());
+  ResyncBooks();
+  TavernModel::I()->money += 5;
+  EXPECT_NONFATAL_FAILURE(ExpectMoneyOnlyWithBookings(), "money moved without a booking");
+  TavernModel::I()->ChangeMoney(-20, TavernData::SummaryItem::None);
+  ExpectMoneyOnlyWithBookings();
+
+  PropState copy;
+  for (const PropState& s : TavernModel::I()->PropStates)
+    if (s.PropType == TavernData::PropType::Table) copy = s;
+  ASSERT_EQ(copy.PropType, TavernData::PropType::Table);
+  copy.Id = TavernModel::I()->HighestPropId + 1;
+  TavernModel::I()->PropStates.push_back(copy);
+  EXPECT_NONFATAL_FAILURE(ExpectPropsOnFreeCells(), "shares cell");
+}
+
+// Run by scripts/soak, which sets the days and the seed.
+TEST_F(SoakTest, LongRunFromTheEnvironment) {
+  const char* days = std::getenv("BRIMWOLD_SOAK_DAYS");
+  const char* seed = std::getenv("BRIMWOLD_SOAK_SEED");
+  if (!days || !seed) GTEST_SKIP() << "scripts/soak runs this with BRIMWOLD_SOAK_DAYS and BRIMWOLD_SOAK_SEED";
+  const char* start = std::getenv("BRIMWOLD_SOAK_RESEARCHED");
+  Soak(static_cast<std::uint32_t>(std::stoul(seed)), std::stoi(days), start && std::string(start) == "1");
+}
+
+}  // namespace
+}  // namespace soak
