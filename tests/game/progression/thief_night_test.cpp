@@ -33,6 +33,7 @@
 #include "game/ui/SmallPopups.h"
 #include "game/ui/UiController.h"
 #include "tests/game/core/tavern/TavernClickFixture.h"
+#include "tests/support/StoreysBuilder.h"
 
 namespace {
 
@@ -403,50 +404,10 @@ TEST_F(ThiefNightTest, LeavingTheSceneMidNightGivesBackTheSpeedOfBeforeTheNight)
 class ThiefUpstairsNightTest : public ThiefNightTest {
  protected:
   void PrepareTavern() override {
-    using Research = TechTreeModel::TechTreeResearchType;
-    TechTreeModel::I()->ResearchedTechs.push_back(Research::Floor2);
-    TechTreeModel::I()->ResearchedTechs.push_back(Research::Floor3);
-    StructureModel& structure = *StructureModel::I();
-    structure.WallDataList.clear();
-    structure.FloorDataList.clear();
-    for (int level = 0; level < 3; ++level) {
-      const float y = 4.0f * static_cast<float>(level);
-      const auto wall = [&](float x, float z, int rotation) {
-        TavernData::WallData w;
-        w.StructureType = TavernData::StructureType::Wall;
-        w.Position = engine::Vec3(x, y, z);
-        w.Rotation = rotation;
-        w.Level = level;
-        structure.WallDataList.push_back(w);
-      };
-      for (int i = 0; i < 8; ++i) {
-        wall(-32.0f + 4.0f * static_cast<float>(i), -6.0f, 0);
-        wall(-32.0f + 4.0f * static_cast<float>(i), 6.0f, 0);
-      }
-      for (int j = 0; j < 3; ++j) {
-        if (level > 0) wall(-34.0f, -4.0f + 4.0f * static_cast<float>(j), 90);
-        wall(-2.0f, -4.0f + 4.0f * static_cast<float>(j), 90);
-      }
-      for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 3; ++j) {
-          TavernData::FloorData tile;
-          tile.Position = engine::Vec3(-32.0f + 4.0f * static_cast<float>(i), y + 0.02f,
-                                       -4.0f + 4.0f * static_cast<float>(j));
-          tile.FloorType = TavernData::FloorType::Wood;
-          structure.FloorDataList.push_back(tile);
-        }
-    }
-    TavernModel& model = *TavernModel::I();
+    testsupport::WallAndFloorStoreys(3, 3);
     constexpr int kStairs = 26;
-    const VisualSettings::PropInfo& info = VisualSettings::I()->GetPropInfo(kStairs);
-    PropState stairs;
-    stairs.Id = model.HighestPropId++;
-    stairs.PrefabId = kStairs;
-    stairs.PropType = info.PropType;
-    stairs.X = -13, stairs.Y = -8, stairs.Level = 0;
-    stairs.Width = info.Width, stairs.Height = info.Height;
-    model.AddNewPropState(stairs);
-    for (PropState& state : model.PropStates)
+    testsupport::PlaceSavedProp(kStairs, -13, -8, 0);
+    for (PropState& state : TavernModel::I()->PropStates)
       if (state.PropType == TavernData::PropType::Bar) state.Level = 1;
   }
 

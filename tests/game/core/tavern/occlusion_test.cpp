@@ -18,6 +18,7 @@
 #include "game/core/TechTreeModel.h"
 #include "game/core/tavern/TavernCustomerScene.h"
 #include "tests/game/core/tavern/TavernClickFixture.h"
+#include "tests/support/StoreysBuilder.h"
 
 namespace {
 
@@ -52,56 +53,13 @@ const std::vector<PlacedProp> kProps = {
 };
 
 void BuildThreeStoreys() {
-  using Research = TechTreeModel::TechTreeResearchType;
-  TechTreeModel::I()->ResearchedTechs.push_back(Research::Floor2);
-  TechTreeModel::I()->ResearchedTechs.push_back(Research::Floor3);
-  StructureModel& structure = *StructureModel::I();
-  structure.WallDataList.clear();
-  structure.FloorDataList.clear();
-  for (int level = 0; level < 3; ++level) {
-    const float y = 4.0f * static_cast<float>(level);
-    const auto wall = [&](float x, float z, int rotation) {
-      TavernData::WallData w;
-      w.StructureType = TavernData::StructureType::Wall;
-      w.Position = Vec3(x, y, z);
-      w.Rotation = rotation;
-      w.Level = level;
-      structure.WallDataList.push_back(w);
-    };
-    for (int i = 0; i < 8; ++i) {
-      wall(-32.0f + 4.0f * static_cast<float>(i), -6.0f, 0);
-      wall(-32.0f + 4.0f * static_cast<float>(i), 18.0f, 0);
-    }
-    for (int j = 0; j < 6; ++j) {
-      // The ground floor is open on its far side, where the customers and staff walk in.
-      if (level > 0) wall(-34.0f, -4.0f + 4.0f * static_cast<float>(j), 90);
-      wall(-2.0f, -4.0f + 4.0f * static_cast<float>(j), 90);
-    }
-    for (int i = 0; i < 8; ++i) {
-      for (int j = 0; j < 6; ++j) {
-        bool hole = false;
-        for (const Tile& h : kHoles)
-          hole = hole || (h.level == level && h.i == i && h.j == j);
-        if (hole) continue;
-        TavernData::FloorData tile;
-        tile.Position =
-            Vec3(-32.0f + 4.0f * static_cast<float>(i), y + 0.02f, -4.0f + 4.0f * static_cast<float>(j));
-        tile.FloorType = TavernData::FloorType::Wood;
-        structure.FloorDataList.push_back(tile);
-      }
-    }
-  }
-  TavernModel& tavern = *TavernModel::I();
-  for (const PlacedProp& p : kProps) {
-    const VisualSettings::PropInfo& info = VisualSettings::I()->GetPropInfo(p.prefabId);
-    PropState s;
-    s.Id = tavern.HighestPropId++;
-    s.PrefabId = p.prefabId;
-    s.PropType = info.PropType;
-    s.X = p.x, s.Y = p.y, s.Level = p.level, s.Rotation = p.rotation;
-    s.Width = info.Width, s.Height = info.Height;
-    tavern.AddNewPropState(s);
-  }
+  testsupport::WallAndFloorStoreys(3, 6, [](int level, int i, int j) {
+    for (const Tile& h : kHoles)
+      if (h.level == level && h.i == i && h.j == j) return true;
+    return false;
+  });
+  for (const PlacedProp& p : kProps)
+    testsupport::PlaceSavedProp(p.prefabId, p.x, p.y, p.level, p.rotation);
 }
 
 class OcclusionTest : public clicks::TavernClickTest {
