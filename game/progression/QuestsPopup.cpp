@@ -343,11 +343,7 @@ engine::Routine QuestsPopup::AnimatePointParent(float delay, float duration) {
 
 engine::Routine QuestsPopup::StartTimeBulid() {
   IsOpenBulid = true;
-  const RunForever* config = RunForever::ins();
-  // A wait the configuration has not given (or gave as none) is the default: a timer of no wait
-  // would show an ad every frame.
-  co_await engine::WaitForSecondsRealtime{
-      config && config->MoveTime > 0 ? static_cast<float>(config->MoveTime) : 20.0f};
+  co_await engine::WaitForSecondsRealtime{RunForever::MoveWait()};
   AdMgrHelper::ShowADS(18);
   IsOpenBulid = false;
 }

@@ -124,6 +124,12 @@ TEST_F(AdTimersTest, AWaitOfZeroAsksAgainWithinAFrameOrTwo) {
        [](AdTimersTest& t) { t.PressIn(t.Hud(), "BackButton"); }},
       {"research screen", 21, 0, 1000, [](AdTimersTest& t) { t.PressIn(t.Hud(), "UpgradeButton"); },
        closePopups},
+      {"quests board", 18, 0, 1000,
+       [](AdTimersTest& t) {
+         t.PressIn(t.Hud(), "QuestsButton");
+         ASSERT_EQ(t.TopKind(), "QuestsPopup");
+       },
+       closePopups},
       {"kitchen menu", 26, 0, 1000,
        [](AdTimersTest& t) {
          TechTreeModel::I()->ResearchedTechs.push_back(TechTreeModel::TechTreeResearchType::Kitchen);
