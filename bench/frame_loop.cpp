@@ -36,14 +36,19 @@ struct Waiter : engine::Component {
   void Start() override { StartRoutine(Loop()); }
 };
 
-void EngineFrame(benchmark::State& state) {
-  engine::Runtime rt;
+// Every object ticks each frame; every fifth also waits a frame in a routine. One frame has run.
+void AddTickers(engine::Runtime& rt) {
   for (int i = 0; i < kObjects; ++i) {
     engine::Object& o = rt.CreateObject("o");
     o.AddComponent<Ticker>();
     if (i % 5 == 0) o.AddComponent<Waiter>();
   }
   rt.Frame(1.0 / 60);
+}
+
+void EngineFrame(benchmark::State& state) {
+  engine::Runtime rt;
+  AddTickers(rt);
   for (auto _ : state)
     rt.Frame(1.0 / 60);
   state.SetItemsProcessed(state.iterations() * kObjects);
@@ -142,12 +147,7 @@ BENCHMARK(PlainIndirectCallLoop)->Unit(benchmark::kMicrosecond);
 
 void EngineFrameAgainstIndirectCalls(benchmark::State& state) {
   engine::Runtime rt;
-  for (int i = 0; i < kObjects; ++i) {
-    engine::Object& o = rt.CreateObject("o");
-    o.AddComponent<Ticker>();
-    if (i % 5 == 0) o.AddComponent<Waiter>();
-  }
-  rt.Frame(1.0 / 60);
+  AddTickers(rt);
   std::vector<std::unique_ptr<OpenPlainBase>> items;
   for (int i = 0; i < kObjects; ++i)
     items.push_back(std::make_unique<OpenPlainTicker>());
