@@ -624,6 +624,20 @@ void AppendString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// Keys are names of fields: plain text that needs no escaping, copied with their quotes and colon.
+constexpr std::size_t kShortKey = 60;
+bool PlainKey(std::string_view key) {
+  return key.size() <= kShortKey && std::none_of(key.begin(), key.end(), [](char c) { return NeedsEscape(c); });
+}
+char* QuoteKey(char* at, std::string_view key) {
+  *at++ = '"';
+  std::memcpy(at, key.data(), key.size());
+  at += key.size();
+  *at++ = '"';
+  *at++ = ':';
+  return at;
+}
+
 // The float's own shortest text, marked as a floating-point number ("null" when not finite). It is
 // the text of the double ShortestFloatAsDouble gives: that double lies within a double's rounding of
 // the float's digits, and no other text of nine digits or fewer comes that close.
@@ -728,6 +742,58 @@ void AppendDouble(std::string& out, double value) {
 }
 void AppendString(std::string& out, std::string_view value) {
   ::engine::AppendString(out, value);
+}
+void ReserveForAlike(std::string& out, std::size_t bytes, std::size_t count) {
+  // A little over, for the separators and elements somewhat longer than the first; never more than
+  // a bounded guess, so that one long first element cannot claim memory for nothing.
+  constexpr std::size_t kMostAtOnce = std::size_t{64} << 20;
+  const std::size_t extra = std::min(kMostAtOnce, (bytes + 1) * count + (bytes + 1) * count / 8);
+  if (out.capacity() - out.size() < extra) out.reserve(out.size() + extra);
+}
+void AppendKey(std::string& out, std::string_view key) {
+  char buffer[kShortKey + 3];
+  if (!PlainKey(key)) {
+    ::engine::AppendString(out, key);
+    out += ':';
+    return;
+  }
+  out.append(buffer, static_cast<std::size_t>(QuoteKey(buffer, key) - buffer));
+}
+void AppendKeyAndInt(std::string& out, std::string_view key, std::int64_t value) {
+  char buffer[kShortKey + 3 + 24];
+  if (!PlainKey(key)) {
+    AppendKey(out, key);
+    AppendNumber(out, value);
+    return;
+  }
+  char* end = QuoteKey(buffer, key);
+  end = std::to_chars(end, buffer + sizeof buffer, value).ptr;
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+void AppendKeyAndString(std::string& out, std::string_view key, std::string_view value) {
+  char buffer[kShortKey + 3 + kShortString + 2];
+  if (!PlainKey(key) || !PlainString(value)) {
+    AppendKey(out, key);
+    ::engine::AppendString(out, value);
+    return;
+  }
+  char* end = QuoteKey(buffer, key);
+  *end++ = '"';
+  std::memcpy(end, value.data(), value.size());
+  end += value.size();
+  *end++ = '"';
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+void AppendKeyAndFloat(std::string& out, std::string_view key, float value) {
+  char buffer[kShortKey + 3 + 32];
+  if (!PlainKey(key)) {
+    AppendKey(out, key);
+    AppendFloat(out, value);
+    return;
+  }
+  char* end = QuoteKey(buffer, key);
+  end = FloatText(end, buffer + sizeof buffer, value);
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 }  // namespace json_detail
 

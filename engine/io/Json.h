@@ -347,6 +347,26 @@ void AppendUInt(std::string& out, std::uint64_t value);
 void AppendFloat(std::string& out, float value);
 void AppendDouble(std::string& out, double value);
 void AppendString(std::string& out, std::string_view value);
+// A member's key and its colon: "key":
+void AppendKey(std::string& out, std::string_view key);
+// A member's key and its value, as AppendKey and the value's own text.
+void AppendKeyAndInt(std::string& out, std::string_view key, std::int64_t value);
+void AppendKeyAndFloat(std::string& out, std::string_view key, float value);
+void AppendKeyAndString(std::string& out, std::string_view key, std::string_view value);
+
+template <class T>
+inline constexpr bool kWrittenAsSignedInteger = [] {
+  if constexpr (requires { JsonCodec<T>::kWrittenAsSignedInteger; }) {
+    return JsonCodec<T>::kWrittenAsSignedInteger;
+  } else {
+    return false;
+  }
+}();
+
+// Lists at least this long make room for their elements after writing the first one.
+inline constexpr std::size_t kListToReserveFor = 16;
+// Makes room in `out` for `count` more texts of about `bytes` each.
+void ReserveForAlike(std::string& out, std::size_t bytes, std::size_t count);
 
 // Appends the text of `value` to `out`.
 template <class T>
@@ -486,6 +506,8 @@ struct JsonCodec<bool> {
 
 template <class T>
 requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct JsonCodec<T> {
+  // Lets a record write the key and the value at once.
+  static constexpr bool kWrittenAsSignedInteger = std::is_signed_v<T>;
   static void Write(T value, std::string& out) {
     if constexpr (std::is_signed_v<T>) {
       json_detail::AppendInt(out, static_cast<std::int64_t>(value));
@@ -520,6 +542,7 @@ template <class T>
 requires std::is_enum_v<T>
 struct JsonCodec<T> {
   using Underlying = std::underlying_type_t<T>;
+  static constexpr bool kWrittenAsSignedInteger = JsonCodec<Underlying>::kWrittenAsSignedInteger;
   static void Write(T value, std::string& out) {
     JsonCodec<Underlying>::Write(static_cast<Underlying>(value), out);
   }
@@ -532,6 +555,7 @@ struct JsonCodec<T> {
 
 template <>
 struct JsonCodec<float> {
+  static constexpr bool kWrittenAsFloat = true;
   static void Write(float value, std::string& out) { json_detail::AppendFloat(out, value); }
   static void Read(JsonValue in, float& value, JsonReader& reader);
 };
@@ -544,6 +568,7 @@ struct JsonCodec<double> {
 
 template <>
 struct JsonCodec<std::string> {
+  static constexpr bool kWrittenAsString = true;
   static void Write(const std::string& value, std::string& out) { json_detail::AppendString(out, value); }
   static void Read(JsonValue in, std::string& value, JsonReader& reader) {
     if (!in.IsString()) reader.FailExpected("a string", in);
@@ -557,7 +582,13 @@ struct JsonCodec<std::vector<T, Allocator>> {
     out += '[';
     for (std::size_t i = 0; i < value.size(); ++i) {
       if (i > 0) out += ',';
+      const std::size_t before = out.size();
       json_detail::Write(static_cast<const T&>(value[i]), out);
+      // The elements of a long list are alike: room for the rest at once, rather than the text
+      // being copied each time it outgrows its buffer.
+      if (i == 0 && value.size() >= json_detail::kListToReserveFor) {
+        json_detail::ReserveForAlike(out, out.size() - before, value.size() - 1);
+      }
     }
     out += ']';
   }
@@ -649,11 +680,20 @@ requires(JsonRecord<T> || JsonExternalRecord<T>) struct JsonCodec<T> {
     out += '{';
     bool first = true;
     json_detail::VisitFields(value, [&out, &first](std::string_view key, const auto& field) {
+      using Field = std::remove_cvref_t<decltype(field)>;
       if (!first) out += ',';
       first = false;
-      json_detail::AppendString(out, key);
-      out += ':';
-      json_detail::Write(field, out);
+      // The commonest fields go out with their key in one piece.
+      if constexpr (json_detail::kWrittenAsSignedInteger<Field>) {
+        json_detail::AppendKeyAndInt(out, key, static_cast<std::int64_t>(field));
+      } else if constexpr (requires { JsonCodec<Field>::kWrittenAsFloat; }) {
+        json_detail::AppendKeyAndFloat(out, key, field);
+      } else if constexpr (requires { JsonCodec<Field>::kWrittenAsString; }) {
+        json_detail::AppendKeyAndString(out, key, field);
+      } else {
+        json_detail::AppendKey(out, key);
+        json_detail::Write(field, out);
+      }
     });
     out += '}';
   }
