@@ -627,7 +627,8 @@ void AppendString(std::string& out, std::string_view text) {
 // Keys are names of fields: plain text that needs no escaping, copied with their quotes and colon.
 constexpr std::size_t kShortKey = 60;
 bool PlainKey(std::string_view key) {
-  return key.size() <= kShortKey && std::none_of(key.begin(), key.end(), [](char c) { return NeedsEscape(c); });
+  return key.size() <= kShortKey &&
+         std::none_of(key.begin(), key.end(), [](char c) { return NeedsEscape(c); });
 }
 char* QuoteKey(char* at, std::string_view key) {
   *at++ = '"';
