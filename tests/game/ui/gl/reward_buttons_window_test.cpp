@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/gl/Pixels.h"
 #include "tests/support/gl/TestWindow.h"
 
 #include "engine/io/Prefs.h"
@@ -34,11 +35,8 @@ class RewardButtonsWindowTest : public testsupport::SceneTest,
   void TearDown() override { gl.Close(runtime); }
   const char* Suffix() const { return GetParam() == LanguageType::English ? "en" : "zh"; }
   static std::size_t Colours(const engine::Image2D& picture) {
-    std::set<int> colours;
-    for (std::size_t i = 0; i < picture.rgba.size(); i += 4 * 7)
-      colours.insert((picture.rgba[i] >> 3) << 10 | (picture.rgba[i + 1] >> 3) << 5 |
-                     (picture.rgba[i + 2] >> 3));
-    return colours.size();
+    const engine::Rect whole(0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height));
+    return static_cast<std::size_t>(testsupport::DistinctColours(picture, whole));
   }
 
   testsupport::TestWindow gl;
