@@ -27,6 +27,7 @@
 
 #include "bench/LargeTavern.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/SdlWindow.h"
@@ -90,6 +91,8 @@ int RunChild(bool drawn, int customers) {
       return 3;
     }
     rt.SetRenderBackend(std::make_unique<engine::GlRenderBackend>(*window));
+    // The level the game starts at on this driver: Low on a software rasteriser.
+    if (window->softwareRenderer()) rt.renderScene().quality().SetQualityLevel(0);
   }
   AllSavableModels& root = bench::LargeTavern();
   if (!root.Save(true)) return 4;
