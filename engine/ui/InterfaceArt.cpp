@@ -1,9 +1,13 @@
 #include "engine/ui/InterfaceArt.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,11 +96,23 @@ class Art {
       for (int x = 0; x < w_; ++x)
         f(x, y, x + 0.5f, y + 0.5f);
   }
+  // Only the pixels that a shape reaching from (x0, y0) to (x1, y1) can cover: a pixel further out
+  // than half a pixel is left as it is anyway, and a star field is many small discs.
+  template <class F>
+  void EachIn(float x0, float y0, float x1, float y1, F&& f) {
+    const int xa = std::max(0, static_cast<int>(std::floor(x0)) - 1);
+    const int ya = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+    const int xb = std::min(w_, static_cast<int>(std::ceil(x1)) + 1);
+    const int yb = std::min(h_, static_cast<int>(std::ceil(y1)) + 1);
+    for (int y = ya; y < yb; ++y)
+      for (int x = xa; x < xb; ++x)
+        f(x, y, x + 0.5f, y + 0.5f);
+  }
 
   // A filled rounded rectangle whose colour may vary per pixel.
   template <class F>
   void Box(float x0, float y0, float x1, float y1, float r, F&& color) {
-    Each([&](int x, int y, float fx, float fy) {
+    EachIn(x0, y0, x1, y1, [&](int x, int y, float fx, float fy) {
       const float d = RoundedBox(fx, fy, x0, y0, x1, y1, r);
       if (d < 0.5f) Blend(x, y, color(fx, fy, d), Cover(d));
     });
@@ -106,26 +122,28 @@ class Art {
   }
   // A ring `width` wide inside the rounded rectangle's edge.
   void Ring(float x0, float y0, float x1, float y1, float r, float width, Rgba c) {
-    Each([&](int x, int y, float fx, float fy) {
+    EachIn(x0, y0, x1, y1, [&](int x, int y, float fx, float fy) {
       const float d = RoundedBox(fx, fy, x0, y0, x1, y1, r);
       const float inner = Cover(d + width);
       Blend(x, y, c, Cover(d) * (1 - inner));
     });
   }
   void Disc(float cx, float cy, float radius, Rgba c) {
-    Each([&](int x, int y, float fx, float fy) {
+    EachIn(cx - radius, cy - radius, cx + radius, cy + radius, [&](int x, int y, float fx, float fy) {
       const float d = std::hypot(fx - cx, fy - cy) - radius;
       Blend(x, y, c, Cover(d));
     });
   }
   // A thick line with round ends.
   void Stroke(float ax, float ay, float bx, float by, float width, Rgba c) {
-    Each([&](int x, int y, float fx, float fy) {
-      const float vx = bx - ax, vy = by - ay;
-      const float t = std::clamp(((fx - ax) * vx + (fy - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
-      const float d = std::hypot(fx - (ax + vx * t), fy - (ay + vy * t)) - width * 0.5f;
-      Blend(x, y, c, Cover(d));
-    });
+    const float half = width * 0.5f;
+    EachIn(std::min(ax, bx) - half, std::min(ay, by) - half, std::max(ax, bx) + half, std::max(ay, by) + half,
+           [&](int x, int y, float fx, float fy) {
+             const float vx = bx - ax, vy = by - ay;
+             const float t = std::clamp(((fx - ax) * vx + (fy - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+             const float d = std::hypot(fx - (ax + vx * t), fy - (ay + vy * t)) - width * 0.5f;
+             Blend(x, y, c, Cover(d));
+           });
   }
 
   std::vector<std::uint8_t> Bytes() const {
@@ -144,17 +162,29 @@ class Art {
   std::vector<Rgba> px_;
 };
 
-void Publish(UiAtlas& atlas, SpriteTable& sprites, const std::string& name, const Art& art, float border) {
-  auto region = atlas.Allocate(art.w(), art.h());
+// A drawn piece waiting for its place in the atlas.
+struct Piece {
+  std::string name;
+  Art art;
+  float border;
+};
+using Pieces = std::vector<Piece>;
+
+void Publish(Pieces& out, const std::string& name, Art& art, float border) {
+  out.push_back({name, std::move(art), border});
+}
+
+void Place(UiAtlas& atlas, SpriteTable& sprites, const Piece& piece) {
+  auto region = atlas.Allocate(piece.art.w(), piece.art.h());
   if (!region) return;
-  const auto bytes = art.Bytes();
+  const auto bytes = piece.art.Bytes();
   atlas.WriteTopDown(*region, bytes.data());
   Sprite s;
-  s.name = name;
+  s.name = piece.name;
   s.texture = region->image;
   s.uv = region->uv();
-  s.size = Vec2(art.w(), art.h());
-  s.border = glm::vec4(border);
+  s.size = Vec2(piece.art.w(), piece.art.h());
+  s.border = glm::vec4(piece.border);
   sprites.Add(std::move(s));
 }
 
@@ -191,7 +221,7 @@ void BrassCorner(Art& a, float cx, float cy) {
   a.Disc(cx - 0.9f, cy - 0.9f, 1.8f, kBrassLight);
 }
 
-void Panel(UiAtlas& atlas, SpriteTable& sprites) {
+void Panel(Pieces& out) {
   Art a(96, 96);
   a.Box(0, 0, 96, 96, 9, kOutline);
   a.Box(1.5f, 1.5f, 94.5f, 94.5f, 8, [](float x, float y, float) { return WoodAt(kWoodDark, x, y, 3); });
@@ -203,7 +233,7 @@ void Panel(UiAtlas& atlas, SpriteTable& sprites) {
   for (float cx : {14.0f, 82.0f})
     for (float cy : {14.0f, 82.0f})
       BrassCorner(a, cx, cy);
-  Publish(atlas, sprites, "ui/panel", a, 32);
+  Publish(out, "ui/panel", a, 32);
 
   Art frame(96, 96);
   frame.Box(0, 0, 96, 96, 9, kOutline);
@@ -213,16 +243,15 @@ void Panel(UiAtlas& atlas, SpriteTable& sprites) {
   for (float cx : {14.0f, 82.0f})
     for (float cy : {14.0f, 82.0f})
       BrassCorner(frame, cx, cy);
-  Publish(atlas, sprites, "ui/frame", frame, 32);
+  Publish(out, "ui/frame", frame, 32);
 
   Art p(48, 48);
   p.Box(0, 0, 48, 48, 6, Shade(kInk, 0.9f));
   p.Box(1.5f, 1.5f, 46.5f, 46.5f, 5, [](float x, float y, float d) { return ParchmentAt(x, y, -d); });
-  Publish(atlas, sprites, "ui/parchment", p, 14);
+  Publish(out, "ui/parchment", p, 14);
 }
 
-void Plaque(UiAtlas& atlas, SpriteTable& sprites, const std::string& name, Rgba body, bool pressed,
-            bool rim) {
+void Plaque(Pieces& out, const std::string& name, Rgba body, bool pressed, bool rim) {
   Art a(96, 48);
   a.Box(0, 0, 96, 48, 9, kOutline);
   a.Box(2, 2, 94, 46, 7.5f, [&](float x, float y, float) {
@@ -242,10 +271,10 @@ void Plaque(UiAtlas& atlas, SpriteTable& sprites, const std::string& name, Rgba 
     a.Ring(0, 0, 96, 48, 9, 2.5f, kGold);
     a.Ring(2.5f, 2.5f, 93.5f, 45.5f, 7, 1.0f, Rgba{kGold.r, kGold.g, kGold.b, 0.5f});
   }
-  Publish(atlas, sprites, name, a, 16);
+  Publish(out, name, a, 16);
 }
 
-void Controls(UiAtlas& atlas, SpriteTable& sprites) {
+void Controls(Pieces& out) {
   Art hl(48, 48);
   hl.Each([&](int x, int y, float fx, float fy) {
     const float d = RoundedBox(fx, fy, 0, 0, 48, 48, 12);
@@ -253,18 +282,18 @@ void Controls(UiAtlas& atlas, SpriteTable& sprites) {
     const float glow = std::exp(-(d + 3) * (d + 3) / 10.0f);
     hl.Blend(x, y, kGold, glow);
   });
-  Publish(atlas, sprites, "ui/highlight", hl, 16);
+  Publish(out, "ui/highlight", hl, 16);
 
   Art track(32, 16);
   track.Box(0, 0, 32, 16, 7, kOutline);
   track.Box(1.5f, 1.5f, 30.5f, 14.5f, 6,
             [](float, float y, float) { return Shade(Hex(0x2A1A0E), 0.8f + y / 40.0f); });
-  Publish(atlas, sprites, "ui/slider_track", track, 7);
+  Publish(out, "ui/slider_track", track, 7);
 
   Art fill(32, 16);
   fill.Box(1.5f, 1.5f, 30.5f, 14.5f, 6,
            [](float, float y, float) { return Mix(kBrassLight, kBrass, y / 14.0f); });
-  Publish(atlas, sprites, "ui/slider_fill", fill, 7);
+  Publish(out, "ui/slider_fill", fill, 7);
 
   Art knob(40, 40);
   knob.Disc(20, 21, 17, Rgba{0, 0, 0, 0.35f});
@@ -275,17 +304,17 @@ void Controls(UiAtlas& atlas, SpriteTable& sprites) {
   });
   knob.Disc(20, 20, 6, kBrassDark);
   knob.Disc(19, 19, 3, kBrassLight);
-  Publish(atlas, sprites, "ui/slider_handle", knob, 0);
+  Publish(out, "ui/slider_handle", knob, 0);
 
   Art box(32, 32);
   box.Box(0, 0, 32, 32, 5, kOutline);
   box.Box(2, 2, 30, 30, 4, [](float x, float y, float d) { return ParchmentAt(x, y, -d * 2); });
-  Publish(atlas, sprites, "ui/toggle_box", box, 10);
+  Publish(out, "ui/toggle_box", box, 10);
 
   Art check(32, 32);
   check.Stroke(7, 17, 13, 24, 5, Hex(0x2F5E1E));
   check.Stroke(13, 24, 25, 8, 5, Hex(0x2F5E1E));
-  Publish(atlas, sprites, "ui/toggle_check", check, 0);
+  Publish(out, "ui/toggle_check", check, 0);
 
   Art input(48, 40);
   input.Box(0, 0, 48, 40, 6, kOutline);
@@ -294,7 +323,7 @@ void Controls(UiAtlas& atlas, SpriteTable& sprites) {
     const Rgba c = Mix(ParchmentAt(x, y, 20), Rgba{1, 1, 1, 1}, 0.25f);
     return Shade(c, y < 7 ? 0.8f + (y - 1.5f) * 0.036f : 1.0f);
   });
-  Publish(atlas, sprites, "ui/input", input, 12);
+  Publish(out, "ui/input", input, 12);
 
   Art arrow(24, 16);
   arrow.Each([&](int x, int y, float fx, float fy) {
@@ -303,39 +332,39 @@ void Controls(UiAtlas& atlas, SpriteTable& sprites) {
     const float d = std::max(std::abs(fx - 12) - half, std::max(3.0f - fy, fy - 13.0f));
     arrow.Blend(x, y, kInk, Cover(d));
   });
-  Publish(atlas, sprites, "ui/dropdown_arrow", arrow, 0);
+  Publish(out, "ui/dropdown_arrow", arrow, 0);
 
   Art sbTrack(16, 32);
   sbTrack.Box(0, 0, 16, 32, 7, Shade(Hex(0x2A1A0E), 0.9f));
-  Publish(atlas, sprites, "ui/scrollbar_track", sbTrack, 7);
+  Publish(out, "ui/scrollbar_track", sbTrack, 7);
   Art sbHandle(16, 32);
   sbHandle.Box(0, 0, 16, 32, 7, kOutline);
   sbHandle.Box(1.5f, 1.5f, 14.5f, 30.5f, 6, [](float x, float y, float) { return WoodAt(kWood, x, y, 5); });
-  Publish(atlas, sprites, "ui/scrollbar_handle", sbHandle, 7);
+  Publish(out, "ui/scrollbar_handle", sbHandle, 7);
 
   Art tip(48, 48);
   tip.Box(0, 0, 48, 48, 8, Hex(0x1E140C, 0.93f));
   tip.Ring(1, 1, 47, 47, 7, 1.2f, Rgba{kGold.r, kGold.g, kGold.b, 0.8f});
-  Publish(atlas, sprites, "ui/tooltip", tip, 14);
+  Publish(out, "ui/tooltip", tip, 14);
 
   Art circle(64, 64);
   circle.Disc(32, 32, 31, Rgba{1, 1, 1, 1});
-  Publish(atlas, sprites, "ui/circle", circle, 0);
+  Publish(out, "ui/circle", circle, 0);
   Art rounded(32, 32);
   rounded.Box(0, 0, 32, 32, 10, Rgba{1, 1, 1, 1});
-  Publish(atlas, sprites, "ui/rounded", rounded, 12);
+  Publish(out, "ui/rounded", rounded, 12);
 }
 
 // White sky pieces, coloured by the image that shows them: a sun with a soft halo, a crescent moon,
 // a cloud and a field of stars.
-void Sky(UiAtlas& atlas, SpriteTable& sprites) {
+void Sky(Pieces& out) {
   Art sun(64, 64);
   sun.Each([&](int x, int y, float fx, float fy) {
     const float d = std::hypot(fx - 32, fy - 32);
     sun.Blend(x, y, Rgba{1, 1, 1, 0.35f}, std::clamp((31 - d) / 12, 0.0f, 1.0f));
   });
   sun.Disc(32, 32, 19, Rgba{1, 1, 1, 1});
-  Publish(atlas, sprites, "ui/sun", sun, 0);
+  Publish(out, "ui/sun", sun, 0);
 
   Art moon(64, 64);
   moon.Each([&](int x, int y, float fx, float fy) {
@@ -343,7 +372,7 @@ void Sky(UiAtlas& atlas, SpriteTable& sprites) {
     const float bite = 22 - std::hypot(fx - 44, fy - 24);
     moon.Blend(x, y, Rgba{1, 1, 1, 1}, Cover(std::max(outer, bite)));
   });
-  Publish(atlas, sprites, "ui/moon", moon, 0);
+  Publish(out, "ui/moon", moon, 0);
 
   Art cloud(96, 48);
   constexpr float kPuffs[][3] = {{26, 32, 14}, {46, 22, 18}, {66, 28, 15}, {80, 35, 10}, {16, 37, 9}};
@@ -353,7 +382,7 @@ void Sky(UiAtlas& atlas, SpriteTable& sprites) {
       d = std::min(d, std::hypot(fx - p[0], fy - p[1]) - p[2]);
     cloud.Blend(x, y, Rgba{1, 1, 1, 1}, Cover(d));
   });
-  Publish(atlas, sprites, "ui/cloud", cloud, 0);
+  Publish(out, "ui/cloud", cloud, 0);
 
   Art stars(192, 96);
   for (int i = 0; i < 46; ++i) {
@@ -365,19 +394,47 @@ void Sky(UiAtlas& atlas, SpriteTable& sprites) {
     stars.Stroke(x - 4, y, x + 4, y, 1.2f, Rgba{1, 1, 1, 1});
     stars.Stroke(x, y - 4, x, y + 4, 1.2f, Rgba{1, 1, 1, 1});
   }
-  Publish(atlas, sprites, "ui/stars", stars, 0);
+  Publish(out, "ui/stars", stars, 0);
 }
 
 }  // namespace
 
 void DrawInterfaceArt(UiAtlas& atlas, SpriteTable& sprites) {
-  Panel(atlas, sprites);
-  Plaque(atlas, sprites, "ui/button", kWood, false, false);
-  Plaque(atlas, sprites, "ui/button_hover", Shade(kWood, 1.12f), false, true);
-  Plaque(atlas, sprites, "ui/button_pressed", Shade(kWood, 0.85f), true, true);
-  Plaque(atlas, sprites, "ui/button_disabled", Mix(kWood, Hex(0x777068), 0.7f), false, false);
-  Controls(atlas, sprites);
-  Sky(atlas, sprites);
+  // The groups are drawn side by side, as every start waits for them, and placed in one fixed
+  // order, so the atlas is the same whatever thread finished first.
+  std::array<Pieces, 7> groups;
+  const std::array<std::function<void(Pieces&)>, 7> draw = {
+      [](Pieces& out) { Panel(out); },
+      [](Pieces& out) { Plaque(out, "ui/button", kWood, false, false); },
+      [](Pieces& out) { Plaque(out, "ui/button_hover", Shade(kWood, 1.12f), false, true); },
+      [](Pieces& out) { Plaque(out, "ui/button_pressed", Shade(kWood, 0.85f), true, true); },
+      [](Pieces& out) { Plaque(out, "ui/button_disabled", Mix(kWood, Hex(0x777068), 0.7f), false, false); },
+      [](Pieces& out) { Controls(out); },
+      [](Pieces& out) { Sky(out); },
+  };
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < draw.size();) {
+      auto a0 = std::chrono::steady_clock::now();
+      draw[i](groups[i]);
+      std::fprintf(stderr, "G%zu %.2f\n", i,
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a0).count());
+    }
+  };
+  const std::size_t helpers = std::min<std::size_t>(3, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (std::size_t t = 0; t < helpers; ++t)
+    threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads)
+    t.join();
+  std::fprintf(
+      stderr, "Udrawn %.2f\n",
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
+  for (const Pieces& group : groups)
+    for (const Piece& piece : group)
+      Place(atlas, sprites, piece);
 }
 
 }  // namespace engine

@@ -1,9 +1,12 @@
 #include "engine/render/models/ModelLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <optional>
 #include <span>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -85,17 +88,52 @@ std::vector<std::string> ModelLibrary::LoadFolder(const std::filesystem::path& f
       Log::Error(errors.back());
     }
   }
+  // The files are read here, in order, and parsed on a few threads: parsing is most of a start's
+  // model time, and each file parses on its own. They are added in name order as before.
+  struct Parsed {
+    std::filesystem::path file;
+    std::optional<std::string> text;
+    std::optional<ModelDefinition> model;
+    std::string error;
+  };
+  std::vector<Parsed> parsed;
   for (const std::filesystem::path& file : files) {
     if (file.extension() != ".json" || file.filename() == kPaletteFile) continue;
-    try {
-      Add(ModelLoader::Load(file));
-    } catch (const ModelError& e) {
-      errors.push_back(e.what());
-      Log::Error(e.what());
-    } catch (const std::exception& e) {
-      // Whatever else a file brings up, it is left out: one bad model never stops the game.
-      errors.push_back(file.string() + ": " + e.what());
-      Log::Error(errors.back());
+    Parsed& p = parsed.emplace_back();
+    p.file = file;
+    p.text = Files::ReadAllText(file);
+  }
+  std::atomic<std::size_t> next{0};
+  const auto parse = [&parsed, &next] {
+    for (std::size_t i; (i = next.fetch_add(1)) < parsed.size();) {
+      Parsed& p = parsed[i];
+      try {
+        if (!p.text) throw ModelError(p.file.string() + ": cannot read the file");
+        p.model = ModelLoader::Parse(*p.text, p.file.stem().string(), p.file.string());
+      } catch (const ModelError& e) {
+        p.error = e.what();
+      } catch (const std::exception& e) {
+        // Whatever else a file brings up, it is left out: one bad model never stops the game.
+        p.error = p.file.string() + ": " + e.what();
+      }
+      p.text.reset();
+    }
+  };
+  const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1,
+                                                    std::min<std::size_t>(3, parsed.size() / 16));
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (std::size_t t = 0; t < helpers; ++t)
+    threads.emplace_back(parse);
+  parse();
+  for (std::thread& t : threads)
+    t.join();
+  for (Parsed& p : parsed) {
+    if (p.model) {
+      Add(std::move(*p.model));
+    } else {
+      errors.push_back(p.error);
+      Log::Error(p.error);
     }
   }
   return errors;

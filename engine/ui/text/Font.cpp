@@ -13,30 +13,45 @@ namespace engine {
 
 FontFace::FontFace(FT_LibraryRec_* library, std::uint16_t id, std::string family, const std::string& path,
                    int faceIndex, bool bold, bool italic)
-    : id_(id), family_(std::move(family)), path_(path), bold_(bold), italic_(italic) {
-  if (FT_New_Face(library, path.c_str(), faceIndex, &face_) != 0 || !face_) {
+    : library_(library),
+      id_(id),
+      family_(std::move(family)),
+      path_(path),
+      faceIndex_(faceIndex),
+      bold_(bold),
+      italic_(italic) {}
+
+void FontFace::OpenFile() const {
+  opened_ = true;
+  if (FT_New_Face(library_, path_.c_str(), faceIndex_, &face_) != 0 || !face_) {
     face_ = nullptr;
-    throw FontError("cannot open font file " + path);
+    Log::Error("font family \"" + family_ + "\": cannot open the font file " + path_ +
+               "; its characters fall back or show as boxes");
+    return;
   }
+  const bool ownBox = ownLineBox_;
   if (FT_HAS_COLOR(face_) && !FT_IS_SCALABLE(face_) && face_->num_fixed_sizes > 0) {
     color_ = true;
     FT_Select_Size(face_, 0);
     const FT_Size_Metrics& m = face_->size->metrics;
     strikePixels_ = static_cast<int>(m.y_ppem);
+    if (ownBox) return;
     const float ppem = static_cast<float>(std::max<int>(1, m.y_ppem));
     ascender_ = static_cast<float>(m.ascender) / 64.0f / ppem;
     descender_ = static_cast<float>(m.descender) / 64.0f / ppem;
     lineGap_ = 0;
   } else {
     unitsPerEm_ = static_cast<float>(face_->units_per_EM > 0 ? face_->units_per_EM : 1000);
+    kerning_ = FT_HAS_KERNING(face_);
+    if (ownBox) return;
     ascender_ = static_cast<float>(face_->ascender) / unitsPerEm_;
     descender_ = static_cast<float>(face_->descender) / unitsPerEm_;
     lineGap_ = std::max(0.0f, static_cast<float>(face_->height) / unitsPerEm_ - (ascender_ - descender_));
-    kerning_ = FT_HAS_KERNING(face_);
   }
 }
 
 void FontFace::SetLineMetrics(float ascender, float descender) {
+  ownLineBox_ = true;
   ascender_ = ascender;
   descender_ = descender;
   lineGap_ = 0;
@@ -47,19 +62,23 @@ FontFace::~FontFace() {
 }
 
 std::uint32_t FontFace::GlyphIndex(char32_t codepoint) const {
-  return FT_Get_Char_Index(face_, static_cast<FT_ULong>(codepoint));
+  Open();
+  return face_ ? FT_Get_Char_Index(face_, static_cast<FT_ULong>(codepoint)) : 0;
 }
 
 std::uint32_t FontFace::GlyphIndexByName(std::string_view name) const {
-  if (!FT_HAS_GLYPH_NAMES(face_)) return 0;
+  Open();
+  if (!face_ || !FT_HAS_GLYPH_NAMES(face_)) return 0;
   std::string copy(name);
   return FT_Get_Name_Index(face_, copy.c_str());
 }
 
 float FontFace::Advance(std::uint32_t glyph) const {
   if (auto it = advances_.find(glyph); it != advances_.end()) return it->second;
+  Open();
   float advance = 0;
-  if (color_) {
+  if (!face_) {
+  } else if (color_) {
     if (FT_Load_Glyph(face_, glyph, FT_LOAD_COLOR) == 0) {
       advance = static_cast<float>(face_->glyph->advance.x) / 64.0f /
                 static_cast<float>(std::max(1, strikePixels_));
@@ -74,7 +93,9 @@ float FontFace::Advance(std::uint32_t glyph) const {
 }
 
 float FontFace::Kerning(std::uint32_t left, std::uint32_t right) const {
-  if (!kerning_ || left == 0 || right == 0) return 0;
+  if (left == 0 || right == 0) return 0;
+  Open();
+  if (!kerning_) return 0;
   FT_Vector v{0, 0};
   if (FT_Get_Kerning(face_, left, right, FT_KERNING_UNSCALED, &v) != 0) return 0;
   return static_cast<float>(v.x) / unitsPerEm_;
@@ -181,8 +202,10 @@ FontLibrary::FontLibrary(const std::filesystem::path& fontList) {
       if (entry.contains("boldItalic"))
         fam.boldItalic = Load(name, Paths(entry["boldItalic"], base), index, true, true, where);
       if (entry.contains("ascent") || entry.contains("descent")) {
-        const float ascent = entry.value("ascent", fam.regular->ascender());
-        const float descent = entry.value("descent", -fam.regular->descender());
+        // Read from the file only for the one of the two not given, so that the face stays closed.
+        const float ascent = entry.contains("ascent") ? entry.value("ascent", 0.0f) : fam.regular->ascender();
+        const float descent =
+            entry.contains("descent") ? entry.value("descent", 0.0f) : -fam.regular->descender();
         if (!(ascent > 0 && ascent < 4 && descent >= 0 && descent < 4))
           throw FontError(where + ": \"ascent\" and \"descent\" must be ems between 0 and 4");
         for (FontFace& face : faces_) {
@@ -234,14 +257,11 @@ FontLibrary::Library::~Library() {
 
 const FontFace* FontLibrary::Load(const std::string& family, const std::vector<std::filesystem::path>& paths,
                                   int faceIndex, bool bold, bool italic, const std::string& where) {
+  // The first file there is the face's; it is opened when first used.
   for (const auto& p : paths) {
     if (!Files::Exists(p)) continue;
-    try {
-      return &faces_.emplace_back(library_.ft, static_cast<std::uint16_t>(faces_.size()), family, p.string(),
-                                  faceIndex, bold, italic);
-    } catch (const FontError& e) {
-      Log::Error(where + ": " + e.what());
-    }
+    return &faces_.emplace_back(library_.ft, static_cast<std::uint16_t>(faces_.size()), family, p.string(),
+                                faceIndex, bold, italic);
   }
   std::string tried;
   for (const auto& p : paths)

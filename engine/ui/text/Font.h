@@ -21,8 +21,10 @@ class FontError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One loaded font file in one style. Metrics are in ems (font units divided by units per em), so
-// layout is the same at every screen size; glyphs are rasterised on demand by the GlyphCache.
+// One font file in one style. Metrics are in ems (font units divided by units per em), so layout is
+// the same at every screen size; glyphs are rasterised on demand by the GlyphCache. The file is opened
+// when the face is first asked for a glyph or a metric: the large faces of languages not shown cost a
+// start nothing. A file that cannot be opened then is logged once, and the face has no glyphs.
 class FontFace {
  public:
   FontFace(FT_LibraryRec_* library, std::uint16_t id, std::string family, const std::string& path,
@@ -37,8 +39,16 @@ class FontFace {
   bool bold() const { return bold_; }
   bool italic() const { return italic_; }
   // Colour bitmaps (emoji) at a fixed strike, scaled when drawn.
-  bool color() const { return color_; }
-  FT_FaceRec_* ft() const { return face_; }
+  bool color() const {
+    Open();
+    return color_;
+  }
+  // nullptr when the file could not be opened.
+  FT_FaceRec_* ft() const {
+    Open();
+    return face_;
+  }
+  bool opened() const { return opened_; }
 
   // 0 when the font has no glyph for it.
   std::uint32_t GlyphIndex(char32_t codepoint) const;
@@ -46,28 +56,51 @@ class FontFace {
   std::uint32_t GlyphIndexByName(std::string_view name) const;
   float Advance(std::uint32_t glyph) const;
   float Kerning(std::uint32_t left, std::uint32_t right) const;
-  float ascender() const { return ascender_; }
-  float descender() const { return descender_; }  // negative, below the baseline
-  float lineGap() const { return lineGap_; }
+  float ascender() const {
+    if (!ownLineBox_) Open();
+    return ascender_;
+  }
+  // Negative, below the baseline.
+  float descender() const {
+    if (!ownLineBox_) Open();
+    return descender_;
+  }
+  float lineGap() const {
+    if (!ownLineBox_) Open();
+    return lineGap_;
+  }
   // Pixel size of the colour strike (0 for outline fonts).
-  int strikePixels() const { return strikePixels_; }
+  int strikePixels() const {
+    Open();
+    return strikePixels_;
+  }
   // Replaces the file's line box (ascender above, descender below the baseline, in ems; no gap).
   void SetLineMetrics(float ascender, float descender);
 
  private:
-  FT_FaceRec_* face_ = nullptr;
+  void Open() const {
+    if (!opened_) OpenFile();
+  }
+  void OpenFile() const;
+
+  FT_LibraryRec_* library_;
   std::uint16_t id_;
   std::string family_;
   std::string path_;
+  int faceIndex_;
   bool bold_;
   bool italic_;
-  bool color_ = false;
-  bool kerning_ = false;
-  float unitsPerEm_ = 1;
-  float ascender_ = 0.8f;
-  float descender_ = -0.2f;
-  float lineGap_ = 0;
-  int strikePixels_ = 0;
+  bool ownLineBox_ = false;
+  // Filled when the file is opened.
+  mutable bool opened_ = false;
+  mutable FT_FaceRec_* face_ = nullptr;
+  mutable bool color_ = false;
+  mutable bool kerning_ = false;
+  mutable float unitsPerEm_ = 1;
+  mutable float ascender_ = 0.8f;
+  mutable float descender_ = -0.2f;
+  mutable float lineGap_ = 0;
+  mutable int strikePixels_ = 0;
   mutable std::unordered_map<std::uint32_t, float> advances_;
 };
 

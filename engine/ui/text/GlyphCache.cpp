@@ -40,6 +40,7 @@ GlyphBitmap GlyphCache::RasteriseOutline(const FontFace& face, std::uint32_t gly
                                          bool italic) {
   GlyphBitmap g;
   FT_Face ft = face.ft();
+  if (!ft) return g;
   if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixels)) != 0) return g;
   if (FT_Load_Glyph(ft, glyph, FT_LOAD_TARGET_LIGHT) != 0) return g;
   FT_GlyphSlot slot = ft->glyph;
@@ -79,6 +80,7 @@ GlyphBitmap GlyphCache::RasteriseOutline(const FontFace& face, std::uint32_t gly
 GlyphBitmap GlyphCache::RasteriseColor(const FontFace& face, std::uint32_t glyph, int pixels) {
   GlyphBitmap g;
   FT_Face ft = face.ft();
+  if (!ft) return g;
   if (FT_Select_Size(ft, 0) != 0) return g;
   if (FT_Load_Glyph(ft, glyph, FT_LOAD_COLOR) != 0) return g;
   FT_GlyphSlot slot = ft->glyph;

@@ -19,8 +19,14 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 
-// Distances in pixels from the top left corner, y downwards; below 0 inside.
-using Shape = std::function<float(Vec2)>;
+// Distances in pixels from the top left corner, y downwards; below 0 inside. The box holds the whole
+// shape, so that the samples far from it need not measure their distance.
+struct Shape {
+  std::function<float(Vec2)> distance;
+  Vec2 min;
+  Vec2 max;
+  float operator()(Vec2 p) const { return distance(p); }
+};
 
 struct Layer {
   Shape shape;
@@ -36,25 +42,34 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 }
 
 Shape Polygon(std::vector<Vec2> points) {
-  return [points = std::move(points)](Vec2 p) {
-    float distance = std::numeric_limits<float>::max();
-    bool inside = false;
-    for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-      const Vec2 a = points[i], b = points[j];
-      distance = std::min(distance, SegmentDistance(p, a, b));
-      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
-    }
-    return inside ? -distance : distance;
-  };
+  Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  for (const Vec2& point : points) {
+    low = glm::min(low, point);
+    high = glm::max(high, point);
+  }
+  return {[points = std::move(points)](Vec2 p) {
+            float distance = std::numeric_limits<float>::max();
+            bool inside = false;
+            for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+              const Vec2 a = points[i], b = points[j];
+              distance = std::min(distance, SegmentDistance(p, a, b));
+              if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
+            }
+            return inside ? -distance : distance;
+          },
+          low, high};
 }
 
 Shape Circle(Vec2 centre, float radius) {
-  return [centre, radius](Vec2 p) { return glm::length(p - centre) - radius; };
+  return {[centre, radius](Vec2 p) { return glm::length(p - centre) - radius; }, centre - Vec2(radius),
+          centre + Vec2(radius)};
 }
 
 // Where both shapes are.
 Shape Both(Shape a, Shape b) {
-  return [a = std::move(a), b = std::move(b)](Vec2 p) { return std::max(a(p), b(p)); };
+  const Vec2 low = glm::max(a.min, b.min), high = glm::min(a.max, b.max);
+  return {[a = std::move(a), b = std::move(b)](Vec2 p) { return std::max(a(p), b(p)); }, low, high};
 }
 
 Shape Arrow() {
@@ -95,6 +110,11 @@ engine::Image2D Draw(std::span<const Layer> layers) {
                        static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples);
           const Color* colour = nullptr;
           for (const Layer& layer : layers) {
+            // Further from the box than the outline reaches: neither inside nor on the outline.
+            const float reach = layer.outlineWidth + 0.01f;
+            if (p.x < layer.shape.min.x - reach || p.y < layer.shape.min.y - reach ||
+                p.x > layer.shape.max.x + reach || p.y > layer.shape.max.y + reach)
+              continue;
             const float d = layer.shape(p);
             if (d < 0.0f) {
               colour = &layer.fill;

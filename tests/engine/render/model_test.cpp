@@ -206,6 +206,10 @@ TEST(ModelLibrary, ABadFileIsLeftOutWithItsErrorWhileTheOthersLoad) {
   Files::WriteAllText(folder / "bad.json",
                       R"({"parts": [{"shape": "box", "size": [1, 1, 1], "offset": "up"}]})");
   Files::WriteAllText(folder / "huge.json", R"({"parts": [{"shape": "box", "size": [1, 1e400, 1]}]})");
+  // Enough files to be parsed on several threads: the errors still come in name order.
+  for (int i = 0; i < 60; ++i)
+    Files::WriteAllText(folder / ("filler" + std::to_string(i) + ".json"),
+                        R"({"parts": [{"shape": "box", "size": [1, 2, 1]}]})");
   ModelLibrary library;
   LogCapture log;
   std::vector<std::string> errors;
@@ -216,6 +220,8 @@ TEST(ModelLibrary, ABadFileIsLeftOutWithItsErrorWhileTheOthersLoad) {
   EXPECT_NE(errors[1].find("huge.json: not valid JSON"), std::string::npos) << errors[1];
   EXPECT_EQ(log.Count(LogType::Error), 2u);
   EXPECT_NE(library.Find("good"), nullptr);
+  EXPECT_NE(library.Find("filler59"), nullptr);
+  EXPECT_EQ(library.names().size(), 61u);
   EXPECT_EQ(library.Find("bad"), nullptr);
   EXPECT_EQ(library.Find("huge"), nullptr);
   std::filesystem::remove_all(folder);

@@ -252,6 +252,48 @@ TEST(FontListTest, AMissingOrMalformedFontListIsAnErrorAndAMissingFontFileIsNot)
   std::filesystem::remove_all(dir);
 }
 
+// Opening every face at start cost eight large collection faces on each start, in any language.
+TEST(FontListTest, AFaceIsOpenedOnlyWhenItsGlyphsOrMetricsAreFirstNeeded) {
+  const auto dir = std::filesystem::temp_directory_path() / "brimwold_font_lazy_test";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "broken.ttf") << "not a font";
+  std::ofstream(dir / "fonts.json") << R"({"families": {
+      "Latin": {"regular": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+      "Boxed": {"regular": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "ascent": 0.9,
+                "descent": 0.3},
+      "Broken": {"regular": "broken.ttf"}},
+    "fonts": {"Regular": ["Latin", "Broken"], "Own": ["Boxed", "Latin"]}})";
+  LogCapture log;
+  FontLibrary lib(dir / "fonts.json");
+  const auto face = [&lib](std::string_view family) -> const FontFace& {
+    for (const FontFace& f : lib.faces())
+      if (f.family() == family) return f;
+    throw std::runtime_error("no face " + std::string(family));
+  };
+  // The first family of a chain gives the line box; one with a box of its own need not be read.
+  EXPECT_TRUE(face("Latin").opened());
+  EXPECT_FALSE(face("Boxed").opened());
+  EXPECT_FLOAT_EQ(lib.Find("Own")->ascent(), 0.9f);
+  EXPECT_FALSE(face("Broken").opened());
+  EXPECT_EQ(lib.Find("Regular")->Resolve(U'A', false, false).face, &face("Latin"));
+  EXPECT_FALSE(face("Broken").opened()) << "the first family had the letter";
+  EXPECT_EQ(log.records().size(), 0u);
+
+  // A character only a later family could have opens it; a file that is no font is logged once and
+  // gives no glyphs, and the box it was given stays.
+  EXPECT_EQ(lib.Find("Regular")->Resolve(U'\u4E2D', false, false).face, nullptr);
+  EXPECT_TRUE(face("Broken").opened());
+  EXPECT_EQ(face("Broken").ft(), nullptr);
+  EXPECT_EQ(face("Broken").Advance(5), 0.0f);
+  int logged = 0;
+  for (const auto& r : log.records())
+    logged += r.message.find("broken.ttf") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(logged, 1);
+  EXPECT_NE(face("Boxed").GlyphIndex(U'A'), 0u);
+  EXPECT_FLOAT_EQ(face("Boxed").ascender(), 0.9f) << "opening the file keeps the given box";
+  std::filesystem::remove_all(dir);
+}
+
 TEST(FontListTest, AFamilyMayBringItsOwnLineBoxWithinSaneBounds) {
   const auto dir = std::filesystem::temp_directory_path() / "brimwold_font_box_test";
   std::filesystem::create_directories(dir);
