@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/core/ParallelFor.h"
 #include "engine/ui/SpriteTable.h"
 #include "engine/ui/UiAtlas.h"
 
@@ -412,26 +411,7 @@ void DrawInterfaceArt(UiAtlas& atlas, SpriteTable& sprites) {
       [](Pieces& out) { Controls(out); },
       [](Pieces& out) { Sky(out); },
   };
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < draw.size();) {
-      auto a0 = std::chrono::steady_clock::now();
-      draw[i](groups[i]);
-      std::fprintf(stderr, "G%zu %.2f\n", i,
-                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a0).count());
-    }
-  };
-  const std::size_t helpers = std::min<std::size_t>(3, std::max(1u, std::thread::hardware_concurrency()) - 1);
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  for (std::size_t t = 0; t < helpers; ++t)
-    threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads)
-    t.join();
-  std::fprintf(
-      stderr, "Udrawn %.2f\n",
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
+  ParallelFor(draw.size(), 3, [&](std::size_t i) { draw[i](groups[i]); });
   for (const Pieces& group : groups)
     for (const Piece& piece : group)
       Place(atlas, sprites, piece);

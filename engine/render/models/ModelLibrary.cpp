@@ -1,14 +1,13 @@
 #include "engine/render/models/ModelLibrary.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/ParallelFor.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Files.h"
 #include "engine/render/Light.h"
@@ -103,31 +102,20 @@ std::vector<std::string> ModelLibrary::LoadFolder(const std::filesystem::path& f
     p.file = file;
     p.text = Files::ReadAllText(file);
   }
-  std::atomic<std::size_t> next{0};
-  const auto parse = [&parsed, &next] {
-    for (std::size_t i; (i = next.fetch_add(1)) < parsed.size();) {
-      Parsed& p = parsed[i];
-      try {
-        if (!p.text) throw ModelError(p.file.string() + ": cannot read the file");
-        p.model = ModelLoader::Parse(*p.text, p.file.stem().string(), p.file.string());
-      } catch (const ModelError& e) {
-        p.error = e.what();
-      } catch (const std::exception& e) {
-        // Whatever else a file brings up, it is left out: one bad model never stops the game.
-        p.error = p.file.string() + ": " + e.what();
-      }
-      p.text.reset();
+  // Few files are not worth a thread.
+  ParallelFor(parsed.size(), std::min<std::size_t>(3, parsed.size() / 16), [&parsed](std::size_t i) {
+    Parsed& p = parsed[i];
+    try {
+      if (!p.text) throw ModelError(p.file.string() + ": cannot read the file");
+      p.model = ModelLoader::Parse(*p.text, p.file.stem().string(), p.file.string());
+    } catch (const ModelError& e) {
+      p.error = e.what();
+    } catch (const std::exception& e) {
+      // Whatever else a file brings up, it is left out: one bad model never stops the game.
+      p.error = p.file.string() + ": " + e.what();
     }
-  };
-  const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1,
-                                                    std::min<std::size_t>(3, parsed.size() / 16));
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  for (std::size_t t = 0; t < helpers; ++t)
-    threads.emplace_back(parse);
-  parse();
-  for (std::thread& t : threads)
-    t.join();
+    p.text.reset();
+  });
   for (Parsed& p : parsed) {
     if (p.model) {
       Add(std::move(*p.model));
