@@ -140,7 +140,7 @@ class Art {
            [&](int x, int y, float fx, float fy) {
              const float vx = bx - ax, vy = by - ay;
              const float t = std::clamp(((fx - ax) * vx + (fy - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
-             const float d = std::hypot(fx - (ax + vx * t), fy - (ay + vy * t)) - width * 0.5f;
+             const float d = std::hypot(fx - (ax + vx * t), fy - (ay + vy * t)) - half;
              Blend(x, y, c, Cover(d));
            });
   }
