@@ -573,7 +573,8 @@ void SoakTest::Soak(std::uint32_t seed, int days, bool researched) {
     // will: the player sells them first.
     std::vector<int> inTheWay;
     for (const PropState& s : TavernModel::I()->PropStates)
-      if (s.Id != TavernModel::FakePropId && s.PropType != TavernData::PropType::Bar) inTheWay.push_back(s.Id);
+      if (s.Id != TavernModel::FakePropId && s.PropType != TavernData::PropType::Bar)
+        inTheWay.push_back(s.Id);
     for (int id : inTheWay)
       tavern->SellProp(id);
     Frame();
@@ -601,7 +602,8 @@ void SoakTest::Soak(std::uint32_t seed, int days, bool researched) {
     // What the bands booked now cost at the next day's start.
     std::map<int, int> bandCosts;
     for (const MusicianSchedule& booking : TavernModel::I()->ScheduledMusicians)
-      if (!booking.ShouldBeDeleted) bandCosts[booking.PodiumId] = StaffSettings::GetBandCost(booking.BandType);
+      if (!booking.ShouldBeDeleted)
+        bandCosts[booking.PodiumId] = StaffSettings::GetBandCost(booking.BandType);
     const int kind = Pick(100);
     if (Pick(100) < purposeShare_) {
       OnPurpose();
@@ -649,9 +651,19 @@ void SoakTest::Soak(std::uint32_t seed, int days, bool researched) {
       // A new day: what the day before started has ended with it.
       day = TimeModel::I()->DaysPassed;
       ExpectBandsPaid(bandCosts);
-      LeaveModes();
-      Frames(15);  // a popup that was closing is gone
-      EXPECT_EQ(runtime.FindObjectsOfType<Popup>().size(), 0u) << "popups left open over a day\n" << Replay();
+      // The morning's messages (a thief's night told, a research done) open a little after it begins.
+      for (int i = 0; i < 3 && (i == 0 || Popups() > 0); ++i) {
+        LeaveModes();
+        Frames(15);  // a popup that was closing is gone
+      }
+      std::string open;
+      for (const Popup* p : runtime.FindObjectsOfType<Popup>())
+        open += " " + p->object().name();
+      EXPECT_TRUE(open.empty()) << "popups left open over a day:" << open << " (" << Popups()
+                                << " on the stack, "
+                                << (PopupOpener::I && PopupOpener::I->HasScheduledPopup() ? "some" : "none")
+                                << " scheduled)\n"
+                                << Replay();
       // The scene runs no more routines than the same tavern loaded afresh: the props' and walkers'
       // own, and a few for what is under way. The walkers on the road come back after a load.
       const std::size_t agents = runtime.FindObjectsOfType<AiAgentBase>().size();

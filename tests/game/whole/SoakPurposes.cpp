@@ -91,8 +91,8 @@ std::optional<glm::ivec2> SoakTest::FreeSpotOn(int level, int width, int height,
         if (grid->TileId(index) != 0 || !grid->TileHasFloor(index)) free = false;
         // Stairs lead up onto the floor of the storey above.
         if (floorAbove && i >= 0 && j >= 0 && i < width && j < height) {
-          const int up =
-              above->GetTileIndexAtWorldPosition(grid->GetWorldPosition(c.x + i, c.y + j) + Vec3(0.0f, 4.0f, 0.0f));
+          const int up = above->GetTileIndexAtWorldPosition(grid->GetWorldPosition(c.x + i, c.y + j) +
+                                                            Vec3(0.0f, 4.0f, 0.0f));
           if (up < 0 || !above->TileHasFloor(up)) free = false;
         }
       }
@@ -100,8 +100,12 @@ std::optional<glm::ivec2> SoakTest::FreeSpotOn(int level, int width, int height,
     if (!free) continue;
     PropState s;
     s.X = c.x, s.Y = c.y, s.Width = width, s.Height = height, s.Level = level;
-    // Walls set into a save mark no cells.
-    if (PlacementGeometry::IsCustomBoundsOverlappingWithAnyWall(movement->Geometry()->GetPropBounds(s))) continue;
+    // Walls set into a save mark no cells: the footprint and its ring are kept clear of them, so that
+    // stairs can be walked onto at both ends.
+    const engine::Bounds box = movement->Geometry()->GetPropBounds(s);
+    if (PlacementGeometry::IsCustomBoundsOverlappingWithAnyWall(
+            engine::Bounds(box.center(), box.size() + Vec3(2.0f, 0.0f, 2.0f))))
+      continue;
     const Vec2 p = ScreenOf(movement->GetPropWorldPos(s));
     if (p.x < 150.0f || p.x > 1150.0f || p.y < 200.0f || p.y > 950.0f || !OnPlayArea(p)) continue;
     if (skip-- > 0) continue;
@@ -129,7 +133,8 @@ bool SoakTest::BuyOnPurpose(int prefabId, int level, std::optional<glm::ivec2> a
     for (PropItemRenderer* item : shop->ItemsOfTab(tab)) {
       if (item->propInfo->PrefabId != prefabId) continue;
       const auto spot =
-          at ? at : FreeSpotOn(level, info->Width, info->Height, Pick(3), VisualSettings::I()->IsStairs(prefabId));
+          at ? at
+             : FreeSpotOn(level, info->Width, info->Height, Pick(3), VisualSettings::I()->IsStairs(prefabId));
       Note("buy on purpose " + std::to_string(prefabId) + " on floor " + std::to_string(level) +
            (spot ? " at " + std::to_string(spot->x) + "," + std::to_string(spot->y) : " nowhere"));
       if (!spot) return false;
@@ -213,7 +218,8 @@ void SoakTest::ExpectBandsPaid(const std::map<int, int>& costs) {
   int salaries = 0;
   for (const auto& item : StatsModel::I()->Today().FinancialItems)
     if (item.ItemType == TavernData::SummaryItem::Salaries) salaries -= item.Value;
-  EXPECT_GE(salaries, bands) << "the bands booked, " << bands << " together, were not charged at the day's start\n"
+  EXPECT_GE(salaries, bands) << "the bands booked, " << bands
+                             << " together, were not charged at the day's start\n"
                              << Replay();
   if (salaries >= bands) done_["goal: band paid"] += static_cast<int>(costs.size());
 }
@@ -238,7 +244,8 @@ void SoakTest::GoOnAdventure() {
   if (!screen) return;
   AdventuresModel& model = *AdventuresModel::I();
   // One come back is claimed first, as its pulse asks.
-  for (std::size_t i = 0; i < screen->adventuresInProgress.size() && i < model.AdventuresInProgress.size(); ++i) {
+  for (std::size_t i = 0; i < screen->adventuresInProgress.size() && i < model.AdventuresInProgress.size();
+       ++i) {
     const auto& view = screen->adventuresInProgress[i];
     if (!view || !model.AdventuresInProgress[i].IsCompleted() || !view->clickButton) continue;
     const std::size_t before = model.AdventuresInProgress.size();
@@ -268,7 +275,8 @@ void SoakTest::GoOnAdventure() {
   if (!start) return;
   int picked = 0;
   for (const auto& portrait : start->adventurerRenderers) {
-    if (!portrait || !portrait->object().activeInHierarchy() || !portrait->portraitButton || Chance(40)) continue;
+    if (!portrait || !portrait->object().activeInHierarchy() || !portrait->portraitButton || Chance(40))
+      continue;
     if (ClickIfReachable(portrait->portraitButton->object())) ++picked;
   }
   Frame();
@@ -314,7 +322,8 @@ void SoakTest::PriceABed() {
   const char* arrow = Chance(50) ? "Up" : "Down";
   const int clicks = 1 + Pick(6);
   Note("hotel: bed " + std::to_string(bed) + " " + arrow + " x" + std::to_string(clicks));
-  engine::Transform* button = screen->bedRenderers[row] ? screen->bedRenderers[row]->transform().Find(arrow) : nullptr;
+  engine::Transform* button =
+      screen->bedRenderers[row] ? screen->bedRenderers[row]->transform().Find(arrow) : nullptr;
   int stepped = 0;
   for (int i = 0; button && i < clicks; ++i)
     stepped += ClickIfReachable(button->object()) ? 1 : 0;
