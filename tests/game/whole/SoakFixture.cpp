@@ -665,7 +665,9 @@ void SoakTest::Soak(std::uint32_t seed, int days, bool researched) {
                                 << " scheduled)\n"
                                 << Replay();
       // The scene runs no more routines than the same tavern loaded afresh: the props' and walkers'
-      // own, and a few for what is under way. The walkers on the road come back after a load.
+      // own, and a few for what is under way. A walker busy at the day's turn (a waiter carrying, a
+      // guest drinking) holds one routine that the loaded walker starts only later; the walkers on
+      // the road come back after a load. A routine that leaks each day outgrows both.
       const std::size_t agents = runtime.FindObjectsOfType<AiAgentBase>().size();
       const std::size_t routines = runtime.routines().count();
       SaveAndLoad();
@@ -673,7 +675,7 @@ void SoakTest::Soak(std::uint32_t seed, int days, bool researched) {
       Frames(15);
       const std::size_t agentsLoaded = runtime.FindObjectsOfType<AiAgentBase>().size();
       const std::size_t allowed =
-          runtime.routines().count() + 4 + 8 * (agents > agentsLoaded ? agents - agentsLoaded : 0);
+          runtime.routines().count() + 4 + agents + 8 * (agents > agentsLoaded ? agents - agentsLoaded : 0);
       EXPECT_LE(routines, allowed) << "routines left running over a day\n" << Replay();
       Note("day " + std::to_string(day));
     }

@@ -243,6 +243,10 @@ void SoakTest::GoOnAdventure() {
   auto* screen = Top<AdventuresPopup>();
   if (!screen) return;
   AdventuresModel& model = *AdventuresModel::I();
+  const auto back = std::count_if(model.AdventuresInProgress.begin(), model.AdventuresInProgress.end(),
+                                  [](const AdventureData& a) { return a.IsCompleted(); });
+  Note("adventure: " + std::to_string(model.AdventuresInProgress.size()) + " under way, " +
+       std::to_string(back) + " back");
   // One come back is claimed first, as its pulse asks.
   for (std::size_t i = 0; i < screen->adventuresInProgress.size() && i < model.AdventuresInProgress.size();
        ++i) {
