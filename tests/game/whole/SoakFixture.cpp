@@ -64,6 +64,12 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 void SoakTest::StepFrame(double) {
   testsupport::SettleSearches(runtime);
   runtime.Frame(frameSeconds_);
+  // A climb lasts a few frames, mostly within a wait: it is looked for in every frame.
+  const TavernController* hub = TavernController::tavernController.get();
+  if (hub && !hub->InstantiatedStairs.empty() && !done_.count("goal: climbed stairs")) {
+    for (const AiAgentBase* agent : runtime.FindObjectsOfType<AiAgentBase>())
+      if (agent->isClimbingStairs) ++done_["goal: climbed stairs"];
+  }
 }
 
 std::string SoakTest::Replay() const {

@@ -473,8 +473,6 @@ void SoakTest::InviteTheThief() {
 
 void SoakTest::WatchPurposes() {
   if (!tavern) return;
-  for (AiAgentBase* agent : runtime.FindObjectsOfType<AiAgentBase>())
-    if (agent->isClimbingStairs && !done_.count("goal: climbed stairs")) ++done_["goal: climbed stairs"];
   if (tavern->musicianSpawner) {
     for (const auto& m : tavern->musicianSpawner->InstantiatedMusicians)
       if (m && !m->Playing().empty() && !done_.count("goal: band playing")) ++done_["goal: band playing"];

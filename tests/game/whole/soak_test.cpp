@@ -21,7 +21,8 @@ TEST_F(SoakTest, TwoDaysInATavernWithStoreysAKitchenAndAHotelKeepItConsistent) {
 
 // The goals a player pursues over days, taken often enough that each gets through within the run:
 // a band booked, paid and playing, an adventure sent off, a bed priced on the hotel's screen, a
-// research picked, stairs with a dining set upstairs, and a thief's night.
+// research picked, stairs with a dining set upstairs, and a thief's night. Whether guests climb to
+// it within three days rests on their choice of seats; the long runs count the climbs.
 TEST_F(SoakTest, ThreeDaysOnPurposeReachEveryGoalAndKeepTheTavernConsistent) {
   purposeShare_ = 30;
   Soak(7, 3, true);
