@@ -38,6 +38,7 @@ constexpr int kBench = 0;
 constexpr int kTable = 1;
 constexpr int kStairs = 26;
 constexpr int kPodium = 54;
+constexpr int kCandle = 22;
 
 }  // namespace
 
@@ -399,6 +400,9 @@ void SoakTest::BuildUpstairs() {
   } else if (seats < 2 && upstairsSet_) {
     const glm::ivec2 side = *upstairsSet_ + glm::ivec2(0, seats == 0 ? 0 : bench.Height + table.Height);
     if (BuyOnPurpose(kBench, 1, side)) ++done_["goal: bench upstairs"];
+  } else if (!FirstPropOfType(TavernData::PropType::Light, 1)) {
+    // Guests sit only where a light reaches.
+    if (BuyOnPurpose(kCandle, 1)) ++done_["goal: light upstairs"];
   } else {
     // Upstairs to watch, and back.
     LeaveModes();

@@ -21,15 +21,14 @@ TEST_F(SoakTest, TwoDaysInATavernWithStoreysAKitchenAndAHotelKeepItConsistent) {
 
 // The goals a player pursues over days, taken often enough that each gets through within the run:
 // a band booked, paid and playing, an adventure sent off, a bed priced on the hotel's screen, a
-// research picked, stairs with a dining set upstairs, and a thief's night. Whether guests climb to
-// it within three days rests on their choice of seats; the long runs count the climbs.
+// research picked, stairs with a lit dining set upstairs that walkers climb to, and a thief's night.
 TEST_F(SoakTest, ThreeDaysOnPurposeReachEveryGoalAndKeepTheTavernConsistent) {
   purposeShare_ = 30;
   Soak(7, 3, true);
   for (const char* goal :
        {"goal: band booked", "goal: band paid", "goal: band playing", "goal: adventure started",
         "goal: bed priced", "goal: research picked", "goal: stairs placed", "goal: table upstairs",
-        "goal: bench upstairs", "goal: thief came"})
+        "goal: bench upstairs", "goal: light upstairs", "goal: climbed stairs", "goal: thief came"})
     EXPECT_GT(done_[goal], 0) << goal << " was never reached";
 }
 
