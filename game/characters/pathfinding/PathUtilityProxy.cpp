@@ -219,6 +219,10 @@ bool PathUtilityProxy::IsPathPossible(const engine::Vec3& pos1, const engine::Ve
   return Query(pos1, pos2);
 }
 
+void PathUtilityProxy::ReleaseStairsSource(const IStairsSource* source) {
+  if (TheState().source == source) SetStairsSource(nullptr);
+}
+
 const std::vector<RouteStairs>& PathUtilityProxy::stairsResult() {
   return TheState().stairsResult;
 }

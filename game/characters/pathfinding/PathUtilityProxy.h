@@ -20,6 +20,9 @@ class PathUtilityProxy {
 
   // The scene's hub, the source of the placed staircases; none when it goes.
   static void SetStairsSource(IStairsSource* source);
+  // A hub that goes lets go of the source only while it is still its own: on a load the next
+  // scene's hub has taken its place before the last one is destroyed.
+  static void ReleaseStairsSource(const IStairsSource* source);
   static PathToTarget GetPathToTarget(const engine::Vec3& pos1, const engine::Vec3& pos2);
   static bool IsPathPossible(const engine::Vec3& pos1, const engine::Vec3& pos2);
   // Where a staircase stands, for cost estimates.

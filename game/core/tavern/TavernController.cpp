@@ -96,7 +96,7 @@ TavernController::TavernController() : buildingScene(std::make_unique<TavernBuil
 
 // The path finding must not keep asking a controller that is gone for its stairs.
 TavernController::~TavernController() {
-  PathUtilityProxy::SetStairsSource(nullptr);
+  PathUtilityProxy::ReleaseStairsSource(this);
 }
 
 void TavernController::Init() {

@@ -435,6 +435,23 @@ TEST_F(ThiefUpstairsNightTest, TheStairsClimbOneStoreyBetweenTheirModelsEndsSoTh
       PathUtilityProxy::IsPathPossible(entrance->transform().position(), bar->transform().position()));
 }
 
+// A load makes the next scene's hub before the last one goes: the stairs are still climbed after it.
+TEST_F(ThiefUpstairsNightTest, AfterTheTavernIsLoadedAgainTheBarUpstairsIsStillReached) {
+  for (int load = 1; load <= 2; ++load) {
+    runtime.LoadSceneNow(SceneIndices::Tavern);
+    Frames(80);  // the opening glide
+    tavern = TavernController::tavernController.get();
+    ASSERT_NE(tavern, nullptr);
+    ASSERT_EQ(tavern->InstantiatedStairs.size(), 1u) << "load " << load;
+    ASSERT_FALSE(tavern->InstantiatedBars.empty());
+    const engine::Object* entrance = tavern->SpawnPoint();
+    ASSERT_NE(entrance, nullptr);
+    EXPECT_TRUE(PathUtilityProxy::IsPathPossible(entrance->transform().position(),
+                                                 tavern->InstantiatedBars.front()->transform().position()))
+        << "load " << load;
+  }
+}
+
 TEST_F(ThiefUpstairsNightTest, TheFollowCameraClimbsWithTheThiefAndTheFloorAndSpeedComeBackAfterTheNight) {
   SetCurves(0.0f, 0.0f);
   ASSERT_EQ(StructureModel::CalculateLevel(bar->transform().position().y), 1);

@@ -13,6 +13,7 @@
 #include "game/characters/CustomerSpawner.h"
 #include "game/characters/service/BarController.h"
 #include "game/core/StaffModel.h"
+#include "game/core/StaffSettings.h"
 #include "game/core/TechTreeModel.h"
 #include "game/ui/PopupUtility.h"
 #include "game/ui/UiController.h"
@@ -63,6 +64,12 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 void SoakTest::StepFrame(double) {
   testsupport::SettleSearches(runtime);
   runtime.Frame(frameSeconds_);
+  // A climb lasts a few frames, mostly within a wait: it is looked for in every frame.
+  const TavernController* hub = TavernController::tavernController.get();
+  if (hub && !hub->InstantiatedStairs.empty() && !done_.count("goal: climbed stairs")) {
+    for (const AiAgentBase* agent : runtime.FindObjectsOfType<AiAgentBase>())
+      if (agent->isClimbingStairs) ++done_["goal: climbed stairs"];
+  }
 }
 
 std::string SoakTest::Replay() const {
@@ -83,17 +90,18 @@ void SoakTest::Refresh() {
   shop = runtime.FindObjectOfType<PropShopController>(true);
 }
 
-bool SoakTest::ClickIfReachable(const engine::Object& element) {
+bool SoakTest::Reachable(const engine::Object& element) const {
   if (!element.activeInHierarchy() || !element.GetComponent<engine::RectTransform>()) return false;
-  const Vec2 point = testsupport::SceneTest::ScreenOf(element);
-  const engine::Object* top = TopElementAt(point);
-  for (const engine::Transform* t = top ? &top->transform() : nullptr; t; t = t->parent()) {
-    if (&t->object() == &element) {
-      ClickAt(point);
-      return true;
-    }
-  }
+  const engine::Object* top = TopElementAt(testsupport::SceneTest::ScreenOf(element));
+  for (const engine::Transform* t = top ? &top->transform() : nullptr; t; t = t->parent())
+    if (&t->object() == &element) return true;
   return false;
+}
+
+bool SoakTest::ClickIfReachable(const engine::Object& element) {
+  if (!Reachable(element)) return false;
+  ClickAt(testsupport::SceneTest::ScreenOf(element));
+  return true;
 }
 
 bool SoakTest::ClickIfReachable(const std::string& name) {
@@ -541,14 +549,50 @@ void SoakTest::Soak(std::uint32_t seed, int days, bool researched) {
   random_.seed(seed);
   runtime.SetRandom(std::make_unique<engine::Random>(seed));
   services.SetRandom(std::make_unique<engine::Random>(seed));
-  StartClickableTavern([researched] {
-    if (!researched) return;
-    // The upper storeys, the kitchen, parties and the hotel, with the money to build them.
-    using T = TechTreeModel::TechTreeResearchType;
-    for (T tech :
-         {T::Kitchen, T::Events, T::Floor2, T::Floor3, T::Hotel, T::HotelMisc1, T::Bar2, T::Ale, T::Wine})
-      TechTreeModel::I()->ResearchedTechs.push_back(tech);
-  });
+  if (researched) {
+    beforeLoad = [] {
+      // The upper storeys, the kitchen, parties, bands, adventures and the hotel.
+      using T = TechTreeModel::TechTreeResearchType;
+      for (T tech : {T::Kitchen, T::Events, T::Floor2, T::Floor3, T::Hotel, T::HotelMisc1, T::Bar2, T::Ale,
+                     T::Wine, T::Musicians, T::Adventures})
+        TechTreeModel::I()->ResearchedTechs.push_back(tech);
+      // The first storey floored over the building ground's first rows, for stairs to lead to.
+      for (float x = -32.0f; x <= -4.0f; x += 4.0f) {
+        for (float z = -4.0f; z <= 4.0f; z += 4.0f) {
+          TavernData::FloorData tile;
+          tile.Position = Vec3(x, 4.02f, z);
+          tile.FloorType = TavernData::FloorType::Wood;
+          StructureModel::I()->FloorDataList.push_back(tile);
+        }
+      }
+    };
+    // A furnished hotel room in the west of the starting room, its door to the north and its window
+    // in the south wall.
+    StartWithPieces({{hotel::Structure::Wall, -26, -4},
+                     {hotel::Structure::Wall, -24, -2},
+                     {hotel::Structure::Door, -20, -2},
+                     {hotel::Structure::Wall, -18, -4},
+                     {hotel::Structure::Window, -24, -6}},
+                    false, false);
+    if (HasFatalFailure()) return;
+    // The starting tables and benches stood where the room's walls now are, and where the stairs
+    // will: the player sells them first.
+    std::vector<int> inTheWay;
+    for (const PropState& s : TavernModel::I()->PropStates)
+      if (s.Id != TavernModel::FakePropId && s.PropType != TavernData::PropType::Bar)
+        inTheWay.push_back(s.Id);
+    for (int id : inTheWay)
+      tavern->SellProp(id);
+    Frame();
+    Put(2012, -24, -4, 0, 3);
+    Put(1100, -24, -4, 3, 3);
+    Put(2001, -20, -4, 0, 0);
+    tavern->ScanWholeTavern();
+    ASSERT_EQ(Rooms().size(), 1u);
+    ASSERT_FALSE(Rooms().front().HasError()) << "the hotel room";
+  } else {
+    StartClickableTavern();
+  }
   ASSERT_FALSE(HasFatalFailure());
   TavernModel::I()->money = researched ? 50000 : 5000;
   Hire(TavernData::StaffType::Bartender);
@@ -561,8 +605,15 @@ void SoakTest::Soak(std::uint32_t seed, int days, bool researched) {
   const int lastDay = TimeModel::I()->DaysPassed + days;
   int day = TimeModel::I()->DaysPassed;
   for (int step = 0; step < 20000 && TimeModel::I()->DaysPassed < lastDay; ++step) {
+    // What the bands booked now cost at the next day's start.
+    std::map<int, int> bandCosts;
+    for (const MusicianSchedule& booking : TavernModel::I()->ScheduledMusicians)
+      if (!booking.ShouldBeDeleted)
+        bandCosts[booking.PodiumId] = StaffSettings::GetBandCost(booking.BandType);
     const int kind = Pick(100);
-    if (kind < 8) {
+    if (Pick(100) < purposeShare_) {
+      OnPurpose();
+    } else if (kind < 8) {
       ChangeSpeed();
     } else if (kind < 20) {
       BuyProp();
@@ -599,16 +650,30 @@ void SoakTest::Soak(std::uint32_t seed, int days, bool researched) {
     }
     if (HasFatalFailure()) return;
     ExpectInvariants();
+    WatchPurposes();
     if (HasFailure()) return;
 
     if (TimeModel::I()->DaysPassed != day) {
       // A new day: what the day before started has ended with it.
       day = TimeModel::I()->DaysPassed;
-      LeaveModes();
-      Frames(15);  // a popup that was closing is gone
-      EXPECT_EQ(runtime.FindObjectsOfType<Popup>().size(), 0u) << "popups left open over a day\n" << Replay();
+      ExpectBandsPaid(bandCosts);
+      // The morning's messages (a thief's night told, a research done) open a little after it begins.
+      for (int i = 0; i < 3 && (i == 0 || Popups() > 0); ++i) {
+        LeaveModes();
+        Frames(15);  // a popup that was closing is gone
+      }
+      std::string open;
+      for (const Popup* p : runtime.FindObjectsOfType<Popup>())
+        open += " " + p->object().name();
+      EXPECT_TRUE(open.empty()) << "popups left open over a day:" << open << " (" << Popups()
+                                << " on the stack, "
+                                << (PopupOpener::I && PopupOpener::I->HasScheduledPopup() ? "some" : "none")
+                                << " scheduled)\n"
+                                << Replay();
       // The scene runs no more routines than the same tavern loaded afresh: the props' and walkers'
-      // own, and a few for what is under way. The walkers on the road come back after a load.
+      // own, and a few for what is under way. A walker busy at the day's turn (a waiter carrying, a
+      // guest drinking) holds one routine that the loaded walker starts only later; the walkers on
+      // the road come back after a load. A routine that leaks each day outgrows both.
       const std::size_t agents = runtime.FindObjectsOfType<AiAgentBase>().size();
       const std::size_t routines = runtime.routines().count();
       SaveAndLoad();
@@ -616,7 +681,7 @@ void SoakTest::Soak(std::uint32_t seed, int days, bool researched) {
       Frames(15);
       const std::size_t agentsLoaded = runtime.FindObjectsOfType<AiAgentBase>().size();
       const std::size_t allowed =
-          runtime.routines().count() + 4 + 8 * (agents > agentsLoaded ? agents - agentsLoaded : 0);
+          runtime.routines().count() + 4 + agents + 8 * (agents > agentsLoaded ? agents - agentsLoaded : 0);
       EXPECT_LE(routines, allowed) << "routines left running over a day\n" << Replay();
       Note("day " + std::to_string(day));
     }
