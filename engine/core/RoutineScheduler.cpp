@@ -26,29 +26,6 @@ std::string Describe(std::exception_ptr error) {
 namespace detail {
 
 void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
-             double amount) noexcept {
-  RoutineScheduler::Wait& wait = scheduler.BeginWait(leaf, kind);
-  const Time& time = scheduler.time_;
-  switch (kind) {
-    case WaitKind::Frames:
-      wait.until = static_cast<double>(time.frameCount()) + amount;
-      break;
-    case WaitKind::GameTime:
-      wait.until = time.timeAsDouble() + amount;
-      break;
-    case WaitKind::RealTime:
-      wait.until = time.unscaledTimeAsDouble() + amount;
-      break;
-    case WaitKind::EndOfFrame:
-      scheduler.endOfFrameWaits_ = true;
-      break;
-    case WaitKind::Until:
-    case WaitKind::While:
-      break;
-  }
-}
-
-void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
              std::function<bool()>&& condition) noexcept {
   scheduler.BeginWait(leaf, kind);
   scheduler.entries_[scheduler.resuming_].state->condition = std::move(condition);
@@ -73,11 +50,14 @@ inline void RoutineScheduler::Resume(std::size_t index) {
   // A routine may start another, whose first steps run inside this resume.
   const std::size_t outer = resuming_;
   resuming_ = index;
+  PointAt(index);
   waits_[index].suspended = false;
   ++stepping_;
   entries_[index].leaf.resume();
   --stepping_;
   resuming_ = outer;
+  // The lists may have grown meanwhile: the outer routine's wait is found anew.
+  PointAt(outer);
   // Started routines may have moved the lists; the index is still this one's.
   if (index < waits_.size() && !waits_[index].suspended) Finished(index);
 }
@@ -91,6 +71,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   state->slot = entries_.size();
   routine.handle().promise().state = state.get();
   routine.handle().promise().scheduler = this;
+  routine.handle().promise().point = &point_;
   RoutineHandle handle{std::weak_ptr<detail::RoutineState>(state)};
   waits_.emplace_back();
   Entry entry;
@@ -200,8 +181,8 @@ void RoutineScheduler::Step() {
 }
 
 void RoutineScheduler::StepEndOfFrame() {
-  if (!endOfFrameWaits_) return;
-  endOfFrameWaits_ = false;
+  if (!point_.endOfFrameWaits) return;
+  point_.endOfFrameWaits = false;
   ++stepping_;
   const std::size_t count = waits_.size();
   for (std::size_t i = 0; i < count && i < waits_.size(); ++i) {
