@@ -49,15 +49,24 @@ RoutineScheduler::~RoutineScheduler() {
 inline void RoutineScheduler::Resume(std::size_t index) {
   // A routine may start another, whose first steps run inside this resume.
   const std::size_t outer = resuming_;
-  resuming_ = index;
-  PointAt(index);
-  waits_[index].suspended = false;
   ++stepping_;
-  entries_[index].leaf.resume();
+  ResumeStepping(index);
   --stepping_;
   resuming_ = outer;
   // The lists may have grown meanwhile: the outer routine's wait is found anew.
-  PointAt(outer);
+  if (outer != kNone) PointAt(outer);
+}
+
+// Inside Step, which holds back the clean-up and sets resuming_ back once at its end: nothing here
+// goes through memory from one resume to the next.
+inline void RoutineScheduler::ResumeStepping(std::size_t index) {
+  resuming_ = index;
+  Wait& wait = waits_[index];
+  Entry& entry = entries_[index];
+  point_.wait = &wait;
+  point_.leaf = &entry.leaf;
+  wait.suspended = false;
+  entry.leaf.resume();
   // Started routines may have moved the lists; the index is still this one's.
   if (index < waits_.size() && !waits_[index].suspended) Finished(index);
 }
@@ -174,8 +183,9 @@ void RoutineScheduler::Step() {
       ready = Poll(i);
     }
     // A condition may have stopped this very routine.
-    if (ready && waits_[i].live) Resume(i);
+    if (ready && waits_[i].live) ResumeStepping(i);
   }
+  resuming_ = kNone;
   --stepping_;
   if (stepping_ == 0) Collect();
 }
@@ -187,8 +197,9 @@ void RoutineScheduler::StepEndOfFrame() {
   const std::size_t count = waits_.size();
   for (std::size_t i = 0; i < count && i < waits_.size(); ++i) {
     const Wait& w = waits_[i];
-    if (w.live && w.kind == detail::WaitKind::EndOfFrame) Resume(i);
+    if (w.live && w.kind == detail::WaitKind::EndOfFrame) ResumeStepping(i);
   }
+  resuming_ = kNone;
   --stepping_;
   if (stepping_ == 0) Collect();
 }

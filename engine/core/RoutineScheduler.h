@@ -67,7 +67,8 @@ class RoutineScheduler {
     point_.wait = listed ? &waits_[index] : nullptr;
     point_.leaf = listed ? &entries_[index].leaf : nullptr;
   }
-  [[gnu::always_inline]] inline void Resume(std::size_t index);
+  inline void Resume(std::size_t index);
+  [[gnu::always_inline]] inline void ResumeStepping(std::size_t index);
   [[gnu::noinline]] void Finished(std::size_t index);
   // Whether the condition of a WaitUntil or WaitWhile lets the routine go on; stops it if it throws.
   [[gnu::noinline]] bool Poll(std::size_t index);
