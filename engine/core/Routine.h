@@ -45,6 +45,7 @@ enum class WaitKind : std::uint8_t { Frames, GameTime, RealTime, Until, While, E
 struct RoutineWait {
   double until = INFINITY;        // the frame (Frames) or clock value (GameTime, RealTime) it waits for
   std::int64_t suspendFrame = 0;  // a wait is never over in the frame it began
+  std::coroutine_handle<> leaf;   // where the routine goes on: a nested routine's own frame
   WaitKind kind = WaitKind::Frames;
   bool live = true;       // neither finished nor stopped
   bool suspended = true;  // false after a resume that did not reach a wait: the routine ended
@@ -55,8 +56,7 @@ struct RoutineWait {
 struct ResumePoint {
   const Time* time = nullptr;
   RoutineWait* wait = nullptr;
-  std::coroutine_handle<>* leaf = nullptr;  // where the routine goes on: a nested one's own frame
-  bool endOfFrameWaits = false;             // some routine began waiting for the end of a frame
+  bool endOfFrameWaits = false;  // some routine began waiting for the end of a frame
 };
 
 // One started routine, shared by the chain of nested routines it runs. What it waits for, and where
@@ -123,7 +123,7 @@ struct WaitAwaiter {
   void await_suspend(std::coroutine_handle<> h) noexcept {
     ResumePoint& p = *point;
     RoutineWait& wait = *p.wait;
-    *p.leaf = h;
+    wait.leaf = h;
     const std::int64_t frame = p.time->frameCount();
     wait.kind = kind;
     wait.suspendFrame = frame;

@@ -1,5 +1,6 @@
 #include "engine/core/RoutineScheduler.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -34,8 +35,8 @@ void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind
 }  // namespace detail
 
 RoutineScheduler::Wait& RoutineScheduler::BeginWait(std::coroutine_handle<> leaf, detail::WaitKind kind) {
-  entries_[resuming_].leaf = leaf;
   Wait& wait = waits_[resuming_];
+  wait.leaf = leaf;
   wait.kind = kind;
   wait.suspendFrame = time_.frameCount();
   wait.suspended = true;
@@ -62,11 +63,9 @@ inline void RoutineScheduler::Resume(std::size_t index) {
 inline void RoutineScheduler::ResumeStepping(std::size_t index) {
   resuming_ = index;
   Wait& wait = waits_[index];
-  Entry& entry = entries_[index];
   point_.wait = &wait;
-  point_.leaf = &entry.leaf;
   wait.suspended = false;
-  entry.leaf.resume();
+  wait.leaf.resume();
   // Started routines may have moved the lists; the index is still this one's.
   if (index < waits_.size() && !waits_[index].suspended) Finished(index);
 }
@@ -82,9 +81,8 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   routine.handle().promise().scheduler = this;
   routine.handle().promise().point = &point_;
   RoutineHandle handle{std::weak_ptr<detail::RoutineState>(state)};
-  waits_.emplace_back();
+  waits_.emplace_back().leaf = routine.handle();
   Entry entry;
-  entry.leaf = routine.handle();
   entry.state = state.get();
   entry.shared = std::move(state);
   entry.root = std::move(routine);
@@ -171,7 +169,9 @@ void RoutineScheduler::Step() {
   const double now[] = {static_cast<double>(frame), time_.timeAsDouble(), time_.unscaledTimeAsDouble()};
   // Routines started on the way run up to their first wait at once and are checked next frame.
   const std::size_t count = waits_.size();
-  for (std::size_t i = 0; i < count && i < waits_.size(); ++i) {
+  // Only a resume or a condition can change the list (stopping everything empties it).
+  std::size_t end = count;
+  for (std::size_t i = 0; i < end; ++i) {
     const Wait& w = waits_[i];
     if (!w.live || w.suspendFrame >= frame) continue;
     bool ready;
@@ -181,9 +181,13 @@ void RoutineScheduler::Step() {
       continue;
     } else {
       ready = Poll(i);
+      end = std::min(count, waits_.size());
     }
-    // A condition may have stopped this very routine.
-    if (ready && waits_[i].live) ResumeStepping(i);
+    // A condition may have stopped this very routine, or every one.
+    if (ready && i < end && waits_[i].live) {
+      ResumeStepping(i);
+      end = std::min(count, waits_.size());
+    }
   }
   resuming_ = kNone;
   --stepping_;

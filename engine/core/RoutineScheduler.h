@@ -55,18 +55,13 @@ class RoutineScheduler {
   static constexpr std::size_t kNone = SIZE_MAX;
   // The rest of a started routine, at the same index as its wait.
   struct Entry {
-    std::coroutine_handle<> leaf;  // the innermost nested routine, where it goes on
     detail::RoutineState* state = nullptr;
     std::shared_ptr<detail::RoutineState> shared;  // the handles watch this
     Routine root;
   };
   Wait& BeginWait(std::coroutine_handle<> leaf, detail::WaitKind kind);
   // Points the routines' co_await at the wait of the routine at index, or nowhere.
-  void PointAt(std::size_t index) {
-    const bool listed = index < waits_.size();
-    point_.wait = listed ? &waits_[index] : nullptr;
-    point_.leaf = listed ? &entries_[index].leaf : nullptr;
-  }
+  void PointAt(std::size_t index) { point_.wait = index < waits_.size() ? &waits_[index] : nullptr; }
   inline void Resume(std::size_t index);
   [[gnu::always_inline]] inline void ResumeStepping(std::size_t index);
   [[gnu::noinline]] void Finished(std::size_t index);
