@@ -10,6 +10,9 @@ namespace {
 constexpr const char* kMadeElsewhere = "Components are made with Object::AddComponent";
 }  // namespace
 
+// A component with one word of its own then takes a 64-byte slot, a single cache line.
+static_assert(sizeof(Component) <= 56);
+
 void Component::RefreshTakesPart() {
   takesPart_ = enabled_ && !destroyed_ && object_->activeInHierarchy_;
   ticks_ = takesPart_ && started_;

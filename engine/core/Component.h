@@ -93,20 +93,20 @@ class Component : public Tracked {
   }
 
   // Packed so that a component's own fields start within the cache line of its vtable pointer,
-  // which the frame loop reads anyway.
+  // which the frame loop reads anyway: a component with a word or two of its own, from a line-aligned
+  // slot of the pool, is one cache line in all. The flags sit in the tail of Tracked.
   static constexpr std::uint32_t kNotListed = UINT32_MAX;
-  bool ticks_ = false;  // takes part and has started: read by the frame loop every frame
-  bool takesPart_ = false;
-  bool started_ = false;
-  bool enabled_ = true;
-  bool awake_ = false;
-  bool onEnableCalled_ = false;  // between OnEnable and OnDisable
-  bool destroyRequested_ = false;
-  bool destroyed_ = false;
+  bool ticks_ : 1 = false;  // takes part and has started: read by the frame loop every frame
+  bool takesPart_ : 1 = false;
+  bool started_ : 1 = false;
+  bool enabled_ : 1 = true;
+  bool awake_ : 1 = false;
+  bool onEnableCalled_ : 1 = false;  // between OnEnable and OnDisable
+  bool destroyRequested_ : 1 = false;
+  bool destroyed_ : 1 = false;
+  int routineCount_ = 0;  // started by this component and not yet cleaned up
   Object* object_;
-  const void* type_ = nullptr;    // the type it was made as (see Object::As)
-  const void* family_ = nullptr;  // and the family of types it belongs to, if any
-  int routineCount_ = 0;          // started by this component and not yet cleaned up
+  const detail::ComponentType* type_ = nullptr;  // the type it was made as (see Object::As)
   std::uint32_t registryIndex_ = 0;
   std::uint32_t updateIndex_ = kNotListed;        // in the runtime's Update list, when it overrides Update
   std::uint32_t lateUpdateIndex_ = kNotListed;    // likewise for LateUpdate

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 namespace engine {
 
@@ -16,8 +19,19 @@ class MissingReferenceError : public std::runtime_error {
 };
 
 namespace detail {
+// Counted by hand rather than by a shared_ptr, so that it costs the thing one pointer: the frame loop
+// reads every component, and the fewer bytes ahead of a component's own fields, the fewer cache lines.
 struct Life {
+  std::atomic<std::uint32_t> refs{1};
   bool alive = true;
+
+  static Life* Acquire(Life* life) noexcept {
+    if (life) life->refs.fetch_add(1, std::memory_order_relaxed);
+    return life;
+  }
+  static void Release(Life* life) noexcept {
+    if (life && life->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete life;
+  }
 };
 }  // namespace detail
 
@@ -30,12 +44,16 @@ class Tracked {
   Tracked(const Tracked&) = delete;
   Tracked& operator=(const Tracked&) = delete;
   virtual ~Tracked() {
-    if (life_) life_->alive = false;
+    if (life_) {
+      life_->alive = false;
+      detail::Life::Release(life_);
+    }
   }
 
-  const std::shared_ptr<detail::Life>& life() const {
+  // Owned by this and by every handle to it.
+  detail::Life* life() const {
     if (!life_) {
-      life_ = std::make_shared<detail::Life>();
+      life_ = new detail::Life;
       life_->alive = !dead_;
     }
     return life_;
@@ -50,7 +68,7 @@ class Tracked {
     if (life_) life_->alive = false;
   }
 
-  mutable std::shared_ptr<detail::Life> life_;
+  mutable detail::Life* life_ = nullptr;
   bool dead_ = false;
 };
 
@@ -62,11 +80,20 @@ class Handle {
   Handle(std::nullptr_t) {}
   Handle(T* target) {
     if (target) {
-      life_ = static_cast<const Tracked*>(target)->life();
+      life_ = detail::Life::Acquire(static_cast<const Tracked*>(target)->life());
       ptr_ = target;
     }
   }
   Handle(T& target) : Handle(&target) {}
+  Handle(const Handle& other) noexcept : life_(detail::Life::Acquire(other.life_)), ptr_(other.ptr_) {}
+  Handle(Handle&& other) noexcept
+      : life_(std::exchange(other.life_, nullptr)), ptr_(std::exchange(other.ptr_, nullptr)) {}
+  Handle& operator=(Handle other) noexcept {
+    std::swap(life_, other.life_);
+    std::swap(ptr_, other.ptr_);
+    return *this;
+  }
+  ~Handle() { detail::Life::Release(life_); }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Handle(const Handle<U>& other) : Handle(other.get()) {}
 
@@ -81,7 +108,7 @@ class Handle {
     return *p;
   }
   void Reset() {
-    life_.reset();
+    detail::Life::Release(std::exchange(life_, nullptr));
     ptr_ = nullptr;
   }
 
@@ -97,7 +124,7 @@ class Handle {
   }
 
  private:
-  std::shared_ptr<detail::Life> life_;
+  detail::Life* life_ = nullptr;
   T* ptr_ = nullptr;
 };
 

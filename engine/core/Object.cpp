@@ -75,11 +75,10 @@ void Object::RefreshHierarchy() {
     children[i]->object().RefreshHierarchy();
 }
 
-void Object::Attach(std::unique_ptr<Component> component, unsigned callbacks, const void* type,
-                    const void* family) {
+void Object::Attach(std::unique_ptr<Component> component, unsigned callbacks,
+                    const detail::ComponentType* type) {
   Component& c = *component;
   c.type_ = type;
-  c.family_ = family;
   // Nothing can tell whether a component without Start, Update or LateUpdate has started: it need
   // not wait in the list of those to start.
   if (!(callbacks & (kUpdate | kLateUpdate | kStart))) c.started_ = true;

@@ -24,16 +24,23 @@ Object*& ConstructingObject();
 // One address per component type, recorded by AddComponent: a lookup of a type no other derives from
 // compares addresses instead of walking the type's bases.
 template <class T>
-inline constexpr char kComponentType = 0;
+inline constexpr char kComponentKey = 0;
 // A base that many component types derive from and that is looked up often (colliders) names
 // itself: `using ComponentFamily = Collider;`. No type may belong to two families.
 template <class T>
 constexpr const void* FamilyOf() {
   if constexpr (requires { typename T::ComponentFamily; })
-    return &kComponentType<typename T::ComponentFamily>;
+    return &kComponentKey<typename T::ComponentFamily>;
   else
     return nullptr;
 }
+// What a component records of its type: one pointer in the component for both.
+struct ComponentType {
+  const void* key;
+  const void* family;
+};
+template <class T>
+inline constexpr ComponentType kComponentType{&kComponentKey<T>, FamilyOf<T>()};
 }  // namespace detail
 
 // A node of the scene tree: name, tag, layer, activity, a Transform and components.
@@ -85,7 +92,7 @@ class Object final : public Tracked {
     }
     slot = previous;
     T& ref = *component;
-    Attach(std::move(component), OverriddenCallbacks<T>(), &detail::kComponentType<T>, detail::FamilyOf<T>());
+    Attach(std::move(component), OverriddenCallbacks<T>(), &detail::kComponentType<T>);
     return ref;
   }
 
@@ -145,7 +152,7 @@ class Object final : public Tracked {
       if constexpr (std::is_final_v<T>) return nullptr;
       if constexpr (requires { typename Made::ComponentFamily; }) {
         if constexpr (std::is_same_v<Made, typename Made::ComponentFamily>)
-          return c->family_ == &detail::kComponentType<Made> ? static_cast<T*>(c) : nullptr;
+          return c->type_ && c->type_->family == &detail::kComponentKey<Made> ? static_cast<T*>(c) : nullptr;
       }
     }
     return dynamic_cast<T*>(c);
@@ -189,7 +196,7 @@ class Object final : public Tracked {
     return callbacks;
   }
 
-  void Attach(std::unique_ptr<Component> component, unsigned callbacks, const void* type, const void* family);
+  void Attach(std::unique_ptr<Component> component, unsigned callbacks, const detail::ComponentType* type);
 
   void OnParentChanged();
   // Recomputes activeInHierarchy down the subtree and tells the components that changed.

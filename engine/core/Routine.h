@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -37,6 +40,25 @@ namespace detail {
 
 enum class WaitKind : std::uint8_t { Frames, GameTime, RealTime, Until, While, EndOfFrame };
 
+// What a started routine waits for. The scheduler keeps these apart from the rest, in start order, so
+// that the check of a frame runs down one small array and touches a routine only when it is due.
+struct RoutineWait {
+  double until = INFINITY;        // the frame (Frames) or clock value (GameTime, RealTime) it waits for
+  std::int64_t suspendFrame = 0;  // a wait is never over in the frame it began
+  std::coroutine_handle<> leaf;   // where the routine goes on: a nested routine's own frame
+  WaitKind kind = WaitKind::Frames;
+  bool live = true;       // neither finished nor stopped
+  bool suspended = true;  // false after a resume that did not reach a wait: the routine ended
+};
+
+// Where the routine being resumed writes the wait it reaches, set by the scheduler before each
+// resume: most routines wake every frame or two, and their co_await then costs no call.
+struct ResumePoint {
+  const Time* time = nullptr;
+  RoutineWait* wait = nullptr;
+  bool endOfFrameWaits = false;  // some routine began waiting for the end of a frame
+};
+
 // One started routine, shared by the chain of nested routines it runs. What it waits for, and where
 // it goes on, are kept by the scheduler beside the waits of the others.
 struct RoutineState {
@@ -49,10 +71,7 @@ struct RoutineState {
   std::exception_ptr error;  // what ended it
 };
 
-// Record the wait of the routine the scheduler is resuming, which goes on at `leaf`. `amount` is
-// seconds for the time waits and frames for WaitKind::Frames.
-void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
-             double amount) noexcept;
+// Record the wait for a condition of the routine the scheduler is resuming, which goes on at `leaf`.
 void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
              std::function<bool()>&& condition) noexcept;
 
@@ -95,12 +114,38 @@ class [[nodiscard]] Routine {
 
 namespace detail {
 
+// `amount` is seconds for the time waits and frames for WaitKind::Frames.
 struct WaitAwaiter {
-  RoutineScheduler* scheduler;
+  ResumePoint* point;
   WaitKind kind;
   double amount;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) noexcept { Suspend(*scheduler, h, kind, amount); }
+  void await_suspend(std::coroutine_handle<> h) noexcept {
+    ResumePoint& p = *point;
+    RoutineWait& wait = *p.wait;
+    wait.leaf = h;
+    const std::int64_t frame = p.time->frameCount();
+    wait.kind = kind;
+    wait.suspendFrame = frame;
+    wait.suspended = true;
+    switch (kind) {
+      case WaitKind::Frames:
+        wait.until = static_cast<double>(frame) + amount;
+        break;
+      case WaitKind::GameTime:
+        wait.until = p.time->timeAsDouble() + amount;
+        break;
+      case WaitKind::RealTime:
+        wait.until = p.time->unscaledTimeAsDouble() + amount;
+        break;
+      case WaitKind::EndOfFrame:
+        p.endOfFrameWaits = true;
+        break;
+      case WaitKind::Until:
+      case WaitKind::While:
+        break;
+    }
+  }
   void await_resume() const noexcept {}
 };
 
@@ -125,6 +170,7 @@ struct ChildAwaiter {
 struct RoutinePromise {
   RoutineState* state = nullptr;
   RoutineScheduler* scheduler = nullptr;
+  ResumePoint* point = nullptr;  // the scheduler's
   std::coroutine_handle<> continuation;
   std::exception_ptr error;
 
@@ -147,19 +193,19 @@ struct RoutinePromise {
   void return_void() {}
   void unhandled_exception() { error = std::current_exception(); }
 
-  WaitAwaiter await_transform(WaitForSeconds w) { return {scheduler, WaitKind::GameTime, w.seconds}; }
-  WaitAwaiter await_transform(WaitForSecondsRealtime w) { return {scheduler, WaitKind::RealTime, w.seconds}; }
+  WaitAwaiter await_transform(WaitForSeconds w) { return {point, WaitKind::GameTime, w.seconds}; }
+  WaitAwaiter await_transform(WaitForSecondsRealtime w) { return {point, WaitKind::RealTime, w.seconds}; }
   WaitAwaiter await_transform(WaitFrames w) {
-    return {scheduler, WaitKind::Frames, static_cast<double>(w.frames < 1 ? 1 : w.frames)};
+    return {point, WaitKind::Frames, static_cast<double>(w.frames < 1 ? 1 : w.frames)};
   }
-  WaitAwaiter await_transform(NextFrame) { return {scheduler, WaitKind::Frames, 1}; }
+  WaitAwaiter await_transform(NextFrame) { return {point, WaitKind::Frames, 1}; }
   ConditionAwaiter await_transform(WaitUntil w) {
     return {scheduler, WaitKind::Until, std::move(w.condition)};
   }
   ConditionAwaiter await_transform(WaitWhile w) {
     return {scheduler, WaitKind::While, std::move(w.condition)};
   }
-  WaitAwaiter await_transform(WaitForEndOfFrame) { return {scheduler, WaitKind::EndOfFrame, 0}; }
+  WaitAwaiter await_transform(WaitForEndOfFrame) { return {point, WaitKind::EndOfFrame, 0}; }
   ChildAwaiter await_transform(Routine&& child) { return {std::move(child)}; }
 };
 
@@ -168,6 +214,7 @@ inline std::coroutine_handle<> ChildAwaiter::await_suspend(std::coroutine_handle
   auto& parentPromise = Routine::Handle::from_address(parent.address()).promise();
   h.promise().state = parentPromise.state;
   h.promise().scheduler = parentPromise.scheduler;
+  h.promise().point = parentPromise.point;
   h.promise().continuation = parent;
   return h;  // the child starts at once
 }

@@ -1,5 +1,6 @@
 #include "engine/core/RoutineScheduler.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -26,29 +27,6 @@ std::string Describe(std::exception_ptr error) {
 namespace detail {
 
 void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
-             double amount) noexcept {
-  RoutineScheduler::Wait& wait = scheduler.BeginWait(leaf, kind);
-  const Time& time = scheduler.time_;
-  switch (kind) {
-    case WaitKind::Frames:
-      wait.until = static_cast<double>(time.frameCount()) + amount;
-      break;
-    case WaitKind::GameTime:
-      wait.until = time.timeAsDouble() + amount;
-      break;
-    case WaitKind::RealTime:
-      wait.until = time.unscaledTimeAsDouble() + amount;
-      break;
-    case WaitKind::EndOfFrame:
-      scheduler.endOfFrameWaits_ = true;
-      break;
-    case WaitKind::Until:
-    case WaitKind::While:
-      break;
-  }
-}
-
-void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
              std::function<bool()>&& condition) noexcept {
   scheduler.BeginWait(leaf, kind);
   scheduler.entries_[scheduler.resuming_].state->condition = std::move(condition);
@@ -57,8 +35,8 @@ void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind
 }  // namespace detail
 
 RoutineScheduler::Wait& RoutineScheduler::BeginWait(std::coroutine_handle<> leaf, detail::WaitKind kind) {
-  entries_[resuming_].leaf = leaf;
   Wait& wait = waits_[resuming_];
+  wait.leaf = leaf;
   wait.kind = kind;
   wait.suspendFrame = time_.frameCount();
   wait.suspended = true;
@@ -72,12 +50,22 @@ RoutineScheduler::~RoutineScheduler() {
 inline void RoutineScheduler::Resume(std::size_t index) {
   // A routine may start another, whose first steps run inside this resume.
   const std::size_t outer = resuming_;
-  resuming_ = index;
-  waits_[index].suspended = false;
   ++stepping_;
-  entries_[index].leaf.resume();
+  ResumeStepping(index);
   --stepping_;
   resuming_ = outer;
+  // The lists may have grown meanwhile: the outer routine's wait is found anew.
+  if (outer != kNone) PointAt(outer);
+}
+
+// Inside Step, which holds back the clean-up and sets resuming_ back once at its end: nothing here
+// goes through memory from one resume to the next.
+inline void RoutineScheduler::ResumeStepping(std::size_t index) {
+  resuming_ = index;
+  Wait& wait = waits_[index];
+  point_.wait = &wait;
+  wait.suspended = false;
+  wait.leaf.resume();
   // Started routines may have moved the lists; the index is still this one's.
   if (index < waits_.size() && !waits_[index].suspended) Finished(index);
 }
@@ -91,10 +79,10 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   state->slot = entries_.size();
   routine.handle().promise().state = state.get();
   routine.handle().promise().scheduler = this;
+  routine.handle().promise().point = &point_;
   RoutineHandle handle{std::weak_ptr<detail::RoutineState>(state)};
-  waits_.emplace_back();
+  waits_.emplace_back().leaf = routine.handle();
   Entry entry;
-  entry.leaf = routine.handle();
   entry.state = state.get();
   entry.shared = std::move(state);
   entry.root = std::move(routine);
@@ -181,7 +169,9 @@ void RoutineScheduler::Step() {
   const double now[] = {static_cast<double>(frame), time_.timeAsDouble(), time_.unscaledTimeAsDouble()};
   // Routines started on the way run up to their first wait at once and are checked next frame.
   const std::size_t count = waits_.size();
-  for (std::size_t i = 0; i < count && i < waits_.size(); ++i) {
+  // Only a resume or a condition can change the list (stopping everything empties it).
+  std::size_t end = count;
+  for (std::size_t i = 0; i < end; ++i) {
     const Wait& w = waits_[i];
     if (!w.live || w.suspendFrame >= frame) continue;
     bool ready;
@@ -191,23 +181,29 @@ void RoutineScheduler::Step() {
       continue;
     } else {
       ready = Poll(i);
+      end = std::min(count, waits_.size());
     }
-    // A condition may have stopped this very routine.
-    if (ready && waits_[i].live) Resume(i);
+    // A condition may have stopped this very routine, or every one.
+    if (ready && i < end && waits_[i].live) {
+      ResumeStepping(i);
+      end = std::min(count, waits_.size());
+    }
   }
+  resuming_ = kNone;
   --stepping_;
   if (stepping_ == 0) Collect();
 }
 
 void RoutineScheduler::StepEndOfFrame() {
-  if (!endOfFrameWaits_) return;
-  endOfFrameWaits_ = false;
+  if (!point_.endOfFrameWaits) return;
+  point_.endOfFrameWaits = false;
   ++stepping_;
   const std::size_t count = waits_.size();
   for (std::size_t i = 0; i < count && i < waits_.size(); ++i) {
     const Wait& w = waits_[i];
-    if (w.live && w.kind == detail::WaitKind::EndOfFrame) Resume(i);
+    if (w.live && w.kind == detail::WaitKind::EndOfFrame) ResumeStepping(i);
   }
+  resuming_ = kNone;
   --stepping_;
   if (stepping_ == 0) Collect();
 }

@@ -48,28 +48,22 @@ class RoutineScheduler {
   };
 
  private:
-  friend void detail::Suspend(RoutineScheduler&, std::coroutine_handle<>, detail::WaitKind, double) noexcept;
   friend void detail::Suspend(RoutineScheduler&, std::coroutine_handle<>, detail::WaitKind,
                               std::function<bool()>&&) noexcept;
 
-  // What a started routine waits for, in start order. The waits lie apart from the rest, so that
-  // the check of a frame runs down one small array and touches a routine only when it is due.
-  struct Wait {
-    double until = INFINITY;        // the frame (Frames) or clock value (GameTime, RealTime) it waits for
-    std::int64_t suspendFrame = 0;  // a wait is never over in the frame it began
-    detail::WaitKind kind = detail::WaitKind::Frames;
-    bool live = true;       // neither finished nor stopped
-    bool suspended = true;  // false after a resume that did not reach a wait: the routine ended
-  };
+  using Wait = detail::RoutineWait;
+  static constexpr std::size_t kNone = SIZE_MAX;
   // The rest of a started routine, at the same index as its wait.
   struct Entry {
-    std::coroutine_handle<> leaf;  // the innermost nested routine, where it goes on
     detail::RoutineState* state = nullptr;
     std::shared_ptr<detail::RoutineState> shared;  // the handles watch this
     Routine root;
   };
   Wait& BeginWait(std::coroutine_handle<> leaf, detail::WaitKind kind);
-  [[gnu::always_inline]] inline void Resume(std::size_t index);
+  // Points the routines' co_await at the wait of the routine at index, or nowhere.
+  void PointAt(std::size_t index) { point_.wait = index < waits_.size() ? &waits_[index] : nullptr; }
+  inline void Resume(std::size_t index);
+  [[gnu::always_inline]] inline void ResumeStepping(std::size_t index);
   [[gnu::noinline]] void Finished(std::size_t index);
   // Whether the condition of a WaitUntil or WaitWhile lets the routine go on; stops it if it throws.
   [[gnu::noinline]] bool Poll(std::size_t index);
@@ -81,10 +75,10 @@ class RoutineScheduler {
   std::vector<Entry> entries_;
   std::vector<Entry> dead_;  // kept for its capacity
   std::uint64_t nextId_ = 0;
-  std::size_t resuming_ = 0;  // the entry whose routine runs
+  std::size_t resuming_ = kNone;  // the entry whose routine runs
+  detail::ResumePoint point_{&time_};
   int stepping_ = 0;
   bool dirty_ = false;
-  bool endOfFrameWaits_ = false;  // some routine began waiting for the end of a frame
 };
 
 }  // namespace engine

@@ -335,12 +335,10 @@ void Runtime::Frame(double realDeltaSeconds) {
   }
   pendingStart_.resize(kept);
   // ticks_ follows enabled, activeInHierarchy, destruction and Start as they change, so these loops
-  // touch only the components they call. Each asks for a component a few places ahead, whose memory
-  // then comes while the calls before it run (a prefetch of null or a freed slot does no harm).
-  constexpr std::size_t kAhead = 8;
+  // touch only the components they call. Components made one after another lie one after another in
+  // the pool, which the processor's own prefetching follows better than a prefetch of ours.
   const std::size_t updating = updates_.size();
   for (std::size_t i = 0; i < updating; ++i) {
-    if (i + kAhead < updating) __builtin_prefetch(updates_[i + kAhead]);
     Component* c = updates_[i];
     if (!c || !c->ticks_) continue;
     Guard(c, "Update", [c] { c->Update(); });
@@ -348,7 +346,6 @@ void Runtime::Frame(double realDeltaSeconds) {
   routines_.Step();
   const std::size_t lateUpdating = lateUpdates_.size();
   for (std::size_t i = 0; i < lateUpdating; ++i) {
-    if (i + kAhead < lateUpdating) __builtin_prefetch(lateUpdates_[i + kAhead]);
     Component* c = lateUpdates_[i];
     if (!c || !c->ticks_) continue;
     Guard(c, "LateUpdate", [c] { c->LateUpdate(); });

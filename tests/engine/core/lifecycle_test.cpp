@@ -1,5 +1,6 @@
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -203,6 +204,37 @@ TEST(Lifecycle, DestroyedObjectsHandleReadsNoneAtTheEndOfTheFrame) {
   EXPECT_TRUE(handle == nullptr);
   EXPECT_THROW(handle->name(), MissingReferenceError);
   EXPECT_EQ(rt.objectCount(), 0u);
+}
+
+// Copies, moves and assignments share the target's life: every one reads none once it is gone, also
+// those made or moved after, and the last one out frees it (AddressSanitizer reports a slip).
+TEST(Lifecycle, HandleCopiesAndMovesAllSeeTheTargetGo) {
+  Runtime rt;
+  Object& o = rt.CreateObject("o");
+  Object& other = rt.CreateObject("other");
+  Handle<Object> first = o;
+  Handle<Object> copy = first;
+  Handle<Object> assigned = other;
+  assigned = copy;
+  Handle<Object> moved = std::move(copy);
+  EXPECT_FALSE(copy) << "moved from";
+  std::vector<Handle<Object>> many(100, first);
+  many.resize(3);
+  Handle<Object> self = first;
+  const Handle<Object>& alias = self;
+  self = alias;
+  EXPECT_EQ(assigned.get(), &o);
+
+  rt.DestroyImmediate(o);
+  for (const Handle<Object>* h : {&first, &assigned, &moved, &self, &many[0], &many[2]})
+    EXPECT_FALSE(*h);
+  Handle<Object> late = std::move(moved);
+  EXPECT_FALSE(late);
+  first.Reset();
+  many.clear();
+  EXPECT_FALSE(assigned);
+  assigned = other;
+  EXPECT_EQ(assigned.get(), &other) << "a handle reused for a live target";
 }
 
 // Destroys its own object immediately from Update and must not touch freed memory afterwards.

@@ -103,6 +103,30 @@ TEST_F(RoutineTest, NestedRoutineRunsToItsEndFirst) {
             (std::vector<std::string>{"outer start@0", "inner start@0", "inner end@1", "outer end@1"}));
 }
 
+// A routine that starts many others moves the scheduler's lists while it runs; its own waits, before
+// and after, must still be the ones it asked for, whether it runs from StartRoutine or from a frame.
+TEST_F(RoutineTest, StartingManyRoutinesMidwayKeepsTheStartersOwnWaits) {
+  int started = 0;
+  auto sleeper = [&]() -> Routine {
+    ++started;
+    co_await WaitFrames{1000};
+  };
+  host.StartRoutine(MakeRoutine([&]() -> Routine {
+    for (int i = 0; i < 200; ++i)
+      host.StartRoutine(sleeper());
+    co_await WaitFrames{2};
+    Note("after two");
+    for (int i = 0; i < 200; ++i)
+      host.StartRoutine(sleeper());
+    co_await WaitFrames{3};
+    Note("after three");
+  }));
+  Frames(6);
+  EXPECT_EQ(started, 400);
+  EXPECT_EQ(journal, (std::vector<std::string>{"after two@2", "after three@5"}));
+  EXPECT_EQ(rt.routines().count(), 400u);
+}
+
 TEST_F(RoutineTest, StopByHandleAndStopAll) {
   auto forever = [this](std::string name) -> Routine {
     for (;;) {
