@@ -16,6 +16,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/gl/GlProgram.h"
@@ -57,9 +58,14 @@ GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window) {
   flat_ = std::make_unique<GlProgram>("flat", gl_shaders::kFlatVertex, gl_shaders::kFlatFragment);
   post_ = std::make_unique<GlProgram>("post", gl_shaders::kPostVertex, gl_shaders::kPostFragment);
 
-  lit_->Use();
-  glUniform1i(lit_->Uniform("uTexture"), 0);
-  glUniform1i(lit_->Uniform("uShadowMap"), 1);
+  const std::string shadowless = gl_shaders::WithDefines(gl_shaders::kLitFragment, "#define NO_SHADOWS\n");
+  litShadowless_ = std::make_unique<GlProgram>("lit", gl_shaders::kLitVertex, shadowless.c_str());
+  for (GlProgram* lit : {lit_.get(), litShadowless_.get()}) {
+    lit->Use();
+    glUniform1i(lit->Uniform("uTexture"), 0);
+    glUniform1i(lit->Uniform("uShadowMap"), 1);
+  }
+  litNow_ = lit_.get();
   flat_->Use();
   glUniform1i(flat_->Uniform("uTexture"), 0);
   glUniform1f(flat_->Uniform("uBrightness"), 1.0f);
@@ -71,6 +77,7 @@ GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window) {
   glGenBuffers(1, &flatVertices_.buffer);
   glGenBuffers(1, &flatIndices_.buffer);
   glGenBuffers(1, &transparentInstances_.buffer);
+  glGenBuffers(1, &opaqueInstances_.buffer);
   glGenVertexArrays(1, &flatVao_);
   glBindVertexArray(flatVao_);
   glBindBuffer(GL_ARRAY_BUFFER, flatVertices_.buffer);
@@ -125,6 +132,7 @@ GlRenderBackend::~GlRenderBackend() {
   glDeleteBuffers(1, &flatVertices_.buffer);
   glDeleteBuffers(1, &flatIndices_.buffer);
   glDeleteBuffers(1, &transparentInstances_.buffer);
+  glDeleteBuffers(1, &opaqueInstances_.buffer);
   glDeleteVertexArrays(1, &flatVao_);
   glDeleteVertexArrays(1, &emptyVao_);
 }
@@ -246,7 +254,14 @@ void GlRenderBackend::DrawView(RenderScene& scene, const CameraView& view) {
   glClearColor(clear.x, clear.y, clear.z, clear.w);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  lit_->Use();
+  if (!view.opaqueInstances.empty())
+    opaqueInstances_.Upload(GL_ARRAY_BUFFER, view.opaqueInstances.data(),
+                            view.opaqueInstances.size() * sizeof(InstanceData));
+  const QualitySettings::Level& quality = scene.quality().current();
+  litNow_ = !view.shadows && quality.shadowlessProgram ? litShadowless_.get() : lit_.get();
+  // Only a view that culls its instances knows which runs hold mirrored ones.
+  cullBackFaces_ = quality.cullBackFaces && quality.cullInstances;
+  litNow_->Use();
   SetLitUniforms(scene, view, static_cast<float>(width), static_cast<float>(height));
   DrawRuns(view.opaque, view, false);
   DrawWater(scene, view);
@@ -299,7 +314,7 @@ void GlRenderBackend::DrawView(RenderScene& scene, const CameraView& view) {
 
 void GlRenderBackend::SetLitUniforms(const RenderScene& scene, const CameraView& view, float width,
                                      float height) {
-  const GlProgram& p = *lit_;
+  const GlProgram& p = *litNow_;
   const RenderSettings& s = scene.settings();
   SetUniform(p.Uniform("uViewProjection"), view.viewProjection);
   glUniform3fv(p.Uniform("uCameraPosition"), 1, glm::value_ptr(view.position));
@@ -353,7 +368,7 @@ void GlRenderBackend::SetLitUniforms(const RenderScene& scene, const CameraView&
 }
 
 void GlRenderBackend::SetMaterial(const Material& material) {
-  const GlProgram& p = *lit_;
+  const GlProgram& p = *litNow_;
   const glm::vec4 color = ToLinear(material.color());
   glUniform4fv(p.Uniform("uMaterialColor"), 1, glm::value_ptr(color));
   const glm::vec4 emission = ToLinear(material.emission());
@@ -401,21 +416,40 @@ void GlRenderBackend::DrawInstances(RenderPass pass, GLuint buffer, std::size_t 
 void GlRenderBackend::DrawRuns(const std::vector<DrawRun>& runs, const CameraView& view, bool transparent) {
   (void)view;
   const Material* current = nullptr;
+  bool culling = false;
+  // A triangle's front is the side from which its corners run clockwise.
+  glFrontFace(GL_CW);
   for (const DrawRun& run : runs) {
     if (run.count == 0) continue;
     if (!transparent && IsWater(*run.material)) continue;
     MeshGpu& mesh = MeshFor(*run.mesh);
     if (mesh.indexCount == 0) continue;
+    const bool cull =
+        cullBackFaces_ && !transparent && !run.mirrored && run.material->renderMode() == RenderMode::Opaque;
+    if (cull != culling) {
+      if (cull)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+      culling = cull;
+    }
     glBindVertexArray(mesh.vao);
-    const GLuint buffer = transparent ? transparentInstances_.buffer : InstancesFor(*run.batch);
+    std::size_t first = run.first;
+    const GLuint buffer = transparent ? transparentInstances_.buffer : OpaqueInstances(run, first);
     if (run.material != current) {
       SetMaterial(*run.material);
       current = run.material;
     }
-    DrawInstances(transparent ? RenderPass::Transparent : RenderPass::Opaque, buffer,
-                  transparent ? run.first : 0, run.count, mesh.indexCount);
+    DrawInstances(transparent ? RenderPass::Transparent : RenderPass::Opaque, buffer, first, run.count,
+                  mesh.indexCount);
   }
+  if (culling) glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
+}
+
+GLuint GlRenderBackend::OpaqueInstances(const DrawRun& run, std::size_t& first) {
+  first = run.inView ? run.first : 0;
+  return run.inView ? opaqueInstances_.buffer : InstancesFor(*run.batch);
 }
 
 bool GlRenderBackend::CachedCaster::operator==(const CachedCaster& o) const {
@@ -543,7 +577,7 @@ void GlRenderBackend::DrawLines(const CameraView& view) {
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(lineIndices_.size()), GL_UNSIGNED_INT, nullptr);
   Count(RenderPass::Lines);
   glBindVertexArray(0);
-  lit_->Use();
+  litNow_->Use();
 }
 
 void GlRenderBackend::DrawUiList(const UiDrawList& list, const glm::mat4& matrix, bool linear, bool scissor) {
