@@ -111,8 +111,8 @@ void FrameBuilder::BuildView(RenderScene& scene, Camera& camera, CameraView& out
       if (!out.frustum.Intersects(batch.InstanceBounds(i))) continue;
       const InstanceData& d = batch.instances()[i];
       out.opaqueInstances.push_back(d);
-      mirrored = mirrored ||
-                 glm::dot(glm::vec3(d.row0), glm::cross(glm::vec3(d.row1), glm::vec3(d.row2))) < 0.0f;
+      mirrored =
+          mirrored || glm::dot(glm::vec3(d.row0), glm::cross(glm::vec3(d.row1), glm::vec3(d.row2))) < 0.0f;
     }
     const auto seen = static_cast<std::uint32_t>(out.opaqueInstances.size()) - first;
     if (seen == size) {

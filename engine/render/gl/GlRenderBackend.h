@@ -130,7 +130,7 @@ class GlRenderBackend : public RenderBackend {
   std::unique_ptr<GlProgram> lit_;
   std::unique_ptr<GlProgram> litShadowless_;
   GlProgram* litNow_ = nullptr;  // the lit program of the view being drawn
-  bool cullBackFaces_ = false;    // for the view being drawn
+  bool cullBackFaces_ = false;   // for the view being drawn
   std::unique_ptr<GlProgram> shadow_;
   std::unique_ptr<GlProgram> flat_;
   std::unique_ptr<GlProgram> post_;
