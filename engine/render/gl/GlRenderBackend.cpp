@@ -666,16 +666,54 @@ GlRenderBackend::MeshGpu& GlRenderBackend::MeshFor(const Mesh& mesh) {
     std::memcpy(g.uv, &t, sizeof(g.uv));
   }
   const GLenum usage = mesh.dynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+  const std::vector<std::uint32_t>* indices = &mesh.triangles();
+  if (!mesh.dynamic()) {
+    WeldVertices(*indices);
+    indices = &weldedIndices_;
+  }
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshScratch_.size() * sizeof(GpuVertex)),
                meshScratch_.data(), usage);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh.triangles().size() * sizeof(std::uint32_t)),
-               mesh.triangles().data(), usage);
-  gpu.indexCount = static_cast<GLsizei>(mesh.triangles().size());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size() * sizeof(std::uint32_t)),
+               indices->data(), usage);
+  gpu.indexCount = static_cast<GLsizei>(indices->size());
   return gpu;
+}
+
+void GlRenderBackend::WeldVertices(const std::vector<std::uint32_t>& triangles) {
+  // Open addressing over the vertices' bytes: a vertex equal to an earlier one in every value is
+  // dropped and its indices point at the earlier one.
+  std::size_t size = 16;
+  while (size < 2 * meshScratch_.size())
+    size *= 2;
+  constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+  weldTable_.assign(size, kEmpty);
+  weldRemap_.resize(meshScratch_.size());
+  std::uint32_t kept = 0;
+  for (std::size_t i = 0; i < meshScratch_.size(); ++i) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&meshScratch_[i]);
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::size_t b = 0; b < sizeof(GpuVertex); ++b)
+      hash = (hash ^ bytes[b]) * 1099511628211ull;
+    std::size_t slot = static_cast<std::size_t>(hash) & (size - 1);
+    while (weldTable_[slot] != kEmpty &&
+           std::memcmp(&meshScratch_[weldTable_[slot]], bytes, sizeof(GpuVertex)) != 0)
+      slot = (slot + 1) & (size - 1);
+    if (weldTable_[slot] == kEmpty) {
+      // Kept vertices move down in place: slot indices always point at kept ones, below i.
+      meshScratch_[kept] = meshScratch_[i];
+      weldTable_[slot] = kept;
+      weldRemap_[i] = kept++;
+    } else {
+      weldRemap_[i] = weldTable_[slot];
+    }
+  }
+  meshScratch_.resize(kept);
+  weldedIndices_.resize(triangles.size());
+  for (std::size_t k = 0; k < triangles.size(); ++k)
+    weldedIndices_[k] = triangles[k] < weldRemap_.size() ? weldRemap_[triangles[k]] : 0;
 }
 
 GLuint GlRenderBackend::InstancesFor(const RenderBatch& batch) {

@@ -116,6 +116,9 @@ class GlRenderBackend : public RenderBackend {
   void DrawWater(const RenderScene& scene, const CameraView& view);
 
   MeshGpu& MeshFor(const Mesh& mesh);
+  // Merges the equal vertices of meshScratch_ and writes the triangles' indices into them to
+  // weldedIndices_: a flat-shaded face's corners shared by its triangles are shaded once.
+  void WeldVertices(const std::vector<std::uint32_t>& triangles);
   GLuint InstancesFor(const RenderBatch& batch);
   GLuint TextureFor(const Image2D& image, bool srgb);
   RenderTextureGpu& RenderTextureFor(const RenderTexture& texture);
@@ -168,6 +171,7 @@ class GlRenderBackend : public RenderBackend {
   std::vector<SceneTarget> sceneTargets_;
 
   std::vector<GpuVertex> meshScratch_;
+  std::vector<std::uint32_t> weldTable_, weldRemap_, weldedIndices_;
   std::vector<UiVertex> lineScratch_;
   std::vector<std::uint32_t> lineIndices_;
   std::vector<glm::vec4> lightPositions_;
