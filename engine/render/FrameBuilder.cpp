@@ -81,8 +81,11 @@ void FrameBuilder::BuildView(RenderScene& scene, Camera& camera, CameraView& out
   out.shadowCasters.clear();
   const int mask = camera.cullingMask();
 
-  // Opaque batches are drawn whole: the GPU clips what lies outside, which is cheaper than testing
-  // every instance on the CPU for a tavern that mostly fits the view.
+  // Opaque batches are drawn whole: a GPU clips what lies outside, which is cheaper than testing every
+  // instance on the CPU for a tavern that mostly fits the view. A software rasteriser shades every
+  // vertex on the CPU anyway, so there (cullInstances) the instances outside the view are left out.
+  const QualitySettings::Level& quality = scene.quality().current();
+  out.opaqueInstances.clear();
   sortScratch_.clear();
   for (const auto& owned : scene.batches()) {
     const RenderBatch& batch = *owned;
@@ -97,7 +100,28 @@ void FrameBuilder::BuildView(RenderScene& scene, Camera& camera, CameraView& out
       }
       continue;
     }
-    out.opaque.push_back({&batch.mesh(), &material, &batch, 0, static_cast<std::uint32_t>(batch.size())});
+    const auto size = static_cast<std::uint32_t>(batch.size());
+    if (!quality.cullInstances) {
+      out.opaque.push_back({&batch.mesh(), &material, &batch, 0, size});
+      continue;
+    }
+    const auto first = static_cast<std::uint32_t>(out.opaqueInstances.size());
+    bool mirrored = false;
+    for (std::uint32_t i = 0; i < size; ++i) {
+      if (!out.frustum.Intersects(batch.InstanceBounds(i))) continue;
+      const InstanceData& d = batch.instances()[i];
+      out.opaqueInstances.push_back(d);
+      mirrored =
+          mirrored || glm::dot(glm::vec3(d.row0), glm::cross(glm::vec3(d.row1), glm::vec3(d.row2))) < 0.0f;
+    }
+    const auto seen = static_cast<std::uint32_t>(out.opaqueInstances.size()) - first;
+    if (seen == size) {
+      // All in view: the batch's own instances serve, unchanged since the last frame.
+      out.opaqueInstances.resize(first);
+      out.opaque.push_back({&batch.mesh(), &material, &batch, 0, size, false, mirrored});
+    } else if (seen > 0) {
+      out.opaque.push_back({&batch.mesh(), &material, &batch, first, seen, true, mirrored});
+    }
   }
   std::sort(sortScratch_.begin(), sortScratch_.end(),
             [](const Sortable& a, const Sortable& b) { return a.distance > b.distance; });
@@ -112,7 +136,6 @@ void FrameBuilder::BuildView(RenderScene& scene, Camera& camera, CameraView& out
   }
 
   // The nearest point lights whose reach touches the view.
-  const QualitySettings::Level& quality = scene.quality().current();
   lightScratch_.clear();
   for (const Light* light : scene.lights()) {
     if (light->type() != LightType::Point || light->intensity() <= 0 || light->range() <= 0) continue;
@@ -146,8 +169,15 @@ void FrameBuilder::BuildView(RenderScene& scene, Camera& camera, CameraView& out
   }
   if (out.shadows) {
     FitShadow(scene, camera, out);
-    for (const DrawRun& run : out.opaque)
-      if (run.batch->castShadows()) out.shadowCasters.push_back(run);
+    // Whole batches: casters outside the view still throw their shadows into it.
+    for (const auto& owned : scene.batches()) {
+      const RenderBatch& batch = *owned;
+      if (batch.empty() || !InMask(mask, batch.layer()) || !batch.castShadows() ||
+          batch.material().renderMode() == RenderMode::Transparent)
+        continue;
+      out.shadowCasters.push_back(
+          {&batch.mesh(), &batch.material(), &batch, 0, static_cast<std::uint32_t>(batch.size())});
+    }
   }
 
   for (const LineRenderer* line : scene.lines())

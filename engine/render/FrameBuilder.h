@@ -23,13 +23,18 @@ class RenderTexture;
 struct UiDrawList;
 
 // One instanced draw: `count` instances from `first` on, taken from the batch's instances or, when
-// batch is none, from the view's sorted transparent instances.
+// batch is none, from the view's sorted transparent instances. An opaque run with `inView` set takes
+// them from the view's opaqueInstances: those of its batch that lie in the view.
 struct DrawRun {
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
   const RenderBatch* batch = nullptr;
   std::uint32_t first = 0;
   std::uint32_t count = 0;
+  bool inView = false;
+  // Some of the run's instances are mirrored, so their triangles' fronts are turned round on screen.
+  // Set only where the quality level culls instances.
+  bool mirrored = false;
 };
 
 struct PointLightData {
@@ -54,6 +59,9 @@ struct CameraView {
   float farClip = 1000.0f;
 
   std::vector<DrawRun> opaque;
+  // Where the quality level leaves out instances outside the view (cullInstances): the opaque
+  // instances that lie in it, for the runs of batches only partly in view.
+  std::vector<InstanceData> opaqueInstances;
   std::vector<DrawRun> transparent;
   std::vector<InstanceData> transparentInstances;
   std::vector<PointLightData> pointLights;

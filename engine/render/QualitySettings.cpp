@@ -8,8 +8,9 @@
 namespace engine {
 
 QualitySettings::QualitySettings()
-    : levels_{{"Low", 0, 0, false, 8, 8}, {"Medium", 2, 1024, false, 16, 0}, {"High", 4, 2048, true, 32, 0}} {
-}
+    : levels_{{"Low", 0, 0, false, 8, 8, true, true, true},
+              {"Medium", 2, 1024, false, 16, 0},
+              {"High", 4, 2048, true, 32, 0}} {}
 
 std::vector<std::string> QualitySettings::names() const {
   std::vector<std::string> out;

@@ -20,6 +20,15 @@ class QualitySettings {
     // 0: every pixel is lit by all of the frame's point lights; else the most that light the pixels
     // of one screen tile, those whose reach covers the tile, nearest first (at most 8)
     int tileLightCount = 0;
+    // Instances outside a camera's view are left out of its draws rather than clipped: for a
+    // software rasteriser, which shades every vertex it is given on the CPU.
+    bool cullInstances = false;
+    // Without shadows, the lit program is one without the shadow code at all: a software rasteriser
+    // pays for both sides of every branch on every pixel.
+    bool shadowlessProgram = false;
+    // Opaque triangles turned away from the camera are not drawn (with cullInstances; not for cutout
+    // materials, whose leaves and cloths show both sides).
+    bool cullBackFaces = false;
   };
   static constexpr int kMaxPointLights = 32;
 

@@ -61,6 +61,13 @@ GlProgram::~GlProgram() {
 
 namespace gl_shaders {
 
+std::string WithDefines(const char* source, const char* defines) {
+  std::string out = source;
+  const std::size_t line = out.find('\n');
+  out.insert(line == std::string::npos ? out.size() : line + 1, defines);
+  return out;
+}
+
 // Instances carry three rows of their matrix and a colour. The normal goes through the cofactor
 // matrix (the inverse transpose up to scale), turned to face the viewer, so mirrored props and flat
 // quads seen from below are lit on the side the camera sees.
@@ -131,6 +138,9 @@ uniform vec3 uFogParams;  // start, end, density
 out vec4 fragColor;
 
 float SunShadow(vec3 n) {
+#ifdef NO_SHADOWS
+  return 1.0;
+#else
   if (uShadows == 0) return 1.0;
   vec4 p = uShadowViewProjection * vec4(vWorld + n * uShadowNormalBias, 1.0);
   vec3 s = p.xyz / p.w * 0.5 + 0.5;
@@ -147,6 +157,7 @@ float SunShadow(vec3 n) {
     lit = texture(uShadowMap, s);
   }
   return mix(1.0, lit, uShadowStrength);
+#endif
 }
 
 vec3 PointLight(int i, vec3 n) {

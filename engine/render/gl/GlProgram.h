@@ -34,6 +34,8 @@ extern const char* const kFlatVertex;  // interface lists and lines
 extern const char* const kFlatFragment;
 extern const char* const kPostVertex;
 extern const char* const kPostFragment;
+// The source with lines of #define after its #version line.
+std::string WithDefines(const char* source, const char* defines);
 }  // namespace gl_shaders
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/gl/GlProgram.h"
@@ -57,9 +58,14 @@ GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window) {
   flat_ = std::make_unique<GlProgram>("flat", gl_shaders::kFlatVertex, gl_shaders::kFlatFragment);
   post_ = std::make_unique<GlProgram>("post", gl_shaders::kPostVertex, gl_shaders::kPostFragment);
 
-  lit_->Use();
-  glUniform1i(lit_->Uniform("uTexture"), 0);
-  glUniform1i(lit_->Uniform("uShadowMap"), 1);
+  const std::string shadowless = gl_shaders::WithDefines(gl_shaders::kLitFragment, "#define NO_SHADOWS\n");
+  litShadowless_ = std::make_unique<GlProgram>("lit", gl_shaders::kLitVertex, shadowless.c_str());
+  for (GlProgram* lit : {lit_.get(), litShadowless_.get()}) {
+    lit->Use();
+    glUniform1i(lit->Uniform("uTexture"), 0);
+    glUniform1i(lit->Uniform("uShadowMap"), 1);
+  }
+  litNow_ = lit_.get();
   flat_->Use();
   glUniform1i(flat_->Uniform("uTexture"), 0);
   glUniform1f(flat_->Uniform("uBrightness"), 1.0f);
@@ -71,6 +77,7 @@ GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window) {
   glGenBuffers(1, &flatVertices_.buffer);
   glGenBuffers(1, &flatIndices_.buffer);
   glGenBuffers(1, &transparentInstances_.buffer);
+  glGenBuffers(1, &opaqueInstances_.buffer);
   glGenVertexArrays(1, &flatVao_);
   glBindVertexArray(flatVao_);
   glBindBuffer(GL_ARRAY_BUFFER, flatVertices_.buffer);
@@ -125,6 +132,7 @@ GlRenderBackend::~GlRenderBackend() {
   glDeleteBuffers(1, &flatVertices_.buffer);
   glDeleteBuffers(1, &flatIndices_.buffer);
   glDeleteBuffers(1, &transparentInstances_.buffer);
+  glDeleteBuffers(1, &opaqueInstances_.buffer);
   glDeleteVertexArrays(1, &flatVao_);
   glDeleteVertexArrays(1, &emptyVao_);
 }
@@ -246,7 +254,14 @@ void GlRenderBackend::DrawView(RenderScene& scene, const CameraView& view) {
   glClearColor(clear.x, clear.y, clear.z, clear.w);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  lit_->Use();
+  if (!view.opaqueInstances.empty())
+    opaqueInstances_.Upload(GL_ARRAY_BUFFER, view.opaqueInstances.data(),
+                            view.opaqueInstances.size() * sizeof(InstanceData));
+  const QualitySettings::Level& quality = scene.quality().current();
+  litNow_ = !view.shadows && quality.shadowlessProgram ? litShadowless_.get() : lit_.get();
+  // Only a view that culls its instances knows which runs hold mirrored ones.
+  cullBackFaces_ = quality.cullBackFaces && quality.cullInstances;
+  litNow_->Use();
   SetLitUniforms(scene, view, static_cast<float>(width), static_cast<float>(height));
   DrawRuns(view.opaque, view, false);
   DrawWater(scene, view);
@@ -299,7 +314,7 @@ void GlRenderBackend::DrawView(RenderScene& scene, const CameraView& view) {
 
 void GlRenderBackend::SetLitUniforms(const RenderScene& scene, const CameraView& view, float width,
                                      float height) {
-  const GlProgram& p = *lit_;
+  const GlProgram& p = *litNow_;
   const RenderSettings& s = scene.settings();
   SetUniform(p.Uniform("uViewProjection"), view.viewProjection);
   glUniform3fv(p.Uniform("uCameraPosition"), 1, glm::value_ptr(view.position));
@@ -353,7 +368,7 @@ void GlRenderBackend::SetLitUniforms(const RenderScene& scene, const CameraView&
 }
 
 void GlRenderBackend::SetMaterial(const Material& material) {
-  const GlProgram& p = *lit_;
+  const GlProgram& p = *litNow_;
   const glm::vec4 color = ToLinear(material.color());
   glUniform4fv(p.Uniform("uMaterialColor"), 1, glm::value_ptr(color));
   const glm::vec4 emission = ToLinear(material.emission());
@@ -401,21 +416,40 @@ void GlRenderBackend::DrawInstances(RenderPass pass, GLuint buffer, std::size_t 
 void GlRenderBackend::DrawRuns(const std::vector<DrawRun>& runs, const CameraView& view, bool transparent) {
   (void)view;
   const Material* current = nullptr;
+  bool culling = false;
+  // A triangle's front is the side from which its corners run clockwise.
+  glFrontFace(GL_CW);
   for (const DrawRun& run : runs) {
     if (run.count == 0) continue;
     if (!transparent && IsWater(*run.material)) continue;
     MeshGpu& mesh = MeshFor(*run.mesh);
     if (mesh.indexCount == 0) continue;
+    const bool cull =
+        cullBackFaces_ && !transparent && !run.mirrored && run.material->renderMode() == RenderMode::Opaque;
+    if (cull != culling) {
+      if (cull)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+      culling = cull;
+    }
     glBindVertexArray(mesh.vao);
-    const GLuint buffer = transparent ? transparentInstances_.buffer : InstancesFor(*run.batch);
+    std::size_t first = run.first;
+    const GLuint buffer = transparent ? transparentInstances_.buffer : OpaqueInstances(run, first);
     if (run.material != current) {
       SetMaterial(*run.material);
       current = run.material;
     }
-    DrawInstances(transparent ? RenderPass::Transparent : RenderPass::Opaque, buffer,
-                  transparent ? run.first : 0, run.count, mesh.indexCount);
+    DrawInstances(transparent ? RenderPass::Transparent : RenderPass::Opaque, buffer, first, run.count,
+                  mesh.indexCount);
   }
+  if (culling) glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
+}
+
+GLuint GlRenderBackend::OpaqueInstances(const DrawRun& run, std::size_t& first) {
+  first = run.inView ? run.first : 0;
+  return run.inView ? opaqueInstances_.buffer : InstancesFor(*run.batch);
 }
 
 bool GlRenderBackend::CachedCaster::operator==(const CachedCaster& o) const {
@@ -543,7 +577,7 @@ void GlRenderBackend::DrawLines(const CameraView& view) {
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(lineIndices_.size()), GL_UNSIGNED_INT, nullptr);
   Count(RenderPass::Lines);
   glBindVertexArray(0);
-  lit_->Use();
+  litNow_->Use();
 }
 
 void GlRenderBackend::DrawUiList(const UiDrawList& list, const glm::mat4& matrix, bool linear, bool scissor) {
@@ -632,16 +666,54 @@ GlRenderBackend::MeshGpu& GlRenderBackend::MeshFor(const Mesh& mesh) {
     std::memcpy(g.uv, &t, sizeof(g.uv));
   }
   const GLenum usage = mesh.dynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+  const std::vector<std::uint32_t>* indices = &mesh.triangles();
+  if (!mesh.dynamic()) {
+    WeldVertices(*indices);
+    indices = &weldedIndices_;
+  }
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshScratch_.size() * sizeof(GpuVertex)),
                meshScratch_.data(), usage);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh.triangles().size() * sizeof(std::uint32_t)),
-               mesh.triangles().data(), usage);
-  gpu.indexCount = static_cast<GLsizei>(mesh.triangles().size());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size() * sizeof(std::uint32_t)),
+               indices->data(), usage);
+  gpu.indexCount = static_cast<GLsizei>(indices->size());
   return gpu;
+}
+
+void GlRenderBackend::WeldVertices(const std::vector<std::uint32_t>& triangles) {
+  // Open addressing over the vertices' bytes: a vertex equal to an earlier one in every value is
+  // dropped and its indices point at the earlier one.
+  std::size_t size = 16;
+  while (size < 2 * meshScratch_.size())
+    size *= 2;
+  constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+  weldTable_.assign(size, kEmpty);
+  weldRemap_.resize(meshScratch_.size());
+  std::uint32_t kept = 0;
+  for (std::size_t i = 0; i < meshScratch_.size(); ++i) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&meshScratch_[i]);
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::size_t b = 0; b < sizeof(GpuVertex); ++b)
+      hash = (hash ^ bytes[b]) * 1099511628211ull;
+    std::size_t slot = static_cast<std::size_t>(hash) & (size - 1);
+    while (weldTable_[slot] != kEmpty &&
+           std::memcmp(&meshScratch_[weldTable_[slot]], bytes, sizeof(GpuVertex)) != 0)
+      slot = (slot + 1) & (size - 1);
+    if (weldTable_[slot] == kEmpty) {
+      // Kept vertices move down in place: slot indices always point at kept ones, below i.
+      meshScratch_[kept] = meshScratch_[i];
+      weldTable_[slot] = kept;
+      weldRemap_[i] = kept++;
+    } else {
+      weldRemap_[i] = weldTable_[slot];
+    }
+  }
+  meshScratch_.resize(kept);
+  weldedIndices_.resize(triangles.size());
+  for (std::size_t k = 0; k < triangles.size(); ++k)
+    weldedIndices_[k] = triangles[k] < weldRemap_.size() ? weldRemap_[triangles[k]] : 0;
 }
 
 GLuint GlRenderBackend::InstancesFor(const RenderBatch& batch) {

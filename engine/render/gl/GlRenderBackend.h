@@ -98,6 +98,8 @@ class GlRenderBackend : public RenderBackend {
   void DrawView(RenderScene& scene, const CameraView& view);
   void DrawShadows(const CameraView& view);
   void DrawRuns(const std::vector<DrawRun>& runs, const CameraView& view, bool transparent);
+  // The buffer an opaque run's instances are in, and the first of them there.
+  GLuint OpaqueInstances(const DrawRun& run, std::size_t& first);
   void DrawLines(const CameraView& view);
   void DrawUiList(const UiDrawList& list, const glm::mat4& matrix, bool linear, bool scissor);
   // The size drawn into, in pixels, places the light tiles.
@@ -114,6 +116,9 @@ class GlRenderBackend : public RenderBackend {
   void DrawWater(const RenderScene& scene, const CameraView& view);
 
   MeshGpu& MeshFor(const Mesh& mesh);
+  // Merges the equal vertices of meshScratch_ and writes the triangles' indices into them to
+  // weldedIndices_: a flat-shaded face's corners shared by its triangles are shaded once.
+  void WeldVertices(const std::vector<std::uint32_t>& triangles);
   GLuint InstancesFor(const RenderBatch& batch);
   GLuint TextureFor(const Image2D& image, bool srgb);
   RenderTextureGpu& RenderTextureFor(const RenderTexture& texture);
@@ -126,6 +131,9 @@ class GlRenderBackend : public RenderBackend {
   SdlWindow& window_;
   FrameBuilder builder_;
   std::unique_ptr<GlProgram> lit_;
+  std::unique_ptr<GlProgram> litShadowless_;
+  GlProgram* litNow_ = nullptr;  // the lit program of the view being drawn
+  bool cullBackFaces_ = false;   // for the view being drawn
   std::unique_ptr<GlProgram> shadow_;
   std::unique_ptr<GlProgram> flat_;
   std::unique_ptr<GlProgram> post_;
@@ -134,7 +142,7 @@ class GlRenderBackend : public RenderBackend {
   GLuint emptyVao_ = 0;
   GLuint flatVao_ = 0;
   GLuint whiteTexture_ = 0;
-  StreamBuffer flatVertices_, flatIndices_, transparentInstances_;
+  StreamBuffer flatVertices_, flatIndices_, transparentInstances_, opaqueInstances_;
   // The sun's shadows: casters that kept still since the last frame are drawn once into the cached
   // map and drawn again only when that set, their poses or the sun's view changed; each frame copies
   // the cached map and adds the casters that moved (or, with none, samples the cached map as it is).
@@ -163,6 +171,7 @@ class GlRenderBackend : public RenderBackend {
   std::vector<SceneTarget> sceneTargets_;
 
   std::vector<GpuVertex> meshScratch_;
+  std::vector<std::uint32_t> weldTable_, weldRemap_, weldedIndices_;
   std::vector<UiVertex> lineScratch_;
   std::vector<std::uint32_t> lineIndices_;
   std::vector<glm::vec4> lightPositions_;

@@ -165,11 +165,13 @@ void GlRenderBackend::DrawWater(const RenderScene& scene, const CameraView& view
     SetLinear(p.Uniform("uSparkle"), m.GetColor("_SparkleColor"));
     SetLinear(p.Uniform("uSss"), m.GetColor("_SSSColor"));
     glBindVertexArray(mesh.vao);
-    DrawInstances(RenderPass::Opaque, InstancesFor(*run.batch), 0, run.count, mesh.indexCount);
+    std::size_t first = 0;
+    const GLuint buffer = OpaqueInstances(run, first);
+    DrawInstances(RenderPass::Opaque, buffer, first, run.count, mesh.indexCount);
   }
   glBindVertexArray(0);
   // The transparent objects are drawn with the lit program after this.
-  lit_->Use();
+  litNow_->Use();
 }
 
 }  // namespace engine

@@ -210,6 +210,79 @@ TEST_F(BatchingTest, TheSunCastsShadowsOfCastersWhenTheQualityLevelAllowsThem) {
   EXPECT_EQ(backend->stats().shadowDrawCalls, 0);
 }
 
+// A software rasteriser shades every vertex it is given, so Low hands it only the instances in view;
+// the sun's shadow map still takes every caster, in view or not.
+TEST_F(BatchingTest, LowDrawsOnlyTheOpaqueInstancesInViewAndTheShadowsOfAll) {
+  Object& sunObject = rt.CreateObject("Sun");
+  sunObject.transform().set_eulerAngles(Vec3(50.0f, -30.0f, 0.0f));
+  auto& sun = sunObject.AddComponent<Light>();
+  sun.set_type(LightType::Directional);
+  sun.set_shadows(LightShadows::Hard);
+  const Vec3 behind(0.0f, 0.0f, -40.0f);  // behind the camera
+  Place(cube, wood, Vec3(0.0f));
+  Place(cube, wood, behind);
+  Place(cube, wood, Vec3(1.0f, 0.0f, 0.0f));
+  Place(cube, stone, Vec3(-1.0f, 0.0f, 0.0f)).transform().set_localScale(Vec3(-1.0f, 1.0f, 1.0f));
+  Place(cube, stone, Vec3(-2.0f, 0.0f, 0.0f));
+  Place(ball, wood, behind);
+  // Low with a shadow map, to see which casters it takes.
+  QualitySettings::Level low = rt.renderScene().quality().levels()[0];
+  ASSERT_TRUE(low.cullInstances);
+  low.shadowResolution = 1024;
+  QualitySettings::Level whole = low;
+  whole.cullInstances = false;
+  rt.renderScene().quality().SetLevels({low, whole});
+
+  struct Run {
+    const Material* material;
+    const Mesh* mesh;
+    std::uint32_t count;
+    bool inView, mirrored;
+  };
+  const auto runs = [](const std::vector<DrawRun>& from) {
+    std::vector<Run> out;
+    for (const DrawRun& r : from)
+      out.push_back({r.material, r.mesh, r.count, r.inView, r.mirrored});
+    return out;
+  };
+  rt.renderScene().quality().SetQualityLevel(1);
+  rt.Frame(1.0 / 60);
+  const CameraView& all = backend->frame().view(0);
+  ASSERT_EQ(all.opaque.size(), 3u);
+  EXPECT_TRUE(all.opaqueInstances.empty());
+  const std::vector<Run> wholeRuns = runs(all.opaque);
+  EXPECT_EQ(runs(all.shadowCasters).size(), 3u);
+
+  rt.renderScene().quality().SetQualityLevel(0);
+  rt.Frame(1.0 / 60);
+  const CameraView& view = backend->frame().view(0);
+  // The ball's batch lies wholly outside; the wood cubes' partly, so their run takes the two in view
+  // from the view's own list; the stone cubes' wholly inside, so it keeps its batch's instances.
+  ASSERT_EQ(view.opaque.size(), 2u);
+  const DrawRun& woodCubes = view.opaque[0].material == wood.get() ? view.opaque[0] : view.opaque[1];
+  const DrawRun& stoneCubes = view.opaque[0].material == wood.get() ? view.opaque[1] : view.opaque[0];
+  EXPECT_EQ(woodCubes.count, 2u);
+  EXPECT_TRUE(woodCubes.inView);
+  EXPECT_FALSE(woodCubes.mirrored);
+  ASSERT_EQ(view.opaqueInstances.size(), 2u);
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    const InstanceData& d = view.opaqueInstances[woodCubes.first + i];
+    EXPECT_NE(d.row2.w, behind.z) << "an instance in view";
+  }
+  EXPECT_EQ(stoneCubes.count, 2u);
+  EXPECT_FALSE(stoneCubes.inView);
+  EXPECT_TRUE(stoneCubes.mirrored) << "one of them is mirrored, so its faces turn the other way";
+  EXPECT_EQ(backend->stats().instances, 4u);
+  // Every caster throws its shadow, as the level that draws whole batches does.
+  const std::vector<Run> casters = runs(view.shadowCasters);
+  ASSERT_EQ(casters.size(), wholeRuns.size());
+  for (std::size_t i = 0; i < casters.size(); ++i) {
+    EXPECT_EQ(casters[i].count, wholeRuns[i].count);
+    EXPECT_EQ(casters[i].mesh, wholeRuns[i].mesh);
+    EXPECT_FALSE(casters[i].inView);
+  }
+}
+
 TEST_F(BatchingTest, TheNearestPointLightsInViewAreLitUpToTheQualityLevelsCount) {
   for (int i = 0; i < 40; ++i) {
     Object& o = rt.CreateObject("Lamp");
@@ -414,17 +487,22 @@ TEST_F(BatchingTest, AFrameOfMovingAndStillObjectsAllocatesNothingOnceWarm) {
   }
   auto& line = rt.CreateObject("Line").AddComponent<LineRenderer>();
   line.SetPositions(std::vector<Vec3>{{0, 0, 0}, {1, 0, 0}});
-  for (int warm = 0; warm < 3; ++warm)
-    backend->Render(rt);
-  testsupport::AllocationScope scope;
-  for (int frame = 0; frame < 5; ++frame) {
-    for (MeshRenderer* r : movers)
-      r->transform().set_position(r->transform().position() + Vec3(0.01f, 0.0f, 0.0f));
-    backend->Render(rt);
+  // Medium, with shadows; Low, which picks the instances in view every frame.
+  for (int level : {1, 0}) {
+    SCOPED_TRACE(level);
+    rt.renderScene().quality().SetQualityLevel(level);
+    for (int warm = 0; warm < 3; ++warm)
+      backend->Render(rt);
+    testsupport::AllocationScope scope;
+    for (int frame = 0; frame < 5; ++frame) {
+      for (MeshRenderer* r : movers)
+        r->transform().set_position(r->transform().position() + Vec3(0.01f, 0.0f, 0.0f));
+      backend->Render(rt);
+    }
+    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_GT(backend->stats().transparentDrawCalls, 0);
+    EXPECT_EQ(backend->stats().shadowDrawCalls > 0, level == 1);
   }
-  EXPECT_EQ(scope.count(), 0u);
-  EXPECT_GT(backend->stats().transparentDrawCalls, 0);
-  EXPECT_GT(backend->stats().shadowDrawCalls, 0);
 }
 
 }  // namespace

@@ -500,5 +500,50 @@ TEST_F(WindowTest, LampsLimitedToTheirScreenTilesLightThePictureAsAllLampsDo) {
             PixelAverage(limited, static_cast<int>(dark.x), static_cast<int>(dark.y), 2).r + 0.1f);
 }
 
+// Low leaves out the faces turned away from the camera: the picture is the one that draws them, also
+// for mirrored props, whose faces turn round on screen.
+TEST_F(WindowTest, LowCullsTheFacesTurnedAwayWithoutChangingThePictureOfPlainOrMirroredProps) {
+  RenderScene& scene = rt.renderScene();
+  QualitySettings::Level culled = scene.quality().levels()[0];
+  ASSERT_TRUE(culled.cullBackFaces && culled.cullInstances);
+  QualitySettings::Level bothSides = culled;
+  bothSides.cullBackFaces = false;
+  scene.quality().SetLevels({culled, bothSides});
+  scene.settings().ambientLight = Color(0.5f, 0.48f, 0.45f);
+
+  Object& camObject = rt.CreateObject("Main Camera");
+  camObject.transform().set_position(Vec3(0.0f, 6.0f, -9.0f));
+  camObject.transform().LookAt(Vec3(0.0f, 0.5f, 0.0f));
+  Camera& camera = camObject.AddComponent<Camera>();
+  camera.set_fieldOfView(50.0f);
+  Object& sun = rt.CreateObject("Sun");
+  sun.transform().set_eulerAngles(Vec3(50.0f, -30.0f, 0.0f));
+  sun.AddComponent<Light>().set_type(LightType::Directional);
+  for (int i = 0; i < 3; ++i) {
+    const float x = -4.0f + 4.0f * static_cast<float>(i);
+    for (const char* prop : {"simpleTable", "lamp"}) {
+      Object& plain = library.Instantiate(rt, prop);
+      plain.transform().set_position(Vec3(x, 0.0f, 2.0f));
+      Object& mirrored = library.Instantiate(rt, prop);
+      mirrored.transform().set_position(Vec3(x + 1.5f, 0.0f, -1.0f));
+      mirrored.transform().set_localScale(Vec3(-1.0f, 1.0f, 1.0f));
+    }
+  }
+
+  scene.quality().SetQualityLevel(0);
+  const Image2D front = Draw();
+  const auto png = ArtifactFolder() / "window_test_low_mirrored.png";
+  ASSERT_TRUE(WritePng(png, front)) << png;
+  bool anyMirrored = false;
+  for (const DrawRun& run : backend->frame().view(0).opaque)
+    anyMirrored = anyMirrored || run.mirrored;
+  EXPECT_TRUE(anyMirrored);
+  scene.quality().SetQualityLevel(1);
+  const Image2D both = Draw();
+  ASSERT_EQ(both.width, front.width);
+  // A prop drawn inside out would differ over its whole face; a few edge pixels may round otherwise.
+  EXPECT_LT(CountDifferent(front, both, Rect(0, 0, 1280, 720), 8), 40);
+}
+
 }  // namespace
 }  // namespace engine
