@@ -38,10 +38,6 @@ class HudWindowTest : public testsupport::SceneTest, public testing::WithParamIn
   void TearDown() override { gl.Close(runtime); }
   const char* Suffix() const { return GetParam() == LanguageType::English ? "en" : "zh"; }
   engine::Image2D Picture(const std::string& file) { return gl.Picture(runtime, file); }
-  static std::size_t Colours(const engine::Image2D& picture) {
-    const engine::Rect whole(0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height));
-    return static_cast<std::size_t>(testsupport::DistinctColours(picture, whole));
-  }
   // A business day under way: money earned, a bar running dry, the clock in the afternoon.
   void StartBusinessDay() {
     AllSavableModels::NewGame(false);
@@ -72,7 +68,7 @@ TEST_P(HudWindowTest, TheHudOfABusinessDayAndTheDaySummary) {
   Frames(5);
   const engine::Image2D hud = Picture(std::string("hud_") + Suffix() + ".png");
   ASSERT_EQ(hud.width, 1280);
-  EXPECT_GT(Colours(hud), 100u);
+  EXPECT_GT(testsupport::DistinctColours(hud), 100);
   EXPECT_TRUE(Named("Tooltip").activeInHierarchy());
 
   DayFinancialData& today = StatsModel::I()->Today();
@@ -94,7 +90,7 @@ TEST_P(HudWindowTest, TheHudOfABusinessDayAndTheDaySummary) {
   PopupUtility::OpenSummaryPopup(StatsModel::I()->DayFinancialData, 0, -1, true);
   Frames(32);  // opened (0.5 s)
   const engine::Image2D summary = Picture(std::string("summary_") + Suffix() + ".png");
-  EXPECT_GT(Colours(summary), 100u);
+  EXPECT_GT(testsupport::DistinctColours(summary), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HudWindowTest,

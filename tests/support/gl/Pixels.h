@@ -49,4 +49,10 @@ inline int DistinctColours(const engine::Image2D& image, const engine::Rect& r) 
   return static_cast<int>(seen.size());
 }
 
+// The same over the whole picture.
+inline int DistinctColours(const engine::Image2D& image) {
+  return DistinctColours(
+      image, engine::Rect(0, 0, static_cast<float>(image.width), static_cast<float>(image.height)));
+}
+
 }  // namespace testsupport

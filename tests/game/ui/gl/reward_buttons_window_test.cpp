@@ -34,10 +34,6 @@ class RewardButtonsWindowTest : public testsupport::SceneTest,
   }
   void TearDown() override { gl.Close(runtime); }
   const char* Suffix() const { return GetParam() == LanguageType::English ? "en" : "zh"; }
-  static std::size_t Colours(const engine::Image2D& picture) {
-    const engine::Rect whole(0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height));
-    return static_cast<std::size_t>(testsupport::DistinctColours(picture, whole));
-  }
 
   testsupport::TestWindow gl;
 };
@@ -55,14 +51,14 @@ TEST_P(RewardButtonsWindowTest, TheUnlockButtonsAndTheCoinButtonBesideTheMessage
   Frames(40);  // the uncover is over
   ASSERT_TRUE(Named("HireWaitressButton").activeInHierarchy());
   const engine::Image2D hud = gl.Picture(runtime, std::string("reward_buttons_") + Suffix() + ".png");
-  EXPECT_GT(Colours(hud), 100u);
+  EXPECT_GT(testsupport::DistinctColours(hud), 100);
 
   PopupUtility::OpenNotEnoughMoneyPopup();
   Frames(32);
   ASSERT_NE(ButtonPanel::AddMoney.get(), nullptr);
   EXPECT_TRUE(ButtonPanel::AddMoney->activeInHierarchy());
   const engine::Image2D message = gl.Picture(runtime, std::string("not_enough_money_") + Suffix() + ".png");
-  EXPECT_GT(Colours(message), 50u);
+  EXPECT_GT(testsupport::DistinctColours(message), 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RewardButtonsWindowTest,

@@ -30,10 +30,6 @@ class TouchPanelWindowTest : public testsupport::SceneTest, public testing::With
   }
   void TearDown() override { gl.Close(runtime); }
   const char* Suffix() const { return GetParam() == LanguageType::English ? "en" : "zh"; }
-  static std::size_t Colours(const engine::Image2D& picture) {
-    const engine::Rect whole(0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height));
-    return static_cast<std::size_t>(testsupport::DistinctColours(picture, whole));
-  }
 
   testsupport::TestWindow gl;
 };
@@ -48,14 +44,14 @@ TEST_P(TouchPanelWindowTest, ThePadsAndKeysInPlayAndThePropKeysInFurnishingMode)
   ASSERT_NE(ButtonPanel::instance(), nullptr);
   ASSERT_TRUE(ButtonPanel::instance()->Move->activeInHierarchy());
   const engine::Image2D play = gl.Picture(runtime, std::string("touch_panel_") + Suffix() + ".png");
-  EXPECT_GT(Colours(play), 100u);
+  EXPECT_GT(testsupport::DistinctColours(play), 100);
 
   Click("DinningRoomButton");
   Frames(60);
   ASSERT_TRUE(ButtonPanel::instance()->CameraRoate->activeInHierarchy());
   const engine::Image2D furnish =
       gl.Picture(runtime, std::string("touch_panel_furnish_") + Suffix() + ".png");
-  EXPECT_GT(Colours(furnish), 100u);
+  EXPECT_GT(testsupport::DistinctColours(furnish), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TouchPanelWindowTest,
