@@ -38,6 +38,14 @@ void Component::operator delete(void* p, std::size_t, std::align_val_t alignment
   ::operator delete(p, alignment);
 }
 
+void* detail::AllocateFrame(const Component& owner, std::size_t size) {
+  return owner.runtime().componentPool().Allocate(size);
+}
+
+void detail::FreeFrame(void* frame, std::size_t size) noexcept {
+  ComponentPool::Free(frame, size);
+}
+
 Component::Component() : object_(detail::ConstructingObject()) {
   if (!object_) throw std::logic_error(kMadeElsewhere);
 }

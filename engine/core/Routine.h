@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Time.h"
@@ -47,14 +48,15 @@ struct RoutineWait {
   std::int64_t suspendFrame = 0;  // a wait is never over in the frame it began
   std::coroutine_handle<> leaf;   // where the routine goes on: a nested routine's own frame
   WaitKind kind = WaitKind::Frames;
-  bool live = true;       // neither finished nor stopped
-  bool suspended = true;  // false after a resume that did not reach a wait: the routine ended
+  bool live = true;  // neither finished nor stopped
 };
 
 // Where the routine being resumed writes the wait it reaches, set by the scheduler before each
 // resume: most routines wake every frame or two, and their co_await then costs no call.
 struct ResumePoint {
   const Time* time = nullptr;
+  RoutineScheduler* scheduler = nullptr;
+  std::int64_t frame = 0;  // time->frameCount(), one load nearer
   RoutineWait* wait = nullptr;
   bool endOfFrameWaits = false;  // some routine began waiting for the end of a frame
 };
@@ -68,14 +70,33 @@ struct RoutineState {
   std::size_t slot = 0;             // in the scheduler's list, while it is there
   bool finished = false;
   bool stopped = false;
-  std::exception_ptr error;  // what ended it
+  std::exception_ptr error;  // what ended it, or what a nested routine threw to the one awaiting it
 };
+
+// The routine the scheduler is resuming, and the end of it (reached at its root's final suspend).
+RoutineState& Running(RoutineScheduler& scheduler) noexcept;
+void FinishRunning(RoutineScheduler& scheduler) noexcept;
 
 // Record the wait for a condition of the routine the scheduler is resuming, which goes on at `leaf`.
 void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
              std::function<bool()>&& condition) noexcept;
 
 struct RoutinePromise;
+
+// A routine that is a member of a component (or takes one first) is made with this promise. Its
+// frame comes from that component's runtime pool, so that the frames the scheduler resumes each
+// frame lie side by side, in the order started. Such a routine must not outlive its runtime.
+struct OwnedRoutinePromise;
+void* AllocateFrame(const Component& owner, std::size_t size);
+void FreeFrame(void* frame, std::size_t size) noexcept;
+
+// A lambda routine's closure is still incomplete inside its body: not a component.
+template <class T>
+concept Complete = requires {
+  sizeof(T);
+};
+template <class T>
+concept ComponentClass = Complete<T> && std::is_base_of_v<Component, std::remove_cv_t<T>>;
 
 }  // namespace detail
 
@@ -114,38 +135,14 @@ class [[nodiscard]] Routine {
 
 namespace detail {
 
-// `amount` is seconds for the time waits and frames for WaitKind::Frames.
+// `amount` is seconds for the time waits and frames for WaitKind::Frames. Kept small: it lives in
+// the routine's frame while the routine waits.
 struct WaitAwaiter {
-  ResumePoint* point;
+  float amount;
   WaitKind kind;
-  double amount;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) noexcept {
-    ResumePoint& p = *point;
-    RoutineWait& wait = *p.wait;
-    wait.leaf = h;
-    const std::int64_t frame = p.time->frameCount();
-    wait.kind = kind;
-    wait.suspendFrame = frame;
-    wait.suspended = true;
-    switch (kind) {
-      case WaitKind::Frames:
-        wait.until = static_cast<double>(frame) + amount;
-        break;
-      case WaitKind::GameTime:
-        wait.until = p.time->timeAsDouble() + amount;
-        break;
-      case WaitKind::RealTime:
-        wait.until = p.time->unscaledTimeAsDouble() + amount;
-        break;
-      case WaitKind::EndOfFrame:
-        p.endOfFrameWaits = true;
-        break;
-      case WaitKind::Until:
-      case WaitKind::While:
-        break;
-    }
-  }
+  template <class Promise>
+  [[gnu::always_inline]] inline void await_suspend(std::coroutine_handle<Promise> h) noexcept;
   void await_resume() const noexcept {}
 };
 
@@ -167,63 +164,110 @@ struct ChildAwaiter {
   void await_resume();
 };
 
+// Kept small, like the awaiters: the frame of a routine that wakes every frame is read every frame,
+// and one that fits in a cache line costs half as much. What is rarely needed (the routine's state)
+// is found through the scheduler, which is resuming this routine whenever its code runs.
 struct RoutinePromise {
-  RoutineState* state = nullptr;
-  RoutineScheduler* scheduler = nullptr;
   ResumePoint* point = nullptr;  // the scheduler's
   std::coroutine_handle<> continuation;
-  std::exception_ptr error;
 
   Routine get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
   std::suspend_always initial_suspend() noexcept { return {}; }
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Routine::Handle h) noexcept {
+    template <class Promise>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> h) noexcept {
       auto& p = h.promise();
       if (p.continuation) return p.continuation;
-      if (p.state) {
-        p.state->finished = true;
-        p.state->error = p.error;
-      }
+      FinishRunning(*p.point->scheduler);
       return std::noop_coroutine();
     }
     void await_resume() const noexcept {}
   };
   FinalAwaiter final_suspend() noexcept { return {}; }
   void return_void() {}
-  void unhandled_exception() { error = std::current_exception(); }
+  void unhandled_exception() { Running(*point->scheduler).error = std::current_exception(); }
 
-  WaitAwaiter await_transform(WaitForSeconds w) { return {point, WaitKind::GameTime, w.seconds}; }
-  WaitAwaiter await_transform(WaitForSecondsRealtime w) { return {point, WaitKind::RealTime, w.seconds}; }
+  WaitAwaiter await_transform(WaitForSeconds w) { return {w.seconds, WaitKind::GameTime}; }
+  WaitAwaiter await_transform(WaitForSecondsRealtime w) { return {w.seconds, WaitKind::RealTime}; }
+  // Whole frames stay exact as floats up to 2^24, some three days at 60 a second.
   WaitAwaiter await_transform(WaitFrames w) {
-    return {point, WaitKind::Frames, static_cast<double>(w.frames < 1 ? 1 : w.frames)};
+    return {static_cast<float>(w.frames < 1 ? 1 : w.frames), WaitKind::Frames};
   }
-  WaitAwaiter await_transform(NextFrame) { return {point, WaitKind::Frames, 1}; }
+  WaitAwaiter await_transform(NextFrame) { return {1, WaitKind::Frames}; }
   ConditionAwaiter await_transform(WaitUntil w) {
-    return {scheduler, WaitKind::Until, std::move(w.condition)};
+    return {point->scheduler, WaitKind::Until, std::move(w.condition)};
   }
   ConditionAwaiter await_transform(WaitWhile w) {
-    return {scheduler, WaitKind::While, std::move(w.condition)};
+    return {point->scheduler, WaitKind::While, std::move(w.condition)};
   }
-  WaitAwaiter await_transform(WaitForEndOfFrame) { return {point, WaitKind::EndOfFrame, 0}; }
+  WaitAwaiter await_transform(WaitForEndOfFrame) { return {0, WaitKind::EndOfFrame}; }
   ChildAwaiter await_transform(Routine&& child) { return {std::move(child)}; }
 };
+
+// Handles to these are used as handles to a RoutinePromise: nothing may be added.
+struct OwnedRoutinePromise : RoutinePromise {
+  static void* operator new(std::size_t size, const Component& owner, const auto&...) {
+    return AllocateFrame(owner, size);
+  }
+  static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
+};
+static_assert(sizeof(OwnedRoutinePromise) == sizeof(RoutinePromise) &&
+              alignof(OwnedRoutinePromise) == alignof(RoutinePromise));
+
+template <class Promise>
+void WaitAwaiter::await_suspend(std::coroutine_handle<Promise> h) noexcept {
+  ResumePoint& p = *h.promise().point;
+  RoutineWait& wait = *p.wait;
+  wait.leaf = h;
+  const std::int64_t frame = p.frame;
+  wait.kind = kind;
+  wait.suspendFrame = frame;
+  switch (kind) {
+    case WaitKind::Frames:
+      wait.until = static_cast<double>(frame) + amount;
+      break;
+    case WaitKind::GameTime:
+      wait.until = p.time->timeAsDouble() + amount;
+      break;
+    case WaitKind::RealTime:
+      wait.until = p.time->unscaledTimeAsDouble() + amount;
+      break;
+    case WaitKind::EndOfFrame:
+      p.endOfFrameWaits = true;
+      break;
+    case WaitKind::Until:
+    case WaitKind::While:
+      break;
+  }
+}
 
 inline std::coroutine_handle<> ChildAwaiter::await_suspend(std::coroutine_handle<> parent) noexcept {
   auto h = child.handle();
   auto& parentPromise = Routine::Handle::from_address(parent.address()).promise();
-  h.promise().state = parentPromise.state;
-  h.promise().scheduler = parentPromise.scheduler;
   h.promise().point = parentPromise.point;
   h.promise().continuation = parent;
   return h;  // the child starts at once
 }
 
 inline void ChildAwaiter::await_resume() {
-  if (child.valid() && child.handle().promise().error) std::rethrow_exception(child.handle().promise().error);
+  if (!child.valid()) return;
+  // Taken, so that an awaiting routine that catches it does not end with it.
+  RoutineState& state = Running(*child.handle().promise().point->scheduler);
+  if (state.error) std::rethrow_exception(std::exchange(state.error, nullptr));
 }
 
 }  // namespace detail
+
+}  // namespace engine
+
+template <class Owner, class... Args>
+requires engine::detail::ComponentClass<Owner>
+struct std::coroutine_traits<engine::Routine, Owner&, Args...> {
+  using promise_type = engine::detail::OwnedRoutinePromise;
+};
+
+namespace engine {
 
 // A lambda that is a coroutine keeps its captures in the lambda object, which a temporary lambda
 // does not outlive. This keeps the lambda inside the routine's own frame:

@@ -26,6 +26,14 @@ std::string Describe(std::exception_ptr error) {
 
 namespace detail {
 
+RoutineState& Running(RoutineScheduler& scheduler) noexcept {
+  return *scheduler.entries_[scheduler.resuming_].state;
+}
+
+void FinishRunning(RoutineScheduler& scheduler) noexcept {
+  scheduler.Finished(scheduler.resuming_);
+}
+
 void Suspend(RoutineScheduler& scheduler, std::coroutine_handle<> leaf, WaitKind kind,
              std::function<bool()>&& condition) noexcept {
   scheduler.BeginWait(leaf, kind);
@@ -39,7 +47,6 @@ RoutineScheduler::Wait& RoutineScheduler::BeginWait(std::coroutine_handle<> leaf
   wait.leaf = leaf;
   wait.kind = kind;
   wait.suspendFrame = time_.frameCount();
-  wait.suspended = true;
   return wait;
 }
 
@@ -64,21 +71,18 @@ inline void RoutineScheduler::ResumeStepping(std::size_t index) {
   resuming_ = index;
   Wait& wait = waits_[index];
   point_.wait = &wait;
-  wait.suspended = false;
+  // It comes back at a wait, which it has written down, or at its end, which it has reported.
   wait.leaf.resume();
-  // Started routines may have moved the lists; the index is still this one's.
-  if (index < waits_.size() && !waits_[index].suspended) Finished(index);
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   if (!routine.valid()) return {};
+  point_.frame = time_.frameCount();
   auto state = std::make_shared<detail::RoutineState>();
   state->id = ++nextId_;
   state->owner = owner;
   if (owner) ++owner->routineCount_;
   state->slot = entries_.size();
-  routine.handle().promise().state = state.get();
-  routine.handle().promise().scheduler = this;
   routine.handle().promise().point = &point_;
   RoutineHandle handle{std::weak_ptr<detail::RoutineState>(state)};
   waits_.emplace_back().leaf = routine.handle();
@@ -94,6 +98,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
 
 void RoutineScheduler::Finished(std::size_t index) {
   detail::RoutineState& state = *entries_[index].state;
+  state.finished = true;
   if (!state.stopped) {
     waits_[index].live = false;
     dirty_ = true;
@@ -166,6 +171,7 @@ void RoutineScheduler::Step() {
                 static_cast<int>(WaitKind::RealTime) == 2);
   ++stepping_;
   const std::int64_t frame = time_.frameCount();
+  point_.frame = frame;
   const double now[] = {static_cast<double>(frame), time_.timeAsDouble(), time_.unscaledTimeAsDouble()};
   // Routines started on the way run up to their first wait at once and are checked next frame.
   const std::size_t count = waits_.size();
@@ -197,6 +203,7 @@ void RoutineScheduler::Step() {
 void RoutineScheduler::StepEndOfFrame() {
   if (!point_.endOfFrameWaits) return;
   point_.endOfFrameWaits = false;
+  point_.frame = time_.frameCount();
   ++stepping_;
   const std::size_t count = waits_.size();
   for (std::size_t i = 0; i < count && i < waits_.size(); ++i) {

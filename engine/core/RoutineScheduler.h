@@ -48,6 +48,8 @@ class RoutineScheduler {
   };
 
  private:
+  friend detail::RoutineState& detail::Running(RoutineScheduler&) noexcept;
+  friend void detail::FinishRunning(RoutineScheduler&) noexcept;
   friend void detail::Suspend(RoutineScheduler&, std::coroutine_handle<>, detail::WaitKind,
                               std::function<bool()>&&) noexcept;
 
@@ -76,7 +78,7 @@ class RoutineScheduler {
   std::vector<Entry> dead_;  // kept for its capacity
   std::uint64_t nextId_ = 0;
   std::size_t resuming_ = kNone;  // the entry whose routine runs
-  detail::ResumePoint point_{&time_};
+  detail::ResumePoint point_{&time_, this};
   int stepping_ = 0;
   bool dirty_ = false;
 };

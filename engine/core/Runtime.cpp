@@ -112,12 +112,10 @@ void Runtime::Register(Component& component, unsigned callbacks) {
   component.registryIndex_ = static_cast<std::uint32_t>(behaviours_.size());
   behaviours_.push_back(&component);
   if (callbacks & Object::kUpdate) {
-    component.updateIndex_ = static_cast<std::uint32_t>(updates_.size());
-    updates_.push_back(&component);
+    component.updateIndex_ = updates_.Add(&component);
   }
   if (callbacks & Object::kLateUpdate) {
-    component.lateUpdateIndex_ = static_cast<std::uint32_t>(lateUpdates_.size());
-    lateUpdates_.push_back(&component);
+    component.lateUpdateIndex_ = lateUpdates_.Add(&component);
   }
   if (component.takesPart_) ListPendingStart(component);
   if (deferAwake_ > 0) {
@@ -209,8 +207,8 @@ void Runtime::DestroyImmediate(Component& c) {
 
 void Runtime::Unlist(Component& c) {
   behaviours_[c.registryIndex_] = nullptr;
-  if (c.updateIndex_ != Component::kNotListed) updates_[c.updateIndex_] = nullptr;
-  if (c.lateUpdateIndex_ != Component::kNotListed) lateUpdates_[c.lateUpdateIndex_] = nullptr;
+  if (c.updateIndex_ != Component::kNotListed) updates_.Remove(c.updateIndex_);
+  if (c.lateUpdateIndex_ != Component::kNotListed) lateUpdates_.Remove(c.lateUpdateIndex_);
 }
 
 // By the component's own index: a scene's teardown forgets thousands of components never started.
@@ -312,6 +310,8 @@ std::size_t Runtime::objectCount() const {
 
 void Runtime::Frame(double realDeltaSeconds) {
   inFrame_ = true;
+  updates_.Hold();
+  lateUpdates_.Hold();
   time_.BeginFrame(realDeltaSeconds);
   Guard(nullptr, "input", [this] { input_->BeginFrame(*inputBackend_); });
 
@@ -336,17 +336,14 @@ void Runtime::Frame(double realDeltaSeconds) {
   pendingStart_.resize(kept);
   // ticks_ follows enabled, activeInHierarchy, destruction and Start as they change, so these loops
   // touch only the components they call. Components made one after another lie one after another in
-  // the pool, which the processor's own prefetching follows better than a prefetch of ours.
-  const std::size_t updating = updates_.size();
-  for (std::size_t i = 0; i < updating; ++i) {
-    Component* c = updates_[i];
+  // the pool, which the processor's own prefetching follows better than a prefetch of ours. The
+  // lists are held through the frame: what a callback adds joins them at its end.
+  for (Component* c : updates_) {
     if (!c || !c->ticks_) continue;
     Guard(c, "Update", [c] { c->Update(); });
   }
   routines_.Step();
-  const std::size_t lateUpdating = lateUpdates_.size();
-  for (std::size_t i = 0; i < lateUpdating; ++i) {
-    Component* c = lateUpdates_[i];
+  for (Component* c : lateUpdates_) {
     if (!c || !c->ticks_) continue;
     Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
   }
@@ -356,6 +353,8 @@ void Runtime::Frame(double realDeltaSeconds) {
   routines_.StepEndOfFrame();
 
   ProcessDestroyQueue();
+  updates_.Release();
+  lateUpdates_.Release();
   inFrame_ = false;
   if (scenes_.pending_ >= 0) {
     int registration = scenes_.pending_;
@@ -388,16 +387,12 @@ void Runtime::Compact() {
   needsCompact_ = false;
   std::erase_if(objects_, [](const auto& o) { return !o; });
   std::erase(behaviours_, nullptr);
-  std::erase(updates_, nullptr);
-  std::erase(lateUpdates_, nullptr);
+  updates_.Compact([](Component& c, std::uint32_t i) { c.updateIndex_ = i; });
+  lateUpdates_.Compact([](Component& c, std::uint32_t i) { c.lateUpdateIndex_ = i; });
   for (std::size_t i = 0; i < objects_.size(); ++i)
     objects_[i]->registryIndex_ = i;
   for (std::size_t i = 0; i < behaviours_.size(); ++i)
     behaviours_[i]->registryIndex_ = static_cast<std::uint32_t>(i);
-  for (std::size_t i = 0; i < updates_.size(); ++i)
-    updates_[i]->updateIndex_ = static_cast<std::uint32_t>(i);
-  for (std::size_t i = 0; i < lateUpdates_.size(); ++i)
-    lateUpdates_[i]->lateUpdateIndex_ = static_cast<std::uint32_t>(i);
 }
 
 bool Runtime::LoadSceneNow(int buildIndex) {

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/CallList.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentPool.h"
 #include "engine/core/Log.h"
@@ -186,8 +187,8 @@ class Runtime {
   std::vector<std::unique_ptr<Object>> objects_;  // creation order; null where destroyed
   std::vector<Component*> behaviours_;            // creation order; null where destroyed
   // The components whose type overrides Update (LateUpdate), creation order; null where destroyed.
-  std::vector<Component*> updates_;
-  std::vector<Component*> lateUpdates_;
+  CallList updates_;
+  CallList lateUpdates_;
   std::vector<Component*> pendingAwake_;
   // Not started yet and taking part when listed; null where destroyed. One that stops taking part
   // before it starts leaves the list until it takes part again, so inactive objects cost no frame.

@@ -131,6 +131,28 @@ TEST_F(FrameLoopTest, ComponentsAddedDuringUpdateStartNextFrameInCreationOrder) 
                                               "c.LateUpdate@3", "d.LateUpdate@3"}));
 }
 
+// Components added while a frame runs join the lists at its end; each must still be found by its own
+// place there when it goes, whether it goes in that frame or a later one.
+TEST_F(FrameLoopTest, ComponentsThatJoinedDuringAFrameLeaveFromTheirOwnPlace) {
+  Object& host = rt.CreateObject("host");
+  Ticker& a = host.AddComponent<Ticker>(*this, "a");
+  Frames(1);
+  Ticker* c = nullptr;
+  a.onUpdate = [&] {
+    rt.CreateObject("b").AddComponent<Ticker>(*this, "b");
+    c = &rt.CreateObject("c").AddComponent<Ticker>(*this, "c");
+    Ticker& gone = rt.CreateObject("gone").AddComponent<Ticker>(*this, "gone");
+    rt.CreateObject("d").AddComponent<Ticker>(*this, "d");
+    rt.DestroyImmediate(gone.object());
+  };
+  Frames(2);
+  rt.DestroyImmediate(c->object());
+  Take();
+  Frames(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update@4", "b.Update@4", "d.Update@4", "a.LateUpdate@4",
+                                              "b.LateUpdate@4", "d.LateUpdate@4"}));
+}
+
 TEST_F(FrameLoopTest, ChangesMadeDuringUpdateReachTheComponentsNotYetCalled) {
   Object& first = rt.CreateObject("first");
   Ticker& a = first.AddComponent<Ticker>(*this, "a");

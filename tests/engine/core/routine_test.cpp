@@ -207,6 +207,50 @@ TEST_F(RoutineTest, ExceptionIsLoggedAndEndsOnlyThatRoutine) {
   EXPECT_EQ(rt.routines().count(), 0u);
 }
 
+// A component's own routines, whose frames come from the runtime's pool rather than the heap.
+struct Cook : Component {
+  std::vector<std::string>* journal = nullptr;
+  Routine Burn() {
+    co_await NextFrame{};
+    throw std::runtime_error("burnt");
+  }
+  Routine Shift() {
+    try {
+      co_await Burn();
+    } catch (const std::exception& e) {
+      journal->push_back(std::string("caught ") + e.what());
+    }
+    co_await NextFrame{};
+    journal->push_back("served");
+  }
+  Routine Forever() {
+    for (;;)
+      co_await NextFrame{};
+  }
+};
+
+TEST_F(RoutineTest, AComponentsOwnRoutinesCatchWhatTheyAwaitAndGiveTheirFramesBack) {
+  LogCapture log;
+  const std::size_t idle = rt.componentPool().liveSlots();
+  Object& kitchen = rt.CreateObject("kitchen");
+  Cook& cook = kitchen.AddComponent<Cook>();
+  cook.journal = &journal;
+  const std::size_t withCook = rt.componentPool().liveSlots();
+  cook.StartRoutine(cook.Shift());
+  Frames(3);
+  EXPECT_EQ(journal, (std::vector<std::string>{"caught burnt", "served"}));
+  EXPECT_EQ(log.Count(LogType::Exception), 0u) << "a caught exception does not end the routine";
+  EXPECT_EQ(rt.routines().count(), 0u);
+  EXPECT_EQ(rt.componentPool().liveSlots(), withCook);
+
+  RoutineHandle forever = cook.StartRoutine(cook.Forever());
+  Frames(1);
+  rt.Destroy(kitchen);
+  Frames(1);
+  EXPECT_FALSE(forever.running());
+  EXPECT_EQ(rt.componentPool().liveSlots(), idle) << "the frame went back with its owner";
+}
+
 TEST_F(RoutineTest, EndOfFrameWaitResumesInTheSameFrame) {
   host.StartRoutine(MakeRoutine([&]() -> Routine {
     co_await NextFrame{};
