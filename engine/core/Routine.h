@@ -86,6 +86,7 @@ struct RoutinePromise;
 // A routine that is a member of a component (or takes one first) is made with this promise. Its
 // frame comes from that component's runtime pool, so that the frames the scheduler resumes each
 // frame lie side by side, in the order started. Such a routine must not outlive its runtime.
+template <class... Args>
 struct OwnedRoutinePromise;
 void* AllocateFrame(const Component& owner, std::size_t size);
 void FreeFrame(void* frame, std::size_t size) noexcept;
@@ -205,15 +206,17 @@ struct RoutinePromise {
   ChildAwaiter await_transform(Routine&& child) { return {std::move(child)}; }
 };
 
-// Handles to these are used as handles to a RoutinePromise: nothing may be added.
+// Handles to these are used as handles to a RoutinePromise: nothing may be added. A template of the
+// routine's other parameters, not of the operator, so that the compiler pairs this new with this delete.
+template <class... Args>
 struct OwnedRoutinePromise : RoutinePromise {
-  static void* operator new(std::size_t size, const Component& owner, const auto&...) {
+  static void* operator new(std::size_t size, const Component& owner, const Args&...) {
+    static_assert(sizeof(OwnedRoutinePromise) == sizeof(RoutinePromise) &&
+                  alignof(OwnedRoutinePromise) == alignof(RoutinePromise));
     return AllocateFrame(owner, size);
   }
   static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
 };
-static_assert(sizeof(OwnedRoutinePromise) == sizeof(RoutinePromise) &&
-              alignof(OwnedRoutinePromise) == alignof(RoutinePromise));
 
 template <class Promise>
 void WaitAwaiter::await_suspend(std::coroutine_handle<Promise> h) noexcept {
@@ -264,7 +267,7 @@ inline void ChildAwaiter::await_resume() {
 template <class Owner, class... Args>
 requires engine::detail::ComponentClass<Owner>
 struct std::coroutine_traits<engine::Routine, Owner&, Args...> {
-  using promise_type = engine::detail::OwnedRoutinePromise;
+  using promise_type = engine::detail::OwnedRoutinePromise<std::remove_cvref_t<Args>...>;
 };
 
 namespace engine {
