@@ -186,13 +186,17 @@ void ModelMeshBuilder::Cone(const Vec3& h, int segments) {
 
 void ModelMeshBuilder::Sphere(const Vec3& h, int segments) {
   const int n = SegmentsOr(segments, 10);
-  const int rings = std::max(4, (n / 2 + 1) / 2 * 2);
+  const bool low = detail_ == MeshDetail::Low;
+  // An even number of rings puts one on the equator, so the sphere reaches its box there. At low
+  // detail two rings make three bands, stretched out to the box instead.
+  const int rings = low ? 3 : std::max(4, (n / 2 + 1) / 2 * 2);
+  const float stretch = low ? 1.0f / std::sin(std::numbers::pi_v<float> / 3.0f) : 1.0f;
   const Ring around(n);
   const Vec3 o(0.0f);
-  // An even number of rings puts one on the equator, so the sphere reaches its box there.
   auto at = [&](int i, int j) {
     const float phi = std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(rings);
-    return Vec3(h.x * std::sin(phi) * around.X(j), h.y * std::cos(phi), h.z * std::sin(phi) * around.Z(j));
+    const float r = low ? std::sin(phi) * stretch : std::sin(phi);
+    return Vec3(h.x * r * around.X(j), h.y * std::cos(phi), h.z * r * around.Z(j));
   };
   for (int i = 0; i < rings; ++i)
     for (int j = 0; j < n; ++j) {
