@@ -20,8 +20,8 @@ struct ModelMeshes {
 };
 
 // How finely shapes are cut: Low makes the stand-ins drawn at low quality, of the same size, with
-// rounded boxes as plain boxes, fewer segments round cylinders, cones, spheres and tori, and round
-// caps as plain polygons.
+// rounded boxes as plain boxes, fewer segments round cylinders, cones, spheres and tori, spheres in
+// three bands and round caps as plain polygons.
 enum class MeshDetail { Full, Low };
 
 // Builds flat-shaded meshes: every triangle has its own three vertices with the triangle's normal,
