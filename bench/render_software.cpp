@@ -8,6 +8,8 @@
 //   furnished_high_ms  the large tavern at High, the peer
 //   low_vs_empty       furnished_low / empty_low
 //   low_vs_high        furnished_low / furnished_high
+//   triangles_low      triangles of the furnished tavern's screen view at Low (drawn meshes)
+//   triangles          the same at High
 // The label is the driver's renderer string; the counter software is 1 when the game takes it for a
 // software rasteriser.
 #include <chrono>
@@ -99,9 +101,18 @@ struct GameTavern {
   FigureKit kit = FigureKit::Make();
 };
 
+// The triangles of the last frame's last view, which is the screen's.
+double ScreenTriangles(const FrameBuilder& frame) {
+  double triangles = 0;
+  for (const DrawRun& run : frame.view(frame.viewCount() - 1).opaque)
+    triangles += static_cast<double>(run.mesh->triangles().size() / 3) * run.count;
+  return triangles;
+}
+
 void GameTavernFrames(benchmark::State& state) {
   GameTavern t;
   std::vector<double> emptyLow, furnishedLow, furnishedHigh;
+  double lowTriangles = 0;
   for (auto _ : state) {
     if (!t.Open(false)) {
       state.SkipWithError("the new game's tavern did not open");
@@ -113,6 +124,7 @@ void GameTavernFrames(benchmark::State& state) {
       break;
     }
     furnishedLow.push_back(t.Draw(kLow));
+    lowTriangles = ScreenTriangles(t.backend->frame());
     furnishedHigh.push_back(t.Draw(kHigh));
   }
   const double e = bench::Median(emptyLow), l = bench::Median(furnishedLow), h = bench::Median(furnishedHigh);
@@ -121,12 +133,8 @@ void GameTavernFrames(benchmark::State& state) {
   state.counters["furnished_high_ms"] = h;
   state.counters["low_vs_empty"] = e > 0 ? l / e : 0;
   state.counters["low_vs_high"] = h > 0 ? l / h : 0;
-  // The triangles of the furnished tavern's last view, which is the screen's.
-  const FrameBuilder& frame = t.backend->frame();
-  double triangles = 0;
-  for (const DrawRun& run : frame.view(frame.viewCount() - 1).opaque)
-    triangles += static_cast<double>(run.mesh->triangles().size() / 3) * run.count;
-  state.counters["triangles"] = triangles;
+  state.counters["triangles"] = ScreenTriangles(t.backend->frame());
+  state.counters["triangles_low"] = lowTriangles;
   state.counters["software"] = t.window->softwareRenderer() ? 1 : 0;
   state.SetLabel(t.window->rendererName());
 }

@@ -24,6 +24,12 @@ bool InMask(int mask, int layer) {
   return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0;
 }
 
+// The mesh a batch is drawn with at this level; its instances are still culled by the batch's own.
+const Mesh* Drawn(const RenderBatch& batch, const QualitySettings::Level& quality) {
+  const Mesh* low = quality.lowDetailMeshes ? batch.mesh().lowDetail() : nullptr;
+  return low ? low : &batch.mesh();
+}
+
 }  // namespace
 
 CameraView& FrameBuilder::NextView() {
@@ -102,7 +108,7 @@ void FrameBuilder::BuildView(RenderScene& scene, Camera& camera, CameraView& out
     }
     const auto size = static_cast<std::uint32_t>(batch.size());
     if (!quality.cullInstances) {
-      out.opaque.push_back({&batch.mesh(), &material, &batch, 0, size});
+      out.opaque.push_back({Drawn(batch, quality), &material, &batch, 0, size});
       continue;
     }
     const auto first = static_cast<std::uint32_t>(out.opaqueInstances.size());
@@ -118,17 +124,18 @@ void FrameBuilder::BuildView(RenderScene& scene, Camera& camera, CameraView& out
     if (seen == size) {
       // All in view: the batch's own instances serve, unchanged since the last frame.
       out.opaqueInstances.resize(first);
-      out.opaque.push_back({&batch.mesh(), &material, &batch, 0, size, false, mirrored});
+      out.opaque.push_back({Drawn(batch, quality), &material, &batch, 0, size, false, mirrored});
     } else if (seen > 0) {
-      out.opaque.push_back({&batch.mesh(), &material, &batch, first, seen, true, mirrored});
+      out.opaque.push_back({Drawn(batch, quality), &material, &batch, first, seen, true, mirrored});
     }
   }
   std::sort(sortScratch_.begin(), sortScratch_.end(),
             [](const Sortable& a, const Sortable& b) { return a.distance > b.distance; });
   for (const Sortable& s : sortScratch_) {
+    const Mesh* mesh = Drawn(*s.batch, quality);
     if (out.transparent.empty() || out.transparent.back().material != &s.batch->material() ||
-        out.transparent.back().mesh != &s.batch->mesh()) {
-      out.transparent.push_back({&s.batch->mesh(), &s.batch->material(), nullptr,
+        out.transparent.back().mesh != mesh) {
+      out.transparent.push_back({mesh, &s.batch->material(), nullptr,
                                  static_cast<std::uint32_t>(out.transparentInstances.size()), 0});
     }
     out.transparentInstances.push_back(s.batch->instances()[s.index]);
@@ -176,7 +183,7 @@ void FrameBuilder::BuildView(RenderScene& scene, Camera& camera, CameraView& out
           batch.material().renderMode() == RenderMode::Transparent)
         continue;
       out.shadowCasters.push_back(
-          {&batch.mesh(), &batch.material(), &batch, 0, static_cast<std::uint32_t>(batch.size())});
+          {Drawn(batch, quality), &batch.material(), &batch, 0, static_cast<std::uint32_t>(batch.size())});
     }
   }
 

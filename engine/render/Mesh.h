@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,6 +60,12 @@ class Mesh {
   bool dynamic() const { return dynamic_; }
   void MarkDynamic() { dynamic_ = true; }
 
+  // A stand-in with fewer triangles and the same bounds, drawn instead of this mesh where the quality
+  // level asks for low detail; none when the mesh has no cheaper form. Only ever drawn: picking, ray
+  // casts and collisions keep to the mesh itself.
+  const Mesh* lowDetail() const { return lowDetail_.get(); }
+  void set_lowDetail(std::shared_ptr<const Mesh> mesh) { lowDetail_ = std::move(mesh); }
+
   // Bumped by every change of the arrays.
   std::uint64_t version() const { return version_; }
   const ResourceToken& token() const { return token_; }
@@ -77,6 +84,7 @@ class Mesh {
   Bounds bounds_;
   std::uint64_t version_ = 1;
   bool dynamic_ = false;
+  std::shared_ptr<const Mesh> lowDetail_;
   ResourceToken token_;
 };
 

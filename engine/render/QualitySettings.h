@@ -29,6 +29,9 @@ class QualitySettings {
     // Opaque triangles turned away from the camera are not drawn (with cullInstances; not for cutout
     // materials, whose leaves and cloths show both sides).
     bool cullBackFaces = false;
+    // Meshes that carry a low-detail stand-in are drawn as it: a software rasteriser's time goes with
+    // the triangles it sets up.
+    bool lowDetailMeshes = false;
   };
   static constexpr int kMaxPointLights = 32;
 

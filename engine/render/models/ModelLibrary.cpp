@@ -216,7 +216,14 @@ const ModelMeshes& ModelLibrary::TiledMeshes(const ModelDefinition& model, int c
   if (auto known = tiled_.find(key); known != tiled_.end()) return known->second;
   const ModelMeshes& tile = MeshesOf(model, model.defaultColor);
   ModelMeshes repeated;
-  if (tile.body) repeated.body = Repeat(*tile.body, columns, rows, spacing);
+  if (tile.body) {
+    repeated.body = Repeat(*tile.body, columns, rows, spacing);
+    if (const Mesh* low = tile.body->lowDetail()) {
+      std::shared_ptr<Mesh> standIn = Repeat(*low, columns, rows, spacing);
+      standIn->set_bounds(repeated.body->bounds());
+      repeated.body->set_lowDetail(std::move(standIn));
+    }
+  }
   if (tile.glow) repeated.glow = Repeat(*tile.glow, columns, rows, spacing);
   return tiled_.emplace(key, std::move(repeated)).first->second;
 }

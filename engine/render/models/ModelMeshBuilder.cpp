@@ -19,6 +19,11 @@ int SegmentsOr(int segments, int fallback) {
   return segments >= 3 ? segments : fallback;
 }
 
+// Half the segments, but no fewer than six, which still read as round.
+int LowSegments(int segments) {
+  return std::min(segments, std::max(6, segments / 2));
+}
+
 // Points around a circle of n corners, stretched so that the polygon reaches the box on both axes
 // (with 10 corners the plain circle's points would fall short of it along z).
 struct Ring {
@@ -151,9 +156,14 @@ void ModelMeshBuilder::Cylinder(const Vec3& h, int segments) {
   auto ring = [&](int j, float y) { return Vec3(h.x * around.X(j), y, h.z * around.Z(j)); };
   for (int j = 0; j < n; ++j)
     Face({ring(j, -h.y), ring(j + 1, -h.y), ring(j + 1, h.y), ring(j, h.y)}, o);
-  // Caps as fans around their centre.
+  // Caps as fans around their centre; at low detail as plain polygons, two triangles fewer.
   for (float y : {-h.y, h.y}) {
     const Vec3 center(0.0f, y, 0.0f);
+    if (detail_ == MeshDetail::Low) {
+      for (int j = 1; j + 1 < n; ++j)
+        Face({ring(0, y), ring(j, y), ring(j + 1, y)}, o);
+      continue;
+    }
     for (int j = 0; j < n; ++j)
       Face({center, ring(j, y), ring(j + 1, y)}, o);
   }
@@ -165,21 +175,28 @@ void ModelMeshBuilder::Cone(const Vec3& h, int segments) {
   const Vec3 apex(0.0f, h.y, 0.0f), base(0.0f, -h.y, 0.0f);
   const Ring around(n);
   auto ring = [&](int j) { return Vec3(h.x * around.X(j), -h.y, h.z * around.Z(j)); };
+  const bool low = detail_ == MeshDetail::Low;
   for (int j = 0; j < n; ++j) {
     Face({ring(j), ring(j + 1), apex}, o);
-    Face({base, ring(j), ring(j + 1)}, o);
+    if (!low) Face({base, ring(j), ring(j + 1)}, o);
   }
+  for (int j = 1; low && j + 1 < n; ++j)
+    Face({ring(0), ring(j), ring(j + 1)}, o);
 }
 
 void ModelMeshBuilder::Sphere(const Vec3& h, int segments) {
   const int n = SegmentsOr(segments, 10);
-  const int rings = std::max(4, (n / 2 + 1) / 2 * 2);
+  const bool low = detail_ == MeshDetail::Low;
+  // An even number of rings puts one on the equator, so the sphere reaches its box there. At low
+  // detail two rings make three bands, stretched out to the box instead.
+  const int rings = low ? 3 : std::max(4, (n / 2 + 1) / 2 * 2);
+  const float stretch = low ? 1.0f / std::sin(std::numbers::pi_v<float> / 3.0f) : 1.0f;
   const Ring around(n);
   const Vec3 o(0.0f);
-  // An even number of rings puts one on the equator, so the sphere reaches its box there.
   auto at = [&](int i, int j) {
     const float phi = std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(rings);
-    return Vec3(h.x * std::sin(phi) * around.X(j), h.y * std::cos(phi), h.z * std::sin(phi) * around.Z(j));
+    const float r = low ? std::sin(phi) * stretch : std::sin(phi);
+    return Vec3(h.x * r * around.X(j), h.y * std::cos(phi), h.z * r * around.Z(j));
   };
   for (int i = 0; i < rings; ++i)
     for (int j = 0; j < n; ++j) {
@@ -230,6 +247,10 @@ void ModelMeshBuilder::AddShape(PartShape shape, const Vec3& size, const Mat4& p
                                 int segments, float bevel) {
   shape_.clear();
   const Vec3 h = size * 0.5f;
+  if (detail_ == MeshDetail::Low) {
+    if (shape == PartShape::RoundedBox) shape = PartShape::Box;
+    segments = LowSegments(SegmentsOr(segments, shape == PartShape::Torus ? 12 : 10));
+  }
   switch (shape) {
     case PartShape::Box:
       Box(h);
@@ -292,9 +313,23 @@ std::shared_ptr<Mesh> ModelMeshBuilder::Finish(const std::string& name) {
   return mesh;
 }
 
+namespace {
+
+// Gives the mesh the stand-in of the same shapes that low detail built, when it saves triangles. The
+// stand-in takes the mesh's bounds: shapes turned in their model may reach a hair less far with fewer
+// corners.
+void KeepLowDetail(Mesh& mesh, ModelMeshBuilder& low, std::size_t fullTriangles, const std::string& name) {
+  if (low.triangleCount() >= fullTriangles) return;
+  std::shared_ptr<Mesh> standIn = low.Finish(name + " low");
+  standIn->set_bounds(mesh.bounds());
+  mesh.set_lowDetail(std::move(standIn));
+}
+
+}  // namespace
+
 ModelMeshes ModelMeshBuilder::Build(const ModelDefinition& model, const ModelPalette& palette,
                                     const Color& chosen) {
-  ModelMeshBuilder body, glow;
+  ModelMeshBuilder body, glow, low(MeshDetail::Low);
   for (const ModelPart& part : model.parts) {
     if (part.emissive) {
       const Color e = part.emission * part.emissionIntensity;
@@ -305,19 +340,27 @@ ModelMeshes ModelMeshBuilder::Build(const ModelDefinition& model, const ModelPal
                         : part.slot == ColorSlot::Custom ? part.color
                                                          : palette[part.slot];
     body.AddPart(part, color);
+    low.AddPart(part, color);
   }
   ModelMeshes meshes;
   const std::string label = model.name + " #" + ToHtmlStringRGB(chosen);
+  const std::size_t bodyTriangles = body.triangleCount();
   meshes.body = body.Finish(label);
+  KeepLowDetail(*meshes.body, low, bodyTriangles, label);
   if (!glow.empty()) meshes.glow = glow.Finish(label + " glow");
   return meshes;
 }
 
 std::shared_ptr<Mesh> ModelMeshBuilder::BuildShape(PartShape shape, const Vec3& size, int segments,
                                                    float bevel) {
-  ModelMeshBuilder b;
+  ModelMeshBuilder b, low(MeshDetail::Low);
   b.AddShape(shape, size, Mat4(1.0f), Color::white, segments, bevel);
-  return b.Finish(std::string(kPartShapeNames[static_cast<std::size_t>(shape)]));
+  low.AddShape(shape, size, Mat4(1.0f), Color::white, segments, bevel);
+  const std::size_t triangles = b.triangleCount();
+  const std::string name(kPartShapeNames[static_cast<std::size_t>(shape)]);
+  std::shared_ptr<Mesh> mesh = b.Finish(name);
+  KeepLowDetail(*mesh, low, triangles, name);
+  return mesh;
 }
 
 }  // namespace engine

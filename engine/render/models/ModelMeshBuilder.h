@@ -19,11 +19,17 @@ struct ModelMeshes {
   std::shared_ptr<Mesh> glow;
 };
 
+// How finely shapes are cut: Low makes the stand-ins drawn at low quality, of the same size, with
+// rounded boxes as plain boxes, fewer segments round cylinders, cones, spheres and tori, spheres in
+// three bands and round caps as plain polygons.
+enum class MeshDetail { Full, Low };
+
 // Builds flat-shaded meshes: every triangle has its own three vertices with the triangle's normal,
 // so the low-poly faces read clearly. Triangles face outwards (clockwise seen from outside).
 class ModelMeshBuilder {
  public:
   ModelMeshBuilder() = default;
+  explicit ModelMeshBuilder(MeshDetail detail) : detail_(detail) {}
 
   // One part at its size, offset and rotation, in one colour.
   void AddPart(const ModelPart& part, const Color& color);
@@ -36,8 +42,10 @@ class ModelMeshBuilder {
   // Makes the mesh of what was added and starts over.
   std::shared_ptr<Mesh> Finish(const std::string& name);
 
+  // The body carries a low-detail stand-in (Mesh::lowDetail) when that has fewer triangles.
   static ModelMeshes Build(const ModelDefinition& model, const ModelPalette& palette, const Color& chosen);
-  // A shape of its own, filling the box of `size` around the origin, in white (the figure's limbs).
+  // A shape of its own, filling the box of `size` around the origin, in white (the figure's limbs),
+  // with a low-detail stand-in when that has fewer triangles.
   static std::shared_ptr<Mesh> BuildShape(PartShape shape, const Vec3& size, int segments = 0,
                                           float bevel = -1.0f);
 
@@ -52,6 +60,7 @@ class ModelMeshBuilder {
   void Wedge(const Vec3& h);
   void Torus(const Vec3& h, int segments);
 
+  MeshDetail detail_ = MeshDetail::Full;
   // The shape being built, in its own space, before it is placed.
   std::vector<Vec3> shape_;
   std::vector<Vec3> positions_;

@@ -283,6 +283,45 @@ TEST_F(BatchingTest, LowDrawsOnlyTheOpaqueInstancesInViewAndTheShadowsOfAll) {
   }
 }
 
+// A software rasteriser pays per triangle, so Low draws the cheaper stand-ins; the batches, their
+// instances and what is seen in view still come from the meshes themselves.
+TEST_F(BatchingTest, OnlyLowDrawsTheLowDetailStandInsOfMeshesThatHaveThem) {
+  auto rounded = ModelMeshBuilder::BuildShape(PartShape::RoundedBox, Vec3(0.5f));
+  auto glass = std::make_shared<Material>("glass", Color(1, 1, 1, 0.5f), RenderMode::Transparent);
+  ASSERT_NE(rounded->lowDetail(), nullptr);
+  ASSERT_NE(ball->lowDetail(), nullptr);
+  ASSERT_EQ(cube->lowDetail(), nullptr);
+  Place(rounded, wood, Vec3(0.0f));
+  Place(rounded, wood, Vec3(1.0f, 0.0f, 0.0f));
+  Place(rounded, wood, Vec3(0.0f, 0.0f, -40.0f));  // behind the camera
+  Place(cube, stone, Vec3(-1.0f, 0.0f, 0.0f));
+  Place(ball, glass, Vec3(0.0f, 1.0f, 0.0f));
+  struct Case {
+    int level;
+    bool standIns;
+  };
+  for (const Case c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
+    SCOPED_TRACE(c.level);
+    rt.renderScene().quality().SetQualityLevel(c.level);
+    rt.Frame(1.0 / 60);
+    const auto drawn = [&](const std::shared_ptr<Mesh>& mesh) {
+      return c.standIns ? mesh->lowDetail() : mesh.get();
+    };
+    const CameraView& view = backend->frame().view(0);
+    ASSERT_EQ(view.opaque.size(), 2u);
+    for (const DrawRun& run : view.opaque) {
+      const bool woods = run.material == wood.get();
+      EXPECT_EQ(run.mesh, woods ? drawn(rounded) : cube.get());
+      EXPECT_EQ(&run.batch->mesh(), woods ? rounded.get() : cube.get());
+      if (woods) {
+        EXPECT_EQ(run.count, c.level == 0 ? 2u : 3u) << "culled by the mesh's own bounds";
+      }
+    }
+    ASSERT_EQ(view.transparent.size(), 1u);
+    EXPECT_EQ(view.transparent[0].mesh, drawn(ball));
+  }
+}
+
 TEST_F(BatchingTest, TheNearestPointLightsInViewAreLitUpToTheQualityLevelsCount) {
   for (int i = 0; i < 40; ++i) {
     Object& o = rt.CreateObject("Lamp");

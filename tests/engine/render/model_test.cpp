@@ -78,6 +78,86 @@ TEST(ModelMeshBuilder, ATorusIsARingWhoseFacesPointAwayFromItsTube) {
   }
 }
 
+// The box around a mesh's own vertices, whatever bounds it was given.
+Bounds VertexBounds(const Mesh& mesh) {
+  Mesh copy;
+  copy.SetVertices(mesh.vertices());
+  copy.RecalculateBounds();
+  return copy.bounds();
+}
+
+TEST(ModelMeshBuilder, RoundShapesCarryACheaperStandInFillingTheSameBox) {
+  struct Case {
+    PartShape shape;
+    int segments;
+    Vec3 inside;  // as a fraction of the half size
+  };
+  const Case cases[] = {
+      {PartShape::RoundedBox, 0, {0, 0, 0}}, {PartShape::Cylinder, 8, {0, 0, 0}},
+      {PartShape::Cylinder, 0, {0, 0, 0}},   {PartShape::Cone, 16, {0, -0.5f, 0}},
+      {PartShape::Sphere, 8, {0, 0, 0}},     {PartShape::Sphere, 0, {0, 0, 0}},
+      {PartShape::Torus, 12, {0, 0, 0}},
+  };
+  const Vec3 size(1.2f, 0.6f, 2.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(kPartShapeNames[static_cast<std::size_t>(c.shape)]) + " " +
+                 std::to_string(c.segments));
+    auto mesh = ModelMeshBuilder::BuildShape(c.shape, size, c.segments);
+    const Mesh* low = mesh->lowDetail();
+    ASSERT_NE(low, nullptr);
+    EXPECT_LT(low->triangles().size(), mesh->triangles().size());
+    EXPECT_EQ(low->lowDetail(), nullptr);
+    EXPECT_TRUE(VecNear(low->bounds().min(), mesh->bounds().min(), 1e-5f));
+    EXPECT_TRUE(VecNear(low->bounds().max(), mesh->bounds().max(), 1e-5f));
+    EXPECT_TRUE(VecNear(VertexBounds(*low).size(), size, 1e-4f)) << "the stand-in fills the box itself";
+    if (c.shape != PartShape::Torus) ExpectFlatOutwardNormals(*low, c.inside * size * 0.5f);
+  }
+  // Nothing cheaper to offer: no stand-in.
+  for (PartShape flat : {PartShape::Box, PartShape::Wedge})
+    EXPECT_EQ(ModelMeshBuilder::BuildShape(flat, size)->lowDetail(), nullptr);
+  EXPECT_EQ(ModelMeshBuilder::BuildShape(PartShape::Cylinder, size, 6)->lowDetail()->triangles().size(),
+            3u * (2 * 6 + 2 * 4))
+      << "six sides keep their segments and only lose their caps' centres";
+}
+
+TEST(ModelMeshBuilder, AModelsStandInHasItsPartsColoursAndItsBodysBounds) {
+  ModelDefinition model;
+  model.name = "test";
+  ModelPart top;
+  top.shape = PartShape::RoundedBox;
+  top.size = Vec3(2.0f, 0.1f, 1.0f);
+  top.offset = Vec3(0.0f, 1.0f, 0.0f);
+  top.slot = ColorSlot::Chosen;
+  ModelPart leg;
+  leg.shape = PartShape::Cylinder;
+  leg.segments = 10;
+  leg.size = Vec3(0.1f, 1.0f, 0.1f);
+  leg.offset = Vec3(0.8f, 0.5f, 0.3f);
+  leg.rotation = Vec3(0.0f, 20.0f, 0.0f);  // turned, so that fewer corners reach a little less far
+  leg.slot = ColorSlot::Custom;
+  leg.color = Color::blue;
+  model.parts = {top, leg};
+  const ModelMeshes meshes = ModelMeshBuilder::Build(model, ModelPalette(), Color::red);
+  const Mesh* low = meshes.body->lowDetail();
+  ASSERT_NE(low, nullptr);
+  EXPECT_LT(low->triangles().size(), meshes.body->triangles().size());
+  EXPECT_EQ(low->bounds().min(), meshes.body->bounds().min());
+  EXPECT_EQ(low->bounds().max(), meshes.body->bounds().max());
+  EXPECT_TRUE(VecNear(VertexBounds(*low).max(), meshes.body->bounds().max(), 0.01f));
+  std::size_t red = 0, blue = 0;
+  for (const Color& c : low->colors()) {
+    red += c == Color::red;
+    blue += c == Color::blue;
+  }
+  EXPECT_EQ(red, 3u * 12) << "the rounded top drawn as a plain box";
+  EXPECT_EQ(red + blue, low->colors().size());
+
+  model.parts = {leg};
+  model.parts[0].shape = PartShape::Box;
+  EXPECT_EQ(ModelMeshBuilder::Build(model, ModelPalette(), Color::red).body->lowDetail(), nullptr)
+      << "boxes only: nothing to save";
+}
+
 TEST(ModelMeshBuilder, PartsArePlacedRotatedAndColouredByTheirSlot) {
   ModelDefinition model;
   model.name = "test";
@@ -271,6 +351,11 @@ TEST(ModelLibrary, ATiledModelRepeatsTheTileOverItsGridAsOneMeshPerMaterial) {
     ASSERT_EQ(tiled.body->colors()[index], one.body->colors()[one.body->triangles()[t]]);
   }
   EXPECT_TRUE(VecNear(tiled.body->bounds().max(), one.body->bounds().max() + offset, 1e-4f));
+  // The stand-in is tiled the same way.
+  ASSERT_NE(one.body->lowDetail(), nullptr);
+  ASSERT_NE(tiled.body->lowDetail(), nullptr);
+  EXPECT_EQ(tiled.body->lowDetail()->triangles().size(), 6 * one.body->lowDetail()->triangles().size());
+  EXPECT_EQ(tiled.body->lowDetail()->bounds().max(), tiled.body->bounds().max());
   EXPECT_EQ(library.TiledMeshes(lampModel, 3, 2, 4.0f).body, tiled.body) << "built once";
   EXPECT_EQ(library.TiledMeshes(lampModel, 0, 2, 4.0f).body->vertexCount(), 0u);
 
