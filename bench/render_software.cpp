@@ -1,8 +1,8 @@
 // Whole frames of the game's tavern scene drawn for real by Mesa's software rasteriser (llvmpipe) at
 // 1280x720, the way a player without a GPU sees them: a new game's tavern, and the large tavern of
 // 2,000 props on six storeys with 200 walking figures on its ground floor, each with its scenery,
-// interface and camera. The time is the whole frame: building, submitting and rasterising (glFinish
-// inside). Each iteration opens both taverns and draws
+// interface and camera, once it has faded in. The time is the whole frame: building, submitting and
+// rasterising (glFinish inside). Each iteration opens both taverns and draws
 //   empty_low_ms       the new game's tavern at Low
 //   furnished_low_ms   the large tavern at Low
 //   furnished_high_ms  the large tavern at High, the peer
@@ -42,6 +42,8 @@ using namespace engine;
 constexpr int kCustomers = 200;
 constexpr int kLow = 0;
 constexpr int kHigh = 2;
+// A tavern fades in from its loading cover for about 0.6 s; frames under the cover hide it.
+constexpr int kSettleFrames = 60;
 
 // The game's own tavern scene, with its scenery, interface and camera: a new game's tavern, and the
 // large tavern of 2,000 props on six storeys with 200 figures walking on its ground floor.
@@ -79,6 +81,8 @@ struct GameTavern {
         f.SetPose(FigurePose::Walk);
       }
     }
+    for (int i = 0; i < kSettleFrames; ++i)
+      rt.Frame(1.0 / 60);
     return true;
   }
   double Draw(int level) {

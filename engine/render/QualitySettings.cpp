@@ -8,7 +8,7 @@
 namespace engine {
 
 QualitySettings::QualitySettings()
-    : levels_{{"Low", 0, 0, false, 8, 8, true, true, true, true},
+    : levels_{{"Low", 0, 0, false, 8, 8, true, true, true, true, true, 10000},
               {"Medium", 2, 1024, false, 16, 0},
               {"High", 4, 2048, true, 32, 0}} {}
 

@@ -32,6 +32,13 @@ class QualitySettings {
     // Meshes that carry a low-detail stand-in are drawn as it: a software rasteriser's time goes with
     // the triangles it sets up.
     bool lowDetailMeshes = false;
+    // Without shadows, lit pixels take their normal from the slope of the surface across the pixel
+    // rather than from the vertices (the meshes are flat-shaded): a software rasteriser sets up every
+    // value it interpolates for every triangle.
+    bool faceNormals = false;
+    // Every this many triangles what is drawn so far goes to the driver, and drawing goes on: a software
+    // rasteriser then fills in pixels on its other cores while the rest is set up. 0: only whole frames.
+    int handOverTriangles = 0;
   };
   static constexpr int kMaxPointLights = 32;
 

@@ -18,6 +18,7 @@ void RenderStats::Add(const RenderStats& o) {
   lineDrawCalls += o.lineDrawCalls;
   uiDrawCalls += o.uiDrawCalls;
   postDrawCalls += o.postDrawCalls;
+  handOvers += o.handOvers;
   instances += o.instances;
   pointLights = std::max(pointLights, o.pointLights);
   sun = sun || o.sun;

@@ -26,6 +26,7 @@ struct RenderStats {
   int lineDrawCalls = 0;
   int uiDrawCalls = 0;      // world- and screen-space interface commands
   int postDrawCalls = 0;    // one per view: the resolve into the screen or target texture
+  int handOvers = 0;        // times the frame went to the driver before its end
   long long instances = 0;  // objects drawn by the opaque and transparent calls
   int pointLights = 0;      // the most any view lit with
   bool sun = false;

@@ -38,6 +38,7 @@ FigureKit FigureKit::Make() {
   kit.box = ModelMeshBuilder::BuildShape(PartShape::Box, unit);
   kit.roundedBox = ModelMeshBuilder::BuildShape(PartShape::RoundedBox, unit, 0, 0.22f);
   kit.sphere = ModelMeshBuilder::BuildShape(PartShape::Sphere, unit, 8);
+  kit.hand = ModelMeshBuilder::BuildShape(PartShape::Sphere, unit, 8, -1.0f, 4);
   kit.cylinder = ModelMeshBuilder::BuildShape(PartShape::Cylinder, unit, 8);
   kit.cone = ModelMeshBuilder::BuildShape(PartShape::Cone, unit, 8);
   kit.material = std::make_shared<Material>("Figure", Color::white);
@@ -359,7 +360,7 @@ void Figure::Build(const FigureKit& kit, const FigureLooks& looks) {
     part(fore, kit.roundedBox, Vec3(0.09f * w, 0.27f * s, 0.1f * w), Vec3(0.0f, -0.12f * s, 0.0f),
          looks.shirt, "Forearm");
   for (FigureBone hand : {FigureBone::HandLeft, FigureBone::HandRight})
-    part(hand, kit.sphere, Vec3(0.09f, 0.1f, 0.09f) * s, Vec3(0.0f, -0.03f * s, 0.0f), looks.skin, "Palm");
+    part(hand, kit.hand, Vec3(0.09f, 0.1f, 0.09f) * s, Vec3(0.0f, -0.03f * s, 0.0f), looks.skin, "Palm");
   for (FigureBone thigh : {FigureBone::ThighLeft, FigureBone::ThighRight})
     part(thigh, kit.roundedBox, Vec3(0.14f * w, 0.45f * s, 0.15f * w), Vec3(0.0f, -0.2f * s, 0.0f),
          looks.trousers, "Leg");

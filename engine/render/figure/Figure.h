@@ -103,6 +103,8 @@ struct FigureKit {
   std::shared_ptr<Mesh> box;
   std::shared_ptr<Mesh> roundedBox;
   std::shared_ptr<Mesh> sphere;
+  // The same sphere, whose low-detail stand-in has fewer corners: hands are a few pixels across.
+  std::shared_ptr<Mesh> hand;
   std::shared_ptr<Mesh> cylinder;
   std::shared_ptr<Mesh> cone;
   std::shared_ptr<Material> material;

@@ -81,14 +81,27 @@ layout(location = 5) in vec4 iRow1;
 layout(location = 6) in vec4 iRow2;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProjection;
+#ifdef FACE_NORMALS
+// Three vectors instead of five: a software rasteriser sets up every value it interpolates for
+// every triangle.
+out vec4 vWorldU;
+out vec4 vColor;
+out vec4 vVertexColorV;
+#else
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vVertexColor;
 out vec2 vUv;
+#endif
 void main() {
   mat4 model = transpose(mat4(iRow0, iRow1, iRow2, vec4(0.0, 0.0, 0.0, 1.0)));
   vec4 world = model * vec4(aPosition, 1.0);
+#ifdef FACE_NORMALS
+  vWorldU = vec4(world.xyz, aUv.x);
+  vColor = aColor * iColor;
+  vVertexColorV = vec4(aColor.rgb, aUv.y);
+#else
   mat3 m = mat3(model);
   mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
   float handedness = dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0;
@@ -97,16 +110,26 @@ void main() {
   vColor = aColor * iColor;
   vVertexColor = aColor.rgb;
   vUv = aUv;
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kLitFragment = R"(#version 330 core
+#ifdef FACE_NORMALS
+in vec4 vWorldU;
+in vec4 vColor;
+in vec4 vVertexColorV;
+#define vWorld vWorldU.xyz
+#define vVertexColor vVertexColorV.xyz
+#define vUv vec2(vWorldU.w, vVertexColorV.w)
+#else
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vVertexColor;
 in vec2 vUv;
+#endif
 uniform vec4 uMaterialColor;
 uniform vec3 uEmission;
 uniform vec3 uGlow;  // the hover glow, linear; black for none
@@ -174,7 +197,12 @@ void main() {
   vec4 albedo = vColor * uMaterialColor;
   if (uHasTexture != 0) albedo *= texture(uTexture, vUv);
   if (uMode == 1 && albedo.a < uCutoff) discard;
+#ifdef FACE_NORMALS
+  // The surface's own slope across the pixel: the meshes are flat-shaded, so this is the face's normal.
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+#else
   vec3 n = normalize(vNormal);
+#endif
   vec3 toCamera = uCameraPosition - vWorld;
   if (dot(n, toCamera) < 0.0) n = -n;
 

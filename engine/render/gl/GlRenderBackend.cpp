@@ -52,6 +52,31 @@ void GlRenderBackend::StreamBuffer::Upload(GLenum target, const void* data, std:
   if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+namespace {
+
+void SetSamplers(GlProgram& lit) {
+  lit.Use();
+  glUniform1i(lit.Uniform("uTexture"), 0);
+  glUniform1i(lit.Uniform("uShadowMap"), 1);
+}
+
+}  // namespace
+
+GlProgram* GlRenderBackend::LitProgram(const CameraView& view, const QualitySettings::Level& quality) {
+  if (view.shadows) return lit_.get();
+  if (quality.faceNormals) {
+    if (!litFaceNormals_) {
+      const char* defines = "#define NO_SHADOWS\n#define FACE_NORMALS\n";
+      const std::string vertex = gl_shaders::WithDefines(gl_shaders::kLitVertex, defines);
+      const std::string fragment = gl_shaders::WithDefines(gl_shaders::kLitFragment, defines);
+      litFaceNormals_ = std::make_unique<GlProgram>("lit", vertex.c_str(), fragment.c_str());
+      SetSamplers(*litFaceNormals_);
+    }
+    return litFaceNormals_.get();
+  }
+  return quality.shadowlessProgram ? litShadowless_.get() : lit_.get();
+}
+
 GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window) {
   lit_ = std::make_unique<GlProgram>("lit", gl_shaders::kLitVertex, gl_shaders::kLitFragment);
   shadow_ = std::make_unique<GlProgram>("shadow", gl_shaders::kShadowVertex, gl_shaders::kShadowFragment);
@@ -60,11 +85,8 @@ GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window) {
 
   const std::string shadowless = gl_shaders::WithDefines(gl_shaders::kLitFragment, "#define NO_SHADOWS\n");
   litShadowless_ = std::make_unique<GlProgram>("lit", gl_shaders::kLitVertex, shadowless.c_str());
-  for (GlProgram* lit : {lit_.get(), litShadowless_.get()}) {
-    lit->Use();
-    glUniform1i(lit->Uniform("uTexture"), 0);
-    glUniform1i(lit->Uniform("uShadowMap"), 1);
-  }
+  for (GlProgram* lit : {lit_.get(), litShadowless_.get()})
+    SetSamplers(*lit);
   litNow_ = lit_.get();
   flat_->Use();
   glUniform1i(flat_->Uniform("uTexture"), 0);
@@ -218,6 +240,8 @@ void GlRenderBackend::Count(RenderPass pass, std::uint32_t instances) {
 
 void GlRenderBackend::DrawView(RenderScene& scene, const CameraView& view) {
   ++stats_.views;
+  handOverTriangles_ = static_cast<std::size_t>(std::max(scene.quality().current().handOverTriangles, 0));
+  trianglesHeld_ = 0;
   stats_.pointLights = std::max(stats_.pointLights, static_cast<int>(view.pointLights.size()));
   stats_.sun = stats_.sun || view.sunLit;
   stats_.shadows = stats_.shadows || view.shadows;
@@ -258,7 +282,7 @@ void GlRenderBackend::DrawView(RenderScene& scene, const CameraView& view) {
     opaqueInstances_.Upload(GL_ARRAY_BUFFER, view.opaqueInstances.data(),
                             view.opaqueInstances.size() * sizeof(InstanceData));
   const QualitySettings::Level& quality = scene.quality().current();
-  litNow_ = !view.shadows && quality.shadowlessProgram ? litShadowless_.get() : lit_.get();
+  litNow_ = LitProgram(view, quality);
   // Only a view that culls its instances knows which runs hold mirrored ones.
   cullBackFaces_ = quality.cullBackFaces && quality.cullInstances;
   litNow_->Use();
@@ -404,12 +428,19 @@ void GlRenderBackend::DrawInstances(RenderPass pass, GLuint buffer, std::size_t 
     BindInstances(buffer, first);
     glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     Count(pass, count);
-    return;
+  } else {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      BindInstances(buffer, first + i);
+      glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      Count(pass, 1);
+    }
   }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    BindInstances(buffer, first + i);
-    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 1);
-    Count(pass, 1);
+  if (handOverTriangles_ == 0) return;
+  trianglesHeld_ += static_cast<std::size_t>(indexCount / 3) * count;
+  if (trianglesHeld_ >= handOverTriangles_) {
+    glFlush();
+    trianglesHeld_ = 0;
+    ++stats_.handOvers;
   }
 }
 

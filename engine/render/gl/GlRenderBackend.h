@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/FrameBuilder.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -104,6 +105,7 @@ class GlRenderBackend : public RenderBackend {
   void DrawUiList(const UiDrawList& list, const glm::mat4& matrix, bool linear, bool scissor);
   // The size drawn into, in pixels, places the light tiles.
   void SetLitUniforms(const RenderScene& scene, const CameraView& view, float width, float height);
+  GlProgram* LitProgram(const CameraView& view, const QualitySettings::Level& quality);
   void SetMaterial(const Material& material);
   void BindInstances(GLuint buffer, std::size_t firstInstance);
   // One instanced call, or one call per instance when drawing each object on its own.
@@ -132,8 +134,11 @@ class GlRenderBackend : public RenderBackend {
   FrameBuilder builder_;
   std::unique_ptr<GlProgram> lit_;
   std::unique_ptr<GlProgram> litShadowless_;
-  GlProgram* litNow_ = nullptr;  // the lit program of the view being drawn
-  bool cullBackFaces_ = false;   // for the view being drawn
+  std::unique_ptr<GlProgram> litFaceNormals_;  // shadowless too; built when first needed
+  GlProgram* litNow_ = nullptr;                // the lit program of the view being drawn
+  bool cullBackFaces_ = false;                 // for the view being drawn
+  std::size_t handOverTriangles_ = 0;          // for the view being drawn; 0: never
+  std::size_t trianglesHeld_ = 0;              // drawn since the last hand-over
   std::unique_ptr<GlProgram> shadow_;
   std::unique_ptr<GlProgram> flat_;
   std::unique_ptr<GlProgram> post_;

@@ -24,6 +24,23 @@ int LowSegments(int segments) {
   return std::min(segments, std::max(6, segments / 2));
 }
 
+// Round parts this thin are a few pixels across when the tavern is seen whole: four corners do.
+constexpr float kThinPart = 0.1f;
+constexpr int kThinSegments = 4;
+
+// How wide a round shape is across its round section; 0 for shapes with corners.
+float RoundWidth(PartShape shape, const Vec3& size) {
+  switch (shape) {
+    case PartShape::Cylinder:
+    case PartShape::Cone:
+      return std::max(size.x, size.z);
+    case PartShape::Sphere:
+      return std::max({size.x, size.y, size.z});
+    default:
+      return 0.0f;
+  }
+}
+
 // Points around a circle of n corners, stretched so that the polygon reaches the box on both axes
 // (with 10 corners the plain circle's points would fall short of it along z).
 struct Ring {
@@ -244,12 +261,17 @@ void ModelMeshBuilder::Torus(const Vec3& h, int segments) {
 }
 
 void ModelMeshBuilder::AddShape(PartShape shape, const Vec3& size, const Mat4& pose, const Color& color,
-                                int segments, float bevel) {
+                                int segments, float bevel, int lowSegments) {
   shape_.clear();
   const Vec3 h = size * 0.5f;
   if (detail_ == MeshDetail::Low) {
     if (shape == PartShape::RoundedBox) shape = PartShape::Box;
     segments = LowSegments(SegmentsOr(segments, shape == PartShape::Torus ? 12 : 10));
+    const float width = RoundWidth(shape, size);
+    if (lowSegments >= 3)
+      segments = std::min(segments, lowSegments);
+    else if (width > 0.0f && width <= kThinPart)
+      segments = std::min(segments, kThinSegments);
   }
   switch (shape) {
     case PartShape::Box:
@@ -352,10 +374,10 @@ ModelMeshes ModelMeshBuilder::Build(const ModelDefinition& model, const ModelPal
 }
 
 std::shared_ptr<Mesh> ModelMeshBuilder::BuildShape(PartShape shape, const Vec3& size, int segments,
-                                                   float bevel) {
+                                                   float bevel, int lowSegments) {
   ModelMeshBuilder b, low(MeshDetail::Low);
   b.AddShape(shape, size, Mat4(1.0f), Color::white, segments, bevel);
-  low.AddShape(shape, size, Mat4(1.0f), Color::white, segments, bevel);
+  low.AddShape(shape, size, Mat4(1.0f), Color::white, segments, bevel, lowSegments);
   const std::size_t triangles = b.triangleCount();
   const std::string name(kPartShapeNames[static_cast<std::size_t>(shape)]);
   std::shared_ptr<Mesh> mesh = b.Finish(name);

@@ -20,8 +20,8 @@ struct ModelMeshes {
 };
 
 // How finely shapes are cut: Low makes the stand-ins drawn at low quality, of the same size, with
-// rounded boxes as plain boxes, fewer segments round cylinders, cones, spheres and tori, spheres in
-// three bands and round caps as plain polygons.
+// rounded boxes as plain boxes, fewer segments round cylinders, cones, spheres and tori (four round
+// thin ones), spheres in three bands and round caps as plain polygons.
 enum class MeshDetail { Full, Low };
 
 // Builds flat-shaded meshes: every triangle has its own three vertices with the triangle's normal,
@@ -33,9 +33,11 @@ class ModelMeshBuilder {
 
   // One part at its size, offset and rotation, in one colour.
   void AddPart(const ModelPart& part, const Color& color);
-  // Appends a shape filling a box of `size` centred on the origin, then placed by `pose`.
+  // Appends a shape filling a box of `size` centred on the origin, then placed by `pose`. At low detail
+  // round shapes get `lowSegments` corners when it is 3 or more, else half theirs (at least six), and
+  // four when they are at most a tenth of a metre across.
   void AddShape(PartShape shape, const Vec3& size, const Mat4& pose, const Color& color, int segments = 0,
-                float bevel = -1.0f);
+                float bevel = -1.0f, int lowSegments = 0);
 
   std::size_t triangleCount() const { return positions_.size() / 3; }
   bool empty() const { return positions_.empty(); }
@@ -45,9 +47,10 @@ class ModelMeshBuilder {
   // The body carries a low-detail stand-in (Mesh::lowDetail) when that has fewer triangles.
   static ModelMeshes Build(const ModelDefinition& model, const ModelPalette& palette, const Color& chosen);
   // A shape of its own, filling the box of `size` around the origin, in white (the figure's limbs),
-  // with a low-detail stand-in when that has fewer triangles.
+  // with a low-detail stand-in when that has fewer triangles (with `lowSegments` as for AddShape: a
+  // shape built at unit size and scaled where it is drawn knows its size only from its caller).
   static std::shared_ptr<Mesh> BuildShape(PartShape shape, const Vec3& size, int segments = 0,
-                                          float bevel = -1.0f);
+                                          float bevel = -1.0f, int lowSegments = 0);
 
  private:
   // Adds a convex face given in order around it; `inside` is any point behind it, inside the solid.

@@ -184,8 +184,8 @@ TEST_F(FigureTest, ACrowdOfDifferentLooksDrawsInAFewCalls) {
     f.SetPose(static_cast<FigurePose>(i % static_cast<int>(FigurePose::Count)));
   }
   rt.Frame(1.0 / 60);
-  // One call per shape of the kit, whatever the colours and sizes.
-  EXPECT_LE(backend.stats().opaqueDrawCalls, 5);
+  // One call per mesh of the kit (five shapes and the hands), whatever the colours and sizes.
+  EXPECT_LE(backend.stats().opaqueDrawCalls, 6);
   std::set<const Mesh*> meshes;
   for (const DrawRecord& d : backend.draws())
     if (d.pass == RenderPass::Opaque) meshes.insert(d.mesh);

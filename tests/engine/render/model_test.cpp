@@ -120,6 +120,41 @@ TEST(ModelMeshBuilder, RoundShapesCarryACheaperStandInFillingTheSameBox) {
       << "six sides keep their segments and only lose their caps' centres";
 }
 
+// Thin round parts are a few pixels across where the tavern is seen whole: their stand-ins have four
+// corners, still filling their box. Shapes scaled where they are drawn are told their corners.
+TEST(ModelMeshBuilder, ThinRoundPartsStandInWithFourCornersStillFillingTheirBox) {
+  struct Case {
+    PartShape shape;
+    Vec3 size;
+    int segments;
+    int lowSegments;
+    std::size_t lowTriangles;
+  };
+  const Case cases[] = {
+      {PartShape::Cylinder, {0.06f, 0.42f, 0.06f}, 6, 0, 2 * 4 + 2 * 2},
+      {PartShape::Cylinder, {0.1f, 1.0f, 0.05f}, 0, 0, 2 * 4 + 2 * 2},
+      {PartShape::Cylinder, {0.11f, 0.42f, 0.11f}, 6, 0, 2 * 6 + 2 * 4},  // wider: still round
+      {PartShape::Cone, {0.08f, 0.3f, 0.08f}, 8, 0, 4 + 2},
+      {PartShape::Sphere, {0.1f, 0.1f, 0.1f}, 6, 0, 3 * 4 + 4},
+      {PartShape::Sphere, {0.08f, 0.3f, 0.08f}, 8, 0, 6 * 4},  // long: judged by its longest side
+      {PartShape::Torus, {0.32f, 0.03f, 0.32f}, 10, 0, 6 * 4 * 2},
+      {PartShape::Sphere, {1.0f, 1.0f, 1.0f}, 8, 4, 3 * 4 + 4},
+      {PartShape::Sphere, {1.0f, 1.0f, 1.0f}, 8, 0, 3 * 6 + 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(kPartShapeNames[static_cast<std::size_t>(c.shape)]) + " " +
+                 std::to_string(c.size.x) + " " + std::to_string(c.segments) + " " +
+                 std::to_string(c.lowSegments));
+    auto mesh = ModelMeshBuilder::BuildShape(c.shape, c.size, c.segments, -1.0f, c.lowSegments);
+    const Mesh* low = mesh->lowDetail();
+    ASSERT_NE(low, nullptr);
+    EXPECT_EQ(low->triangles().size(), 3 * c.lowTriangles);
+    EXPECT_TRUE(VecNear(VertexBounds(*low).size(), c.size, 1e-4f)) << "the stand-in fills the box itself";
+    if (c.shape != PartShape::Torus)
+      ExpectFlatOutwardNormals(*low, Vec3(0.0f, c.shape == PartShape::Cone ? -0.25f * c.size.y : 0.0f, 0.0f));
+  }
+}
+
 TEST(ModelMeshBuilder, AModelsStandInHasItsPartsColoursAndItsBodysBounds) {
   ModelDefinition model;
   model.name = "test";

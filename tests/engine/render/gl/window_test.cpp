@@ -2,11 +2,13 @@
 // software OpenGL under scripts/test) and checks the picture.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -360,9 +362,10 @@ TEST_F(WindowTest, AFurnishedSceneShowsItsPropsInTheirColoursWithTheInterfaceOnT
     EXPECT_GT(saturation, 0.3f);
   }
 
-  // The props kept still, so the second picture took their shadows from the cached map: fewer calls,
-  // the same scene.
-  EXPECT_LT(still.shadowDrawCalls, first.shadowDrawCalls / 2);
+  // The props kept still, so the second picture took their shadows from the cached map: only the
+  // cheering figure's shapes, one call per mesh of its kit, were drawn into it again.
+  EXPECT_LT(still.shadowDrawCalls, first.shadowDrawCalls);
+  EXPECT_LE(still.shadowDrawCalls, 6);
   EXPECT_EQ(CountDifferent(picture, bare, Rect(1000, 0, 280, 300), 2), 0);
   // A prop that moves is shadowed where it now stands: its batch leaves the cached map, drawn again.
   const Vec3 tableAt = frontTable->transform().position();
@@ -543,6 +546,124 @@ TEST_F(WindowTest, LowCullsTheFacesTurnedAwayWithoutChangingThePictureOfPlainOrM
   ASSERT_EQ(both.width, front.width);
   // A prop drawn inside out would differ over its whole face; a few edge pixels may round otherwise.
   EXPECT_LT(CountDifferent(front, both, Rect(0, 0, 1280, 720), 8), 40);
+}
+
+// At Low the frame goes to the driver every so many triangles while the rest is drawn: the picture is
+// the one drawn whole, to the bit, and Medium draws whole frames.
+TEST_F(WindowTest, LowHandsTheFrameOverAsItGoesWithTheSamePicture) {
+  RenderScene& scene = rt.renderScene();
+  QualitySettings::Level often = scene.quality().levels()[0];
+  ASSERT_GT(often.handOverTriangles, 0);
+  often.handOverTriangles = 400;
+  QualitySettings::Level whole = often;
+  whole.handOverTriangles = 0;
+  scene.quality().SetLevels({often, whole, scene.quality().levels()[1]});
+  scene.settings().ambientLight = Color(0.3f, 0.29f, 0.28f);
+
+  Object& camObject = rt.CreateObject("Main Camera");
+  camObject.transform().set_position(Vec3(0.0f, 9.0f, -12.0f));
+  camObject.transform().LookAt(Vec3(0.0f, 0.0f, 0.0f));
+  camObject.AddComponent<Camera>().set_fieldOfView(50.0f);
+  rt.time().set_timeScale(0.0f);  // the figures hold their poses
+  FigureKit kit = FigureKit::Make();
+  for (int i = 0; i < 24; ++i) {
+    const Vec3 at(-7.5f + 2.5f * static_cast<float>(i % 7), 0.0f, -4.0f + 2.5f * static_cast<float>(i / 7));
+    library.Instantiate(rt, i % 2 ? "woodenChair" : "simpleTable").transform().set_position(at);
+    library.Instantiate(rt, "candleStand").transform().set_position(at + Vec3(1.0f, 0.0f, 0.5f));
+    Figure::Create(rt, kit, FigureLooks()).transform().set_position(at + Vec3(-0.9f, 0.0f, -0.6f));
+  }
+
+  scene.quality().SetQualityLevel(0);
+  const Image2D handed = Draw();
+  EXPECT_GT(backend->stats().handOvers, 5);
+  scene.quality().SetQualityLevel(1);
+  const Image2D drawnWhole = Draw();
+  EXPECT_EQ(backend->stats().handOvers, 0);
+  ASSERT_EQ(drawnWhole.width, handed.width);
+  EXPECT_EQ(CountDifferent(handed, drawnWhole, Rect(0, 0, 1280, 720), 0), 0);
+  scene.quality().SetQualityLevel(2);
+  Draw();
+  EXPECT_EQ(backend->stats().handOvers, 0) << "Medium";
+}
+
+// At Low the lit pixels take their normals from the surface's slope, with the texture coordinates and
+// the vertex colours packed beside other values: the picture is the one lit by the vertices' normals,
+// for plain and mirrored props, a textured floor, vertex colours and glowing parts.
+TEST_F(WindowTest, LowLightsFacesByTheirSlopeAsByTheirVertexNormals) {
+  RenderScene& scene = rt.renderScene();
+  QualitySettings::Level slope = scene.quality().levels()[0];
+  ASSERT_TRUE(slope.faceNormals);
+  QualitySettings::Level vertexNormals = slope;
+  vertexNormals.faceNormals = false;
+  scene.quality().SetLevels({slope, vertexNormals});
+  scene.settings().ambientLight = Color(0.2f, 0.19f, 0.18f);
+
+  Object& camObject = rt.CreateObject("Main Camera");
+  camObject.transform().set_position(Vec3(0.0f, 6.0f, -9.0f));
+  camObject.transform().LookAt(Vec3(0.0f, 0.5f, 0.0f));
+  Camera& camera = camObject.AddComponent<Camera>();
+  camera.set_fieldOfView(50.0f);
+  Object& sun = rt.CreateObject("Sun");
+  sun.transform().set_eulerAngles(Vec3(50.0f, -30.0f, 0.0f));
+  sun.AddComponent<Light>().set_type(LightType::Directional);
+
+  // A floor checked in squares of two metres.
+  Image2D checks;
+  checks.width = 8;
+  checks.height = 6;
+  checks.smooth = false;
+  for (int y = 0; y < checks.height; ++y)
+    for (int x = 0; x < checks.width; ++x) {
+      const bool light = (x + y) % 2 == 0;
+      checks.rgba.insert(checks.rgba.end(), {static_cast<std::uint8_t>(light ? 230 : 90),
+                                             static_cast<std::uint8_t>(light ? 210 : 60),
+                                             static_cast<std::uint8_t>(light ? 180 : 40), 255});
+    }
+  auto floorMesh = std::make_shared<Mesh>("Checked floor");
+  const Vec3 corners[] = {{-8, 0, -6}, {-8, 0, 6}, {8, 0, 6}, {8, 0, -6}};
+  const Vec3 up[] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+  const Vec2 uv[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  const int quad[] = {0, 1, 3, 1, 2, 3};
+  floorMesh->SetVertices(corners);
+  floorMesh->SetNormals(up);
+  floorMesh->SetUVs(uv);
+  floorMesh->SetTriangles(quad);
+  auto floorMaterial = std::make_shared<Material>("Checks", Color::white);
+  floorMaterial->set_mainTexture(&checks);
+  Object& floor = rt.CreateObject("Floor");
+  auto& floorRenderer = floor.AddComponent<MeshRenderer>();
+  floorRenderer.set_sharedMesh(floorMesh);
+  floorRenderer.set_sharedMaterial(floorMaterial);
+  for (int i = 0; i < 3; ++i) {
+    const float x = -4.0f + 4.0f * static_cast<float>(i);
+    const std::pair<const char*, Vec3> props[] = {{"simpleTable", {0.0f, 0.0f, 2.5f}},
+                                                  {"candleStand", {1.6f, 0.0f, 1.2f}},
+                                                  {"woodenChair", {-1.2f, 0.0f, 1.0f}}};
+    for (const auto& [prop, offset] : props) {
+      library.Instantiate(rt, prop).transform().set_position(Vec3(x, 0.0f, 0.0f) + offset);
+      Object& mirrored = library.Instantiate(rt, prop);
+      mirrored.transform().set_position(Vec3(x + 0.8f, 0.0f, -3.0f) + offset);
+      mirrored.transform().set_localScale(Vec3(-1.0f, 1.0f, 1.0f));
+    }
+  }
+
+  scene.quality().SetQualityLevel(0);
+  const Image2D bySlope = Draw();
+  const auto png = ArtifactFolder() / "window_test_low_face_normals.png";
+  ASSERT_TRUE(WritePng(png, bySlope)) << png;
+  scene.quality().SetQualityLevel(1);
+  const Image2D byVertices = Draw();
+  ASSERT_EQ(byVertices.width, bySlope.width);
+  EXPECT_GT(backend->stats().pointLights, 0);
+  // The floor is checked where it is seen, so the texture coordinates arrived.
+  const Vec3 a = camera.WorldToScreenPoint(Vec3(-5.0f, 0.0f, -3.0f));
+  const Vec3 b = camera.WorldToScreenPoint(Vec3(-3.0f, 0.0f, -3.0f));
+  EXPECT_GT(std::abs(PixelAverage(bySlope, static_cast<int>(a.x), static_cast<int>(a.y), 2).r -
+                     PixelAverage(bySlope, static_cast<int>(b.x), static_cast<int>(b.y), 2).r),
+            0.2f);
+  // A face lit from the wrong side or a value read from the wrong place would differ over whole
+  // faces; a few edge pixels may round otherwise.
+  EXPECT_LT(CountDifferent(bySlope, byVertices, Rect(0, 0, 1280, 720), 8), 40);
 }
 
 }  // namespace
