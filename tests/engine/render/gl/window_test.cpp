@@ -180,6 +180,19 @@ class WindowTest : public ::testing::Test {
     ui.reset();
   }
 
+  // A camera looking down on a few metres of floor around the origin, lit by the sun from the side.
+  Camera& CameraOverARowOfPropsWithASun() {
+    Object& camObject = rt.CreateObject("Main Camera");
+    camObject.transform().set_position(Vec3(0.0f, 6.0f, -9.0f));
+    camObject.transform().LookAt(Vec3(0.0f, 0.5f, 0.0f));
+    Camera& camera = camObject.AddComponent<Camera>();
+    camera.set_fieldOfView(50.0f);
+    Object& sun = rt.CreateObject("Sun");
+    sun.transform().set_eulerAngles(Vec3(50.0f, -30.0f, 0.0f));
+    sun.AddComponent<Light>().set_type(LightType::Directional);
+    return camera;
+  }
+
   Image2D Draw() {
     Image2D picture;
     backend->CaptureNextFrame([&](const Image2D& frame) { picture = frame; });
@@ -514,14 +527,7 @@ TEST_F(WindowTest, LowCullsTheFacesTurnedAwayWithoutChangingThePictureOfPlainOrM
   scene.quality().SetLevels({culled, bothSides});
   scene.settings().ambientLight = Color(0.5f, 0.48f, 0.45f);
 
-  Object& camObject = rt.CreateObject("Main Camera");
-  camObject.transform().set_position(Vec3(0.0f, 6.0f, -9.0f));
-  camObject.transform().LookAt(Vec3(0.0f, 0.5f, 0.0f));
-  Camera& camera = camObject.AddComponent<Camera>();
-  camera.set_fieldOfView(50.0f);
-  Object& sun = rt.CreateObject("Sun");
-  sun.transform().set_eulerAngles(Vec3(50.0f, -30.0f, 0.0f));
-  sun.AddComponent<Light>().set_type(LightType::Directional);
+  CameraOverARowOfPropsWithASun();
   for (int i = 0; i < 3; ++i) {
     const float x = -4.0f + 4.0f * static_cast<float>(i);
     for (const char* prop : {"simpleTable", "lamp"}) {
@@ -598,14 +604,7 @@ TEST_F(WindowTest, LowLightsFacesByTheirSlopeAsByTheirVertexNormals) {
   scene.quality().SetLevels({slope, vertexNormals});
   scene.settings().ambientLight = Color(0.2f, 0.19f, 0.18f);
 
-  Object& camObject = rt.CreateObject("Main Camera");
-  camObject.transform().set_position(Vec3(0.0f, 6.0f, -9.0f));
-  camObject.transform().LookAt(Vec3(0.0f, 0.5f, 0.0f));
-  Camera& camera = camObject.AddComponent<Camera>();
-  camera.set_fieldOfView(50.0f);
-  Object& sun = rt.CreateObject("Sun");
-  sun.transform().set_eulerAngles(Vec3(50.0f, -30.0f, 0.0f));
-  sun.AddComponent<Light>().set_type(LightType::Directional);
+  Camera& camera = CameraOverARowOfPropsWithASun();
 
   // A floor checked in squares of two metres.
   Image2D checks;
